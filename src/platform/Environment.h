@@ -1,0 +1,20 @@
+#pragma once
+
+#include <string>
+
+namespace norvanta::platform {
+
+// The user's locale and time zone as the device reports them. Formatting code reads them here so
+// that tests can fix both.
+struct Environment {
+    std::string localeId;    // ICU form, e.g. "en_AU"
+    std::string timeZoneId;  // IANA form, e.g. "Australia/Sydney"
+};
+
+// The environment in force: the installed one, else one read from the process (LANG/LC_ALL, TZ,
+// /etc/localtime), falling back to "en_US" and "UTC".
+Environment environment();
+void installEnvironment(const Environment& environment);
+void resetEnvironment();
+
+}  // namespace norvanta::platform

@@ -1,0 +1,40 @@
+#!/usr/bin/env bash
+# Installs every Debian package the project needs. Quiet and quick when all are present.
+set -euo pipefail
+
+packages=(
+  # compiler and build tools
+  build-essential cmake ninja-build ccache pkg-config git
+  # Qt 6 and the QML modules the screens use
+  qt6-base-dev qt6-declarative-dev qt6-svg-dev qt6-multimedia-dev qt6-5compat-dev
+  qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtquick
+  qml6-module-qtquick-controls qml6-module-qtquick-templates qml6-module-qtquick-layouts
+  qml6-module-qtquick-window qml6-module-qtquick-shapes qml6-module-qtquick-dialogs
+  qml6-module-qt5compat-graphicaleffects qml6-module-qtmultimedia qml6-module-qttest
+  libqt6svg6
+  # core libraries
+  libcurl4-openssl-dev nlohmann-json3-dev libzxing-dev libicu-dev
+  # keychain: libsecret, and a private keyring for its test
+  libsecret-1-dev gnome-keyring dbus dbus-bin
+  # test service
+  libcpp-httplib-dev libssl-dev openssl
+  # tests, benchmarks, fuzzing
+  googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+  # display and fonts
+  xvfb xauth fonts-dejavu-core fonts-material-design-icons-iconfont
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$p")
+  fi
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+echo "setup: installing ${#missing[@]} package(s): ${missing[*]}"
+export DEBIAN_FRONTEND=noninteractive
+$sudo apt-get update -qq
+$sudo apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null
