@@ -20,8 +20,12 @@ packages=(
   libcpp-httplib-dev libssl-dev openssl
   # tests, benchmarks, fuzzing
   googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
+  # the records fuzzer: clang 16 is the first to compile libstdc++'s <expected>
+  clang-16 libclang-rt-16-dev
   # display and fonts
   xvfb xauth fonts-dejavu-core fonts-material-design-icons-iconfont
+  # the text face of the screens, and colour glyphs for the region flags
+  fonts-inter fonts-noto-color-emoji
 )
 
 missing=()

@@ -39,6 +39,10 @@ public:
     virtual void async(Work work) = 0;
     // Runs work on this queue after `delay`, measured by the main run loop's clock.
     void asyncAfter(Seconds delay, Work work);
+    // Returns a function that, when called (from any thread, at any later time), queues `work` on
+    // this queue. It keeps what it needs of the queue alive, so a serial queue dropped by its
+    // owner still runs work handed to it through a delay or a group notification.
+    virtual Work deferredAsync(Work work);
 };
 
 // Work posted here runs on the main run loop, in order.
@@ -75,7 +79,10 @@ private:
 };
 
 // A timer on the main run loop. A repeating timer ticks every `interval` from when it was
-// scheduled until invalidated; its ticks do not drift with the time its work takes.
+// scheduled until invalidated; its ticks do not drift with the time its work takes (a tick that
+// falls behind skips the ticks already missed, as the platform's timers do). While valid, the run
+// loop holds the timer, so it keeps firing even when its creator drops its pointer; an invalidated
+// timer never fires again. Invalidate may be called from inside its own tick and from any thread.
 class Timer : public std::enable_shared_from_this<Timer> {
 public:
     using Tick = std::function<void(Timer&)>;
@@ -88,7 +95,8 @@ public:
     Timer(Seconds interval, bool repeats, Tick tick);
 
 private:
-    void arm(Seconds delay);
+    void start();
+    void arm(MonotonicTime due);  // called without mutex_ held
     void fire();
 
     Seconds interval_;
@@ -97,6 +105,9 @@ private:
     mutable std::mutex mutex_;
     bool valid_ = true;
     MainRunLoop::TimerId pending_ = 0;
+    bool firing_ = false;
+    MonotonicTime origin_{};
+    std::uint64_t ticks_ = 0;  // index of the last due tick on the grid origin_ + k * interval_
 };
 
 }  // namespace norvanta::platform

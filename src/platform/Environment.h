@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace norvanta::platform {
 
@@ -16,5 +17,11 @@ struct Environment {
 Environment environment();
 void installEnvironment(const Environment& environment);
 void resetEnvironment();
+
+// "en_AU.UTF-8" -> "en_AU", "de_DE@euro" -> "de_DE"; empty for "", "C" and "POSIX".
+std::string localeIdFromPosixLocale(std::string_view posixLocale);
+// ":Europe/Paris" or "/usr/share/zoneinfo/Europe/Paris" -> "Europe/Paris"; empty when the text
+// names no zone.
+std::string timeZoneIdFromSetting(std::string_view setting);
 
 }  // namespace norvanta::platform

@@ -42,8 +42,32 @@ private:
     std::map<std::pair<std::string, std::string>, Bytes> items_;
 };
 
-// The desktop's Secret Service through libsecret. When no Secret Service answers, items live in
-// process memory only, and one log line says so.
+// The desktop's Secret Service through libsecret (schema "app.norvanta.GenericPassword", attributes
+// "service" and "account"). When no Secret Service answers on first use, items live in process
+// memory only for the rest of the process, and one log line says so. Never a plain-text file.
+class SecretServiceKeychain final : public Keychain {
+public:
+    SecretServiceKeychain();
+    ~SecretServiceKeychain() override;
+    KeychainStatus add(const std::string& service, const std::string& account, const Bytes& data) override;
+    KeychainRead copyMatching(const std::string& service, const std::string& account) override;
+    KeychainStatus remove(const std::string& service, const std::string& account) override;
+
+    // Whether items go to the Secret Service (asking it now if nothing has yet); false once this
+    // keychain has fallen back to memory.
+    bool isLive();
+
+private:
+    enum class Backend { unknown, secretService, memory };
+    // Called with mutex_ held after the Secret Service reported an error. On first use it switches
+    // to memory for good and returns true; later errors are failures of that one operation.
+    bool fallBack(const char* operation, const std::string& reason);
+
+    std::mutex mutex_;
+    Backend backend_ = Backend::unknown;
+    MemoryKeychain memory_;
+};
+
 std::unique_ptr<Keychain> makeSecretServiceKeychain();
 
 // The keychain in force: the installed one, else the Secret Service keychain.

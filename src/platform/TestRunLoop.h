@@ -9,6 +9,7 @@
 #include <functional>
 #include <map>
 #include <mutex>
+#include <set>
 #include <thread>
 
 namespace norvanta::platform {
@@ -35,7 +36,9 @@ public:
     // Clock
     WallTime now() const override;
     MonotonicTime monotonicNow() const override;
-    // Blocks a background thread until virtual time has advanced by the interval.
+    // Blocks a background thread until virtual time has advanced by the interval (advance()
+    // stops at its wake time). Calling it on the main thread is a programming error: nothing
+    // could advance the time.
     void sleepFor(Seconds interval) override;
 
     // Runs posted work (not timers) until none is left.
@@ -49,6 +52,9 @@ public:
                   std::chrono::milliseconds realLimit = std::chrono::milliseconds(10000));
     // Number of timers and delayed blocks still scheduled.
     std::size_t scheduledCount() const;
+    // Number of background threads blocked in sleepFor(). A test waits for a sleeper with
+    // runUntil([&] { return loop.sleepingCount() == 1; }) before advancing past its wake time.
+    std::size_t sleepingCount() const;
 
 private:
     bool runOnePosted(std::unique_lock<std::mutex>& lock);
@@ -62,7 +68,8 @@ private:
         Work work;
     };
     std::multimap<std::chrono::nanoseconds, Entry> timers_;  // due time since start
-    TimerId nextId_ = 1;
+    std::multiset<std::chrono::nanoseconds> sleepers_;        // wake times of sleepFor() callers
+    bool closing_ = false;
     std::chrono::nanoseconds elapsed_{0};
     WallTime start_;
     MainRunLoop* previousLoop_;
