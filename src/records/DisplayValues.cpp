@@ -1,0 +1,252 @@
+#include "records/DisplayValues.h"
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include <unicode/brkiter.h>
+#include <unicode/locid.h>
+#include <unicode/unistr.h>
+
+#include "platform/Clock.h"
+#include "records/DateFormats.h"
+
+namespace norvanta::records {
+namespace {
+
+icu::UnicodeString fromUtf8(std::string_view text) {
+    return icu::UnicodeString::fromUTF8(
+        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+}
+
+std::string toUtf8(const icu::UnicodeString& text) {
+    std::string out;
+    text.toUTF8String(out);
+    return out;
+}
+
+// Unicode default case mapping: the root locale has no language-specific rules (no Turkish
+// dotless i), so the result does not depend on the device's language.
+icu::UnicodeString lower(icu::UnicodeString text) {
+    return text.toLower(icu::Locale::getRoot());
+}
+
+icu::UnicodeString upper(icu::UnicodeString text) {
+    return text.toUpper(icu::Locale::getRoot());
+}
+
+// The offsets at which each user-perceived character of `text` ends, in order.
+std::vector<int32_t> clusterEnds(const icu::UnicodeString& text) {
+    std::vector<int32_t> ends;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<icu::BreakIterator> it(
+        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    if (U_FAILURE(status) || !it) {
+        // Without break data, fall back to code points rather than fail.
+        for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
+            ends.push_back(text.moveIndex32(i, 1));
+        }
+        return ends;
+    }
+    it->setText(text);
+    it->first();
+    for (int32_t end = it->next(); end != icu::BreakIterator::DONE; end = it->next()) {
+        ends.push_back(end);
+    }
+    return ends;
+}
+
+// The first `count` user-perceived characters of `text` (all of it when shorter).
+icu::UnicodeString firstCharacters(const icu::UnicodeString& text, std::size_t count) {
+    const auto ends = clusterEnds(text);
+    if (ends.size() <= count) return text;
+    // A copy, not tempSubString: callers pass temporaries, whose buffer an alias would outlive.
+    return icu::UnicodeString(text, 0, ends[count - 1]);
+}
+
+bool isWordSeparator(UChar32 c) {
+    switch (c) {
+        case u' ': case u'\t':
+        case u'\n': case u'\r': case u'\v': case u'\f':
+        case 0x0085: case 0x2028: case 0x2029:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// Every word's first character upper-cased and the rest lower-cased; separators kept as they are.
+icu::UnicodeString capitaliseWords(const icu::UnicodeString& text) {
+    icu::UnicodeString out;
+    int32_t wordStart = -1;
+    int32_t firstEnd = -1;
+    auto flushWord = [&](int32_t wordEnd) {
+        if (wordStart < 0) return;
+        out += upper(text.tempSubString(wordStart, firstEnd - wordStart));
+        // The rest of the word is mapped as one piece so that context rules (final sigma) apply.
+        out += lower(text.tempSubString(firstEnd, wordEnd - firstEnd));
+        wordStart = -1;
+    };
+    int32_t start = 0;
+    for (int32_t end : clusterEnds(text)) {
+        if (isWordSeparator(text.char32At(start))) {
+            flushWord(start);
+            out += text.tempSubString(start, end - start);
+        } else if (wordStart < 0) {
+            wordStart = start;
+            firstEnd = end;
+        }
+        start = end;
+    }
+    flushWord(text.length());
+    return out;
+}
+
+struct DeviceKind {
+    std::string_view type;
+    std::string_view iconName;
+    std::string_view platformName;
+};
+
+constexpr std::array<DeviceKind, 7> kDeviceKinds{{
+    {"ios", "iphone", "iPhone"},
+    {"android", "candybarphone", "Android"},
+    {"windows", "desktopcomputer", "Windows"},
+    {"mac", "laptopcomputer", "Mac"},
+    {"macos", "laptopcomputer", "Mac"},
+    {"chromeos", "laptopcomputer", "ChromeOS"},
+    {"tablet", "ipad", "Tablet"},
+}};
+
+const DeviceKind* findDeviceKind(std::string_view deviceType) {
+    const std::string lowered = toUtf8(lower(fromUtf8(deviceType)));
+    for (const auto& kind : kDeviceKinds) {
+        if (kind.type == lowered) return &kind;
+    }
+    return nullptr;
+}
+
+constexpr std::array<std::string_view, 20> kSecondLevelLabels{
+    "com", "co", "org", "net", "edu", "gov", "ac", "or", "ne", "go",
+    "govt", "gob", "gub", "me", "web", "in", "info", "biz", "asn", "id"};
+
+constexpr std::array<std::string_view, 40> kCountryLabels{
+    "au", "uk", "nz", "br", "jp", "cn", "in", "za", "mx", "sg", "hk", "my", "id", "ph",
+    "th", "tw", "kr", "vn", "il", "tr", "sa", "ae", "ar", "co", "pe", "ve", "cl", "ec",
+    "uy", "py", "bo", "ke", "tz", "ug", "ng", "eg", "pk", "bd", "np", "lk"};
+
+template <std::size_t N>
+bool contains(const std::array<std::string_view, N>& set, std::string_view label) {
+    for (auto entry : set) {
+        if (entry == label) return true;
+    }
+    return false;
+}
+
+// Splits at every `separator`, dropping empty pieces.
+std::vector<std::string_view> splitNonEmpty(std::string_view text, char separator) {
+    std::vector<std::string_view> pieces;
+    std::size_t start = 0;
+    while (start <= text.size()) {
+        std::size_t end = text.find(separator, start);
+        if (end == std::string_view::npos) end = text.size();
+        if (end > start) pieces.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return pieces;
+}
+
+// Seconds from `from` to `to`, computed in floating point: the difference of two far-apart
+// instants does not fit the clock's nanosecond count.
+double secondsBetween(platform::WallTime from, platform::WallTime to) {
+    using Seconds = std::chrono::duration<double>;
+    return Seconds(to.time_since_epoch()).count() - Seconds(from.time_since_epoch()).count();
+}
+
+std::string count(double value) {
+    return std::to_string(static_cast<long long>(value));  // truncates toward zero
+}
+
+}  // namespace
+
+std::string formatRelativeTime(std::string_view timestamp) {
+    auto instant = parseRfc3339(timestamp, FractionalSeconds::present);
+    if (!instant) instant = parseRfc3339(timestamp, FractionalSeconds::absent);
+    if (!instant) instant = parseFixedLocal(timestamp);
+    if (!instant) return std::string(timestamp);
+
+    const double interval = secondsBetween(*instant, platform::clock().now());
+    if (interval < 60) return "Just now";
+    if (interval < 3600) return count(interval / 60) + " min ago";
+    if (interval < 86400) {
+        const std::string n = count(interval / 3600);
+        return n + " hour" + (n == "1" ? "" : "s") + " ago";
+    }
+    if (interval < 604800) {
+        const std::string n = count(interval / 86400);
+        return n + " day" + (n == "1" ? "" : "s") + " ago";
+    }
+    return formatMediumDate(*instant);
+}
+
+std::string presenceText(const std::optional<bool>& isOnline, bool isActive,
+                         const std::optional<std::string>& lastSeenAt, const std::string& updatedAt) {
+    const bool online = isOnline.has_value() ? *isOnline : isActive;
+    if (online) return "Online now";
+    return "Last seen " + formatRelativeTime(lastSeenAt.has_value() ? *lastSeenAt : updatedAt);
+}
+
+std::string deviceIconName(std::string_view deviceType) {
+    if (const auto* kind = findDeviceKind(deviceType)) return std::string(kind->iconName);
+    return "desktopcomputer";
+}
+
+std::string devicePlatformName(std::string_view deviceType) {
+    if (const auto* kind = findDeviceKind(deviceType)) return std::string(kind->platformName);
+    return toUtf8(capitaliseWords(fromUtf8(deviceType)));
+}
+
+std::string baseDomain(std::string_view domain) {
+    const std::string lowered = toUtf8(lower(fromUtf8(domain)));
+    const auto labels = splitNonEmpty(lowered, '.');
+    const std::size_t n = labels.size();
+    if (n < 2) return std::string(domain);
+    std::size_t keep = 2;
+    if (n >= 3 && contains(kSecondLevelLabels, labels[n - 2]) && contains(kCountryLabels, labels[n - 1])) {
+        keep = 3;
+    }
+    std::string result;
+    for (std::size_t i = n - keep; i < n; ++i) {
+        if (!result.empty()) result += '.';
+        result += labels[i];
+    }
+    return result;
+}
+
+std::string initials(std::string_view displayName) {
+    const auto words = splitNonEmpty(displayName, ' ');
+    icu::UnicodeString chosen;
+    if (words.size() < 2) {
+        chosen = firstCharacters(fromUtf8(displayName), 2);
+    } else {
+        chosen = firstCharacters(fromUtf8(words[0]), 1);
+        chosen += firstCharacters(fromUtf8(words[1]), 1);
+    }
+    return toUtf8(upper(chosen));
+}
+
+std::string invitationTimeRemaining(std::string_view expiresAt) {
+    auto instant = parseRfc3339(expiresAt, FractionalSeconds::present);
+    if (!instant) instant = parseRfc3339(expiresAt, FractionalSeconds::absent);
+    if (!instant) return "Unknown";
+
+    const double remaining = secondsBetween(platform::clock().now(), *instant);
+    if (remaining <= 0) return "Expired";
+    const double hours = std::trunc(remaining / 3600);
+    const double minutes = std::trunc(std::fmod(remaining, 3600) / 60);
+    if (hours < 1) return count(minutes) + "m";
+    return count(hours) + "h " + count(minutes) + "m";
+}
+
+}  // namespace norvanta::records

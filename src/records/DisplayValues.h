@@ -1,0 +1,47 @@
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+// Values that screens show in place of raw record fields. They are computed on demand, never
+// stored and never written to JSON. None of them fails: any input, empty, malformed or not valid
+// UTF-8 (read with U+FFFD in place of bad bytes), yields a text. "Character" means a
+// user-perceived character (grapheme cluster); case mapping is Unicode's default, the same in
+// every language. The current time, locale and time zone come from the platform layer.
+
+namespace norvanta::records {
+
+// "Just now", "N min ago", "N hour(s) ago", "N day(s) ago", or the medium date for a week or
+// more. The timestamp is read as an RFC 3339 date-time with a fraction of a second, then
+// without one, then as the zoneless local "yyyy-MM-dd'T'HH:mm:ss" of its first 19 characters;
+// a text none of them reads comes back unchanged.
+std::string formatRelativeTime(std::string_view timestamp);
+
+// "Online now" for an online device (isOnline true, or isOnline absent and isActive true);
+// otherwise "Last seen " and the relative time of lastSeenAt when present (even empty),
+// else of updatedAt.
+std::string presenceText(const std::optional<bool>& isOnline, bool isActive,
+                         const std::optional<std::string>& lastSeenAt, const std::string& updatedAt);
+
+// The system symbol name for a device type (case-insensitive); "desktopcomputer" by default.
+std::string deviceIconName(std::string_view deviceType);
+
+// The platform name for a device type (case-insensitive); an unknown type is shown as stored,
+// capitalised word by word.
+std::string devicePlatformName(std::string_view deviceType);
+
+// The registrable part of a queried name: its last two labels, or three under a listed
+// second-level label of a listed country ("bbc.co.uk"). Lower-cased; a name of fewer than two
+// labels comes back exactly as stored.
+std::string baseDomain(std::string_view domain);
+
+// The upper-cased first characters of the first two space-separated words, or the first two
+// characters of the name as stored when it has fewer than two words.
+std::string initials(std::string_view displayName);
+
+// The time left before an RFC 3339 expiry: "Nm", "Nh Mm", "Expired", or "Unknown" when the
+// text is not an RFC 3339 date-time.
+std::string invitationTimeRemaining(std::string_view expiresAt);
+
+}  // namespace norvanta::records
