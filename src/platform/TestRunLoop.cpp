@@ -60,19 +60,16 @@ WallTime TestRunLoop::defaultStart() {
 }
 
 void TestRunLoop::post(Work work) {
-    {
-        std::lock_guard lock(mutex_);
-        posted_.push_back(std::move(work));
-    }
+    // Notify under the lock: once the lock is released the loop may be destroyed by its owner.
+    std::lock_guard lock(mutex_);
+    posted_.push_back(std::move(work));
     changed_.notify_all();
 }
 
 MainRunLoop::TimerId TestRunLoop::schedule(Seconds delay, Work work) {
     const TimerId id = nextTimerId.fetch_add(1);
-    {
-        std::lock_guard lock(mutex_);
-        timers_.emplace(elapsed_ + nonNegative(delay), Entry{id, std::move(work)});
-    }
+    std::lock_guard lock(mutex_);
+    timers_.emplace(elapsed_ + nonNegative(delay), Entry{id, std::move(work)});
     changed_.notify_all();
     return id;
 }
