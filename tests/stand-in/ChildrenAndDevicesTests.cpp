@@ -1,0 +1,293 @@
+// Children, child policies, devices, device policies and DNS logs of the stand-in, through our
+// client.
+
+#include <algorithm>
+
+#include "StandInTestSupport.h"
+
+namespace norvanta::standin::testing {
+namespace {
+
+using namespace std::chrono_literals;
+using Strings = std::vector<std::string>;
+
+class ChildrenTest : public StandInTest {
+protected:
+    Result<records::ChildProfileWithDevices> child(const std::string& id) {
+        return run<records::ChildProfileWithDevices>([&](auto done) { client->getChild(id, done); });
+    }
+    Result<records::ChildPolicy> policyChange(
+        void (client::NetworkService::*operation)(const std::string&, const std::string&,
+                                                  Callback<records::ChildPolicy>),
+        const std::string& childId, const std::string& domain) {
+        return run<records::ChildPolicy>(
+            [&](auto done) { ((*client).*operation)(childId, domain, done); });
+    }
+    std::vector<records::DNSLog> logs(const std::vector<std::string>& deviceIds, long long seconds,
+                                      long long limit) {
+        auto result = run<std::vector<records::DNSLog>>(
+            [&](auto done) { client->getLogs(deviceIds, seconds, limit, done); });
+        EXPECT_TRUE(result) << describe(result);
+        return result ? *result : std::vector<records::DNSLog>{};
+    }
+};
+
+TEST_F(ChildrenTest, ChildrenAreCreatedListedRenamedAndDeleted) {
+    registerParent();
+    auto created = run<records::ChildProfileWithDevices>(
+        [&](auto done) { client->createChild("  Sam ", std::string("https://pics.example/sam"), 2015, done); });
+    ASSERT_TRUE(created) << describe(created);
+    EXPECT_EQ(created->name, "Sam");
+    EXPECT_EQ(created->birthYear, 2015);
+    ASSERT_TRUE(created->policy);
+    EXPECT_EQ(created->policy->blockMode, "blacklist");
+    EXPECT_FALSE(created->policy->isBlocked);
+    auto second = createChild("Alex");
+
+    auto list = run<records::ChildrenResponse>([&](auto done) { client->getChildren(done); });
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->children.size(), 2u);
+    EXPECT_EQ(list->children[0].id, created->id);
+    EXPECT_EQ(list->children[1].id, second.id);
+    EXPECT_EQ(list->children[1].displayOrder, 1);
+
+    auto renamed = run<records::ChildProfile>([&](auto done) {
+        client->updateChild(created->id, std::string("Samantha"), std::nullopt, std::nullopt, done);
+    });
+    ASSERT_TRUE(renamed) << describe(renamed);
+    EXPECT_EQ(renamed->name, "Samantha");
+    EXPECT_EQ(renamed->birthYear, 2015) << "absent fields are left as they were";
+
+    ASSERT_TRUE(run<void>([&](auto done) { client->deleteChild(created->id, done); }));
+    EXPECT_EQ(networkError(child(created->id)), NetworkError::notFound());
+}
+
+TEST_F(ChildrenTest, BadChildInputIsRefused) {
+    registerParent();
+    auto sam = createChild("Sam");
+    auto create = [&](const std::string& name, std::optional<std::int64_t> year) {
+        return networkError(run<records::ChildProfileWithDevices>(
+            [&](auto done) { client->createChild(name, std::nullopt, year, done); }));
+    };
+    EXPECT_EQ(create(" ", std::nullopt), NetworkError::serverError("Name is required"));
+    EXPECT_EQ(create("Kim", 1850), NetworkError::serverError("Invalid birth year"));
+    EXPECT_EQ(create("Kim", 2027), NetworkError::serverError("Invalid birth year"));
+    auto rename = run<records::ChildProfile>([&](auto done) {
+        client->updateChild(sam.id, std::string(""), std::nullopt, std::nullopt, done);
+    });
+    EXPECT_EQ(networkError(rename), NetworkError::serverError("Name must not be empty"));
+}
+
+TEST_F(ChildrenTest, AnotherFamilysChildAndDevicesAreNotFound) {
+    registerParent("first@example.com");
+    auto sam = createChild("Sam");
+    std::string device = enrollDevice(sam.id);
+    registerParent("second@example.com");
+    EXPECT_EQ(networkError(child(sam.id)), NetworkError::notFound());
+    EXPECT_EQ(networkError(policyChange(&client::NetworkService::blockChildDomain, sam.id, "a.com")),
+              NetworkError::notFound());
+    EXPECT_EQ(networkError(run<void>([&](auto done) { client->deleteDevice(device, done); })),
+              NetworkError::notFound());
+    auto theirLogs = run<std::vector<records::DNSLog>>(
+        [&](auto done) { client->getDeviceLogs(device, 10, 0, done); });
+    EXPECT_EQ(networkError(theirLogs), NetworkError::notFound());
+    auto own = createChild("Kim");
+    EXPECT_EQ(networkError(run<void>([&](auto done) { client->linkDeviceToChild(own.id, device, done); })),
+              NetworkError::notFound());
+}
+
+TEST_F(ChildrenTest, DevicesAreLinkedUnlinkedAndLeftUnassignedWhenTheirChildGoes) {
+    registerParent();
+    auto sam = createChild("Sam");
+    auto alex = createChild("Alex");
+    std::string device = enrollDevice(std::nullopt);
+
+    ASSERT_TRUE(run<void>([&](auto done) { client->linkDeviceToChild(sam.id, device, done); }));
+    ASSERT_EQ(child(sam.id)->devices.size(), 1u);
+    EXPECT_EQ(networkError(run<void>([&](auto done) { client->unlinkDeviceFromChild(alex.id, device, done); })),
+              NetworkError::notFound());
+    ASSERT_TRUE(run<void>([&](auto done) { client->unlinkDeviceFromChild(sam.id, device, done); }));
+    EXPECT_TRUE(child(sam.id)->devices.empty());
+
+    ASSERT_TRUE(run<void>([&](auto done) { client->linkDeviceToChild(alex.id, device, done); }));
+    ASSERT_TRUE(run<void>([&](auto done) { client->deleteChild(alex.id, done); }));
+    auto list = run<records::ChildrenResponse>([&](auto done) { client->getChildren(done); });
+    ASSERT_TRUE(list);
+    ASSERT_EQ(list->unassignedDevices.size(), 1u);
+    EXPECT_EQ(list->unassignedDevices[0].id, device);
+    EXPECT_FALSE(list->unassignedDevices[0].childId);
+}
+
+TEST_F(ChildrenTest, ChildPolicyListsKeepOneCanonicalEntryPerDomain) {
+    registerParent();
+    auto sam = createChild("Sam");
+    using NS = client::NetworkService;
+    ASSERT_TRUE(policyChange(&NS::blockChildDomain, sam.id, "Games.Example.com."));
+    ASSERT_TRUE(policyChange(&NS::blockChildDomain, sam.id, "games.example.com"));
+    auto blocked = policyChange(&NS::blockChildDomain, sam.id, "video.example");
+    ASSERT_TRUE(blocked);
+    EXPECT_EQ(blocked->blockedDomains, (Strings{"games.example.com", "video.example"}));
+    auto allowed = policyChange(&NS::allowChildDomain, sam.id, "school.example");
+    ASSERT_TRUE(allowed);
+    EXPECT_EQ(allowed->allowedDomains, Strings{"school.example"});
+    EXPECT_EQ(allowed->blockedDomains, (Strings{"games.example.com", "video.example"}));
+
+    auto unblocked = policyChange(&NS::unblockChildDomain, sam.id, "games.example.com");
+    ASSERT_TRUE(unblocked);
+    EXPECT_EQ(unblocked->blockedDomains, Strings{"video.example"});
+    auto again = policyChange(&NS::unblockChildDomain, sam.id, "games.example.com");
+    ASSERT_TRUE(again) << "removing a domain that is not listed changes nothing";
+    auto removed = policyChange(&NS::removeChildAllowedDomain, sam.id, "school.example");
+    ASSERT_TRUE(removed);
+    EXPECT_TRUE(removed->allowedDomains.empty());
+
+    auto mode = run<records::ChildPolicy>(
+        [&](auto done) { client->updateChildPolicy(sam.id, true, "whitelist", done); });
+    ASSERT_TRUE(mode);
+    EXPECT_TRUE(mode->isBlocked);
+    EXPECT_EQ(mode->blockMode, "whitelist");
+    EXPECT_EQ(child(sam.id)->policy->blockMode, "whitelist");
+}
+
+TEST_F(ChildrenTest, DomainsThatAreNotHostNamesAreRefused) {
+    registerParent();
+    auto sam = createChild("Sam");
+    for (const char* domain : {"", "youtube", "a..b.com", "bad domain.com", "a/b.com",
+                               "x.com?y=1", "-", "ünïcode.com"}) {
+        auto result = policyChange(&client::NetworkService::blockChildDomain, sam.id, domain);
+        EXPECT_EQ(networkError(result), NetworkError::serverError("Invalid domain")) << domain;
+        // In a path the client percent-encodes it; it must still arrive as one segment.
+        auto removal = policyChange(&client::NetworkService::unblockChildDomain, sam.id, domain);
+        if (std::string_view(domain).empty()) continue;
+        EXPECT_EQ(networkError(removal), NetworkError::serverError("Invalid domain")) << domain;
+    }
+    EXPECT_TRUE(child(sam.id)->policy->blockedDomains.empty());
+}
+
+TEST_F(ChildrenTest, DevicePolicyAndDisplayNameChange) {
+    registerParent();
+    std::string device = enrollDevice(std::nullopt, "iPad");
+    auto renamed = run<records::Device>([&](auto done) { client->updateDevice(device, "Sam's tablet", done); });
+    ASSERT_TRUE(renamed) << describe(renamed);
+    EXPECT_EQ(renamed->friendlyName, "Sam's tablet");
+    EXPECT_EQ(renamed->deviceName, "iPad");
+
+    ASSERT_TRUE(run<void>([&](auto done) { client->blockDeviceDomain(device, "games.example", done); }));
+    ASSERT_TRUE(run<void>([&](auto done) { client->allowDeviceDomain(device, "school.example", done); }));
+    auto policy = run<records::DevicePolicy>([&](auto done) { client->getDevicePolicy(device, done); });
+    ASSERT_TRUE(policy) << describe(policy);
+    EXPECT_EQ(policy->blockedDomains, Strings{"games.example"});
+    EXPECT_EQ(policy->allowedDomains, Strings{"school.example"});
+    ASSERT_TRUE(run<void>([&](auto done) { client->unblockDeviceDomain(device, "games.example", done); }));
+    ASSERT_TRUE(run<void>([&](auto done) { client->removeDeviceAllowedDomain(device, "school.example", done); }));
+    auto updated = run<records::DevicePolicy>(
+        [&](auto done) { client->updateDevicePolicy(device, true, "whitelist", done); });
+    ASSERT_TRUE(updated);
+    EXPECT_TRUE(updated->blockedDomains.empty());
+    EXPECT_TRUE(updated->allowedDomains.empty());
+    EXPECT_TRUE(updated->isBlocked);
+    auto badMode = run<records::DevicePolicy>(
+        [&](auto done) { client->updateDevicePolicy(device, true, "everything", done); });
+    EXPECT_EQ(networkError(badMode),
+              NetworkError::serverError("block_mode must be \"blacklist\" or \"whitelist\""));
+}
+
+TEST_F(ChildrenTest, DeletedDeviceNoLongerChecksIn) {
+    registerParent();
+    std::string device = enrollDevice(std::nullopt);
+    ASSERT_TRUE(checkin(device));
+    ASSERT_TRUE(run<void>([&](auto done) { client->deleteDevice(device, done); }));
+    EXPECT_EQ(networkError(checkin(device)), NetworkError::serverError("Device not found"));
+    auto status = run<records::EnrollmentStatusResponse>(
+        [&](auto done) { client->getEnrollmentStatus(device, done); });
+    EXPECT_EQ(networkError(status), NetworkError::serverError("Enrollment not found"));
+}
+
+TEST_F(ChildrenTest, ActivityFollowsCheckInsAndTheClock) {
+    registerParent();
+    auto sam = createChild("Sam");
+    std::string device = enrollDevice(sam.id);
+    EXPECT_TRUE(logs({device}, 3600, 100).empty()) << "no traffic before the first check-in";
+
+    ASSERT_TRUE(checkin(device));
+    loop.advance(60s);
+    auto minute = logs({device}, 60, 100);
+    const auto perMinute = static_cast<std::size_t>(60 / options.queryInterval.count());
+    EXPECT_EQ(minute.size(), perMinute);
+
+    // The same instants give the same entries, however often the log is read.
+    auto reread = logs({device}, 60, 100);
+    ASSERT_EQ(reread.size(), minute.size());
+    for (std::size_t i = 0; i < minute.size(); ++i) {
+        EXPECT_EQ(reread[i].id, minute[i].id);
+        EXPECT_EQ(reread[i].domain, minute[i].domain);
+    }
+
+    // Without further check-ins the device falls silent after the activity window.
+    loop.advance(options.activityWindow + 10min);
+    auto window = logs({device}, 86400, 1000);
+    EXPECT_EQ(window.size(), static_cast<std::size_t>(options.activityWindow / options.queryInterval));
+    EXPECT_TRUE(logs({device}, 300, 100).empty());
+}
+
+TEST_F(ChildrenTest, DeviceLogsArePagedNewestFirst) {
+    registerParent();
+    std::string device = enrollDevice(std::nullopt);
+    ASSERT_TRUE(checkin(device));
+    loop.advance(100s);
+    auto page = [&](long long limit, long long offset) {
+        auto result = run<std::vector<records::DNSLog>>(
+            [&](auto done) { client->getDeviceLogs(device, limit, offset, done); });
+        EXPECT_TRUE(result) << describe(result);
+        return result ? *result : std::vector<records::DNSLog>{};
+    };
+    auto all = page(100, 0);
+    ASSERT_EQ(all.size(), 10u);
+    EXPECT_TRUE(std::is_sorted(all.begin(), all.end(),
+                               [](const auto& a, const auto& b) { return a.timestamp > b.timestamp; }));
+    EXPECT_EQ(all.front().timestamp, "2026-01-01T00:01:40Z");
+    auto second = page(3, 3);
+    ASSERT_EQ(second.size(), 3u);
+    EXPECT_EQ(second[0].id, all[3].id);
+    EXPECT_TRUE(page(0, 0).empty());
+    auto negative = run<std::vector<records::DNSLog>>(
+        [&](auto done) { client->getDeviceLogs(device, -1, 0, done); });
+    EXPECT_EQ(networkError(negative),
+              NetworkError::serverError("limit must be a whole number of at least 0"));
+}
+
+TEST_F(ChildrenTest, WholeInternetBlockSparesOnlyTheAllowedList) {
+    registerParent();
+    auto sam = createChild("Sam");
+    std::string device = enrollDevice(sam.id);
+    ASSERT_TRUE(run<records::ChildPolicy>(
+        [&](auto done) { client->updateChildPolicy(sam.id, true, "whitelist", done); }));
+    ASSERT_TRUE(policyChange(&client::NetworkService::allowChildDomain, sam.id, "wikipedia.org"));
+    ASSERT_TRUE(checkin(device));
+    for (int i = 0; i < 4; ++i) {
+        loop.advance(60s);
+        ASSERT_TRUE(checkin(device));
+    }
+    auto entries = logs({device}, 3600, 100);
+    ASSERT_FALSE(entries.empty());
+    bool sawAllowed = false;
+    for (const auto& entry : entries) {
+        bool allowed = entry.baseDomain() == "wikipedia.org";
+        sawAllowed = sawAllowed || allowed;
+        EXPECT_EQ(entry.wasBlocked, !allowed) << entry.domain;
+    }
+    EXPECT_TRUE(sawAllowed);
+
+    // Switching the block off judges later queries by the new policy, earlier ones keep theirs.
+    ASSERT_TRUE(run<records::ChildPolicy>(
+        [&](auto done) { client->updateChildPolicy(sam.id, false, "blacklist", done); }));
+    loop.advance(60s);
+    auto later = logs({device}, 55, 100);
+    ASSERT_FALSE(later.empty());
+    for (const auto& entry : later) EXPECT_FALSE(entry.wasBlocked) << entry.domain;
+    auto earlier = logs({device}, 3600, 100);
+    EXPECT_TRUE(std::any_of(earlier.begin(), earlier.end(), [](const auto& e) { return e.wasBlocked; }));
+}
+
+}  // namespace
+}  // namespace norvanta::standin::testing

@@ -1,0 +1,69 @@
+#pragma once
+
+// Made-up DNS traffic for the stand-in. A device that checked in produces one query every
+// `interval` for `window` after each check-in, at instants aligned to whole multiples of the
+// interval since the epoch; which domain it asks for follows from the device and the instant. So
+// the traffic is a pure function of the check-in times: the same check-ins give the same queries,
+// however often or late the log is read, and a test drives it by moving the clock.
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/Clock.h"
+
+namespace norvanta::standin {
+
+// The built-in domains the made-up traffic asks for.
+std::span<const std::string_view> activityDomains();
+
+// The domain in the canonical form the stand-in keeps in its lists: lower case, without one
+// trailing dot; nothing when it is not a host name of at least two labels (letters, digits,
+// hyphens and underscores, labels of 1 to 63 characters, 253 at most in all).
+std::optional<std::string> normaliseDomain(std::string_view domain);
+
+// Whether `domain` is `entry` or lies under it ("m.example.com" under "example.com").
+bool domainMatches(std::string_view domain, std::string_view entry);
+
+// What filtering decides for one query, given the policies that govern the device: a domain on
+// an allowed list passes; otherwise it is blocked when a policy blocks the whole internet or a
+// blocked list holds it.
+struct FilterPolicy {
+    bool blocksEverything = false;
+    const std::vector<std::string>* blockedDomains = nullptr;
+    const std::vector<std::string>* allowedDomains = nullptr;
+};
+bool isBlocked(std::string_view domain, std::span<const FilterPolicy> policies);
+
+struct Query {
+    platform::WallTime at;
+    std::string_view domain;
+    std::string_view queryType;
+};
+
+class DeviceActivity {
+public:
+    explicit DeviceActivity(std::string_view deviceId);
+
+    // The device checked in at `at`; it produces traffic until `at + window`.
+    void checkedIn(platform::WallTime at, std::chrono::seconds window);
+
+    // Calls `emit`, in time order, for every query made after the previous call and up to `now`.
+    void advance(platform::WallTime now, std::chrono::seconds interval,
+                 const std::function<void(const Query&)>& emit);
+
+private:
+    struct Span {
+        std::int64_t start;  // seconds since the epoch, inclusive
+        std::int64_t end;
+    };
+    std::uint64_t seed_;
+    std::vector<Span> spans_;
+    std::optional<std::int64_t> generatedUntil_;
+};
+
+}  // namespace norvanta::standin

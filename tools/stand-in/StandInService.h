@@ -1,0 +1,74 @@
+#pragma once
+
+// The stateful stand-in for the REST service, apart from any transport: it takes a request
+// (method, raw target, authorization header, body, remote address) and gives the status and JSON
+// body the service would. Parents and their sessions, families and invitations, children,
+// devices and policies, enrolments, check-ins, home networks and the made-up DNS activity live
+// in memory behind one lock; every body is read and written through the service records.
+// Time comes from platform::clock(), so tests drive expiry and activity with a TestRunLoop.
+
+#include <chrono>
+#include <memory>
+#include <mutex>
+#include <string>
+
+namespace norvanta::standin {
+
+struct ServiceOptions {
+    // Origin the service hands out as the API base of enrolled devices and under which it names
+    // DNS-over-HTTPS endpoints: "https://127.0.0.1:<port>". Set by the server once it is bound.
+    std::string origin = "https://127.0.0.1";
+    // A session token is accepted for this long; after that requests get 401 and the token can
+    // still be exchanged at /auth/refresh until `refreshWindow` has passed since it was issued.
+    std::chrono::seconds tokenLifetime{15 * 60};
+    std::chrono::seconds refreshWindow{7 * 24 * 60 * 60};
+    // An enrolment code can be completed for this long.
+    std::chrono::seconds enrollmentLifetime{10 * 60};
+    std::chrono::seconds invitationLifetime{24 * 60 * 60};
+    // A device counts as online for this long after a check-in, and makes DNS queries, one every
+    // `queryInterval`, for `activityWindow` after each check-in.
+    std::chrono::seconds onlineWindow{3 * 60};
+    std::chrono::seconds activityWindow{5 * 60};
+    std::chrono::seconds queryInterval{10};
+    // What manual enrolment tells a parent to enter as a console's DNS server.
+    std::string dnsServerIP = "127.0.0.1";
+    // PBKDF2 rounds for new passwords; tests lower it to keep account creation quick.
+    int passwordIterations = 600000;
+    // Writes one line per request (method, route, status); never a body, token or password.
+    bool logRequests = true;
+};
+
+struct ServiceRequest {
+    std::string method;
+    std::string target;         // raw path and query, as sent
+    std::string authorization;  // the Authorization header, empty when absent
+    std::string body;
+    std::string remoteAddress;
+};
+
+struct ServiceReply {
+    int status = 200;
+    std::string body;  // always a JSON object
+    std::string route; // the matched route pattern, for logging; empty when none matched
+};
+
+class StandInService {
+public:
+    explicit StandInService(ServiceOptions options = {});
+    ~StandInService();
+    StandInService(const StandInService&) = delete;
+    StandInService& operator=(const StandInService&) = delete;
+
+    // Thread-safe; never throws.
+    ServiceReply handle(const ServiceRequest& request);
+
+    void setOrigin(std::string origin);
+    ServiceOptions options() const;
+
+private:
+    struct State;
+    mutable std::mutex mutex_;
+    std::unique_ptr<State> state_;
+};
+
+}  // namespace norvanta::standin

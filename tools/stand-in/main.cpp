@@ -1,0 +1,160 @@
+// norvanta-stand-in: runs the stand-in for the REST service on 127.0.0.1 until interrupted.
+// It prints its origin and the CA file to trust, and can write both as environment settings for
+// the application (--env-out).
+
+#include <signal.h>
+#include <stdlib.h>
+
+#include <charconv>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "StandInServer.h"
+#include "platform/Log.h"
+
+namespace {
+
+using norvanta::standin::ServiceOptions;
+
+constexpr std::string_view usage = R"(usage: norvanta-stand-in [options]
+
+  --port N              listen on 127.0.0.1:N (default: a free port)
+  --ca-out FILE         write the CA certificate to FILE (default: a new temporary folder)
+  --env-out FILE        write the application's settings (origins, CA file) to FILE
+  --token-ttl S         seconds a session token is accepted (default 900)
+  --refresh-ttl S       seconds a token can still be refreshed after it was issued (default 604800)
+  --enrollment-ttl S    seconds an enrolment code can be completed (default 600)
+  --invitation-ttl S    seconds an invitation code can be used (default 86400)
+  --online-window S     seconds a device counts as online after a check-in (default 180)
+  --activity-window S   seconds a device makes DNS queries after a check-in (default 300)
+  --query-interval S    seconds between two queries of one device (default 10)
+  --dns-server IP       the DNS server manual enrolment hands out (default 127.0.0.1)
+  --quiet               do not log requests
+)";
+
+std::optional<long> seconds(std::string_view text) {
+    long value = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (error != std::errc{} || end != text.data() + text.size() || value < 0) {
+        return std::nullopt;
+    }
+    return value;
+}
+
+int fail(const std::string& message) {
+    std::cerr << "norvanta-stand-in: " << message << "\n";
+    return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ServiceOptions options;
+    int port = 0;
+    std::string caOut;
+    std::string envOut;
+    for (int i = 1; i < argc; ++i) {
+        std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") {
+            std::cout << usage;
+            return 0;
+        }
+        if (arg == "--quiet") {
+            options.logRequests = false;
+            continue;
+        }
+        if (i + 1 >= argc) {
+            return fail("missing value after " + std::string(arg) + "\n" + std::string(usage));
+        }
+        std::string_view value = argv[++i];
+        auto number = seconds(value);
+        if (arg == "--port") {
+            if (!number || *number > 65535) return fail("--port needs a port number");
+            port = static_cast<int>(*number);
+        } else if (arg == "--ca-out") {
+            caOut = value;
+        } else if (arg == "--env-out") {
+            envOut = value;
+        } else if (arg == "--dns-server") {
+            options.dnsServerIP = value;
+        } else if (!number) {
+            return fail(std::string(arg) + " needs a whole number of seconds");
+        } else if (arg == "--token-ttl") {
+            options.tokenLifetime = std::chrono::seconds(*number);
+        } else if (arg == "--refresh-ttl") {
+            options.refreshWindow = std::chrono::seconds(*number);
+        } else if (arg == "--enrollment-ttl") {
+            options.enrollmentLifetime = std::chrono::seconds(*number);
+        } else if (arg == "--invitation-ttl") {
+            options.invitationLifetime = std::chrono::seconds(*number);
+        } else if (arg == "--online-window") {
+            options.onlineWindow = std::chrono::seconds(*number);
+        } else if (arg == "--activity-window") {
+            options.activityWindow = std::chrono::seconds(*number);
+        } else if (arg == "--query-interval") {
+            if (*number < 1) return fail("--query-interval needs at least 1 second");
+            options.queryInterval = std::chrono::seconds(*number);
+        } else {
+            return fail("unknown option " + std::string(arg) + "\n" + std::string(usage));
+        }
+    }
+
+    // Signals are taken by sigwait below; block them before the server's threads exist so that
+    // none of those threads receives them.
+    sigset_t stopSignals;
+    sigemptyset(&stopSignals);
+    sigaddset(&stopSignals, SIGINT);
+    sigaddset(&stopSignals, SIGTERM);
+    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+    auto server = norvanta::standin::StandInServer::start(options, port);
+    if (!server) {
+        return fail(server.error());
+    }
+    if (caOut.empty()) {
+        char folder[] = "/tmp/norvanta-stand-in-XXXXXX";
+        if (mkdtemp(folder) == nullptr) {
+            return fail("could not make a temporary folder for the CA file");
+        }
+        caOut = std::string(folder) + "/ca.pem";
+    }
+    {
+        std::ofstream file(caOut, std::ios::binary | std::ios::trunc);
+        file << (*server)->authorityPem();
+        if (!file) return fail("could not write " + caOut);
+    }
+    caOut = std::filesystem::absolute(caOut).string();
+    const std::string origin = (*server)->origin();
+    const std::string settings = "NORVANTA_API_ORIGIN_AUSTRALIA=" + origin +
+                                 "\nNORVANTA_API_ORIGIN_NEWZEALAND=" + origin +
+                                 "\nNORVANTA_API_ORIGIN_SINGAPORE=" + origin +
+                                 "\nNORVANTA_CA_FILE=" + caOut + "\n";
+    if (!envOut.empty()) {
+        // Written last and renamed into place: a script that waits for this file finds it whole,
+        // and only once the server answers.
+        const std::string partial = envOut + ".partial";
+        {
+            std::ofstream file(partial, std::ios::binary | std::ios::trunc);
+            file << settings;
+            if (!file) return fail("could not write " + partial);
+        }
+        std::error_code error;
+        std::filesystem::rename(partial, envOut, error);
+        if (error) return fail("could not write " + envOut + ": " + error.message());
+    }
+    norvanta::platform::log("StandIn", "Listening on " + origin);
+    norvanta::platform::log("StandIn", "CA file: " + caOut);
+    std::cout << "Point the application at this stand-in with:\n" << settings << std::flush;
+
+    int received = 0;
+    sigwait(&stopSignals, &received);
+    norvanta::platform::log("StandIn", "Stopping");
+    (*server)->stop();
+    return 0;
+}
