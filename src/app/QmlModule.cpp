@@ -1,0 +1,37 @@
+#include "app/QmlModule.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickStyle>
+
+#include <memory>
+
+namespace norvanta::app {
+
+void useBasicStyle() {
+    QQuickStyle::setStyle(QStringLiteral("Basic"));
+}
+
+void addModuleImportPath(QQmlEngine& engine) {
+    engine.addImportPath(QStringLiteral("qrc:/"));
+}
+
+QUrl moduleFileUrl(const QString& fileName) {
+    return QUrl(QStringLiteral("qrc:/%1/%2").arg(QLatin1String(moduleUri), fileName));
+}
+
+QObject* theme(QQmlEngine& engine) {
+    // The engine makes a QML singleton when a component first names it. The URL only places the
+    // text inside the module (a name no file has), so nothing is fetched.
+    QQmlComponent probe(&engine);
+    probe.setData("import QtQml\nimport Norvanta\nQtObject { property QtObject theme: Theme }\n",
+                  moduleFileUrl(QStringLiteral("theme-probe.qml")));
+    std::unique_ptr<QObject> holder(probe.create());
+    if (!holder) {
+        qWarning("[QmlModule] theme - %s", qPrintable(probe.errorString().trimmed()));
+        return nullptr;
+    }
+    return holder->property("theme").value<QObject*>();
+}
+
+}  // namespace norvanta::app

@@ -1,0 +1,33 @@
+#include "app/QmlModule.h"
+#include "platform/Dispatch.h"
+#include "platform/qt/QtMainRunLoop.h"
+
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QtQml/qqmlextensionplugin.h>
+
+Q_IMPORT_QML_PLUGIN(NorvantaPlugin)
+
+int main(int argc, char* argv[]) {
+    QGuiApplication application(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Norvanta"));
+    QGuiApplication::setOrganizationName(QStringLiteral("Norvanta"));
+
+    // The main run loop lives for the rest of the process, past the event loop's end: work that
+    // another thread posts while the application shuts down is then never run, instead of
+    // reaching a loop that no longer exists.
+    norvanta::platform::installMainRunLoop(new norvanta::platform::QtMainRunLoop);
+
+    norvanta::app::useBasicStyle();
+    QQmlApplicationEngine engine;
+    norvanta::app::addModuleImportPath(engine);
+    QObject::connect(
+        &engine, &QQmlApplicationEngine::objectCreated, &application,
+        [](QObject* root, const QUrl&) {
+            if (root == nullptr) QCoreApplication::exit(1);
+        },
+        Qt::QueuedConnection);
+    engine.load(norvanta::app::moduleFileUrl(QStringLiteral("Main.qml")));
+
+    return QGuiApplication::exec();
+}

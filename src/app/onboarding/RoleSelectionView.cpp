@@ -1,0 +1,54 @@
+#include "app/onboarding/RoleSelectionView.h"
+
+namespace norvanta::app {
+
+RoleSelectionView::RoleSelectionView(QObject* parent)
+    : QObject(parent)
+{
+}
+
+void RoleSelectionView::setRoleManager(RoleManager* roleManager)
+{
+    if (roleManager_ == roleManager)
+        return;
+    disconnect(pendingConnection_);
+    roleManager_ = roleManager;
+    if (roleManager_) {
+        pendingConnection_ =
+            connect(roleManager_, &RoleManager::pendingParentSelectionChanged, this,
+                    &RoleSelectionView::showsRegionSelectionChanged);
+    }
+    emit roleManagerChanged();
+    emit showsRegionSelectionChanged();
+}
+
+bool RoleSelectionView::showsRegionSelection() const
+{
+    return roleManager_ && roleManager_->pendingParentSelection();
+}
+
+void RoleSelectionView::appear()
+{
+    logoScale_ = 1;
+    logoOpacity_ = 1;
+    cardsOpacity_ = 1;
+    cardsOffset_ = 0;
+    emit logoScaleChanged();
+    emit logoOpacityChanged();
+    emit cardsOpacityChanged();
+    emit cardsOffsetChanged();
+}
+
+void RoleSelectionView::chooseParent()
+{
+    if (roleManager_)
+        roleManager_->setPendingParentSelection(true);
+}
+
+void RoleSelectionView::chooseChild()
+{
+    if (roleManager_)
+        roleManager_->setRole(RoleManager::DeviceRole::Child);
+}
+
+}  // namespace norvanta::app

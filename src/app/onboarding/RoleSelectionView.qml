@@ -1,0 +1,233 @@
+import QtQuick
+import QtQuick.Layouts
+import Norvanta
+
+// Who will use this device: the parent card leads to the region choice, the child card makes the
+// device a child device. Shown while the device's role is unset.
+Item {
+    id: root
+    objectName: "roleSelectionView"
+    property RoleManager roleManager
+    // "region" shows the region choice and "role" the role choice, both without entrance motion.
+    property string previewState: ""
+    // Entrance and press motion; off for still previews and for tests.
+    property bool animated: previewState === ""
+    readonly property bool showsRegion: view.showsRegionSelection || previewState === "region"
+
+    RoleSelectionViewModel {
+        id: view
+        roleManager: root.roleManager
+    }
+
+    GradientBox {
+        anchors.fill: parent
+        colors: Theme.onboardingGradient
+    }
+
+    Flickable {
+        id: scroller
+        objectName: "roleScroll"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: content.implicitHeight
+        boundsBehavior: Flickable.DragOverBounds
+        opacity: root.showsRegion ? 0 : 1
+        visible: opacity > 0
+        Behavior on opacity {
+            enabled: root.animated
+            NumberAnimation { duration: Theme.snappySpringDuration; easing: Theme.snappySpring }
+        }
+
+        AdaptiveContent {
+            id: content
+            width: scroller.width
+            implicitHeight: column.implicitHeight
+
+            ColumnLayout {
+                id: column
+                width: content.contentWidth
+                spacing: 32
+
+                Item { Layout.preferredHeight: 40 }
+
+                ColumnLayout {
+                    objectName: "roleHeader"
+                    Layout.alignment: Qt.AlignHCenter
+                    spacing: 16
+                    scale: view.logoScale
+                    opacity: view.logoOpacity
+                    Behavior on scale {
+                        enabled: root.animated
+                        NumberAnimation { duration: Theme.gentleSpringDuration; easing: Theme.gentleSpring }
+                    }
+                    Behavior on opacity {
+                        enabled: root.animated
+                        NumberAnimation { duration: Theme.gentleSpringDuration; easing: Theme.gentleSpring }
+                    }
+
+                    Item {
+                        Layout.alignment: Qt.AlignHCenter
+                        Layout.preferredWidth: 100
+                        Layout.preferredHeight: 100
+                        Shadow {
+                            source: logo
+                            color: Colors.opacity(Colors.brandBlue, Theme.accentShadowOpacity)
+                            radius: 20
+                            offsetY: 10
+                            cornerRadius: 50
+                        }
+                        // The logo's artwork is round, so it needs no clipping to its circle.
+                        Image {
+                            id: logo
+                            objectName: "logo"
+                            anchors.fill: parent
+                            source: "NorvantaLogo.svg"
+                            sourceSize: Qt.size(200, 200)
+                            fillMode: Image.PreserveAspectCrop
+                            smooth: true
+                        }
+                    }
+
+                    ColumnLayout {
+                        Layout.alignment: Qt.AlignHCenter
+                        spacing: 8
+                        Text {
+                            objectName: "welcomeTitle"
+                            Layout.alignment: Qt.AlignHCenter
+                            text: "Welcome to Norvanta"
+                            font.family: Theme.roundedFontFamily
+                            font.pixelSize: 32
+                            font.weight: Font.Bold
+                            color: Theme.primaryText
+                        }
+                        Text {
+                            objectName: "welcomeSubtitle"
+                            Layout.alignment: Qt.AlignHCenter
+                            text: "Family internet protection made simple"
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Theme.subheadlineSize
+                            color: Theme.secondaryText
+                        }
+                    }
+                }
+
+                ColumnLayout {
+                    objectName: "roleChoice"
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 24
+                    Layout.rightMargin: 24
+                    spacing: 20
+                    opacity: view.cardsOpacity
+                    transform: Translate {
+                        y: view.cardsOffset
+                        Behavior on y {
+                            enabled: root.animated
+                            SequentialAnimation {
+                                PauseAnimation { duration: Theme.roleCardsRevealDelay }
+                                NumberAnimation { duration: Theme.revealDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.easeOutCurve }
+                            }
+                        }
+                    }
+                    Behavior on opacity {
+                        enabled: root.animated
+                        SequentialAnimation {
+                            PauseAnimation { duration: Theme.roleCardsRevealDelay }
+                            NumberAnimation { duration: Theme.revealDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.easeOutCurve }
+                        }
+                    }
+
+                    Text {
+                        objectName: "rolePrompt"
+                        Layout.alignment: Qt.AlignHCenter
+                        text: "Who will use this device?"
+                        font.family: Theme.fontFamily
+                        font.pixelSize: 20
+                        font.weight: Font.DemiBold
+                        color: Theme.primaryText
+                    }
+
+                    RoleCard {
+                        objectName: "parentRoleCard"
+                        Layout.fillWidth: true
+                        role: RoleManager.Parent
+                        icon: "person.2.fill"
+                        title: "I'm a Parent"
+                        subtitle: "Manage and monitor your children's devices"
+                        gradientColors: [Colors.brandBlue, Colors.brandBlueDeep]
+                        animated: root.animated
+                        onAction: view.chooseParent()
+                    }
+
+                    RoleCard {
+                        objectName: "childRoleCard"
+                        Layout.fillWidth: true
+                        role: RoleManager.Child
+                        icon: "person.fill"
+                        title: "I'm a Child"
+                        subtitle: "This device will be monitored by a parent"
+                        gradientColors: [Colors.brandTeal, Theme.childCardDeep]
+                        animated: root.animated
+                        onAction: view.chooseChild()
+                    }
+                }
+
+                Item {
+                    objectName: "permanenceNote"
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 24
+                    Layout.rightMargin: 24
+                    implicitHeight: noteRow.implicitHeight + 2 * Theme.standardPadding
+                    opacity: view.cardsOpacity
+                    Behavior on opacity {
+                        enabled: root.animated
+                        SequentialAnimation {
+                            PauseAnimation { duration: Theme.roleCardsRevealDelay }
+                            NumberAnimation { duration: Theme.revealDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.easeOutCurve }
+                        }
+                    }
+
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: Theme.noticeRadius
+                        color: Colors.opacity(Colors.brandOrange, 0.1)
+                    }
+                    RowLayout {
+                        id: noteRow
+                        anchors.fill: parent
+                        anchors.margins: Theme.standardPadding
+                        spacing: 12
+                        SymbolIcon {
+                            name: "info.circle.fill"
+                            size: Theme.title3Size
+                            color: Colors.brandOrange
+                        }
+                        Text {
+                            objectName: "permanenceText"
+                            Layout.fillWidth: true
+                            text: "This choice is permanent. To change it, you'll need to reinstall the app."
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Theme.captionSize
+                            color: Theme.secondaryText
+                            wrapMode: Text.WordWrap
+                        }
+                    }
+                }
+
+                Item { Layout.preferredHeight: 40 }
+            }
+        }
+    }
+
+    Loader {
+        id: regionLoader
+        objectName: "regionLoader"
+        anchors.fill: parent
+        active: root.showsRegion
+        sourceComponent: CountrySelectionView {
+            roleManager: root.roleManager
+            animated: root.animated
+        }
+    }
+
+    Component.onCompleted: root.animated ? Qt.callLater(view.appear) : view.appear()
+}

@@ -1,0 +1,11 @@
+import QtQuick
+import Norvanta
+
+// The platform's large spinner in its default grey. `text` is accepted and not shown.
+Spinner {
+    property bool isAnimating: false
+    property string text
+    color: Colors.neutralGray
+    diameter: 37
+    running: isAnimating
+}

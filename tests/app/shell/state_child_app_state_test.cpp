@@ -1,0 +1,143 @@
+#include "ShellTestSupport.h"
+
+#include "app/ChildAppState.h"
+#include "platform/TestRunLoop.h"
+
+#include <QSignalSpy>
+
+#include <chrono>
+
+namespace norvanta::app {
+namespace {
+
+class ChildAppStateTest : public test::DefaultsFixture {
+protected:
+    platform::TestRunLoop loop;  // fixes "now" for the check-in time
+};
+
+TEST_F(ChildAppStateTest, AFreshInstallationIsNotEnrolled) {
+    ChildAppState state;
+    EXPECT_FALSE(state.isEnrolled());
+    EXPECT_TRUE(state.deviceID().isEmpty());
+    EXPECT_TRUE(state.dohEndpoint().isEmpty());
+    EXPECT_TRUE(state.dohBaseUrl().isEmpty());
+    EXPECT_FALSE(state.isConnectedToServer());
+    EXPECT_FALSE(state.lastCheckinTime().isValid());
+    EXPECT_FALSE(state.isDohConfigured());
+    EXPECT_TRUE(state.dohConfigWarning().isEmpty());
+    EXPECT_TRUE(store.writes.empty());
+}
+
+TEST_F(ChildAppStateTest, AnEnrolledFlagWithoutADeviceIdLoadsAsEnrolled) {
+    store.set(ChildAppState::isEnrolledKey, true);
+    ChildAppState state;
+    EXPECT_TRUE(state.isEnrolled());
+    EXPECT_TRUE(state.deviceID().isEmpty());
+}
+
+TEST_F(ChildAppStateTest, SavingAnEnrolmentStoresItUnderItsKeysInOrder) {
+    ChildAppState state;
+    QSignalSpy enrolled(&state, &ChildAppState::isEnrolledChanged);
+    state.saveEnrollment("dev-1", "https://doh.example/q/abc", QString("https://doh.example"),
+                         QString("https://api.example"));
+
+    EXPECT_TRUE(state.isEnrolled());
+    EXPECT_EQ(state.deviceID(), "dev-1");
+    EXPECT_EQ(state.dohEndpoint(), "https://doh.example/q/abc");
+    EXPECT_EQ(state.dohBaseUrl(), "https://doh.example");
+    EXPECT_EQ(enrolled.count(), 1);
+    EXPECT_EQ(store.writes, (std::vector<std::string>{
+                                "set child_isEnrolled=true",
+                                "set child_deviceID=dev-1",
+                                "set child_dohEndpoint=https://doh.example/q/abc",
+                                "set child_dohBaseUrl=https://doh.example",
+                                "set com.norvanta.apiBaseURL=https://api.example",
+                            }));
+    EXPECT_EQ(store.boolean("child_isEnrolled"), std::optional<bool>(true));
+    // The status fields wait for the first check-in.
+    EXPECT_FALSE(state.isConnectedToServer());
+
+    ChildAppState restarted;
+    EXPECT_TRUE(restarted.isEnrolled());
+    EXPECT_EQ(restarted.deviceID(), "dev-1");
+    EXPECT_EQ(restarted.dohBaseUrl(), "https://doh.example");
+}
+
+TEST_F(ChildAppStateTest, AbsentBaseUrlsLeaveTheEarlierValuesInPlace) {
+    store.set(ChildAppState::apiURLKey, std::string("https://api.old"));
+    ChildAppState state;
+    state.reset();
+    store.writes.clear();
+
+    state.saveEnrollment("dev-2", "https://doh/2", std::nullopt, std::nullopt);
+    EXPECT_TRUE(state.dohBaseUrl().isEmpty());
+    EXPECT_FALSE(store.value(ChildAppState::dohBaseUrlKey));
+    EXPECT_EQ(store.string(ChildAppState::apiURLKey), std::optional<std::string>("https://api.old"));
+    EXPECT_EQ(store.writes.size(), 3u);
+}
+
+TEST_F(ChildAppStateTest, ACheckInRecordsTheLinkAndOnlyThePresentValues) {
+    store.set(ChildAppState::dohEndpointKey, std::string("https://doh/old"));
+    store.set(ChildAppState::dohBaseUrlKey, std::string("https://base/old"));
+    ChildAppState state;
+    store.writes.clear();
+    loop.advance(platform::Seconds(90));
+
+    state.updateDohConfig(std::nullopt, std::nullopt);
+    EXPECT_TRUE(store.writes.empty());
+    EXPECT_EQ(state.dohEndpoint(), "https://doh/old");
+    EXPECT_TRUE(state.isConnectedToServer());
+    const auto expected = platform::TestRunLoop::defaultStart() + std::chrono::seconds(90);
+    EXPECT_EQ(state.lastCheckinTime().toMSecsSinceEpoch(),
+              std::chrono::duration_cast<std::chrono::milliseconds>(expected.time_since_epoch()).count());
+
+    // An empty endpoint is a value too: it is set and stored.
+    state.updateDohConfig(QString(""), QString("https://base/new"));
+    EXPECT_TRUE(state.dohEndpoint().isEmpty());
+    EXPECT_EQ(state.dohBaseUrl(), "https://base/new");
+    EXPECT_EQ(store.writes, (std::vector<std::string>{"set child_dohEndpoint=",
+                                                      "set child_dohBaseUrl=https://base/new"}));
+}
+
+TEST_F(ChildAppStateTest, ResetForgetsTheEnrolmentButKeepsTheServiceGivenApiBase) {
+    ChildAppState state;
+    state.saveEnrollment("dev-3", "https://doh/3", QString("https://base/3"), QString("https://api/3"));
+    state.updateDohConfig(std::nullopt, std::nullopt);
+    state.setIsDohConfigured(true);
+    state.setDohConfigWarning("warning");
+    store.writes.clear();
+
+    state.reset();
+    EXPECT_FALSE(state.isEnrolled());
+    EXPECT_TRUE(state.deviceID().isEmpty());
+    EXPECT_TRUE(state.dohEndpoint().isEmpty());
+    EXPECT_TRUE(state.dohBaseUrl().isEmpty());
+    EXPECT_FALSE(state.isConnectedToServer());
+    EXPECT_FALSE(state.lastCheckinTime().isValid());
+    EXPECT_FALSE(state.isDohConfigured());
+    EXPECT_TRUE(state.dohConfigWarning().isEmpty());
+    EXPECT_EQ(store.writes, (std::vector<std::string>{
+                                "remove child_isEnrolled", "remove child_deviceID",
+                                "remove child_dohEndpoint", "remove child_dohBaseUrl"}));
+
+    ChildAppState restarted;
+    EXPECT_FALSE(restarted.isEnrolled());
+    EXPECT_EQ(store.string(ChildAppState::apiURLKey), std::optional<std::string>("https://api/3"));
+}
+
+TEST_F(ChildAppStateTest, StatusFieldsStartClearedAfterARestartOfAnEnrolledDevice) {
+    {
+        ChildAppState state;
+        state.saveEnrollment("dev-4", "https://doh/4", std::nullopt, std::nullopt);
+        state.updateDohConfig(std::nullopt, std::nullopt);
+        state.setIsDohConfigured(true);
+    }
+    ChildAppState restarted;
+    EXPECT_TRUE(restarted.isEnrolled());
+    EXPECT_FALSE(restarted.isConnectedToServer());
+    EXPECT_FALSE(restarted.lastCheckinTime().isValid());
+    EXPECT_FALSE(restarted.isDohConfigured());
+}
+
+}  // namespace
+}  // namespace norvanta::app
