@@ -473,19 +473,44 @@ struct StandInService::State {
         return &found->second;
     }
 
-    std::optional<ServiceReply> domainListChange(std::vector<std::string>& list, const std::string& raw,
-                                                 bool add) {
+    // Children and devices carry policies of the same shape; one flow edits either.
+    template <class Request, class Policy>
+    ServiceReply changePolicyMode(Call& call, Policy& policy) {
+        auto body = readBody<Request>(call.request);
+        if (!body) return body.error();
+        if (body->blockMode != blacklist && body->blockMode != whitelist) {
+            return errorReply(400, "block_mode must be \"blacklist\" or \"whitelist\"");
+        }
+        policy.isBlocked = body->isBlocked;
+        policy.blockMode = body->blockMode;
+        policy.updatedAt = call.nowText;
+        return recordReply(200, policy);
+    }
+
+    // Adds a domain from the body, or removes the one named in the path.
+    template <class Policy>
+    ServiceReply changePolicyDomain(Call& call, Policy& policy, bool blockedList, bool add) {
+        std::string raw;
+        if (add) {
+            auto body = readBody<r::AddDomainRequest>(call.request);
+            if (!body) return body.error();
+            raw = body->domain;
+        } else {
+            raw = call.params[1];
+        }
         auto domain = normaliseDomain(raw);
         if (!domain) {
             return errorReply(400, "Invalid domain");
         }
+        auto& list = blockedList ? policy.blockedDomains : policy.allowedDomains;
         auto found = std::find(list.begin(), list.end(), *domain);
         if (add && found == list.end()) {
             list.push_back(*domain);
         } else if (!add && found != list.end()) {
             list.erase(found);
         }
-        return std::nullopt;
+        policy.updatedAt = call.nowText;
+        return recordReply(200, policy);
     }
 
     // -- accounts --------------------------------------------------------------------------------
@@ -1075,32 +1100,13 @@ ServiceReply StandInService::State::unlinkDevice(Call& call) {
 ServiceReply StandInService::State::updateChildPolicy(Call& call) {
     Child* child = findChild(call, call.params[0]);
     if (child == nullptr) return errorReply(404, "Child not found");
-    auto body = readBody<r::UpdateChildPolicyRequest>(call.request);
-    if (!body) return body.error();
-    if (body->blockMode != blacklist && body->blockMode != whitelist) {
-        return errorReply(400, "block_mode must be \"blacklist\" or \"whitelist\"");
-    }
-    child->policy.isBlocked = body->isBlocked;
-    child->policy.blockMode = body->blockMode;
-    child->policy.updatedAt = call.nowText;
-    return recordReply(200, child->policy);
+    return changePolicyMode<r::UpdateChildPolicyRequest>(call, child->policy);
 }
 
 ServiceReply StandInService::State::childDomain(Call& call, bool blockedList, bool add) {
     Child* child = findChild(call, call.params[0]);
     if (child == nullptr) return errorReply(404, "Child not found");
-    std::string domain;
-    if (add) {
-        auto body = readBody<r::AddDomainRequest>(call.request);
-        if (!body) return body.error();
-        domain = body->domain;
-    } else {
-        domain = call.params[1];
-    }
-    auto& list = blockedList ? child->policy.blockedDomains : child->policy.allowedDomains;
-    if (auto problem = domainListChange(list, domain, add)) return *problem;
-    child->policy.updatedAt = call.nowText;
-    return recordReply(200, child->policy);
+    return changePolicyDomain(call, child->policy, blockedList, add);
 }
 
 // -----------------------------------------------------------------------------------------------
@@ -1172,32 +1178,13 @@ ServiceReply StandInService::State::getDevicePolicy(Call& call) {
 ServiceReply StandInService::State::updateDevicePolicy(Call& call) {
     DeviceEntry* entry = findDevice(call, call.params[0]);
     if (entry == nullptr) return errorReply(404, "Device not found");
-    auto body = readBody<r::UpdatePolicyRequest>(call.request);
-    if (!body) return body.error();
-    if (body->blockMode != blacklist && body->blockMode != whitelist) {
-        return errorReply(400, "block_mode must be \"blacklist\" or \"whitelist\"");
-    }
-    entry->policy.isBlocked = body->isBlocked;
-    entry->policy.blockMode = body->blockMode;
-    entry->policy.updatedAt = call.nowText;
-    return recordReply(200, entry->policy);
+    return changePolicyMode<r::UpdatePolicyRequest>(call, entry->policy);
 }
 
 ServiceReply StandInService::State::deviceDomain(Call& call, bool blockedList, bool add) {
     DeviceEntry* entry = findDevice(call, call.params[0]);
     if (entry == nullptr) return errorReply(404, "Device not found");
-    std::string domain;
-    if (add) {
-        auto body = readBody<r::AddDomainRequest>(call.request);
-        if (!body) return body.error();
-        domain = body->domain;
-    } else {
-        domain = call.params[1];
-    }
-    auto& list = blockedList ? entry->policy.blockedDomains : entry->policy.allowedDomains;
-    if (auto problem = domainListChange(list, domain, add)) return *problem;
-    entry->policy.updatedAt = call.nowText;
-    return recordReply(200, entry->policy);
+    return changePolicyDomain(call, entry->policy, blockedList, add);
 }
 
 // -----------------------------------------------------------------------------------------------
