@@ -1,6 +1,6 @@
 #include "TestService.h"
 
-#include "TestCertificates.h"
+#include "CertificateChain.h"
 
 #include <httplib.h>
 #include <openssl/ssl.h>
@@ -89,7 +89,7 @@ thread_local ConnectionSlot* currentConnection = nullptr;
 struct TestService::Impl {
     using Responder = std::variant<Answer, Handler>;
 
-    TestCertificates certificates;
+    standin::CertificateChain certificates;
     std::filesystem::path directory;
     std::string caPath;
     std::unique_ptr<ServiceServer> server;
@@ -223,7 +223,9 @@ TestService::TestService() : impl_(std::make_unique<Impl>()) {
     std::signal(SIGPIPE, SIG_IGN);
 
     Impl& impl = *impl_;
-    impl.certificates = TestCertificates::make();
+    auto chain = standin::CertificateChain::make();
+    if (!chain) throw std::runtime_error("test service: " + chain.error());
+    impl.certificates = std::move(*chain);
 
     std::string directoryTemplate =
         (std::filesystem::temp_directory_path() / "norvanta-test-service-XXXXXX").string();
@@ -240,8 +242,8 @@ TestService::TestService() : impl_(std::make_unique<Impl>()) {
 
     impl.server = std::make_unique<ServiceServer>([&impl](SSL_CTX& context) {
         return SSL_CTX_set_min_proto_version(&context, TLS1_2_VERSION) == 1
-               && SSL_CTX_use_certificate(&context, impl.certificates.leaf.get()) == 1
-               && SSL_CTX_use_PrivateKey(&context, impl.certificates.leafKey.get()) == 1
+               && SSL_CTX_use_certificate(&context, impl.certificates.server.get()) == 1
+               && SSL_CTX_use_PrivateKey(&context, impl.certificates.serverKey.get()) == 1
                && SSL_CTX_check_private_key(&context) == 1;
     });
     ServiceServer& server = *impl.server;
