@@ -1,30 +1,37 @@
 import QtQuick
 import QtQuick.Controls
+import Norvanta
 
-// The root window. Its page is a placeholder until the role routing replaces it.
+// The application's one window: the root screen with the application's four state objects, in the
+// appearance the user chose. Made without an application object (as the preview tool does), it
+// shows the role choice and leaves the appearance to whoever set the theme.
 ApplicationWindow {
     id: window
+    property NorvantaApp app: null
+
     width: 390
     height: 844
     visible: true
     title: "Norvanta"
     color: Theme.background
 
-    Page {
-        anchors.fill: parent
-        background: Rectangle { color: Theme.background }
-
-        Column {
-            anchors.centerIn: parent
-            spacing: 8
-
-            Label {
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: "Norvanta"
-                color: Theme.primaryText
-                font.pixelSize: 34
-                font.bold: true
-            }
-        }
+    // The screens draw their dark colours while the appearance manager says so.
+    Binding {
+        target: Theme
+        property: "dark"
+        value: window.app ? window.app.appearanceManager.isDark : false
+        when: window.app !== null
     }
+
+    ContentView {
+        id: content
+        anchors.fill: parent
+        roleManager: window.app ? window.app.roleManager : null
+        authState: window.app ? window.app.authState : null
+        childAppState: window.app ? window.app.childAppState : null
+        appearanceManager: window.app ? window.app.appearanceManager : null
+    }
+
+    // The root screen's first showing hands the application delegate its references.
+    Component.onCompleted: if (app) app.rootViewShown()
 }

@@ -1,3 +1,4 @@
+#include "app/AppEntry.h"
 #include "app/QmlModule.h"
 #include "platform/Dispatch.h"
 #include "platform/qt/QtMainRunLoop.h"
@@ -19,8 +20,12 @@ int main(int argc, char* argv[]) {
     norvanta::platform::installMainRunLoop(new norvanta::platform::QtMainRunLoop);
 
     norvanta::app::useBasicStyle();
+    // The application object owns the state objects for the life of the process; it outlives the
+    // engine whose screens hold them.
+    norvanta::app::NorvantaApp app;
     QQmlApplicationEngine engine;
     norvanta::app::addModuleImportPath(engine);
+    engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&app)}});
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreated, &application,
         [](QObject* root, const QUrl&) {

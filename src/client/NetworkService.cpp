@@ -9,6 +9,8 @@
 #include "platform/Log.h"
 
 #include <nlohmann/json.hpp>
+#include <unicode/normalizer2.h>
+#include <unicode/unistr.h>
 
 #include <algorithm>
 #include <ctime>
@@ -77,6 +79,28 @@ Result<void> mapNoResult(const Result<HttpResponse>& delivered) {
 }
 
 std::string boolText(bool value) { return value ? "true" : "false"; }
+
+// A text in a form whose byte order is the order of its Unicode scalar values, with canonically
+// equivalent texts (a precomposed letter, or the letter and a combining mark) made the same.
+std::string comparableText(const std::string& text) {
+    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+        return text;
+    }
+    UErrorCode status = U_ZERO_ERROR;
+    const icu::Normalizer2* nfc = icu::Normalizer2::getNFCInstance(status);
+    if (U_FAILURE(status)) {
+        return text;
+    }
+    const auto normalized =
+        nfc->normalize(icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size()))),
+                       status);
+    if (U_FAILURE(status)) {
+        return text;
+    }
+    std::string out;
+    normalized.toUTF8String(out);
+    return out;
+}
 
 // RFC 3339 in UTC without fractional seconds: 2025-03-14T08:04:09Z.
 std::string internetDateTime(platform::WallTime time) {
@@ -249,6 +273,11 @@ void NetworkService::sendExpectingOK(HttpRequest request, Callback<T> callback) 
 
 // ---------------------------------------------------------------------------------------------
 // Token refresh
+
+bool NetworkService::isRefreshingToken() const {
+    std::lock_guard lock(refreshMutex_);
+    return isRefreshingToken_;
+}
 
 void NetworkService::refreshToken(Callback<AuthResponse> callback) {
     std::optional<NetworkError> refused;
@@ -713,12 +742,23 @@ void NetworkService::getLogs(const std::vector<std::string>& deviceIds, long lon
             callback(failure(*fetch->firstError));
             return;
         }
-        auto entries = std::move(fetch->gathered);
+        auto gathered = std::move(fetch->gathered);
         // Timestamps are compared as texts: one ISO 8601 form in one zone orders newest first.
-        std::stable_sort(entries.begin(), entries.end(),
-                         [](const records::DNSLog& a, const records::DNSLog& b) { return a.timestamp > b.timestamp; });
-        if (entries.size() > static_cast<std::size_t>(overallLimit)) {
-            entries.resize(static_cast<std::size_t>(overallLimit));
+        std::vector<std::string> keys;
+        keys.reserve(gathered.size());
+        for (const auto& entry : gathered) {
+            keys.push_back(comparableText(entry.timestamp));
+        }
+        std::vector<std::size_t> order(gathered.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            order[i] = i;
+        }
+        std::stable_sort(order.begin(), order.end(), [&keys](std::size_t a, std::size_t b) { return keys[a] > keys[b]; });
+        const auto kept = std::min(order.size(), static_cast<std::size_t>(overallLimit));
+        std::vector<records::DNSLog> entries;
+        entries.reserve(kept);
+        for (std::size_t i = 0; i < kept; ++i) {
+            entries.push_back(std::move(gathered[order[i]]));
         }
         callback(std::move(entries));
     });

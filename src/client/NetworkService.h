@@ -70,6 +70,8 @@ public:
     virtual void deleteAccount(const std::string& password, Callback<void> callback);
     // Exchanges the session token for a new one; concurrent callers share one request.
     virtual void refreshToken(Callback<records::AuthResponse> callback);
+    // Whether a refresh is in flight: set until the last waiter has been called.
+    bool isRefreshingToken() const;
 
     // Devices and device policies.
     virtual void deleteDevice(const std::string& deviceId, Callback<void> callback);
@@ -175,7 +177,7 @@ private:
     ClientSettings settings_;
 
     // The only client state shared between threads: the refresh in flight and its waiters.
-    std::mutex refreshMutex_;
+    mutable std::mutex refreshMutex_;
     bool isRefreshingToken_ = false;
     std::vector<Callback<records::AuthResponse>> refreshCompletionQueue_;
 

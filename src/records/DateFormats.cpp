@@ -93,15 +93,16 @@ std::int64_t secondsAsIfUtc(const CivilTime& t) {
            t.hour * 3600 + t.minute * 60 + t.second;
 }
 
-// The instant, when the wall-clock type can hold it (its nanosecond count spans about
+// The instant as a wall-clock time, when that type can hold it (its nanosecond count spans about
 // 1677 to 2262); four-digit years reach far beyond that.
-std::optional<platform::WallTime> toWallTime(std::int64_t epochSeconds, std::int64_t nanos) {
+std::optional<platform::WallTime> toWallTime(std::optional<Instant> instant) {
+    if (!instant) return std::nullopt;
     using Duration = platform::WallTime::duration;
     constexpr std::int64_t limit =
         std::chrono::duration_cast<seconds>(Duration::max()).count() - 1;
-    if (epochSeconds > limit || epochSeconds < -limit) return std::nullopt;
-    return platform::WallTime{std::chrono::duration_cast<Duration>(seconds{epochSeconds}) +
-                              std::chrono::duration_cast<Duration>(nanoseconds{nanos})};
+    if (instant->seconds > limit || instant->seconds < -limit) return std::nullopt;
+    return platform::WallTime{std::chrono::duration_cast<Duration>(seconds{instant->seconds}) +
+                              std::chrono::duration_cast<Duration>(nanoseconds{instant->nanoseconds})};
 }
 
 std::unique_ptr<icu::TimeZone> zoneFromEnvironment() {
@@ -113,7 +114,19 @@ std::unique_ptr<icu::TimeZone> zoneFromEnvironment() {
 
 }  // namespace
 
-std::optional<platform::WallTime> parseRfc3339(std::string_view text, FractionalSeconds fraction) {
+Instant instantOf(platform::WallTime time) {
+    const auto whole = std::chrono::floor<seconds>(time);
+    return Instant{static_cast<std::int64_t>(whole.time_since_epoch().count()),
+                   static_cast<std::int32_t>(
+                       std::chrono::duration_cast<nanoseconds>(time - whole).count())};
+}
+
+double secondsBetween(Instant from, Instant to) {
+    return static_cast<double>(to.seconds - from.seconds) +
+           static_cast<double>(to.nanoseconds - from.nanoseconds) / 1e9;
+}
+
+std::optional<Instant> readRfc3339(std::string_view text, FractionalSeconds fraction) {
     Cursor in(text);
     const auto civil = readCivil(in);
     if (!civil) return std::nullopt;
@@ -146,10 +159,14 @@ std::optional<platform::WallTime> parseRfc3339(std::string_view text, Fractional
     }
     if (!in.atEnd()) return std::nullopt;
 
-    return toWallTime(secondsAsIfUtc(*civil) - offsetSeconds, nanos);
+    return Instant{secondsAsIfUtc(*civil) - offsetSeconds, static_cast<std::int32_t>(nanos)};
 }
 
-std::optional<platform::WallTime> parseFixedLocal(std::string_view text) {
+std::optional<platform::WallTime> parseRfc3339(std::string_view text, FractionalSeconds fraction) {
+    return toWallTime(readRfc3339(text, fraction));
+}
+
+std::optional<Instant> readFixedLocal(std::string_view text) {
     // Any non-ASCII character among the first 19 makes the prefix fail either way, so cutting at
     // 19 bytes decides the same as cutting at 19 characters.
     Cursor in(text.substr(0, 19));
@@ -171,10 +188,16 @@ std::optional<platform::WallTime> parseFixedLocal(std::string_view text) {
     }
     if (U_FAILURE(status)) return std::nullopt;
     const std::int64_t offsetSeconds = (static_cast<std::int64_t>(rawOffset) + dstOffset) / 1000;
-    return toWallTime(local - offsetSeconds, 0);
+    return Instant{local - offsetSeconds, 0};
 }
 
-std::string formatMediumDate(platform::WallTime instant) {
+std::optional<platform::WallTime> parseFixedLocal(std::string_view text) {
+    return toWallTime(readFixedLocal(text));
+}
+
+std::string formatMediumDate(platform::WallTime instant) { return formatMediumDate(instantOf(instant)); }
+
+std::string formatMediumDate(Instant instant) {
     const platform::Environment env = platform::environment();
     const icu::Locale locale = icu::Locale::createFromName(env.localeId.c_str());
     std::unique_ptr<icu::DateFormat> format(
@@ -184,8 +207,7 @@ std::string formatMediumDate(platform::WallTime instant) {
     if (!zone) return {};
     format->adoptTimeZone(zone.release());
 
-    const UDate millis =
-        std::chrono::duration<double, std::milli>(instant.time_since_epoch()).count();
+    const UDate millis = static_cast<double>(instant.seconds) * 1000.0 + instant.nanoseconds / 1e6;
     icu::UnicodeString out;
     format->format(millis, out);
     std::string utf8;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -7,6 +8,23 @@
 #include "platform/Clock.h"
 
 namespace norvanta::records {
+
+// A point in time as whole seconds since the epoch and the nanoseconds past them. Unlike the
+// wall-clock type (whose nanosecond count spans only about 1677 to 2262) it holds every
+// date-time that four year digits can name, so "0001-01-01T00:00:00Z" or an expiry in 9999 is
+// still a point in time for display.
+struct Instant {
+    std::int64_t seconds = 0;
+    std::int32_t nanoseconds = 0;  // 0 to 999'999'999
+
+    friend bool operator==(const Instant&, const Instant&) = default;
+};
+
+Instant instantOf(platform::WallTime time);
+
+// Seconds from `from` to `to`, negative when `to` is earlier. In floating point: the span of ten
+// thousand years in nanoseconds does not fit 64 bits.
+double secondsBetween(Instant from, Instant to);
 
 // Whether an internet date-time carries a fractional part of the seconds. The two forms are
 // separate parsers: a text with a fraction never reads as the form without one, and the reverse.
@@ -23,8 +41,11 @@ enum class FractionalSeconds { present, absent };
 //     00-59, offset hours 00-23. "-00:00" reads as UTC.
 //   - Fraction digits beyond nanoseconds are read and dropped.
 //   - No surrounding white space, no comma as decimal mark, nothing after the zone.
-//   - An instant that the wall-clock type cannot hold (before 1677 or after 2262) fails.
 // Never throws; any other text gives nothing.
+std::optional<Instant> readRfc3339(std::string_view text, FractionalSeconds fraction);
+
+// readRfc3339 as a wall-clock time; an instant that type cannot hold (before 1677 or after
+// 2262) gives nothing.
 std::optional<platform::WallTime> parseRfc3339(std::string_view text, FractionalSeconds fraction);
 
 // Reads the first 19 characters of `text` (all of it when shorter) as "yyyy-MM-dd'T'HH:mm:ss"
@@ -33,10 +54,14 @@ std::optional<platform::WallTime> parseRfc3339(std::string_view text, Fractional
 // same instant as an English one. A wall time skipped by a daylight-saving change reads as if
 // the clock had not yet been moved (02:30 in a gap becomes 03:30 daylight time); a repeated wall
 // time reads as its later occurrence. Never throws.
+std::optional<Instant> readFixedLocal(std::string_view text);
+
+// readFixedLocal as a wall-clock time; an instant that type cannot hold gives nothing.
 std::optional<platform::WallTime> parseFixedLocal(std::string_view text);
 
 // The date of `instant`, without a time of day, in the medium style of the environment's locale
 // and time zone (en_US: "Jan 1, 2026"). Never throws; an ICU failure yields an empty text.
+std::string formatMediumDate(Instant instant);
 std::string formatMediumDate(platform::WallTime instant);
 
 // `instant` in UTC as an RFC 3339 text without fractional seconds ("2025-03-14T08:04:09Z");

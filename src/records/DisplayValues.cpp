@@ -157,13 +157,6 @@ std::vector<std::string_view> splitNonEmpty(std::string_view text, char separato
     return pieces;
 }
 
-// Seconds from `from` to `to`, computed in floating point: the difference of two far-apart
-// instants does not fit the clock's nanosecond count.
-double secondsBetween(platform::WallTime from, platform::WallTime to) {
-    using Seconds = std::chrono::duration<double>;
-    return Seconds(to.time_since_epoch()).count() - Seconds(from.time_since_epoch()).count();
-}
-
 std::string count(double value) {
     return std::to_string(static_cast<long long>(value));  // truncates toward zero
 }
@@ -171,12 +164,12 @@ std::string count(double value) {
 }  // namespace
 
 std::string formatRelativeTime(std::string_view timestamp) {
-    auto instant = parseRfc3339(timestamp, FractionalSeconds::present);
-    if (!instant) instant = parseRfc3339(timestamp, FractionalSeconds::absent);
-    if (!instant) instant = parseFixedLocal(timestamp);
+    auto instant = readRfc3339(timestamp, FractionalSeconds::present);
+    if (!instant) instant = readRfc3339(timestamp, FractionalSeconds::absent);
+    if (!instant) instant = readFixedLocal(timestamp);
     if (!instant) return std::string(timestamp);
 
-    const double interval = secondsBetween(*instant, platform::clock().now());
+    const double interval = secondsBetween(*instant, instantOf(platform::clock().now()));
     if (interval < 60) return "Just now";
     if (interval < 3600) return count(interval / 60) + " min ago";
     if (interval < 86400) {
@@ -237,11 +230,11 @@ std::string initials(std::string_view displayName) {
 }
 
 std::string invitationTimeRemaining(std::string_view expiresAt) {
-    auto instant = parseRfc3339(expiresAt, FractionalSeconds::present);
-    if (!instant) instant = parseRfc3339(expiresAt, FractionalSeconds::absent);
+    auto instant = readRfc3339(expiresAt, FractionalSeconds::present);
+    if (!instant) instant = readRfc3339(expiresAt, FractionalSeconds::absent);
     if (!instant) return "Unknown";
 
-    const double remaining = secondsBetween(platform::clock().now(), *instant);
+    const double remaining = secondsBetween(instantOf(platform::clock().now()), *instant);
     if (remaining <= 0) return "Expired";
     const double hours = std::trunc(remaining / 3600);
     const double minutes = std::trunc(std::fmod(remaining, 3600) / 60);

@@ -122,6 +122,27 @@ TEST_F(AccountTest, registerAndLoginWithoutRegionFailAtOnceWithTheirOwnLine) {
     expectNothingSentBefore();
 }
 
+TEST_F(AccountTest, registerAndLoginLogAnAddressThatIsNotAURLAndSendNothing) {
+    defaults.set(NetworkService::apiURLKey, std::string());  // base "/api/v1": no scheme, no host
+    platform::LogCapture logs;
+    Outcome<records::AuthResponse> registered;
+    client->registerAccount("a@b.c", "pw", "1", "Pat", std::nullopt, registered.callback());
+    Outcome<records::AuthResponse> loggedIn;
+    client->login("a@b.c", "pw", loggedIn.callback());
+    ASSERT_TRUE(registered.arrived());
+    ASSERT_TRUE(loggedIn.arrived());
+    EXPECT_EQ(networkErrorOf(registered.result()), NetworkError::invalidResponse());
+    EXPECT_EQ(networkErrorOf(loggedIn.result()), NetworkError::invalidResponse());
+    EXPECT_EQ(logs.lines(), (std::vector<std::string>{
+                                "[NetworkService] Register URL: /api/v1/auth/register",
+                                "[NetworkService] Region from UserDefaults: nil",
+                                "[NetworkService] Invalid URL: /api/v1/auth/register",
+                                "[NetworkService] Login URL: /api/v1/auth/login",
+                                "[NetworkService] Invalid login URL: /api/v1/auth/login",
+                            }));
+    expectNothingSentBefore();
+}
+
 TEST_F(AccountTest, deleteAccountSucceedsOn204AndRefusesAPasswordThatIsNotText) {
     setRegion("australia");
     setToken("tok");

@@ -104,6 +104,20 @@ TEST_F(BaseURLTest, anEmptyOverrideMakesEveryRequestFailWithoutSending) {
     expectNothingSentBefore();
 }
 
+// Dot segments reach the service as built: resolving them would let a path address another
+// resource than the one the request names.
+TEST_F(BaseURLTest, theTransportSendsDotSegmentsAsBuilt) {
+    defaults.set(NetworkService::apiURLKey, service.origin() + "/x/..");
+    setToken("tok");
+    service.on("GET", "/x/../api/v1/family", json(200, bodies::family));
+    Outcome<records::FamilyResponse> outcome;
+    client->getFamily(outcome.callback());
+    ASSERT_TRUE(outcome.wait());
+    EXPECT_TRUE(outcome.result().has_value());
+    ASSERT_EQ(service.requestCount(), 1u);
+    EXPECT_EQ(service.requests().at(0).target, "/x/../api/v1/family");
+}
+
 TEST_F(BaseURLTest, settingsComeFromTheBuildAndTheEnvironment) {
     ::setenv("NORVANTA_API_ORIGIN_SINGAPORE", "https://sg.test.example", 1);
     ::setenv("NORVANTA_CA_FILE", "/tmp/ca.pem", 1);

@@ -109,6 +109,44 @@ TEST_F(LogsTest, mergesNewestFirstByTimestampTextAndCutsToTheLimit) {
     EXPECT_TRUE(none->empty());
 }
 
+TEST_F(LogsTest, timestampTextsThatAreCanonicallyEquivalentCompareEqual) {
+    // Entry 1 spells the accented letter as 'e' plus a combining acute, entry 2 as one precomposed
+    // letter: the same text, so they tie and keep their order. Both sort above 'f', as the
+    // precomposed letter does, although their first bytes say otherwise.
+    service.on("GET", path("/devices/a/logs"),
+               json(200, logs({entry(3, "a", "2026-01-01T00:00:00Z f"), entry(1, "a", R"(2026-01-01T00:00:00Z e\u0301)"),
+                               entry(2, "a", R"(2026-01-01T00:00:00Z \u00e9)")})));
+    const auto result = getLogs({"a"}, 60, 20);
+    ASSERT_TRUE(result.has_value());
+    EXPECT_EQ(ids(*result), (std::vector<std::int64_t>{1, 2, 3}));
+}
+
+TEST_F(LogsTest, theFirstErrorIsTheFirstToBeRecorded) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> devices;
+        Answer a;
+        Answer b;
+        NetworkError expected;
+    };
+    Answer slowNotFound{404};
+    slowNotFound.delay = std::chrono::milliseconds(300);
+    const std::vector<Case> cases = {
+        // Refused while building: recorded before any answer, though its device comes second.
+        {"a refused device beats an answered one", {"a", ".."}, json(500, R"({"error":"Down"})"), Answer{404},
+         NetworkError::invalidResponse()},
+        {"the earliest answer beats the first device", {"a", "b"}, slowNotFound,
+         json(500, R"({"error":"Log store offline"})"), NetworkError::serverError("Log store offline")},
+    };
+    for (const auto& c : cases) {
+        service.clearScript();
+        service.on("GET", path("/devices/a/logs"), c.a);
+        service.on("GET", path("/devices/b/logs"), c.b);
+        const auto result = getLogs(c.devices, 60, 20);
+        EXPECT_EQ(networkErrorOf(result), c.expected) << c.name;
+    }
+}
+
 TEST_F(LogsTest, reportsAFailureOnlyWhenNothingWasGathered) {
     struct Case {
         const char* name;

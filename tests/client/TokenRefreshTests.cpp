@@ -120,6 +120,43 @@ TEST_F(TokenRefreshTest, everyWaiterReceivesTheCallersResultInOrderOfArrival) {
     }
 }
 
+TEST_F(TokenRefreshTest, eachFailedRefreshLogsItsOwnLinesAndNeverTheBody) {
+    struct Case {
+        const char* name;
+        std::function<void()> arrange;
+        std::vector<std::string> lines;
+    };
+    const std::vector<Case> cases = {
+        {"401", [&] { service.on("POST", path("/auth/refresh"), json(401, R"({"error":"body-text"})")); },
+         {"[NetworkService] RefreshToken response status: 401",
+          "[NetworkService] RefreshToken failed: Token invalid or expired"}},
+        {"500 with an error body", [&] { service.on("POST", path("/auth/refresh"), json(500, R"({"error":"Try later"})")); },
+         {"[NetworkService] RefreshToken response status: 500",
+          "[NetworkService] RefreshToken decode/handle error: Try later"}},
+        {"200 that is not a session", [&] { service.on("POST", path("/auth/refresh"), json(200, R"({"body-text":1})")); },
+         {"[NetworkService] RefreshToken response status: 200", "[NetworkService] RefreshToken decode/handle error: "}},
+        {"no connection", [&] { defaults.set(NetworkService::apiURLKey, std::string("https://127.0.0.1:1")); },
+         {"[NetworkService] RefreshToken network error: Could not connect to the server."}},
+    };
+    for (const auto& c : cases) {
+        service.clearScript();
+        defaults.remove(NetworkService::apiURLKey);
+        c.arrange();
+        platform::LogCapture logs;
+        Outcome<records::AuthResponse> outcome;
+        client->refreshToken(outcome.callback());
+        // A waiter is called after the drain, so the next case starts a refresh of its own.
+        Outcome<records::AuthResponse> waiter;
+        client->refreshToken(waiter.callback());
+        ASSERT_TRUE(outcome.wait() && waiter.wait()) << c.name;
+        EXPECT_FALSE(outcome.result().has_value()) << c.name;
+        EXPECT_TRUE(logs.contains("[NetworkService] Attempting token refresh...")) << c.name;
+        for (const auto& line : c.lines) EXPECT_TRUE(logs.contains(line)) << c.name << ": " << line;
+        EXPECT_FALSE(logs.contains("body-text")) << c.name;
+        EXPECT_FALSE(logs.contains("Token refresh successful")) << c.name;
+    }
+}
+
 TEST_F(TokenRefreshTest, aTransportFailureReachesTheCallerAndEveryWaiterUnchanged) {
     defaults.set(NetworkService::apiURLKey, std::string("https://127.0.0.1:1"));
     std::vector<Outcome<records::AuthResponse>> outcomes(3);

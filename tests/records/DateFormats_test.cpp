@@ -115,6 +115,24 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"year_9999", "9999-12-31T23:59:59.999Z", kWith, std::nullopt}),
     [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
 
+// Every four-digit year reads as an instant, far outside the wall-clock type's range too.
+TEST(ReadRfc3339, ReadsEveryFourDigitYear) {
+    // Seconds since the epoch worked out independently of the code under test.
+    EXPECT_EQ(readRfc3339("0001-01-01T00:00:00Z", kWithout), (Instant{-62135596800, 0}));
+    EXPECT_EQ(readRfc3339("0000-03-01T00:00:00Z", kWithout), (Instant{-62162035200, 0}));
+    EXPECT_EQ(readRfc3339("1600-01-01T00:00:00+01:00", kWithout), (Instant{-11676099600, 0}));
+    EXPECT_EQ(readRfc3339("9999-12-31T23:59:59.999Z", kWith), (Instant{253402300799, 999000000}));
+    EXPECT_EQ(readRfc3339("2026-01-01T00:00:00Z", kWithout), (Instant{kNewYear2026, 0}));
+    EXPECT_FALSE(readRfc3339("9999-12-31T23:59:59Z", kWith));
+    EXPECT_FALSE(readRfc3339("0001-02-29T00:00:00Z", kWithout));
+}
+
+TEST(ReadFixedLocal, ReadsYearsBeforeTheWallClock) {
+    EnvironmentGuard env("en_US", "UTC");
+    EXPECT_EQ(readFixedLocal("0001-01-01T00:00:00.000000"), (Instant{-62135596800, 0}));
+    EXPECT_FALSE(parseFixedLocal("0001-01-01T00:00:00"));
+}
+
 TEST(ParseRfc3339, InvalidUtf8YieldsNothing) {
     EXPECT_FALSE(parseRfc3339("\xff\xfe\x80", kWith));
     EXPECT_FALSE(parseRfc3339("2026-01-01T00:00:00\xff", kWithout));

@@ -83,6 +83,12 @@ INSTANTIATE_TEST_SUITE_P(
         // 13:30Z on 1 March is already 2 March in Sydney: the date shown is the local one.
         TextCase{"medium_date_in_device_zone", "2026-03-01T13:30:00Z", "Mar 2, 2026"},
         TextCase{"long_ago", "2019-07-04T09:00:00.000Z", "Jul 4, 2019"},
+        // Instants that the wall-clock type cannot hold are still points in time.
+        TextCase{"before_1677_medium_date", "1600-06-15T12:00:00Z", "Jun 15, 1600"},
+        // A service's zero time; before 1582 the calendar shown is the Julian one, as the
+        // platform's date formatting does.
+        TextCase{"year_one_zero_time_medium_date", "0001-01-01T00:00:00Z", "Jan 3, 1"},
+        TextCase{"year_9999_ahead", "9999-12-31T23:59:59.999Z", "Just now"},
         TextCase{"now_exactly", "2026-03-15T12:00:00Z", "Just now"},
         TextCase{"ten_minutes_ahead", "2026-03-15T12:10:00Z", "Just now"},
         TextCase{"a_year_ahead", "2027-03-15T12:00:00Z", "Just now"}),
@@ -96,6 +102,7 @@ INSTANTIATE_TEST_SUITE_P(
         // Without a zone the first 19 characters are Sydney time: 22:00 there is 11:00Z.
         TextCase{"form_c_six_fraction_digits", "2026-03-15T22:00:00.123456", "1 hour ago"},
         TextCase{"form_c_plain", "2026-03-15T21:00:00", "2 hours ago"},
+        TextCase{"form_c_before_1677", "1600-06-15T12:00:00", "Jun 15, 1600"},
         // An offset out of range fails A and B; C then reads the first 19 characters as local.
         TextCase{"bad_offset_falls_back_to_local", "2026-03-15T11:00:00+25:00", "12 hours ago"}),
     caseName);
@@ -308,6 +315,9 @@ INSTANTIATE_TEST_SUITE_P(
         TextCase{"hours_and_minutes", "2026-03-15T13:30:30Z", "1h 30m"},
         TextCase{"s86400_left", "2026-03-16T12:00:00Z", "24h 0m"},
         TextCase{"seven_days_left_no_grouping", "2026-03-22T12:00:00Z", "168h 0m"},
+        // Beyond what the wall-clock type holds (2262): still counted, not "Unknown".
+        TextCase{"year_9999_counted", "9999-12-31T23:59:59.999Z", "69896867h 59m"},
+        TextCase{"year_one_zero_time_expired", "0001-01-01T00:00:00Z", "Expired"},
         TextCase{"offset_form", "2026-03-15T23:00:00+10:00", "1h 0m"},
         TextCase{"exactly_now_expired", "2026-03-15T12:00:00Z", "Expired"},
         TextCase{"past_expired", "2026-03-15T11:59:59.999Z", "Expired"},

@@ -1,0 +1,97 @@
+#pragma once
+
+#include "platform/Clock.h"
+#include "records/AccountRecords.h"
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+namespace norvanta::app {
+
+// The parent's session on a parent device: whether a parent is signed in, who it is, and when the
+// current session token was stored. The token itself stays with the client's keychain item; of it
+// this object only ever logs the length.
+//
+// It keeps the token fresh: at start and each time the scene becomes active it asks the client for
+// a new token when no token time is stored or the token is more than 12 hours old. A refresh that
+// answers after the parent signed out is ignored, so signing out is final.
+class AuthState : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("AuthState is owned by the application entry")
+    Q_PROPERTY(bool isLoggedIn READ isLoggedIn NOTIFY isLoggedInChanged)
+    Q_PROPERTY(QString parentId READ parentId NOTIFY parentIdChanged)
+    Q_PROPERTY(QString email READ email NOTIFY emailChanged)
+    Q_PROPERTY(QString name READ name NOTIFY nameChanged)
+    Q_PROPERTY(QString familyId READ familyId NOTIFY familyIdChanged)
+    Q_PROPERTY(QString displayName READ displayName NOTIFY identityChanged)
+    Q_PROPERTY(QString initials READ initials NOTIFY identityChanged)
+
+public:
+    static constexpr const char* tokenTimestampKey = "authTokenTimestamp";
+    static constexpr const char* parentIdKey = "parentId";
+    static constexpr const char* parentEmailKey = "parentEmail";
+    static constexpr const char* parentNameKey = "parentName";
+    static constexpr const char* familyIdKey = "familyId";
+    // A token older than this is refreshed; exactly this old is not.
+    static constexpr double maximumTokenAgeSeconds = 43200;
+
+    // Restores the stored session (which may start a token refresh at once).
+    explicit AuthState(QObject* parent = nullptr);
+
+    bool isLoggedIn() const { return isLoggedIn_; }
+    QString parentId() const { return parentId_; }
+    QString email() const { return email_; }
+    QString name() const { return name_; }
+    QString familyId() const { return familyId_; }
+    std::optional<platform::WallTime> tokenSavedAt() const { return tokenSavedAt_; }
+
+    // The name, or the e-mail while the name is empty.
+    QString displayName() const;
+    // Two upper-cased letters for an avatar: of the first two words of the name, of its one word,
+    // or of the e-mail when the name has no word.
+    QString initials() const;
+
+    void loadState();
+    // Starts a session from an account answer (sign-in, account creation, token refresh).
+    void saveLogin(const records::AuthResponse& response);
+    // Starts a session that did not come as an account answer (joining a family). Leaves the
+    // token time as it was.
+    void login(const std::string& token, const std::string& parentId, const std::string& email,
+               const std::string& name);
+    // The token age check.
+    Q_INVOKABLE void refreshTokenIfNeeded();
+    Q_INVOKABLE void logout();
+
+signals:
+    void isLoggedInChanged();
+    void parentIdChanged();
+    void emailChanged();
+    void nameChanged();
+    void familyIdChanged();
+    void identityChanged();
+
+private:
+    void startRefresh();
+    void setIsLoggedIn(bool value);
+    void setParentId(const QString& value);
+    void setEmail(const QString& value);
+    void setName(const QString& value);
+    void setFamilyId(const QString& value);
+
+    bool isLoggedIn_ = false;
+    QString parentId_;
+    QString email_;
+    QString name_;
+    QString familyId_;
+    std::optional<platform::WallTime> tokenSavedAt_;
+    // Moves on with every sign-out; a refresh answer from an earlier session is dropped.
+    std::uint64_t sessionGeneration_ = 0;
+};
+
+}  // namespace norvanta::app

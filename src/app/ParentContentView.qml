@@ -1,0 +1,36 @@
+import QtQuick
+import Norvanta
+
+// The parent branch: the sign-in screen until a session exists, then the dashboard. Signing in or
+// out replaces the screen at once.
+Item {
+    id: root
+    objectName: "parentContentView"
+    property AuthState authState
+    property RoleManager roleManager
+    property AppearanceManager appearanceManager
+    property bool animated: true
+    readonly property bool isLoggedIn: authState !== null && authState.isLoggedIn
+
+    Loader {
+        objectName: "parentScreen"
+        anchors.fill: parent
+        sourceComponent: root.isLoggedIn ? dashboard : signIn
+    }
+
+    Component {
+        id: dashboard
+        DeviceListPlaceholder {
+            authState: root.authState
+            appearanceManager: root.appearanceManager
+        }
+    }
+    Component {
+        id: signIn
+        LoginView {
+            authState: root.authState
+            roleManager: root.roleManager
+            animated: root.animated
+        }
+    }
+}

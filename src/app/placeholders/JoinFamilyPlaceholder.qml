@@ -1,0 +1,19 @@
+import QtQuick
+import Norvanta
+
+// In place of the join-family sheet until it is built: says so, and closes.
+NotBuiltView {
+    id: root
+    objectName: "joinFamilyPlaceholder"
+    property AuthState authState
+    signal dismissed()
+
+    screenName: "JoinFamilyView"
+    summary: "Joining an existing family with an invitation code comes later."
+
+    NotBuiltView.Action {
+        objectName: "closeButton"
+        text: "Close"
+        onClicked: root.dismissed()
+    }
+}

@@ -1,0 +1,29 @@
+import QtQuick
+import Norvanta
+
+// An inline navigation bar without a title: an opaque bar in the system background with a
+// hairline beneath; items go in `leading`.
+Rectangle {
+    id: root
+    default property alias leading: leadingHolder.data
+
+    implicitHeight: SignInTheme.navigationBarHeight
+    color: Theme.dark ? SignInTheme.navigationBarDark : SignInTheme.navigationBarLight
+
+    Item {
+        id: leadingHolder
+        anchors.left: parent.left
+        anchors.leftMargin: Theme.standardPadding / 2
+        anchors.verticalCenter: parent.verticalCenter
+        width: childrenRect.width
+        height: childrenRect.height
+    }
+
+    Rectangle {
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: 0.5
+        color: (Theme.dark ? SignInTheme.navigationBarShadowDark : SignInTheme.navigationBarShadowLight)
+    }
+}

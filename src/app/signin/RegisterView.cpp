@@ -1,0 +1,197 @@
+#include "app/signin/RegisterView.h"
+
+#include "app/Services.h"
+#include "client/NetworkService.h"
+#include "platform/Dispatch.h"
+
+#include <QChar>
+#include <QTextBoundaryFinder>
+
+#include <optional>
+#include <string>
+#include <utility>
+
+namespace norvanta::app {
+
+namespace {
+
+bool containsCodePoint(const QString& text, bool (*test)(char32_t)) {
+    for (const char32_t codePoint : text.toUcs4()) {
+        if (test(codePoint)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool isDecimalDigit(char32_t c) { return QChar::category(c) == QChar::Number_DecimalDigit; }
+bool isSymbol(char32_t c) { return QChar::isSymbol(c); }
+bool isPunctuation(char32_t c) { return QChar::isPunct(c); }
+
+}  // namespace
+
+RegisterView::RegisterView(QObject* parent) : QObject(parent) {}
+
+void RegisterView::setAuthState(AuthState* state) {
+    if (authState_ == state) {
+        return;
+    }
+    authState_ = state;
+    emit authStateChanged();
+}
+
+void RegisterView::setRoleManager(RoleManager* manager) {
+    if (roleManager_ == manager) {
+        return;
+    }
+    roleManager_ = manager;
+    emit roleManagerChanged();
+}
+
+void RegisterView::setText(QString& field, const QString& value) {
+    if (field == value) {
+        return;
+    }
+    field = value;
+    emit formChanged();
+}
+
+void RegisterView::setName(const QString& value) { setText(name_, value); }
+void RegisterView::setEmail(const QString& value) { setText(email_, value); }
+void RegisterView::setPhone(const QString& value) { setText(phone_, value); }
+void RegisterView::setPassword(const QString& value) { setText(password_, value); }
+void RegisterView::setConfirmPassword(const QString& value) { setText(confirmPassword_, value); }
+
+void RegisterView::setShowError(bool value) {
+    if (showError_ == value) {
+        return;
+    }
+    showError_ = value;
+    emit showErrorChanged();
+}
+
+int RegisterView::characterCount(const QString& text) {
+    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
+    int count = 0;
+    while (finder.toNextBoundary() > 0) {
+        ++count;
+    }
+    return count;
+}
+
+bool RegisterView::sameText(const QString& a, const QString& b) {
+    return a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
+}
+
+bool RegisterView::isFormValid() const {
+    return !name_.isEmpty() && !email_.isEmpty() && email_.contains(QLatin1Char('@')) && !phone_.isEmpty() &&
+           characterCount(phone_) >= 10 && characterCount(password_) >= 6 && sameText(password_, confirmPassword_);
+}
+
+int RegisterView::strengthOf(const QString& password) {
+    int score = 0;
+    const int length = characterCount(password);
+    if (length >= 6) {
+        ++score;
+    }
+    if (length >= 8) {
+        ++score;
+    }
+    if (containsCodePoint(password, isDecimalDigit)) {
+        ++score;
+    }
+    if (containsCodePoint(password, isSymbol) || containsCodePoint(password, isPunctuation)) {
+        ++score;
+    }
+    return score;
+}
+
+int RegisterView::passwordStrength() const { return strengthOf(password_); }
+
+int RegisterView::strengthLevel() const {
+    const int score = passwordStrength();
+    return score <= 1 ? 0 : score - 1;
+}
+
+QString RegisterView::strengthLabel() const {
+    switch (strengthLevel()) {
+    case 0:
+        return QStringLiteral("Weak");
+    case 1:
+        return QStringLiteral("Fair");
+    case 2:
+        return QStringLiteral("Good");
+    default:
+        return QStringLiteral("Strong");
+    }
+}
+
+bool RegisterView::showsMismatchWarning() const {
+    return !confirmPassword_.isEmpty() && !sameText(password_, confirmPassword_);
+}
+
+void RegisterView::appear() {
+    headerOpacity_ = 1;
+    formOpacity_ = 1;
+    formOffset_ = 0;
+    emit appearanceChanged();
+}
+
+void RegisterView::registerAccount() {
+    if (isLoading_) {
+        return;
+    }
+    setIsLoading(true);
+    setErrorMessage(QString());
+
+    std::optional<std::string> region;
+    if (roleManager_ && roleManager_->selectedRegion()) {
+        region = RoleManager::rawValue(*roleManager_->selectedRegion()).toStdString();
+    }
+    const QPointer<RegisterView> self(this);
+    // The session is held apart from the screen: closing the sheet does not cancel the request,
+    // and a later success still signs the parent in.
+    const QPointer<AuthState> session(authState_);
+    networkService().registerAccount(
+        email_.toStdString(), password_.toStdString(), phone_.toStdString(), name_.toStdString(), region,
+        [self, session](client::Result<records::AuthResponse> result) {
+            platform::mainQueue().async([self, session, result = std::move(result)] {
+                if (self) {
+                    self->setIsLoading(false);
+                }
+                if (!result) {
+                    if (self) {
+                        self->setErrorMessage(QString::fromStdString(result.error().description()));
+                        self->setShowError(true);
+                    }
+                    return;
+                }
+                if (session) {
+                    session->saveLogin(*result);
+                }
+                if (self) {
+                    self->dismiss();
+                }
+            });
+        });
+}
+
+void RegisterView::dismiss() { emit dismissed(); }
+
+void RegisterView::setIsLoading(bool value) {
+    if (isLoading_ == value) {
+        return;
+    }
+    isLoading_ = value;
+    emit isLoadingChanged();
+}
+
+void RegisterView::setErrorMessage(const QString& value) {
+    if (errorMessage_ == value) {
+        return;
+    }
+    errorMessage_ = value;
+    emit errorMessageChanged();
+}
+
+}  // namespace norvanta::app

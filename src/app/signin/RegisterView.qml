@@ -1,0 +1,415 @@
+import QtQuick
+import QtQuick.Layouts
+import Norvanta
+
+// The parent's account-creation sheet: the green badge and titles, the form card (name, e-mail,
+// phone, password with its strength meter, confirmation with the mismatch warning, Create
+// Account), and the terms line. "Back" closes it.
+Item {
+    id: root
+    objectName: "registerView"
+    property AuthState authState
+    property RoleManager roleManager
+    // "filled" shows a completed form; "error" the error alert over it; both without motion.
+    property string previewState: ""
+    property bool animated: previewState === ""
+    readonly property alias model: view
+    // The sheet is to close.
+    signal dismissed()
+
+    RegisterViewModel {
+        id: view
+        authState: root.authState
+        roleManager: root.roleManager
+        onDismissed: root.dismissed()
+    }
+
+    GradientBox {
+        anchors.fill: parent
+        colors: Theme.onboardingGradient
+    }
+
+    NavigationBar {
+        id: navigationBar
+        objectName: "registerNavigationBar"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: parent.top
+        z: 1
+
+        Item {
+            objectName: "backButton"
+            implicitWidth: backRow.implicitWidth
+            implicitHeight: SignInTheme.navigationBarHeight
+            width: implicitWidth
+            height: implicitHeight
+            RowLayout {
+                id: backRow
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 4
+                SymbolIcon {
+                    name: "chevron.left"
+                    size: SignInTheme.navigationTitleSize
+                    color: Colors.brandBlue
+                }
+                Text {
+                    text: "Back"
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.bodySize
+                    color: Colors.brandBlue
+                }
+            }
+            MouseArea {
+                anchors.fill: parent
+                onClicked: view.dismiss()
+            }
+        }
+    }
+
+    Flickable {
+        id: scroller
+        objectName: "registerScroll"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.top: navigationBar.bottom
+        anchors.bottom: parent.bottom
+        contentWidth: width
+        contentHeight: content.implicitHeight
+        boundsBehavior: Flickable.DragOverBounds
+        clip: true
+
+        AdaptiveContent {
+            id: content
+            width: scroller.width
+            implicitHeight: column.implicitHeight + SignInTheme.registerTopInset
+
+            ColumnLayout {
+                id: column
+                x: SignInTheme.screenMargin
+                y: SignInTheme.registerTopInset
+                width: content.contentWidth - 2 * SignInTheme.screenMargin
+                spacing: SignInTheme.sectionSpacing
+
+                // ---- Header ----
+                ColumnLayout {
+                    objectName: "registerHeader"
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.topMargin: SignInTheme.sectionSpacing
+                    spacing: 16
+                    opacity: view.headerOpacity
+                    Behavior on opacity {
+                        enabled: root.animated
+                        NumberAnimation { duration: SignInTheme.registerHeaderDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.easeOutCurve }
+                    }
+
+                    Item {
+                        Layout.alignment: Qt.AlignHCenter
+                        Layout.preferredWidth: SignInTheme.badgeSize
+                        Layout.preferredHeight: SignInTheme.badgeSize
+                        Shadow {
+                            source: badge
+                            color: Colors.opacity(Colors.brandGreen, Theme.accentShadowOpacity)
+                            radius: SignInTheme.badgeShadowRadius
+                            offsetY: SignInTheme.badgeShadowY
+                            cornerRadius: SignInTheme.badgeSize / 2
+                        }
+                        GradientBox {
+                            id: badge
+                            anchors.fill: parent
+                            cornerRadius: SignInTheme.badgeSize / 2
+                            colors: [Colors.brandGreen, SignInTheme.greenDeep]
+                        }
+                        SymbolIcon {
+                            anchors.centerIn: parent
+                            name: "person.badge.plus.fill"
+                            size: SignInTheme.badgeSymbolSize
+                            color: "white"
+                        }
+                    }
+
+                    ColumnLayout {
+                        Layout.alignment: Qt.AlignHCenter
+                        spacing: 8
+                        Text {
+                            objectName: "registerTitle"
+                            Layout.alignment: Qt.AlignHCenter
+                            text: "Create Account"
+                            font.family: Theme.roundedFontFamily
+                            font.pixelSize: Theme.titleSize
+                            font.weight: Font.Bold
+                            color: Theme.primaryText
+                        }
+                        Text {
+                            objectName: "registerSubtitle"
+                            Layout.alignment: Qt.AlignHCenter
+                            text: "Start protecting your family today"
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Theme.subheadlineSize
+                            color: Theme.secondaryText
+                        }
+                    }
+                }
+
+                // ---- Form card ----
+                Item {
+                    objectName: "registerFormCard"
+                    Layout.fillWidth: true
+                    implicitHeight: form.implicitHeight + 2 * SignInTheme.screenMargin
+                    opacity: view.formOpacity
+                    transform: Translate {
+                        y: view.formOffset
+                        Behavior on y { enabled: root.animated; FormReveal {} }
+                    }
+                    Behavior on opacity { enabled: root.animated; FormReveal {} }
+
+                    Shadow {
+                        source: card
+                        color: Theme.cardShadow
+                        radius: Theme.cardShadowRadius
+                        offsetY: Theme.cardShadowY
+                        cornerRadius: SignInTheme.formCardRadius
+                    }
+                    Rectangle {
+                        id: card
+                        anchors.fill: parent
+                        radius: SignInTheme.formCardRadius
+                        color: Theme.cardSurface
+                    }
+
+                    ColumnLayout {
+                        id: form
+                        anchors.fill: parent
+                        anchors.margins: SignInTheme.screenMargin
+                        spacing: SignInTheme.sectionSpacing
+
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: SignInTheme.fieldSpacing
+
+                            SignInField {
+                                Layout.fillWidth: true
+                                fieldName: "nameField"
+                                symbol: "person.fill"
+                                label: "Full Name"
+                                placeholder: "Enter your name"
+                                text: view.name
+                                onEdited: (text) => view.name = text
+                            }
+                            SignInField {
+                                Layout.fillWidth: true
+                                fieldName: "emailField"
+                                symbol: "envelope.fill"
+                                label: "Email Address"
+                                placeholder: "parent@example.com"
+                                inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+                                text: view.email
+                                onEdited: (text) => view.email = text
+                            }
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: SignInTheme.labelSpacing
+                                SignInField {
+                                    Layout.fillWidth: true
+                                    fieldName: "phoneField"
+                                    symbol: "phone.fill"
+                                    label: "Phone Number"
+                                    placeholder: "+61 412 345 678"
+                                    inputMethodHints: Qt.ImhDialableCharactersOnly
+                                    text: view.phone
+                                    onEdited: (text) => view.phone = text
+                                }
+                                Text {
+                                    objectName: "phoneHint"
+                                    Layout.leftMargin: SignInTheme.labelSpacing
+                                    text: "Used for account recovery"
+                                    font.family: Theme.fontFamily
+                                    font.pixelSize: Theme.caption2Size
+                                    color: Theme.secondaryText
+                                }
+                            }
+                            SignInField {
+                                Layout.fillWidth: true
+                                fieldName: "passwordField"
+                                symbol: "lock.fill"
+                                label: "Password"
+                                placeholder: "At least 6 characters"
+                                secure: true
+                                text: view.password
+                                onEdited: (text) => view.password = text
+                            }
+
+                            // ---- Strength meter ----
+                            ColumnLayout {
+                                id: meter
+                                objectName: "strengthMeter"
+                                Layout.fillWidth: true
+                                Layout.leftMargin: SignInTheme.labelSpacing
+                                Layout.rightMargin: SignInTheme.labelSpacing
+                                visible: view.showsStrengthMeter
+                                spacing: SignInTheme.meterSpacing
+                                readonly property color levelColor:
+                                    [Colors.brandRed, Colors.brandOrange, (Theme.dark ? SignInTheme.systemOrangeDark : SignInTheme.systemOrangeLight), Colors.brandGreen][view.strengthLevel]
+
+                                RowLayout {
+                                    Layout.fillWidth: true
+                                    spacing: SignInTheme.meterSpacing
+                                    Repeater {
+                                        model: 4
+                                        Rectangle {
+                                            required property int index
+                                            objectName: "strengthBar" + index
+                                            Layout.fillWidth: true
+                                            Layout.preferredHeight: SignInTheme.meterBarHeight
+                                            radius: SignInTheme.meterBarRadius
+                                            color: index < view.passwordStrength ? meter.levelColor : SignInTheme.meterTrack
+                                        }
+                                    }
+                                }
+                                Text {
+                                    objectName: "strengthLabel"
+                                    text: view.strengthLabel
+                                    font.family: Theme.fontFamily
+                                    font.pixelSize: Theme.caption2Size
+                                    color: meter.levelColor
+                                }
+                            }
+
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: SignInTheme.labelSpacing
+                                SignInField {
+                                    Layout.fillWidth: true
+                                    fieldName: "confirmPasswordField"
+                                    symbol: "lock.rotation"
+                                    label: "Confirm Password"
+                                    placeholder: "Re-enter your password"
+                                    secure: true
+                                    text: view.confirmPassword
+                                    onEdited: (text) => view.confirmPassword = text
+                                }
+                                RowLayout {
+                                    objectName: "mismatchWarning"
+                                    Layout.leftMargin: SignInTheme.labelSpacing
+                                    visible: view.showsMismatchWarning
+                                    spacing: 4
+                                    SymbolIcon {
+                                        name: "exclamationmark.circle.fill"
+                                        size: Theme.captionSize
+                                        color: Colors.brandRed
+                                    }
+                                    Text {
+                                        text: "Passwords do not match"
+                                        font.family: Theme.fontFamily
+                                        font.pixelSize: Theme.captionSize
+                                        color: Colors.brandRed
+                                    }
+                                }
+                            }
+                        }
+
+                        // ---- Create Account button ----
+                        Item {
+                            objectName: "createAccountButton"
+                            Layout.fillWidth: true
+                            implicitHeight: createLabel.implicitHeight + 2 * SignInTheme.controlInset
+                            enabled: !view.isLoading && view.isFormValid
+
+                            Shadow {
+                                source: createFill
+                                visible: view.isFormValid
+                                color: Colors.opacity(Colors.brandGreen, Theme.accentShadowOpacity)
+                                radius: SignInTheme.buttonShadowRadius
+                                offsetY: SignInTheme.buttonShadowY
+                                cornerRadius: SignInTheme.buttonRadius
+                            }
+                            GradientBox {
+                                id: createFill
+                                anchors.fill: parent
+                                cornerRadius: SignInTheme.buttonRadius
+                                colors: view.isFormValid ? [Colors.brandGreen, SignInTheme.greenDeep] : [SignInTheme.disabledFill]
+                            }
+                            RowLayout {
+                                id: createLabel
+                                anchors.centerIn: parent
+                                spacing: 8
+                                ActivityIndicator {
+                                    objectName: "createAccountSpinner"
+                                    visible: view.isLoading
+                                    isAnimating: view.isLoading
+                                    color: "white"
+                                    diameter: SignInTheme.spinnerSize
+                                }
+                                SymbolIcon {
+                                    visible: !view.isLoading
+                                    name: "checkmark.circle.fill"
+                                    size: Theme.headlineSize
+                                    color: "white"
+                                }
+                                Text {
+                                    objectName: "createAccountLabel"
+                                    visible: !view.isLoading
+                                    text: "Create Account"
+                                    font.family: Theme.fontFamily
+                                    font.pixelSize: Theme.headlineSize
+                                    font.weight: Font.DemiBold
+                                    color: "white"
+                                }
+                            }
+                            MouseArea {
+                                anchors.fill: parent
+                                onClicked: view.registerAccount()
+                            }
+                        }
+                    }
+                }
+
+                Text {
+                    objectName: "termsText"
+                    Layout.fillWidth: true
+                    Layout.leftMargin: SignInTheme.screenMargin
+                    Layout.rightMargin: SignInTheme.screenMargin
+                    opacity: view.formOpacity
+                    Behavior on opacity { enabled: root.animated; FormReveal {} }
+                    text: "By creating an account, you agree to our Terms of Service and Privacy Policy"
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.captionSize
+                    color: Theme.secondaryText
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                }
+
+                Item { Layout.preferredHeight: SignInTheme.sectionSpacing }
+            }
+        }
+    }
+
+    AlertBox {
+        objectName: "registerErrorAlert"
+        shown: view.showError
+        animated: root.animated
+        title: "Error"
+        message: view.errorMessage
+        onAccepted: view.showError = false
+    }
+
+    component FormReveal: SequentialAnimation {
+        PauseAnimation { duration: SignInTheme.registerFormDelay }
+        NumberAnimation { duration: Theme.revealDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.easeOutCurve }
+    }
+
+    Component.onCompleted: {
+        if (previewState === "filled" || previewState === "error") {
+            view.name = "Pat Lee"
+            view.email = "pat@example.com"
+            view.phone = "+61 412 345 678"
+            view.password = "family2024"
+            view.confirmPassword = "family2025"
+        }
+        if (previewState === "error") {
+            view.confirmPassword = "family2024"
+            view.errorMessage = "Email already registered"
+            view.showError = true
+        }
+        view.appear()
+    }
+}

@@ -1,0 +1,122 @@
+#pragma once
+
+// Shows a screen of the Norvanta module in an offscreen window, finds its items by objectName,
+// and operates them with the mouse and the keyboard as a person would.
+
+#include "app/QmlModule.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+
+namespace norvanta::app::test {
+
+class QmlHarness {
+public:
+    QmlHarness() { addModuleImportPath(engine); }
+    ~QmlHarness() {
+        screen.reset();
+        window.hide();
+    }
+
+    // Makes `type` (a type of the module) with the QML `bindings` (e.g. "animated: false") and with
+    // `properties` (objects, which no binding of the type sets) set before completion, and shows it.
+    bool show(const QString& type, const QString& bindings, const std::map<const char*, QVariant>& properties = {},
+              int width = 390, int height = 844) {
+        QQmlComponent component(&engine);
+        component.setData(QStringLiteral("import QtQuick\nimport Norvanta\n%1 { %2 }\n").arg(type, bindings).toUtf8(),
+                          moduleFileUrl(QStringLiteral("session-test.qml")));
+        screen.reset(qobject_cast<QQuickItem*>(component.beginCreate(engine.rootContext())));
+        if (!screen) {
+            ADD_FAILURE() << component.errorString().toStdString();
+            return false;
+        }
+        for (const auto& [name, value] : properties) screen->setProperty(name, value);
+        component.completeCreate();
+        screen->setParentItem(window.contentItem());
+        screen->setSize(QSizeF(width, height));
+        window.resize(width, height);
+        window.show();
+        window.requestActivate();
+        return QTest::qWaitForWindowExposed(&window);
+    }
+
+    // An item by objectName; "outer/inner" looks for `inner` inside the item named `outer`.
+    QQuickItem* find(const char* name) const { return findPath(name, false); }
+    // Like find(), but only among items that are shown.
+    QQuickItem* findVisible(const char* name) const { return findPath(name, true); }
+
+    // Scrolls the scroll views that hold `item` until it is on screen, as a person would.
+    void scrollTo(QQuickItem* item) {
+        for (QQuickItem* view = item->parentItem(); view; view = view->parentItem()) {
+            if (!view->inherits("QQuickFlickable")) continue;
+            QQuickItem* contentItem = view->property("contentItem").value<QQuickItem*>();
+            const QPointF top = item->mapToItem(contentItem, QPointF(0, 0));
+            const qreal contentY = view->property("contentY").toReal();
+            const qreal bottom = top.y() + item->height();
+            qreal target = contentY;
+            if (bottom > contentY + view->height()) target = bottom - view->height();
+            if (top.y() < target) target = top.y();
+            view->setProperty("contentY", target);
+        }
+        QCoreApplication::processEvents();
+    }
+
+    void tap(const char* name) {
+        QQuickItem* item = findVisible(name);
+        ASSERT_TRUE(item) << "no visible " << name;
+        scrollTo(item);
+        const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        QTest::mouseClick(&window, Qt::LeftButton, {}, centre);
+    }
+
+    void type(const char* fieldName, const QString& text) {
+        QQuickItem* field = findVisible(fieldName);
+        if (!field) {
+            for (QQuickItem* i = find(fieldName); i; i = i->parentItem())
+                std::fprintf(stderr, "  %s %s visible=%d opacity=%f\n", i->metaObject()->className(), qPrintable(i->objectName()), i->isVisible(), i->opacity());
+        }
+        ASSERT_TRUE(field) << "no visible " << fieldName;
+        field->forceActiveFocus();
+        for (const QChar c : text) QTest::keyClick(&window, c.toLatin1());
+    }
+
+    QString text(const char* name) const {
+        QQuickItem* item = find(name);
+        return item ? item->property("text").toString() : QStringLiteral("<missing %1>").arg(QLatin1String(name));
+    }
+
+    bool isShown(const char* name) const { return findVisible(name) != nullptr; }
+
+    QQuickWindow window;
+    QQmlEngine engine;
+    std::unique_ptr<QQuickItem> screen;
+
+private:
+    QQuickItem* findPath(const char* path, bool visibleOnly) const {
+        QQuickItem* scope = window.contentItem();
+        for (const QString& part : QString::fromUtf8(path).split(QLatin1Char('/'))) {
+            scope = findIn(scope, QLatin1String(part.toLatin1()), visibleOnly);
+            if (!scope) return nullptr;
+        }
+        return scope;
+    }
+    static QQuickItem* findIn(QQuickItem* item, QLatin1String name, bool visibleOnly = false) {
+        if (visibleOnly && (!item->isVisible() || item->opacity() == 0)) return nullptr;
+        if (item->objectName() == name) return item;
+        for (QQuickItem* child : item->childItems()) {
+            if (QQuickItem* found = findIn(child, name, visibleOnly)) return found;
+        }
+        return nullptr;
+    }
+};
+
+}  // namespace norvanta::app::test

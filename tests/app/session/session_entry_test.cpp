@@ -1,0 +1,241 @@
+// The application entry: the order in which it makes the state objects, the delegate's start
+// sequence on an enrolled child device, the token age check on activation, and the routing by
+// role, session and enrolment.
+
+#include "QmlHarness.h"
+#include "SessionTestSupport.h"
+
+#include "app/AppEntry.h"
+#include "app/ChildBackgroundService.h"
+
+#include <chrono>
+#include <string>
+#include <vector>
+
+namespace norvanta::app {
+namespace {
+
+using namespace std::chrono_literals;
+using Role = RoleManager::DeviceRole;
+using test::authBody;
+using test::json;
+using test::refreshPath;
+
+// Records the operations of the start sequence in the order they were called.
+class RecordingBackgroundService final : public ChildBackgroundService {
+public:
+    void setChildAppState(ChildAppState* state) override {
+        calls.push_back("childAppState");
+        held = state;
+    }
+    void stopTimers() override { calls.push_back("stopTimers"); }
+    void startCheckinTimer() override { calls.push_back("startCheckinTimer"); }
+    void startVPNStatusTimer() override { calls.push_back("startVPNStatusTimer"); }
+    void performCheckin() override { calls.push_back("performCheckin"); }
+    void applyVPNDNSConfiguration() override { calls.push_back("applyVPNDNSConfiguration"); }
+    void checkVPNStatus() override { calls.push_back("checkVPNStatus"); }
+
+    std::vector<std::string> calls;
+    ChildAppState* held = nullptr;
+};
+
+const std::vector<std::string> startSequence{"childAppState",  "stopTimers",
+                                             "startCheckinTimer", "startVPNStatusTimer",
+                                             "performCheckin", "applyVPNDNSConfiguration",
+                                             "checkVPNStatus"};
+
+// A defaults store that records the first read of each key, in order.
+class ReadRecordingDefaults final : public platform::MemoryDefaultsStore {
+public:
+    std::optional<platform::DefaultsValue> value(const std::string& key) const override {
+        if (std::find(reads.begin(), reads.end(), key) == reads.end()) reads.push_back(key);
+        return MemoryDefaultsStore::value(key);
+    }
+    mutable std::vector<std::string> reads;
+};
+
+class EntryTest : public test::SessionTest {
+protected:
+    EntryTest() { installChildBackgroundService(&background); }
+    ~EntryTest() override { installChildBackgroundService(nullptr); }
+
+    void makeChildDevice(bool enrolled) {
+        defaults.set(RoleManager::roleKey, std::string("child"));
+        if (enrolled) {
+            defaults.set(ChildAppState::isEnrolledKey, true);
+            defaults.set(ChildAppState::deviceIDKey, std::string("dev-1"));
+            defaults.set(ChildAppState::dohEndpointKey, std::string("https://doh.example/q/abc"));
+        }
+    }
+
+    RecordingBackgroundService background;
+};
+
+TEST_F(EntryTest, MakesTheStateObjectsInOrderEachLoadingWhatItStored) {
+    ReadRecordingDefaults recording;
+    recording.set(client::NetworkService::regionKey, std::string("australia"));
+    platform::installDefaults(&recording);
+    NorvantaApp app;
+    auto position = [&](const std::string& key) {
+        const auto it = std::find(recording.reads.begin(), recording.reads.end(), key);
+        EXPECT_NE(it, recording.reads.end()) << key << " was never read";
+        return it - recording.reads.begin();
+    };
+    EXPECT_LT(position(RoleManager::roleKey), position(RoleManager::regionKey));
+    EXPECT_LT(position(RoleManager::regionKey), position("authToken"));  // the session's token, older place
+    EXPECT_LT(position("authToken"), position(ChildAppState::isEnrolledKey));
+    EXPECT_LT(position(ChildAppState::isEnrolledKey), position(AppearanceManager::modeKey));
+    platform::installDefaults(&defaults);
+}
+
+TEST_F(EntryTest, AnEnrolledChildDeviceRunsTheStartSequenceOnEachActivation) {
+    makeChildDevice(true);
+    NorvantaApp app;
+    // Before the root screen was first shown the delegate knows nothing and starts nothing.
+    app.sceneBecameActive();
+    EXPECT_TRUE(background.calls.empty());
+
+    app.rootViewShown();
+    app.sceneBecameActive();
+    EXPECT_EQ(background.calls, startSequence);
+    EXPECT_EQ(background.held, app.childAppState());
+
+    background.calls.clear();
+    app.sceneBecameActive();
+    app.sceneBecameActive();
+    std::vector<std::string> twice = startSequence;
+    twice.insert(twice.end(), startSequence.begin(), startSequence.end());
+    EXPECT_EQ(background.calls, twice);
+}
+
+TEST_F(EntryTest, NothingStartsOnAParentOrAnUnenrolledChildDevice) {
+    {
+        defaults.set(RoleManager::roleKey, std::string("parent"));
+        NorvantaApp app;
+        app.rootViewShown();
+        app.sceneBecameActive();
+    }
+    {
+        defaults.set(RoleManager::roleKey, std::string("child"));
+        NorvantaApp app;
+        app.rootViewShown();
+        app.sceneBecameActive();
+    }
+    EXPECT_TRUE(background.calls.empty());
+}
+
+TEST_F(EntryTest, WithoutABackgroundServiceAnEnrolledChildDeviceStillStartsFine) {
+    installChildBackgroundService(nullptr);
+    makeChildDevice(true);
+    NorvantaApp app;
+    app.rootViewShown();
+    app.sceneBecameActive();
+    EXPECT_TRUE(app.childAppState()->isEnrolled());
+}
+
+TEST_F(EntryTest, ActivationRunsTheTokenAgeCheck) {
+    defaults.set(RoleManager::roleKey, std::string("parent"));
+    keychain.add("app.norvanta.credentials", "authToken", {'t', 'o', 'k'});
+    defaults.set("authTokenTimestamp", loop.now());
+    service.on("POST", refreshPath, json(200, authBody("fresh")));
+    platform::LogCapture logs;
+    NorvantaApp app;
+    EXPECT_TRUE(logs.contains("[AuthState] Token is 0 hours old, no refresh needed"));
+    loop.advance(13h);
+    app.sceneBecameActive();
+    EXPECT_TRUE(logs.contains("[AuthState] Token is 13 hours old, refreshing proactively"));
+    ASSERT_TRUE(runUntil([&] { return keychainText("authToken") == "fresh"; }));
+}
+
+TEST_F(EntryTest, ActivationWithoutASessionDoesNothing) {
+    platform::LogCapture logs;
+    NorvantaApp app;
+    app.rootViewShown();
+    app.sceneBecameActive();
+    EXPECT_EQ(logs.lines(), (std::vector<std::string>{"[AuthState] loadState - no token found, isLoggedIn: false"}));
+    EXPECT_EQ(service.requestCount(), 0u);
+}
+
+// ---- Routing ---------------------------------------------------------------------------------
+
+class RoutingTest : public EntryTest {
+protected:
+    RoutingTest() {
+        manager = std::make_unique<BiometricAuthManager>();
+        BiometricAuthManager::installShared(manager.get());
+    }
+    bool showRoot(NorvantaApp& app) {
+        return ui.show("ContentView", "animated: false",
+                       {{"roleManager", QVariant::fromValue(app.roleManager())},
+                        {"authState", QVariant::fromValue(app.authState())},
+                        {"childAppState", QVariant::fromValue(app.childAppState())},
+                        {"appearanceManager", QVariant::fromValue(app.appearanceManager())}});
+    }
+    std::unique_ptr<BiometricAuthManager> manager;
+    test::QmlHarness ui;
+};
+
+TEST_F(RoutingTest, ARoleChoiceLeadsToItsBranch) {
+    NorvantaApp app;
+    ASSERT_TRUE(showRoot(app));
+    EXPECT_TRUE(ui.isShown("roleSelectionView"));
+    EXPECT_FALSE(ui.isShown("loginView"));
+    app.roleManager()->setRole(Role::Parent);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ui.isShown("roleSelectionView"));
+    EXPECT_TRUE(ui.isShown("loginView"));
+}
+
+TEST_F(RoutingTest, TheParentBranchFollowsTheSession) {
+    defaults.set(RoleManager::roleKey, std::string("parent"));
+    NorvantaApp app;
+    ASSERT_TRUE(showRoot(app));
+    EXPECT_TRUE(ui.isShown("loginView"));
+    app.authState()->saveLogin({"tok", "p-1", "pat@example.com", std::nullopt, "Pat Lee", {}, {}, {}});
+    EXPECT_FALSE(ui.isShown("loginView"));
+    ASSERT_TRUE(ui.isShown("deviceListPlaceholder"));
+    EXPECT_EQ(ui.text("notBuiltTitle"), "DeviceListView is not built yet");
+    // Signing out on the dashboard brings the sign-in screen back at once.
+    ui.tap("signOutButton");
+    EXPECT_FALSE(app.authState()->isLoggedIn());
+    EXPECT_TRUE(ui.isShown("loginView"));
+    EXPECT_FALSE(ui.isShown("deviceListPlaceholder"));
+}
+
+TEST_F(RoutingTest, TheChildBranchFollowsTheEnrolment) {
+    makeChildDevice(false);
+    NorvantaApp app;
+    ASSERT_TRUE(showRoot(app));
+    ASSERT_TRUE(ui.isShown("childEnrollmentPlaceholder"));
+    EXPECT_EQ(ui.text("notBuiltTitle"), "ChildEnrollmentView is not built yet");
+    app.childAppState()->saveEnrollment("dev-1", "https://doh.example/q/abc", std::nullopt, std::nullopt);
+    EXPECT_FALSE(ui.isShown("childEnrollmentPlaceholder"));
+    EXPECT_TRUE(ui.isShown("childHomePlaceholder"));
+    app.childAppState()->reset();
+    EXPECT_TRUE(ui.isShown("childEnrollmentPlaceholder"));
+}
+
+TEST_F(RoutingTest, CreatingAnAccountFromTheSignInScreenOpensTheDashboard) {
+    defaults.set(RoleManager::roleKey, std::string("parent"));
+    service.on("POST", test::registerPath, json(200, authBody("tok-new")));
+    NorvantaApp app;
+    ASSERT_TRUE(showRoot(app));
+    ui.tap("signUpButton");
+    ASSERT_TRUE(ui.isShown("registerView"));
+    ui.type("registerView/nameField", "Pat Lee");
+    ui.type("registerView/emailField", "pat@example.com");
+    ui.type("registerView/phoneField", "0412345678");
+    ui.type("registerView/passwordField", "secret1");
+    ui.type("registerView/confirmPasswordField", "secret1");
+    ASSERT_TRUE(ui.find("registerView/createAccountButton")->isEnabled());
+    ui.tap("registerView/createAccountButton");
+    ASSERT_TRUE(runUntil([&] {
+        QCoreApplication::processEvents();
+        return ui.isShown("deviceListPlaceholder");
+    }));
+    EXPECT_FALSE(ui.isShown("registerView"));
+    EXPECT_FALSE(ui.isShown("loginView"));
+}
+
+}  // namespace
+}  // namespace norvanta::app
