@@ -142,13 +142,13 @@ TEST_F(TokenRefreshTest, eachFailedRefreshLogsItsOwnLinesAndNeverTheBody) {
         service.clearScript();
         defaults.remove(NetworkService::apiURLKey);
         c.arrange();
+        // A client of its own per case: the caller is called back before the drain, so a shared
+        // client could still have this case's refresh in flight when the next case begins.
+        NetworkService own(client->settings());
         platform::LogCapture logs;
         Outcome<records::AuthResponse> outcome;
-        client->refreshToken(outcome.callback());
-        // A waiter is called after the drain, so the next case starts a refresh of its own.
-        Outcome<records::AuthResponse> waiter;
-        client->refreshToken(waiter.callback());
-        ASSERT_TRUE(outcome.wait() && waiter.wait()) << c.name;
+        own.refreshToken(outcome.callback());
+        ASSERT_TRUE(outcome.wait()) << c.name;
         EXPECT_FALSE(outcome.result().has_value()) << c.name;
         EXPECT_TRUE(logs.contains("[NetworkService] Attempting token refresh...")) << c.name;
         for (const auto& line : c.lines) EXPECT_TRUE(logs.contains(line)) << c.name << ": " << line;

@@ -8,7 +8,9 @@
 // software renderer unless QT_QUICK_BACKEND names another.
 
 #include "app/QmlModule.h"
+#include "platform/DefaultsStore.h"
 #include "platform/Dispatch.h"
+#include "platform/Keychain.h"
 #include "platform/qt/QtMainRunLoop.h"
 
 #include <QColor>
@@ -167,6 +169,12 @@ int main(int argc, char* argv[]) {
 
     // Lives for the process, as in the application (work posted late is never run).
     norvanta::platform::installMainRunLoop(new norvanta::platform::QtMainRunLoop);
+    // A preview shows a screen as a fresh installation would: it neither reads nor writes the
+    // user's stored settings or keychain.
+    static norvanta::platform::MemoryDefaultsStore defaults;
+    static norvanta::platform::MemoryKeychain keychain;
+    norvanta::platform::installDefaults(&defaults);
+    norvanta::platform::installKeychain(&keychain);
     norvanta::app::useBasicStyle();
     // The software renderer draws the same pixels on every machine, display or none.
     // QT_QUICK_BACKEND still chooses another (e.g. to see shader effects).

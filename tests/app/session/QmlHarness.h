@@ -7,6 +7,7 @@
 
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QElapsedTimer>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
@@ -73,8 +74,21 @@ public:
     void tap(const char* name) {
         QQuickItem* item = findVisible(name);
         ASSERT_TRUE(item) << "no visible " << name;
-        scrollTo(item);
-        const QPoint centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+        // A control on a sheet that is still sliding in moves under the pointer: wait (briefly,
+        // by the real-time animation clock) until it stands still inside the window.
+        const QRectF windowArea(QPointF(0, 0), window.size());
+        QPoint centre;
+        QPoint previous(-1, -1);
+        QElapsedTimer waited;
+        waited.start();
+        for (;;) {
+            scrollTo(item);
+            centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
+            if (centre == previous && windowArea.contains(centre)) break;
+            ASSERT_LT(waited.elapsed(), 5000) << name << " never came to rest inside the window";
+            previous = centre;
+            QTest::qWait(20);
+        }
         QTest::mouseClick(&window, Qt::LeftButton, {}, centre);
     }
 
