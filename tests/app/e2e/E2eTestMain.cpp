@@ -1,0 +1,26 @@
+#include "app/QmlModule.h"
+#include "platform/DefaultsStore.h"
+
+#include <QGuiApplication>
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <gtest/gtest.h>
+
+Q_IMPORT_QML_PLUGIN(NorvantaPlugin)
+
+// The application's window needs a GUI application (fonts, windows); it renders offscreen with
+// the software renderer, in the style the application itself selects.
+int main(int argc, char* argv[]) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
+    norvanta::app::useBasicStyle();
+    QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
+    // No test may touch the real defaults file; each test installs its own store over this one.
+    norvanta::platform::MemoryDefaultsStore fallback;
+    norvanta::platform::installDefaults(&fallback);
+    ::testing::InitGoogleTest(&argc, argv);
+    const int result = RUN_ALL_TESTS();
+    norvanta::platform::installDefaults(nullptr);
+    return result;
+}
