@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <utility>
 
 namespace norvanta::app {
 
@@ -66,27 +67,21 @@ void AuthState::loadState() {
         log("loadState - no token found, isLoggedIn: false");
         return;
     }
-    setIsLoggedIn(true);
-    setParentId(storedText(parentIdKey));
-    setEmail(storedText(parentEmailKey));
-    setName(storedText(parentNameKey));
-    setFamilyId(storedText(familyIdKey));
     if (const auto savedAt = platform::defaults().date(tokenTimestampKey)) {
         tokenSavedAt_ = *savedAt;
     }
+    publish(true, storedText(parentIdKey), storedText(parentEmailKey), storedText(parentNameKey),
+            storedText(familyIdKey));
     log("loadState - token found, length: " + lengthOf(*token) + ", isLoggedIn: true");
     refreshTokenIfNeeded();
 }
 
 void AuthState::saveLogin(const records::AuthResponse& response) {
-    setIsLoggedIn(true);
-    setParentId(QString::fromStdString(response.parentId));
-    setEmail(QString::fromStdString(response.email));
-    setName(QString::fromStdString(response.name));
-
     const platform::WallTime now = platform::clock().now();
     tokenSavedAt_ = now;
 
+    // Stored before it is announced: the screen that a signed-in session brings up is made
+    // while the announcement is delivered, and its first requests need the token.
     client::NetworkService::saveToken(response.token);
     auto& defaults = platform::defaults();
     defaults.set(parentIdKey, response.parentId);
@@ -95,22 +90,22 @@ void AuthState::saveLogin(const records::AuthResponse& response) {
     defaults.set(tokenTimestampKey, now);
     // The store writes every change out as it happens; there is nothing left to flush.
 
+    publish(true, QString::fromStdString(response.parentId), QString::fromStdString(response.email),
+            QString::fromStdString(response.name), familyId_);
     log("saveLogin - token saved, length: " + lengthOf(response.token));
 }
 
 void AuthState::login(const std::string& token, const std::string& parentId, const std::string& email,
                       const std::string& name) {
-    setIsLoggedIn(true);
-    setParentId(QString::fromStdString(parentId));
-    setEmail(QString::fromStdString(email));
-    setName(QString::fromStdString(name));
-
+    // Stored before it is announced, as in saveLogin.
     client::NetworkService::saveToken(token);
     auto& defaults = platform::defaults();
     defaults.set(parentIdKey, parentId);
     defaults.set(parentEmailKey, email);
     defaults.set(parentNameKey, name);
 
+    publish(true, QString::fromStdString(parentId), QString::fromStdString(email), QString::fromStdString(name),
+            familyId_);
     log("login - token saved, length: " + lengthOf(token));
 }
 
@@ -162,54 +157,24 @@ void AuthState::startRefresh() {
 
 void AuthState::logout() {
     ++sessionGeneration_;
-    setIsLoggedIn(false);
-    setParentId(QString());
-    setEmail(QString());
-    setName(QString());
-    setFamilyId(QString());
+    publish(false, QString(), QString(), QString(), QString());
     client::NetworkService::clearToken();
 }
 
-void AuthState::setIsLoggedIn(bool value) {
-    if (isLoggedIn_ == value) {
-        return;
-    }
-    isLoggedIn_ = value;
-    emit isLoggedInChanged();
-}
-
-void AuthState::setParentId(const QString& value) {
-    if (parentId_ == value) {
-        return;
-    }
-    parentId_ = value;
-    emit parentIdChanged();
-}
-
-void AuthState::setEmail(const QString& value) {
-    if (email_ == value) {
-        return;
-    }
-    email_ = value;
-    emit emailChanged();
-    emit identityChanged();
-}
-
-void AuthState::setName(const QString& value) {
-    if (name_ == value) {
-        return;
-    }
-    name_ = value;
-    emit nameChanged();
-    emit identityChanged();
-}
-
-void AuthState::setFamilyId(const QString& value) {
-    if (familyId_ == value) {
-        return;
-    }
-    familyId_ = value;
-    emit familyIdChanged();
+void AuthState::publish(bool isLoggedIn, QString parentId, QString email, QString name, QString familyId) {
+    // Qt hands a change to its observers inside the emit, so every field takes its new value
+    // before the first change is announced: whoever reacts to isLoggedIn sees the whole session.
+    const bool changedLoggedIn = std::exchange(isLoggedIn_, isLoggedIn) != isLoggedIn;
+    const bool changedParentId = std::exchange(parentId_, parentId) != parentId;
+    const bool changedEmail = std::exchange(email_, email) != email;
+    const bool changedName = std::exchange(name_, name) != name;
+    const bool changedFamilyId = std::exchange(familyId_, familyId) != familyId;
+    if (changedLoggedIn) emit isLoggedInChanged();
+    if (changedParentId) emit parentIdChanged();
+    if (changedEmail) emit emailChanged();
+    if (changedName) emit nameChanged();
+    if (changedFamilyId) emit familyIdChanged();
+    if (changedEmail || changedName) emit identityChanged();
 }
 
 }  // namespace norvanta::app

@@ -78,11 +78,9 @@ signals:
 
 private:
     void startRefresh();
-    void setIsLoggedIn(bool value);
-    void setParentId(const QString& value);
-    void setEmail(const QString& value);
-    void setName(const QString& value);
-    void setFamilyId(const QString& value);
+    // Sets the five published fields, then announces each that changed, in declaration order.
+    // Taken by value: callers pass the fields' own current values.
+    void publish(bool isLoggedIn, QString parentId, QString email, QString name, QString familyId);
 
     bool isLoggedIn_ = false;
     QString parentId_;

@@ -5,6 +5,7 @@
 #include <QSignalSpy>
 
 #include <chrono>
+#include <functional>
 
 namespace norvanta::app {
 namespace {
@@ -175,6 +176,61 @@ TEST_F(AuthStateTest, SaveLoginStoresTheSessionWithoutLoggingTheToken) {
     EXPECT_FALSE(defaults.value("authToken"));
     // Six characters, whatever their bytes.
     EXPECT_EQ(logs.lines(), (std::vector<std::string>{"[AuthState] saveLogin - token saved, length: 6"}));
+}
+
+// Qt hands a change to its observers inside the emit; the dashboard that a signed-in session
+// brings up is made right there and sends its first requests with the stored token and identity.
+TEST_F(AuthStateTest, ASessionIsAnnouncedOnlyOnceItIsStoredAndWhole) {
+    struct Seen {
+        std::optional<std::string> token;
+        std::optional<std::string> storedEmail;
+        QString parentId, email, name;
+    };
+    struct Case {
+        const char* name;
+        std::function<void(AuthState&)> signIn;
+    } cases[] = {
+        {"sign-in", [](AuthState& s) {
+             s.saveLogin({"tok-new", "p-1", "pat@example.com", std::nullopt, "Pat Lee", {}, {}, {}});
+         }},
+        {"joining a family", [](AuthState& s) { s.login("tok-new", "p-1", "pat@example.com", "Pat Lee"); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        AuthState state;
+        std::optional<Seen> seen;
+        QObject::connect(&state, &AuthState::isLoggedInChanged, [&] {
+            seen = Seen{storedToken(), defaults.string("parentEmail"), state.parentId(), state.email(), state.name()};
+        });
+        c.signIn(state);
+        ASSERT_TRUE(seen);
+        EXPECT_EQ(seen->token, "tok-new");
+        EXPECT_EQ(seen->storedEmail, "pat@example.com");
+        EXPECT_EQ(seen->parentId, "p-1");
+        EXPECT_EQ(seen->email, "pat@example.com");
+        EXPECT_EQ(seen->name, "Pat Lee");
+        state.logout();
+    }
+}
+
+TEST_F(AuthStateTest, LogoutAnnouncesTheSignOutFirstThenForgetsTheToken) {
+    storeSession("token");
+    defaults.set(AuthState::tokenTimestampKey, now());
+    AuthState state;
+    std::vector<std::string> announced;
+    QString emailWhenSignedOut = "unset";
+    QObject::connect(&state, &AuthState::isLoggedInChanged, [&] {
+        announced.push_back("isLoggedIn");
+        emailWhenSignedOut = state.email();
+    });
+    QObject::connect(&state, &AuthState::parentIdChanged, [&] { announced.push_back("parentId"); });
+    QObject::connect(&state, &AuthState::emailChanged, [&] { announced.push_back("email"); });
+    QObject::connect(&state, &AuthState::nameChanged, [&] { announced.push_back("name"); });
+    QObject::connect(&state, &AuthState::familyIdChanged, [&] { announced.push_back("familyId"); });
+    state.logout();
+    EXPECT_EQ(announced, (std::vector<std::string>{"isLoggedIn", "parentId", "email", "name", "familyId"}));
+    EXPECT_EQ(emailWhenSignedOut, "");
+    EXPECT_EQ(storedToken(), std::nullopt);
 }
 
 TEST_F(AuthStateTest, JoiningAFamilyKeepsTheEarlierTokenTime) {
