@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/NetworkService.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QString>
@@ -33,9 +35,9 @@ public:
     static constexpr const char* deviceIDKey = "child_deviceID";
     static constexpr const char* dohEndpointKey = "child_dohEndpoint";
     static constexpr const char* dohBaseUrlKey = "child_dohBaseUrl";
-    // The service-given API base; the client's base-URL choice reads it under this same key and
-    // prefers it to any region.
-    static constexpr const char* apiURLKey = "com.norvanta.apiBaseURL";
+    // The service-given API base is written under the client's own key, so that its base-URL
+    // choice finds it (and prefers it to any region).
+    static constexpr const char* apiURLKey = client::NetworkService::apiURLKey;
 
     // Restores the stored enrolment.
     explicit ChildAppState(QObject* parent = nullptr);

@@ -8,7 +8,8 @@ target_include_directories(app_shell_tests PRIVATE "${CMAKE_CURRENT_SOURCE_DIR}/
 target_link_libraries(app_shell_tests PRIVATE
   norvanta_app_lib norvanta_app_libplugin norvanta_warnings GTest::gtest Qt6::Test)
 target_compile_definitions(app_shell_tests PRIVATE
-  NORVANTA_SYMBOL_NAMES_FILE="${CMAKE_CURRENT_SOURCE_DIR}/shell/symbol_names.txt")
+  NORVANTA_SYMBOL_NAMES_FILE="${CMAKE_CURRENT_SOURCE_DIR}/shell/symbol_names.txt"
+  NORVANTA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
 gtest_discover_tests(app_shell_tests
   DISCOVERY_TIMEOUT 60
   PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;QT_SCALE_FACTOR=1")

@@ -81,6 +81,10 @@ Item {
                         Text {
                             objectName: "regionTitle"
                             Layout.alignment: Qt.AlignHCenter
+                            // A line too long for a narrow window wraps instead of running off it.
+                            Layout.maximumWidth: column.width
+                            wrapMode: Text.WordWrap
+                            horizontalAlignment: Text.AlignHCenter
                             text: "Select Your Region"
                             font.family: Theme.roundedFontFamily
                             font.pixelSize: 28

@@ -25,6 +25,7 @@ Item {
     }
 
     Shadow {
+        objectName: "regionCardShadow"
         source: surface
         color: Theme.dark ? "transparent"
                           : Colors.opacity(Colors.cardShadow, card.isSelected ? 0.2 : 0.1)
@@ -34,6 +35,7 @@ Item {
     }
     Rectangle {
         id: surface
+        objectName: "regionCardSurface"
         anchors.fill: parent
         radius: Theme.cardRadius
         color: Theme.cardSurface

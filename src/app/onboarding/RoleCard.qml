@@ -28,6 +28,7 @@ Item {
     }
 
     Shadow {
+        objectName: "roleCardShadow"
         source: surface
         color: Theme.cardShadow
         radius: Theme.cardShadowRadius
@@ -36,6 +37,7 @@ Item {
     }
     Rectangle {
         id: surface
+        objectName: "roleCardSurface"
         anchors.fill: parent
         radius: Theme.cardRadius
         color: Theme.cardSurface

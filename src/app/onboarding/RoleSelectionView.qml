@@ -94,6 +94,10 @@ Item {
                         Text {
                             objectName: "welcomeTitle"
                             Layout.alignment: Qt.AlignHCenter
+                            // A line too long for a narrow window wraps instead of running off it.
+                            Layout.maximumWidth: column.width
+                            wrapMode: Text.WordWrap
+                            horizontalAlignment: Text.AlignHCenter
                             text: "Welcome to Norvanta"
                             font.family: Theme.roundedFontFamily
                             font.pixelSize: 32
@@ -103,6 +107,10 @@ Item {
                         Text {
                             objectName: "welcomeSubtitle"
                             Layout.alignment: Qt.AlignHCenter
+                            // A line too long for a narrow window wraps instead of running off it.
+                            Layout.maximumWidth: column.width
+                            wrapMode: Text.WordWrap
+                            horizontalAlignment: Text.AlignHCenter
                             text: "Family internet protection made simple"
                             font.family: Theme.fontFamily
                             font.pixelSize: Theme.subheadlineSize
@@ -139,6 +147,10 @@ Item {
                     Text {
                         objectName: "rolePrompt"
                         Layout.alignment: Qt.AlignHCenter
+                        // A line too long for a narrow window wraps instead of running off it.
+                        Layout.maximumWidth: parent.width
+                        wrapMode: Text.WordWrap
+                        horizontalAlignment: Text.AlignHCenter
                         text: "Who will use this device?"
                         font.family: Theme.fontFamily
                         font.pixelSize: 20

@@ -12,6 +12,8 @@
 #include <QQuickWindow>
 #include <QTest>
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 
 namespace norvanta::app {
@@ -21,10 +23,13 @@ using Role = RoleManager::DeviceRole;
 
 class OnboardingScreensTest : public test::DefaultsFixture {
 protected:
-    void show(int width = 390, int height = 844) {
+    void show(int width = 390, int height = 844, bool dark = false) {
         addModuleImportPath(engine);
         QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Norvanta\nRoleSelectionView { animated: false }\n",
+        // The entry binds the theme's appearance the same way.
+        const QByteArray appearance = dark ? "true" : "false";
+        component.setData("import QtQuick\nimport Norvanta\nRoleSelectionView { animated: false\n"
+                          "  Binding { target: Theme; property: \"dark\"; value: " + appearance + " }\n}\n",
                           moduleFileUrl(QStringLiteral("onboarding-test.qml")));
         screen.reset(qobject_cast<QQuickItem*>(component.beginCreate(engine.rootContext())));
         ASSERT_TRUE(screen) << component.errorString().toStdString();
@@ -45,6 +50,12 @@ protected:
             if (QQuickItem* found = findIn(child, name)) return found;
         }
         return nullptr;
+    }
+
+    // The first item of that name inside the item named `within`.
+    QQuickItem* findInside(const char* within, const char* name) const {
+        QQuickItem* container = find(within);
+        return container ? findIn(container, QLatin1String(name)) : nullptr;
     }
 
     QPoint centreOf(QQuickItem* item) const {
@@ -137,6 +148,83 @@ TEST_F(OnboardingScreensTest, HoldingACardShrinksItUntilTheTouchEnds) {
     EXPECT_FALSE(card->property("isPressed").toBool());
     EXPECT_DOUBLE_EQ(card->scale(), 1.0);
     EXPECT_EQ(manager.currentRole(), Role::Unset);
+
+    // A region card does the same, and a touch that ends away from it selects nothing.
+    tap("parentRoleCard");
+    QQuickItem* region = find("regionCard_singapore");
+    ASSERT_TRUE(region);
+    QTest::mousePress(&window, Qt::LeftButton, {}, centreOf(region));
+    EXPECT_DOUBLE_EQ(region->scale(), 0.98);
+    QTest::mouseRelease(&window, Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_DOUBLE_EQ(region->scale(), 1.0);
+    EXPECT_FALSE(region->property("isSelected").toBool());
+}
+
+struct SchemeCase {
+    const char* name;
+    bool dark;
+    QColor primaryText, secondaryText, surface, roleShadow, selectedRegionShadow, otherRegionShadow;
+};
+
+TEST_F(OnboardingScreensTest, CardsTakeTheSurfacesAndShadowsOfTheColourScheme) {
+    const QColor black(0, 0, 0);
+    const auto shadow = [&](double opacity) { QColor c = black; c.setAlphaF(opacity); return c; };
+    const SchemeCase cases[] = {
+        {"light: white cards with light shadows", false, QColor(0x1C, 0x1C, 0x1E),
+         QColor(0x6C, 0x6C, 0x70), QColor(Qt::white), shadow(0.08), shadow(0.08 * 0.2),
+         shadow(0.08 * 0.1)},
+        {"dark: dark cards without shadows", true, QColor(Qt::white), QColor(0x8E, 0x8E, 0x93),
+         QColor(0x1C, 0x1C, 0x1E), QColor(Qt::transparent), QColor(Qt::transparent),
+         QColor(Qt::transparent)},
+    };
+    const auto near = [](const QColor& a, const QColor& b) {
+        return std::abs(a.redF() - b.redF()) < 0.01 && std::abs(a.greenF() - b.greenF()) < 0.01
+               && std::abs(a.blueF() - b.blueF()) < 0.01 && std::abs(a.alphaF() - b.alphaF()) < 0.003;
+    };
+    const auto colour = [](QQuickItem* item) {
+        return item ? item->property("color").value<QColor>() : QColor();
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        screen.reset();
+        show(390, 844, c.dark);
+        EXPECT_EQ(colour(find("welcomeTitle")), c.primaryText);
+        EXPECT_EQ(colour(find("welcomeSubtitle")), c.secondaryText);
+        EXPECT_EQ(colour(findInside("parentRoleCard", "roleCardTitle")), c.primaryText);
+        EXPECT_EQ(colour(findInside("childRoleCard", "roleCardSurface")), c.surface);
+        EXPECT_TRUE(near(colour(findInside("childRoleCard", "roleCardShadow")), c.roleShadow));
+
+        tap("parentRoleCard");
+        EXPECT_EQ(colour(find("regionTitle")), c.primaryText);
+        EXPECT_EQ(colour(findInside("regionCard_australia", "regionCardSurface")), c.surface);
+        EXPECT_EQ(colour(findInside("regionCard_australia", "regionName")), c.primaryText);
+        EXPECT_TRUE(near(colour(findInside("regionCard_australia", "regionCardShadow")),
+                         c.selectedRegionShadow));
+        EXPECT_TRUE(near(colour(findInside("regionCard_singapore", "regionCardShadow")),
+                         c.otherRegionShadow));
+        tap("backTouch");
+    }
+}
+
+TEST_F(OnboardingScreensTest, NarrowWindowsWrapTheTitlesInsideTheWindow) {
+    show(320, 568);
+    for (const char* name : {"welcomeTitle", "welcomeSubtitle", "rolePrompt", "permanenceText"}) {
+        SCOPED_TRACE(name);
+        QQuickItem* text = find(name);
+        ASSERT_TRUE(text);
+        const QPointF left = text->mapToScene({0, 0});
+        EXPECT_GE(left.x(), 0);
+        EXPECT_LE(left.x() + std::max(text->width(), text->property("contentWidth").toReal()), 320.5);
+    }
+    tap("parentRoleCard");
+    for (const char* name : {"regionTitle", "regionSubtitle"}) {
+        SCOPED_TRACE(name);
+        QQuickItem* text = find(name);
+        ASSERT_TRUE(text);
+        const QPointF left = text->mapToScene({0, 0});
+        EXPECT_GE(left.x(), 0);
+        EXPECT_LE(left.x() + std::max(text->width(), text->property("contentWidth").toReal()), 320.5);
+    }
 }
 
 TEST_F(OnboardingScreensTest, WideWindowsKeepTheContentToSixHundredPointsCentred) {

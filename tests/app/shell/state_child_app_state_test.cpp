@@ -1,6 +1,7 @@
 #include "ShellTestSupport.h"
 
 #include "app/ChildAppState.h"
+#include "client/NetworkService.h"
 #include "platform/TestRunLoop.h"
 
 #include <QSignalSpy>
@@ -123,6 +124,17 @@ TEST_F(ChildAppStateTest, ResetForgetsTheEnrolmentButKeepsTheServiceGivenApiBase
     ChildAppState restarted;
     EXPECT_FALSE(restarted.isEnrolled());
     EXPECT_EQ(store.string(ChildAppState::apiURLKey), std::optional<std::string>("https://api/3"));
+}
+
+TEST_F(ChildAppStateTest, TheClientTakesItsBaseFromTheEnrolmentsApiBaseAlsoAfterAReset) {
+    store.set("com.norvanta.region", std::string("singapore"));
+    const client::NetworkService service(client::ClientSettings{
+        "https://au.example", "https://nz.example", "https://sg.example", std::nullopt});
+    ChildAppState state;
+    state.saveEnrollment("dev-5", "https://doh/5", std::nullopt, QString("https://api.example"));
+    EXPECT_EQ(service.baseURL(), std::optional<std::string>("https://api.example/api/v1"));
+    state.reset();
+    EXPECT_EQ(service.baseURL(), std::optional<std::string>("https://api.example/api/v1"));
 }
 
 TEST_F(ChildAppStateTest, StatusFieldsStartClearedAfterARestartOfAnEnrolledDevice) {

@@ -1,6 +1,7 @@
 #include "ShellTestSupport.h"
 
 #include "app/RoleManager.h"
+#include "client/NetworkService.h"
 
 #include <QSignalSpy>
 
@@ -122,6 +123,16 @@ TEST_F(RoleManagerTest, SavingWithoutARegionKeepsTheStoredOne) {
     manager.setSelectedRegion(Region::Australia);
     manager.saveRegion();
     EXPECT_EQ(store.writes, (std::vector<std::string>{"set com.norvanta.region=australia"}));
+}
+
+TEST_F(RoleManagerTest, TheClientTalksToTheServerOfTheSavedRegion) {
+    const client::NetworkService service(client::ClientSettings{
+        "https://au.example", "https://nz.example", "https://sg.example", std::nullopt});
+    RoleManager manager;
+    EXPECT_EQ(service.baseURL(), std::nullopt);
+    manager.setSelectedRegion(Region::NewZealand);
+    manager.saveRegion();
+    EXPECT_EQ(service.baseURL(), std::optional<std::string>("https://nz.example/api/v1"));
 }
 
 TEST_F(RoleManagerTest, RegionsShowTheirNamesAndFlagsInListOrder) {

@@ -1,7 +1,9 @@
 #include "app/ui/Motion.h"
 #include "app/ui/Symbols.h"
 
+#include <QDirIterator>
 #include <QFile>
+#include <QRegularExpression>
 #include <QFont>
 #include <QRawFont>
 #include <QString>
@@ -45,6 +47,32 @@ TEST(Symbols, EveryNameTheScreensUseHasAGlyphThatTheBundledFontDraws) {
     }
     // Nothing in the table that no screen uses.
     for (const auto& entry : symbolTable()) EXPECT_TRUE(names.count(std::string(entry.name))) << entry.name;
+}
+
+// Every symbol a screen of this source tree names in its layout (`name:`, `symbol:` or `icon:`
+// bound to a literal) is one the table draws; an unknown one would show as an empty space.
+TEST(Symbols, EverySymbolTheLayoutsNameIsInTheTable) {
+    const QRegularExpression binding(QStringLiteral(R"(\b(?:name|symbol|icon)\s*:(.*)$)"));
+    const QRegularExpression literal(QStringLiteral(R"re("([a-z][a-z0-9]*(?:\.[a-z0-9]+)*)")re"));
+    int found = 0;
+    QDirIterator files(QStringLiteral(NORVANTA_SOURCE_DIR "/src"), {QStringLiteral("*.qml")},
+                       QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text)) << file.fileName().toStdString();
+        QTextStream in(&file);
+        for (int line = 1; !in.atEnd(); ++line) {
+            const auto match = binding.match(in.readLine());
+            if (!match.hasMatch()) continue;
+            for (auto names = literal.globalMatch(match.captured(1)); names.hasNext();) {
+                const std::string name = names.next().captured(1).toStdString();
+                ++found;
+                EXPECT_TRUE(symbolGlyph(name).has_value())
+                    << file.fileName().toStdString() << ":" << line << " names " << name;
+            }
+        }
+    }
+    EXPECT_GT(found, 10);
 }
 
 TEST(Symbols, AnUnknownNameDrawsNothing) {
