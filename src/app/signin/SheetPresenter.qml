@@ -31,6 +31,8 @@ Item {
     Item {
         id: container
         objectName: "sheetContainer"
+        // A scrolled sheet's content never shows above its top edge.
+        clip: true
         width: parent.width
         height: parent.height - SignInTheme.sheetTopGap
         y: (root.presented ? SignInTheme.sheetTopGap : root.height) + (dragHandler.active ? Math.max(0, dragHandler.translation.y) : 0)
