@@ -1,7 +1,7 @@
+#include "app/QmlModule.h"
 #include "platform/DefaultsStore.h"
 
 #include <QGuiApplication>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
@@ -10,11 +10,11 @@
 Q_IMPORT_QML_PLUGIN(NorvantaPlugin)
 
 // Screens need a GUI application (fonts, windows); they render offscreen with the software
-// renderer, as the previews do.
+// renderer, in the style the application itself selects, as the previews do.
 int main(int argc, char* argv[]) {
     if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication application(argc, argv);
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
+    norvanta::app::useBasicStyle();
     QQuickWindow::setGraphicsApi(QSGRendererInterface::Software);
     // No test may touch the real defaults file; each fixture installs its own store over this one.
     norvanta::platform::MemoryDefaultsStore fallback;
