@@ -20,13 +20,13 @@ Item {
 
     ColumnLayout {
         anchors.centerIn: parent
-        width: Math.min(parent.width - 2 * SignInTheme.screenMargin, Theme.contentMaxWidth)
+        width: Math.min(parent.width - 2 * Theme.screenMargin, Theme.contentMaxWidth)
         spacing: Theme.standardPadding
 
         SymbolIcon {
             Layout.alignment: Qt.AlignHCenter
             name: "clock"
-            size: SignInTheme.badgeSymbolSize
+            size: Theme.badgeSymbolSize
             color: Theme.secondaryText
         }
         Text {
@@ -67,9 +67,9 @@ Item {
         implicitHeight: label.implicitHeight + Theme.standardPadding
         Rectangle {
             anchors.fill: parent
-            radius: SignInTheme.buttonRadius
+            radius: Theme.buttonRadius
             color: "transparent"
-            border.width: SignInTheme.outlineWidth
+            border.width: Theme.outlineWidth
             border.color: Colors.brandBlue
         }
         Text {

@@ -41,11 +41,11 @@ Item {
 
             ColumnLayout {
                 id: column
-                x: SignInTheme.screenMargin
-                width: content.contentWidth - 2 * SignInTheme.screenMargin
-                spacing: SignInTheme.sectionSpacing
+                x: Theme.screenMargin
+                width: content.contentWidth - 2 * Theme.screenMargin
+                spacing: Theme.sectionSpacing
 
-                Item { Layout.preferredHeight: SignInTheme.loginTopSpace }
+                Item { Layout.preferredHeight: Theme.loginTopSpace }
 
                 // ---- Header ----
                 ColumnLayout {
@@ -65,14 +65,14 @@ Item {
 
                     Item {
                         Layout.alignment: Qt.AlignHCenter
-                        Layout.preferredWidth: SignInTheme.logoSize
-                        Layout.preferredHeight: SignInTheme.logoSize
+                        Layout.preferredWidth: Theme.logoSize
+                        Layout.preferredHeight: Theme.logoSize
                         Shadow {
                             source: logo
                             color: Colors.opacity(Colors.brandBlue, Theme.accentShadowOpacity)
-                            radius: SignInTheme.logoShadowRadius
-                            offsetY: SignInTheme.logoShadowY
-                            cornerRadius: SignInTheme.logoSize / 2
+                            radius: Theme.logoShadowRadius
+                            offsetY: Theme.logoShadowY
+                            cornerRadius: Theme.logoSize / 2
                         }
                         // The artwork is round, so it is its own circle.
                         Image {
@@ -80,7 +80,7 @@ Item {
                             objectName: "loginLogo"
                             anchors.fill: parent
                             source: "NorvantaLogo.svg"
-                            sourceSize: Qt.size(2 * SignInTheme.logoSize, 2 * SignInTheme.logoSize)
+                            sourceSize: Qt.size(2 * Theme.logoSize, 2 * Theme.logoSize)
                             fillMode: Image.PreserveAspectCrop
                             smooth: true
                         }
@@ -94,7 +94,7 @@ Item {
                             Layout.alignment: Qt.AlignHCenter
                             text: "Norvanta"
                             font.family: Theme.roundedFontFamily
-                            font.pixelSize: SignInTheme.brandTitleSize
+                            font.pixelSize: Theme.brandTitleSize
                             font.weight: Font.Bold
                             color: Theme.primaryText
                         }
@@ -103,7 +103,7 @@ Item {
                             Layout.alignment: Qt.AlignHCenter
                             text: "Parent Dashboard"
                             font.family: Theme.fontFamily
-                            font.pixelSize: SignInTheme.brandSubtitleSize
+                            font.pixelSize: Theme.brandSubtitleSize
                             font.weight: Font.Medium
                             color: Theme.secondaryText
                         }
@@ -121,13 +121,13 @@ Item {
                     }
                 }
 
-                Item { Layout.preferredHeight: SignInTheme.sectionSpacing }
+                Item { Layout.preferredHeight: Theme.sectionSpacing }
 
                 // ---- Form card ----
                 Item {
                     objectName: "loginFormCard"
                     Layout.fillWidth: true
-                    implicitHeight: form.implicitHeight + 2 * SignInTheme.screenMargin
+                    implicitHeight: form.implicitHeight + 2 * Theme.screenMargin
                     opacity: view.formOpacity
                     transform: Translate {
                         y: view.formOffset
@@ -140,24 +140,24 @@ Item {
                         color: Theme.cardShadow
                         radius: Theme.cardShadowRadius
                         offsetY: Theme.cardShadowY
-                        cornerRadius: SignInTheme.formCardRadius
+                        cornerRadius: Theme.formCardRadius
                     }
                     Rectangle {
                         id: card
                         anchors.fill: parent
-                        radius: SignInTheme.formCardRadius
+                        radius: Theme.formCardRadius
                         color: Theme.cardSurface
                     }
 
                     ColumnLayout {
                         id: form
                         anchors.fill: parent
-                        anchors.margins: SignInTheme.screenMargin
-                        spacing: SignInTheme.sectionSpacing
+                        anchors.margins: Theme.screenMargin
+                        spacing: Theme.sectionSpacing
 
                         ColumnLayout {
                             Layout.fillWidth: true
-                            spacing: SignInTheme.fieldSpacing
+                            spacing: Theme.fieldSpacing
 
                             SignInField {
                                 Layout.fillWidth: true
@@ -210,22 +210,22 @@ Item {
                         Item {
                             objectName: "signInButton"
                             Layout.fillWidth: true
-                            implicitHeight: signInLabel.implicitHeight + 2 * SignInTheme.controlInset
+                            implicitHeight: signInLabel.implicitHeight + 2 * Theme.controlInset
                             enabled: !view.isLoading && view.isFormValid
 
                             Shadow {
                                 source: signInFill
                                 visible: view.isFormValid
                                 color: Colors.opacity(Colors.brandBlue, Theme.accentShadowOpacity)
-                                radius: SignInTheme.buttonShadowRadius
-                                offsetY: SignInTheme.buttonShadowY
-                                cornerRadius: SignInTheme.buttonRadius
+                                radius: Theme.buttonShadowRadius
+                                offsetY: Theme.buttonShadowY
+                                cornerRadius: Theme.buttonRadius
                             }
                             GradientBox {
                                 id: signInFill
                                 anchors.fill: parent
-                                cornerRadius: SignInTheme.buttonRadius
-                                colors: view.isFormValid ? [Colors.brandBlue, Colors.brandBlueDeep] : [SignInTheme.disabledFill]
+                                cornerRadius: Theme.buttonRadius
+                                colors: view.isFormValid ? [Colors.brandBlue, Colors.brandBlueDeep] : [Theme.disabledFill]
                             }
                             RowLayout {
                                 id: signInLabel
@@ -236,7 +236,7 @@ Item {
                                     visible: view.isLoading
                                     isAnimating: view.isLoading
                                     color: "white"
-                                    diameter: SignInTheme.spinnerSize
+                                    diameter: Theme.spinnerSize
                                 }
                                 SymbolIcon {
                                     visible: !view.isLoading
@@ -265,14 +265,14 @@ Item {
                             objectName: "biometricButton"
                             Layout.fillWidth: true
                             visible: view.showsBiometricButton
-                            implicitHeight: biometricLabel.implicitHeight + 2 * SignInTheme.controlInset
+                            implicitHeight: biometricLabel.implicitHeight + 2 * Theme.controlInset
                             enabled: !view.isLoading
 
                             Rectangle {
                                 anchors.fill: parent
-                                radius: SignInTheme.buttonRadius
+                                radius: Theme.buttonRadius
                                 color: "transparent"
-                                border.width: SignInTheme.outlineWidth
+                                border.width: Theme.outlineWidth
                                 border.color: Colors.brandBlue
                             }
                             RowLayout {
@@ -288,7 +288,7 @@ Item {
                                     objectName: "biometricLabel"
                                     text: "Sign in with " + view.biometricName
                                     font.family: Theme.fontFamily
-                                    font.pixelSize: SignInTheme.linkSize
+                                    font.pixelSize: Theme.linkSize
                                     font.weight: Font.Medium
                                     color: Colors.brandBlue
                                 }
@@ -327,7 +327,7 @@ Item {
                             Text {
                                 text: "Sign Up"
                                 font.family: Theme.fontFamily
-                                font.pixelSize: SignInTheme.linkSize
+                                font.pixelSize: Theme.linkSize
                                 font.weight: Font.DemiBold
                                 color: Colors.brandBlue
                             }
@@ -342,13 +342,13 @@ Item {
                     RowLayout {
                         objectName: "orDivider"
                         Layout.fillWidth: true
-                        Layout.leftMargin: SignInTheme.screenMargin
-                        Layout.rightMargin: SignInTheme.screenMargin
+                        Layout.leftMargin: Theme.screenMargin
+                        Layout.rightMargin: Theme.screenMargin
                         spacing: 8
                         Rectangle {
                             Layout.fillWidth: true
-                            Layout.preferredHeight: SignInTheme.hairline
-                            color: Colors.opacity(Theme.secondaryText, SignInTheme.dividerOpacity)
+                            Layout.preferredHeight: Theme.hairline
+                            color: Colors.opacity(Theme.secondaryText, Theme.dividerOpacity)
                         }
                         Text {
                             text: "or"
@@ -358,8 +358,8 @@ Item {
                         }
                         Rectangle {
                             Layout.fillWidth: true
-                            Layout.preferredHeight: SignInTheme.hairline
-                            color: Colors.opacity(Theme.secondaryText, SignInTheme.dividerOpacity)
+                            Layout.preferredHeight: Theme.hairline
+                            color: Colors.opacity(Theme.secondaryText, Theme.dividerOpacity)
                         }
                     }
 
@@ -379,7 +379,7 @@ Item {
                             Text {
                                 text: "Join Existing Family"
                                 font.family: Theme.fontFamily
-                                font.pixelSize: SignInTheme.linkSize
+                                font.pixelSize: Theme.linkSize
                                 font.weight: Font.Medium
                                 color: Colors.brandTeal
                             }
@@ -401,7 +401,7 @@ Item {
                     }
                 }
 
-                Item { Layout.preferredHeight: SignInTheme.sectionSpacing }
+                Item { Layout.preferredHeight: Theme.sectionSpacing }
             }
         }
     }
@@ -444,7 +444,7 @@ Item {
     }
 
     component FormReveal: SequentialAnimation {
-        PauseAnimation { duration: SignInTheme.loginFormDelay }
+        PauseAnimation { duration: Theme.loginFormDelay }
         NumberAnimation { duration: Theme.revealDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.easeOutCurve }
     }
 

@@ -40,7 +40,7 @@ Item {
         Item {
             objectName: "backButton"
             implicitWidth: backRow.implicitWidth
-            implicitHeight: SignInTheme.navigationBarHeight
+            implicitHeight: Theme.navigationBarHeight
             width: implicitWidth
             height: implicitHeight
             RowLayout {
@@ -49,7 +49,7 @@ Item {
                 spacing: 4
                 SymbolIcon {
                     name: "chevron.left"
-                    size: SignInTheme.navigationTitleSize
+                    size: Theme.navigationTitleSize
                     color: Colors.brandBlue
                 }
                 Text {
@@ -81,48 +81,48 @@ Item {
         AdaptiveContent {
             id: content
             width: scroller.width
-            implicitHeight: column.implicitHeight + SignInTheme.registerTopInset
+            implicitHeight: column.implicitHeight + Theme.registerTopInset
 
             ColumnLayout {
                 id: column
-                x: SignInTheme.screenMargin
-                y: SignInTheme.registerTopInset
-                width: content.contentWidth - 2 * SignInTheme.screenMargin
-                spacing: SignInTheme.sectionSpacing
+                x: Theme.screenMargin
+                y: Theme.registerTopInset
+                width: content.contentWidth - 2 * Theme.screenMargin
+                spacing: Theme.sectionSpacing
 
                 // ---- Header ----
                 ColumnLayout {
                     objectName: "registerHeader"
                     Layout.alignment: Qt.AlignHCenter
-                    Layout.topMargin: SignInTheme.sectionSpacing
+                    Layout.topMargin: Theme.sectionSpacing
                     spacing: 16
                     opacity: view.headerOpacity
                     Behavior on opacity {
                         enabled: root.animated
-                        NumberAnimation { duration: SignInTheme.registerHeaderDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.easeOutCurve }
+                        NumberAnimation { duration: Theme.registerHeaderDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.easeOutCurve }
                     }
 
                     Item {
                         Layout.alignment: Qt.AlignHCenter
-                        Layout.preferredWidth: SignInTheme.badgeSize
-                        Layout.preferredHeight: SignInTheme.badgeSize
+                        Layout.preferredWidth: Theme.badgeSize
+                        Layout.preferredHeight: Theme.badgeSize
                         Shadow {
                             source: badge
                             color: Colors.opacity(Colors.brandGreen, Theme.accentShadowOpacity)
-                            radius: SignInTheme.badgeShadowRadius
-                            offsetY: SignInTheme.badgeShadowY
-                            cornerRadius: SignInTheme.badgeSize / 2
+                            radius: Theme.badgeShadowRadius
+                            offsetY: Theme.badgeShadowY
+                            cornerRadius: Theme.badgeSize / 2
                         }
                         GradientBox {
                             id: badge
                             anchors.fill: parent
-                            cornerRadius: SignInTheme.badgeSize / 2
-                            colors: [Colors.brandGreen, SignInTheme.greenDeep]
+                            cornerRadius: Theme.badgeSize / 2
+                            colors: [Colors.brandGreen, Theme.greenDeep]
                         }
                         SymbolIcon {
                             anchors.centerIn: parent
                             name: "person.badge.plus.fill"
-                            size: SignInTheme.badgeSymbolSize
+                            size: Theme.badgeSymbolSize
                             color: "white"
                         }
                     }
@@ -154,7 +154,7 @@ Item {
                 Item {
                     objectName: "registerFormCard"
                     Layout.fillWidth: true
-                    implicitHeight: form.implicitHeight + 2 * SignInTheme.screenMargin
+                    implicitHeight: form.implicitHeight + 2 * Theme.screenMargin
                     opacity: view.formOpacity
                     transform: Translate {
                         y: view.formOffset
@@ -167,24 +167,24 @@ Item {
                         color: Theme.cardShadow
                         radius: Theme.cardShadowRadius
                         offsetY: Theme.cardShadowY
-                        cornerRadius: SignInTheme.formCardRadius
+                        cornerRadius: Theme.formCardRadius
                     }
                     Rectangle {
                         id: card
                         anchors.fill: parent
-                        radius: SignInTheme.formCardRadius
+                        radius: Theme.formCardRadius
                         color: Theme.cardSurface
                     }
 
                     ColumnLayout {
                         id: form
                         anchors.fill: parent
-                        anchors.margins: SignInTheme.screenMargin
-                        spacing: SignInTheme.sectionSpacing
+                        anchors.margins: Theme.screenMargin
+                        spacing: Theme.sectionSpacing
 
                         ColumnLayout {
                             Layout.fillWidth: true
-                            spacing: SignInTheme.fieldSpacing
+                            spacing: Theme.fieldSpacing
 
                             SignInField {
                                 Layout.fillWidth: true
@@ -207,7 +207,7 @@ Item {
                             }
                             ColumnLayout {
                                 Layout.fillWidth: true
-                                spacing: SignInTheme.labelSpacing
+                                spacing: Theme.labelSpacing
                                 SignInField {
                                     Layout.fillWidth: true
                                     fieldName: "phoneField"
@@ -220,7 +220,7 @@ Item {
                                 }
                                 Text {
                                     objectName: "phoneHint"
-                                    Layout.leftMargin: SignInTheme.labelSpacing
+                                    Layout.leftMargin: Theme.labelSpacing
                                     text: "Used for account recovery"
                                     font.family: Theme.fontFamily
                                     font.pixelSize: Theme.caption2Size
@@ -243,25 +243,25 @@ Item {
                                 id: meter
                                 objectName: "strengthMeter"
                                 Layout.fillWidth: true
-                                Layout.leftMargin: SignInTheme.labelSpacing
-                                Layout.rightMargin: SignInTheme.labelSpacing
+                                Layout.leftMargin: Theme.labelSpacing
+                                Layout.rightMargin: Theme.labelSpacing
                                 visible: view.showsStrengthMeter
-                                spacing: SignInTheme.meterSpacing
+                                spacing: Theme.meterSpacing
                                 readonly property color levelColor:
-                                    [Colors.brandRed, Colors.brandOrange, (Theme.dark ? SignInTheme.systemOrangeDark : SignInTheme.systemOrangeLight), Colors.brandGreen][view.strengthLevel]
+                                    [Colors.brandRed, Colors.brandOrange, (Theme.dark ? Theme.systemOrangeDark : Theme.systemOrangeLight), Colors.brandGreen][view.strengthLevel]
 
                                 RowLayout {
                                     Layout.fillWidth: true
-                                    spacing: SignInTheme.meterSpacing
+                                    spacing: Theme.meterSpacing
                                     Repeater {
                                         model: 4
                                         Rectangle {
                                             required property int index
                                             objectName: "strengthBar" + index
                                             Layout.fillWidth: true
-                                            Layout.preferredHeight: SignInTheme.meterBarHeight
-                                            radius: SignInTheme.meterBarRadius
-                                            color: index < view.passwordStrength ? meter.levelColor : SignInTheme.meterTrack
+                                            Layout.preferredHeight: Theme.meterBarHeight
+                                            radius: Theme.meterBarRadius
+                                            color: index < view.passwordStrength ? meter.levelColor : Theme.meterTrack
                                         }
                                     }
                                 }
@@ -276,7 +276,7 @@ Item {
 
                             ColumnLayout {
                                 Layout.fillWidth: true
-                                spacing: SignInTheme.labelSpacing
+                                spacing: Theme.labelSpacing
                                 SignInField {
                                     Layout.fillWidth: true
                                     fieldName: "confirmPasswordField"
@@ -289,7 +289,7 @@ Item {
                                 }
                                 RowLayout {
                                     objectName: "mismatchWarning"
-                                    Layout.leftMargin: SignInTheme.labelSpacing
+                                    Layout.leftMargin: Theme.labelSpacing
                                     visible: view.showsMismatchWarning
                                     spacing: 4
                                     SymbolIcon {
@@ -311,22 +311,22 @@ Item {
                         Item {
                             objectName: "createAccountButton"
                             Layout.fillWidth: true
-                            implicitHeight: createLabel.implicitHeight + 2 * SignInTheme.controlInset
+                            implicitHeight: createLabel.implicitHeight + 2 * Theme.controlInset
                             enabled: !view.isLoading && view.isFormValid
 
                             Shadow {
                                 source: createFill
                                 visible: view.isFormValid
                                 color: Colors.opacity(Colors.brandGreen, Theme.accentShadowOpacity)
-                                radius: SignInTheme.buttonShadowRadius
-                                offsetY: SignInTheme.buttonShadowY
-                                cornerRadius: SignInTheme.buttonRadius
+                                radius: Theme.buttonShadowRadius
+                                offsetY: Theme.buttonShadowY
+                                cornerRadius: Theme.buttonRadius
                             }
                             GradientBox {
                                 id: createFill
                                 anchors.fill: parent
-                                cornerRadius: SignInTheme.buttonRadius
-                                colors: view.isFormValid ? [Colors.brandGreen, SignInTheme.greenDeep] : [SignInTheme.disabledFill]
+                                cornerRadius: Theme.buttonRadius
+                                colors: view.isFormValid ? [Colors.brandGreen, Theme.greenDeep] : [Theme.disabledFill]
                             }
                             RowLayout {
                                 id: createLabel
@@ -337,7 +337,7 @@ Item {
                                     visible: view.isLoading
                                     isAnimating: view.isLoading
                                     color: "white"
-                                    diameter: SignInTheme.spinnerSize
+                                    diameter: Theme.spinnerSize
                                 }
                                 SymbolIcon {
                                     visible: !view.isLoading
@@ -366,8 +366,8 @@ Item {
                 Text {
                     objectName: "termsText"
                     Layout.fillWidth: true
-                    Layout.leftMargin: SignInTheme.screenMargin
-                    Layout.rightMargin: SignInTheme.screenMargin
+                    Layout.leftMargin: Theme.screenMargin
+                    Layout.rightMargin: Theme.screenMargin
                     opacity: view.formOpacity
                     Behavior on opacity { enabled: root.animated; FormReveal {} }
                     text: "By creating an account, you agree to our Terms of Service and Privacy Policy"
@@ -378,7 +378,7 @@ Item {
                     wrapMode: Text.WordWrap
                 }
 
-                Item { Layout.preferredHeight: SignInTheme.sectionSpacing }
+                Item { Layout.preferredHeight: Theme.sectionSpacing }
             }
         }
     }
@@ -393,7 +393,7 @@ Item {
     }
 
     component FormReveal: SequentialAnimation {
-        PauseAnimation { duration: SignInTheme.registerFormDelay }
+        PauseAnimation { duration: Theme.registerFormDelay }
         NumberAnimation { duration: Theme.revealDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.easeOutCurve }
     }
 

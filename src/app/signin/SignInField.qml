@@ -19,20 +19,20 @@ ColumnLayout {
     // The person changed the text (not a change made through `text`).
     signal edited(string text)
 
-    spacing: SignInTheme.labelSpacing
+    spacing: Theme.labelSpacing
 
     RowLayout {
-        spacing: SignInTheme.labelSpacing
+        spacing: Theme.labelSpacing
         SymbolIcon {
-            Layout.preferredWidth: SignInTheme.labelIconWidth
+            Layout.preferredWidth: Theme.labelIconWidth
             name: root.symbol
-            size: SignInTheme.labelSymbolSize
+            size: Theme.labelSymbolSize
             color: Colors.brandBlue
         }
         Text {
             text: root.label
             font.family: Theme.fontFamily
-            font.pixelSize: SignInTheme.labelSize
+            font.pixelSize: Theme.labelSize
             font.weight: Font.Medium
             color: Theme.secondaryText
         }
@@ -42,7 +42,7 @@ ColumnLayout {
         id: field
         objectName: root.fieldName
         Layout.fillWidth: true
-        padding: SignInTheme.controlInset
+        padding: Theme.controlInset
         placeholderText: root.placeholder
         placeholderTextColor: Colors.opacity(Theme.secondaryText, 0.6)
         echoMode: root.secure ? TextInput.Password : TextInput.Normal
@@ -54,7 +54,7 @@ ColumnLayout {
         selectionColor: Colors.opacity(Colors.brandBlue, 0.3)
         selectedTextColor: Theme.primaryText
         background: Rectangle {
-            radius: SignInTheme.fieldRadius
+            radius: Theme.fieldRadius
             color: Theme.inputField
         }
         onTextEdited: root.edited(text)

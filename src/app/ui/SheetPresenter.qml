@@ -22,9 +22,9 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: SignInTheme.sheetScrim
+        color: Theme.sheetScrim
         opacity: root.presented ? 1 : 0
-        Behavior on opacity { enabled: root.animated; NumberAnimation { duration: SignInTheme.sheetDuration } }
+        Behavior on opacity { enabled: root.animated; NumberAnimation { duration: Theme.sheetDuration } }
         MouseArea { anchors.fill: parent; enabled: root.presented }
     }
 
@@ -34,12 +34,12 @@ Item {
         // A scrolled sheet's content never shows above its top edge.
         clip: true
         width: parent.width
-        height: parent.height - SignInTheme.sheetTopGap
-        y: (root.presented ? SignInTheme.sheetTopGap : root.height) + (dragHandler.active ? Math.max(0, dragHandler.translation.y) : 0)
+        height: parent.height - Theme.sheetTopGap
+        y: (root.presented ? Theme.sheetTopGap : root.height) + (dragHandler.active ? Math.max(0, dragHandler.translation.y) : 0)
         Behavior on y {
             enabled: root.moving && !dragHandler.active
             NumberAnimation {
-                duration: SignInTheme.sheetDuration
+                duration: Theme.sheetDuration
                 easing.type: Easing.OutCubic
                 onRunningChanged: if (!running) root.moving = false
             }
@@ -57,7 +57,7 @@ Item {
             id: dragHandler
             target: null
             xAxis.enabled: false
-            onActiveChanged: if (!active && translation.y > SignInTheme.sheetDismissDistance) root.dismissRequested()
+            onActiveChanged: if (!active && translation.y > Theme.sheetDismissDistance) root.dismissRequested()
         }
     }
 }

@@ -16,7 +16,7 @@ Item {
     anchors.fill: parent
     visible: opacity > 0
     opacity: shown ? 1 : 0
-    Behavior on opacity { enabled: root.animated; NumberAnimation { duration: SignInTheme.alertDuration } }
+    Behavior on opacity { enabled: root.animated; NumberAnimation { duration: Theme.alertDuration } }
     z: 1000
 
     // Swallows touches meant for the screen beneath.
@@ -24,18 +24,18 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        color: SignInTheme.sheetScrim
+        color: Theme.sheetScrim
     }
 
     Rectangle {
         objectName: "alertBox"
         anchors.centerIn: parent
-        width: SignInTheme.alertWidth
+        width: Theme.alertWidth
         height: column.implicitHeight
-        radius: SignInTheme.alertRadius
-        color: (Theme.dark ? SignInTheme.alertSurfaceDark : SignInTheme.alertSurfaceLight)
+        radius: Theme.alertRadius
+        color: (Theme.dark ? Theme.alertSurfaceDark : Theme.alertSurfaceLight)
         scale: root.shown ? 1 : 1.1
-        Behavior on scale { enabled: root.animated; NumberAnimation { duration: SignInTheme.alertDuration } }
+        Behavior on scale { enabled: root.animated; NumberAnimation { duration: Theme.alertDuration } }
 
         ColumnLayout {
             id: column
@@ -52,7 +52,7 @@ Item {
                 wrapMode: Text.WordWrap
                 text: root.title
                 font.family: Theme.fontFamily
-                font.pixelSize: SignInTheme.alertTitleSize
+                font.pixelSize: Theme.alertTitleSize
                 font.weight: Font.DemiBold
                 color: Theme.primaryText
             }
@@ -67,23 +67,23 @@ Item {
                 wrapMode: Text.WordWrap
                 text: root.message
                 font.family: Theme.fontFamily
-                font.pixelSize: SignInTheme.alertMessageSize
+                font.pixelSize: Theme.alertMessageSize
                 color: Theme.primaryText
             }
             Rectangle {
                 Layout.fillWidth: true
                 Layout.preferredHeight: 0.5
-                color: (Theme.dark ? SignInTheme.alertSeparatorDark : SignInTheme.alertSeparatorLight)
+                color: (Theme.dark ? Theme.alertSeparatorDark : Theme.alertSeparatorLight)
             }
             Item {
                 objectName: "alertOkButton"
                 Layout.fillWidth: true
-                Layout.preferredHeight: SignInTheme.alertButtonHeight
+                Layout.preferredHeight: Theme.alertButtonHeight
                 Text {
                     anchors.centerIn: parent
                     text: root.buttonText
                     font.family: Theme.fontFamily
-                    font.pixelSize: SignInTheme.alertTitleSize
+                    font.pixelSize: Theme.alertTitleSize
                     font.weight: Font.DemiBold
                     color: Colors.brandBlue
                 }

@@ -7,8 +7,8 @@ Rectangle {
     id: root
     default property alias leading: leadingHolder.data
 
-    implicitHeight: SignInTheme.navigationBarHeight
-    color: Theme.dark ? SignInTheme.navigationBarDark : SignInTheme.navigationBarLight
+    implicitHeight: Theme.navigationBarHeight
+    color: Theme.dark ? Theme.navigationBarDark : Theme.navigationBarLight
 
     Item {
         id: leadingHolder
@@ -24,6 +24,6 @@ Rectangle {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         height: 0.5
-        color: (Theme.dark ? SignInTheme.navigationBarShadowDark : SignInTheme.navigationBarShadowLight)
+        color: (Theme.dark ? Theme.navigationBarShadowDark : Theme.navigationBarShadowLight)
     }
 }
