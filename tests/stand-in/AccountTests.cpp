@@ -117,11 +117,13 @@ TEST_F(AccountTest, MissingOrForeignTokenIsUnauthorized) {
     EXPECT_EQ(networkError(children()), NetworkError::unauthorized());
 }
 
+// A wrong password is refused as not authorised, which the settings screen shows as "Incorrect
+// password. Please try again."; the parent stays signed in and can try again.
 TEST_F(AccountTest, DeleteAccountChecksThePasswordThenEndsTheAccount) {
     registerParent("pat@example.com", "Pat", "secret-pass");
     auto wrong = run<void>([&](auto done) { client->deleteAccount("nope-nope", done); });
-    EXPECT_EQ(networkError(wrong), NetworkError::serverError("Incorrect password"));
-    ASSERT_TRUE(children());
+    EXPECT_EQ(networkError(wrong), NetworkError::unauthorized());
+    ASSERT_TRUE(children()) << "a wrong password must not end the session";
 
     auto deleted = run<void>([&](auto done) { client->deleteAccount("secret-pass", done); });
     ASSERT_TRUE(deleted) << describe(deleted);

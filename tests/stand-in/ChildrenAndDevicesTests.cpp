@@ -289,5 +289,38 @@ TEST_F(ChildrenTest, WholeInternetBlockSparesOnlyTheAllowedList) {
     EXPECT_TRUE(std::any_of(earlier.begin(), earlier.end(), [](const auto& e) { return e.wasBlocked; }));
 }
 
+// A parent allows a site while the whole internet is blocked, switches the block off and then
+// blocks that site: from then on the activity shows it blocked, although it is still on the
+// allowed list.
+TEST_F(ChildrenTest, BlockingASiteStillOnTheAllowedListBlocksItOnceTheInternetIsOpen) {
+    registerParent();
+    auto sam = createChild("Sam");
+    std::string device = enrollDevice(sam.id);
+    using NS = client::NetworkService;
+    ASSERT_TRUE(run<records::ChildPolicy>(
+        [&](auto done) { client->updateChildPolicy(sam.id, true, "whitelist", done); }));
+    ASSERT_TRUE(policyChange(&NS::allowChildDomain, sam.id, "youtube.com"));
+    ASSERT_TRUE(run<records::ChildPolicy>(
+        [&](auto done) { client->updateChildPolicy(sam.id, false, "whitelist", done); }));
+    auto policy = policyChange(&NS::blockChildDomain, sam.id, "youtube.com");
+    ASSERT_TRUE(policy) << describe(policy);
+    EXPECT_EQ(policy->allowedDomains, Strings{"youtube.com"});
+    EXPECT_EQ(policy->blockedDomains, Strings{"youtube.com"});
+
+    ASSERT_TRUE(checkin(device));
+    for (int minute = 0; minute < 3; ++minute) {
+        loop.advance(60s);
+        ASSERT_TRUE(checkin(device));
+    }
+    auto entries = logs({device}, 3600, 100);
+    bool sawYouTube = false;
+    for (const auto& entry : entries) {
+        bool youtube = entry.baseDomain() == "youtube.com";
+        sawYouTube = sawYouTube || youtube;
+        EXPECT_EQ(entry.wasBlocked, youtube) << entry.domain;
+    }
+    EXPECT_TRUE(sawYouTube) << "the built-in traffic reaches youtube.com within three minutes";
+}
+
 }  // namespace
 }  // namespace norvanta::standin::testing

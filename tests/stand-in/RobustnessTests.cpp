@@ -182,6 +182,34 @@ TEST(DnsActivityTest, ListEntriesCoverTheirSubdomainsOnly) {
     EXPECT_FALSE(isBlocked("youtube.com", both));
 }
 
+// Within one policy the mode decides which list counts: blocking the whole internet spares the
+// allowed list; otherwise the blocked list is blocked, even where the allowed list (left over
+// from the whole-internet mode) names the same site, and only a more specific allowed entry is an
+// exception.
+TEST(DnsActivityTest, ThePolicysModeDecidesWhichListCounts) {
+    const std::vector<std::string> youtube{"youtube.com"};
+    const std::vector<std::string> wwwYoutube{"www.youtube.com"};
+    const std::vector<std::string> none;
+    struct Case {
+        const char* name;
+        FilterPolicy policy;
+        bool blocked;
+    };
+    const Case cases[] = {
+        {"list mode, on both lists", {false, &youtube, &youtube}, true},
+        {"list mode, allowed only", {false, &none, &youtube}, false},
+        {"list mode, on no list", {false, &none, &none}, false},
+        {"list mode, allowed more specifically", {false, &youtube, &wwwYoutube}, false},
+        {"list mode, blocked more specifically", {false, &wwwYoutube, &youtube}, true},
+        {"whole internet, on both lists", {true, &youtube, &youtube}, false},
+        {"whole internet, blocked only", {true, &youtube, &none}, true},
+        {"whole internet, on no list", {true, &none, &none}, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(isBlocked("www.youtube.com", std::span(&c.policy, 1)), c.blocked) << c.name;
+    }
+}
+
 TEST(DnsActivityTest, TrafficDependsOnlyOnCheckInsAndTime) {
     const platform::WallTime start{std::chrono::seconds(1767225600)};  // 2026-01-01T00:00:00Z
     auto collect = [&](const std::vector<std::chrono::seconds>& readings) {

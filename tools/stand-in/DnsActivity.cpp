@@ -34,6 +34,17 @@ bool listMatches(std::string_view domain, const std::vector<std::string>* list) 
                        [&](const std::string& entry) { return domainMatches(domain, entry); });
 }
 
+// The length of the most specific entry of `list` that covers `domain`; 0 when none does.
+std::size_t longestMatch(std::string_view domain, const std::vector<std::string>* list) {
+    std::size_t longest = 0;
+    if (list != nullptr) {
+        for (const std::string& entry : *list) {
+            if (domainMatches(domain, entry)) longest = std::max(longest, entry.size());
+        }
+    }
+    return longest;
+}
+
 }  // namespace
 
 std::span<const std::string_view> activityDomains() { return domains; }
@@ -83,13 +94,22 @@ bool domainMatches(std::string_view domain, std::string_view entry) {
 }
 
 bool isBlocked(std::string_view domain, std::span<const FilterPolicy> policies) {
-    for (const FilterPolicy& policy : policies) {
-        if (listMatches(domain, policy.allowedDomains)) {
-            return false;
+    auto blocks = [&](const FilterPolicy& policy) {
+        if (policy.blocksEverything) {
+            return !listMatches(domain, policy.allowedDomains);
         }
-    }
-    for (const FilterPolicy& policy : policies) {
-        if (policy.blocksEverything || listMatches(domain, policy.blockedDomains)) {
+        std::size_t blocked = longestMatch(domain, policy.blockedDomains);
+        return blocked > 0 && blocked >= longestMatch(domain, policy.allowedDomains);
+    };
+    for (std::size_t i = 0; i < policies.size(); ++i) {
+        if (!blocks(policies[i])) {
+            continue;
+        }
+        bool excepted = false;
+        for (std::size_t j = 0; j < policies.size(); ++j) {
+            excepted = excepted || (j != i && listMatches(domain, policies[j].allowedDomains));
+        }
+        if (!excepted) {
             return true;
         }
     }

@@ -29,9 +29,13 @@ std::optional<std::string> normaliseDomain(std::string_view domain);
 // Whether `domain` is `entry` or lies under it ("m.example.com" under "example.com").
 bool domainMatches(std::string_view domain, std::string_view entry);
 
-// What filtering decides for one query, given the policies that govern the device: a domain on
-// an allowed list passes; otherwise it is blocked when a policy blocks the whole internet or a
-// blocked list holds it.
+// What filtering decides for one query, given the policies that govern the device (its child's
+// and its own). One policy that blocks the whole internet blocks everything but its allowed list;
+// one that does not blocks its blocked list: there the most specific entry that covers the domain
+// decides ("kids.example.com" allowed under "example.com" blocked passes), and an entry on both
+// lists (left on the allowed list from a time the whole internet was blocked) is blocked. A domain
+// is blocked when some policy blocks it and no other policy lists it as allowed: a device's own
+// allowed list is an exception to its child's policy, and the other way round.
 struct FilterPolicy {
     bool blocksEverything = false;
     const std::vector<std::string>* blockedDomains = nullptr;

@@ -818,8 +818,11 @@ ServiceReply StandInService::State::deleteAccount(Call& call) {
     if (!body.is_object() || !body.contains("password") || !body["password"].is_string()) {
         return errorReply(400, "Invalid request body: expected an object with a \"password\" text");
     }
+    // A wrong password is "not authorised": the settings screen tells the parent to try the
+    // password again on exactly that answer. The session itself stays good (the client's one
+    // refresh on the 401 hands it a new token, and the retry is refused the same way).
     if (!verifyPassword(body["password"].get<std::string>(), call.parent->password)) {
-        return errorReply(400, "Incorrect password");
+        return errorReply(401, "Incorrect password");
     }
     std::string parentId = call.parent->id;
     std::string familyId = call.parent->familyId;
