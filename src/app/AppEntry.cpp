@@ -12,9 +12,7 @@ namespace {
 std::atomic<ChildBackgroundService*> installedBackgroundService{nullptr};
 }
 
-ChildBackgroundService* childBackgroundService() {
-    return installedBackgroundService.load(std::memory_order_acquire);
-}
+ChildBackgroundService* childBackgroundService() { return installedBackgroundService.load(std::memory_order_acquire); }
 
 void installChildBackgroundService(ChildBackgroundService* service) {
     installedBackgroundService.store(service, std::memory_order_release);
@@ -46,8 +44,7 @@ NorvantaApp::NorvantaApp(QObject* parent) : QObject(parent) {
     childAppState();
     appearanceManager();
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        connect(application, &QGuiApplication::applicationStateChanged, this,
-                &NorvantaApp::onApplicationStateChanged);
+        connect(application, &QGuiApplication::applicationStateChanged, this, &NorvantaApp::onApplicationStateChanged);
     }
 }
 

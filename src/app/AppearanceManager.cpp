@@ -13,8 +13,7 @@ namespace norvanta::app {
 
 namespace platform = norvanta::platform;
 
-QString AppearanceManager::rawValue(AppearanceMode mode)
-{
+QString AppearanceManager::rawValue(AppearanceMode mode) {
     switch (mode) {
     case AppearanceMode::System: return QStringLiteral("System");
     case AppearanceMode::Light: return QStringLiteral("Light");
@@ -23,19 +22,14 @@ QString AppearanceManager::rawValue(AppearanceMode mode)
     return QStringLiteral("System");
 }
 
-std::optional<AppearanceManager::AppearanceMode> AppearanceManager::modeFromRawValue(
-    const QString& text)
-{
+std::optional<AppearanceManager::AppearanceMode> AppearanceManager::modeFromRawValue(const QString& text) {
     for (AppearanceMode mode : allModes) {
-        if (rawValue(mode) == text)
-            return mode;
+        if (rawValue(mode) == text) return mode;
     }
     return std::nullopt;
 }
 
-AppearanceManager::AppearanceManager(QObject* parent)
-    : QObject(parent)
-{
+AppearanceManager::AppearanceManager(QObject* parent) : QObject(parent) {
     colorScheme_ = std::nullopt;
     const auto stored = platform::defaults().string(modeKey);
     const auto mode = stored ? modeFromRawValue(QString::fromStdString(*stored)) : std::nullopt;
@@ -49,35 +43,26 @@ AppearanceManager::AppearanceManager(QObject* parent)
     applyColorScheme();
 }
 
-QString AppearanceManager::colorSchemeText() const
-{
-    if (!colorScheme_)
-        return {};
+QString AppearanceManager::colorSchemeText() const {
+    if (!colorScheme_) return {};
     return *colorScheme_ == ColorScheme::Dark ? QStringLiteral("dark") : QStringLiteral("light");
 }
 
-bool AppearanceManager::isDark() const
-{
-    if (colorScheme_)
-        return *colorScheme_ == ColorScheme::Dark;
+bool AppearanceManager::isDark() const {
+    if (colorScheme_) return *colorScheme_ == ColorScheme::Dark;
     return systemIsDark_;
 }
 
-void AppearanceManager::setCurrentMode(AppearanceMode mode)
-{
+void AppearanceManager::setCurrentMode(AppearanceMode mode) {
     currentMode_ = mode;
     emit currentModeChanged();
     saveMode();
     applyColorScheme();
 }
 
-void AppearanceManager::saveMode()
-{
-    platform::defaults().set(modeKey, rawValue(currentMode_).toStdString());
-}
+void AppearanceManager::saveMode() { platform::defaults().set(modeKey, rawValue(currentMode_).toStdString()); }
 
-void AppearanceManager::applyColorScheme()
-{
+void AppearanceManager::applyColorScheme() {
     switch (currentMode_) {
     case AppearanceMode::System: colorScheme_ = std::nullopt; break;
     case AppearanceMode::Light: colorScheme_ = ColorScheme::Light; break;
@@ -91,25 +76,20 @@ void AppearanceManager::applyColorScheme()
     updateWindowStyle();
 }
 
-void AppearanceManager::updateWindowStyle()
-{
-    if (!qGuiApp)
-        return;
+void AppearanceManager::updateWindowStyle() {
+    if (!qGuiApp) return;
     const auto windows = QGuiApplication::topLevelWindows();
-    if (windows.isEmpty())
-        return;
+    if (windows.isEmpty()) return;
     const int style = interfaceStyle(currentMode_);
     // The system background behind every screen: black in the dark appearance, white in the light.
     const QColor background = isDark() ? QColor(Qt::black) : QColor(Qt::white);
     for (QWindow* window : windows) {
         window->setProperty(interfaceStyleProperty, style);
-        if (auto* quickWindow = qobject_cast<QQuickWindow*>(window))
-            quickWindow->setColor(background);
+        if (auto* quickWindow = qobject_cast<QQuickWindow*>(window)) quickWindow->setColor(background);
     }
 }
 
-void AppearanceManager::cycleMode()
-{
+void AppearanceManager::cycleMode() {
     switch (currentMode_) {
     case AppearanceMode::System: setCurrentMode(AppearanceMode::Light); break;
     case AppearanceMode::Light: setCurrentMode(AppearanceMode::Dark); break;
@@ -117,8 +97,7 @@ void AppearanceManager::cycleMode()
     }
 }
 
-bool AppearanceManager::eventFilter(QObject* watched, QEvent* event)
-{
+bool AppearanceManager::eventFilter(QObject* watched, QEvent* event) {
     if (watched == qGuiApp && event->type() == QEvent::ApplicationPaletteChange) {
         const bool wasDark = systemIsDark_;
         readSystemAppearance();
@@ -135,8 +114,7 @@ bool AppearanceManager::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
-void AppearanceManager::readSystemAppearance()
-{
+void AppearanceManager::readSystemAppearance() {
     const QColor window = QGuiApplication::palette().color(QPalette::Window);
     systemIsDark_ = window.lightnessF() < 0.5;
 }

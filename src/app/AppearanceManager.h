@@ -21,8 +21,7 @@ class AppearanceManager : public QObject {
     QML_UNCREATABLE("AppearanceManager is owned by the application entry")
     // "light", "dark", or empty to follow the system.
     Q_PROPERTY(QString colorScheme READ colorSchemeText NOTIFY colorSchemeChanged)
-    Q_PROPERTY(AppearanceMode currentMode READ currentMode WRITE setCurrentMode NOTIFY
-                   currentModeChanged)
+    Q_PROPERTY(AppearanceMode currentMode READ currentMode WRITE setCurrentMode NOTIFY currentModeChanged)
     // Whether the desktop's own appearance is dark.
     Q_PROPERTY(bool systemIsDark READ systemIsDark NOTIFY systemIsDarkChanged)
     // Whether screens draw their dark colours: the forced scheme, else the desktop's.
@@ -36,8 +35,8 @@ public:
 
     static constexpr const char* modeKey = "appearanceMode";
     // The order a picker shows; a mode's position is its window interface-style number.
-    static constexpr std::array<AppearanceMode, 3> allModes{
-        AppearanceMode::System, AppearanceMode::Light, AppearanceMode::Dark};
+    static constexpr std::array<AppearanceMode, 3> allModes{AppearanceMode::System, AppearanceMode::Light,
+                                                            AppearanceMode::Dark};
 
     static QString rawValue(AppearanceMode mode);
     // Exact, case-sensitive match; absent for any other text.

@@ -32,18 +32,12 @@ BiometricError errorFor(const platform::BiometricReply& reply) {
         return BiometricError::failed;
     }
     switch (reply.error->code) {
-    case BiometricEvaluationError::userCancel:
-        return BiometricError::userCancelled;
-    case BiometricEvaluationError::userFallback:
-        return BiometricError::userFallback;
-    case BiometricEvaluationError::biometryNotAvailable:
-        return BiometricError::notAvailable;
-    case BiometricEvaluationError::biometryNotEnrolled:
-        return BiometricError::notEnrolled;
-    case BiometricEvaluationError::biometryLockout:
-        return BiometricError::lockout;
-    default:
-        return BiometricError::failed;
+    case BiometricEvaluationError::userCancel: return BiometricError::userCancelled;
+    case BiometricEvaluationError::userFallback: return BiometricError::userFallback;
+    case BiometricEvaluationError::biometryNotAvailable: return BiometricError::notAvailable;
+    case BiometricEvaluationError::biometryNotEnrolled: return BiometricError::notEnrolled;
+    case BiometricEvaluationError::biometryLockout: return BiometricError::lockout;
+    default: return BiometricError::failed;
     }
 }
 
@@ -55,16 +49,12 @@ QString description(BiometricError error) {
         return QStringLiteral("Biometric authentication is not available on this device");
     case BiometricError::notEnrolled:
         return QStringLiteral("No biometric data is enrolled. Please set up Face ID or Touch ID in Settings.");
-    case BiometricError::userCancelled:
-        return QStringLiteral("Authentication was cancelled");
-    case BiometricError::userFallback:
-        return QStringLiteral("Please enter your password");
+    case BiometricError::userCancelled: return QStringLiteral("Authentication was cancelled");
+    case BiometricError::userFallback: return QStringLiteral("Please enter your password");
     case BiometricError::lockout:
         return QStringLiteral("Biometric authentication is locked. Please try again later or use your password.");
-    case BiometricError::failed:
-        return QStringLiteral("Authentication failed");
-    case BiometricError::noCredentialsStored:
-        return QStringLiteral("No saved credentials found");
+    case BiometricError::failed: return QStringLiteral("Authentication failed");
+    case BiometricError::noCredentialsStored: return QStringLiteral("No saved credentials found");
     }
     return QStringLiteral("Authentication failed");
 }
@@ -84,24 +74,16 @@ BiometricAuthManager& BiometricAuthManager::shared() {
 
 void BiometricAuthManager::installShared(BiometricAuthManager* manager) { installedManager = manager; }
 
-BiometricAuthManager::BiometricAuthManager(QObject* parent) : QObject(parent) {
-    checkBiometricAvailability();
-}
+BiometricAuthManager::BiometricAuthManager(QObject* parent) : QObject(parent) { checkBiometricAvailability(); }
 
 void BiometricAuthManager::checkBiometricAvailability() {
     const auto context = platform::biometrics().makeContext();
     if (context->canEvaluatePolicy()) {
         setIsBiometricAvailable(true);
         switch (context->biometryType()) {
-        case platform::biometryTouchID:
-            setBiometricType(BiometricType::TouchID);
-            break;
-        case platform::biometryFaceID:
-            setBiometricType(BiometricType::FaceID);
-            break;
-        default:
-            setBiometricType(BiometricType::None);
-            break;
+        case platform::biometryTouchID: setBiometricType(BiometricType::TouchID); break;
+        case platform::biometryFaceID: setBiometricType(BiometricType::FaceID); break;
+        default: setBiometricType(BiometricType::None); break;
         }
     } else {
         setIsBiometricAvailable(false);

@@ -11,82 +11,64 @@ namespace platform = norvanta::platform;
 
 namespace {
 
-QString storedText(const char* key)
-{
+QString storedText(const char* key) {
     const auto value = platform::defaults().string(key);
     return value ? QString::fromStdString(*value) : QString();
 }
 
-void store(const char* key, const QString& text)
-{
-    platform::defaults().set(key, text.toStdString());
-}
+void store(const char* key, const QString& text) { platform::defaults().set(key, text.toStdString()); }
 
-QDateTime currentDate()
-{
+QDateTime currentDate() {
     const auto sinceEpoch = platform::clock().now().time_since_epoch();
-    return QDateTime::fromMSecsSinceEpoch(
-        std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count(), Qt::UTC);
+    return QDateTime::fromMSecsSinceEpoch(std::chrono::duration_cast<std::chrono::milliseconds>(sinceEpoch).count(),
+                                          Qt::UTC);
 }
 
 }  // namespace
 
-ChildAppState::ChildAppState(QObject* parent)
-    : QObject(parent)
-{
-    loadState();
-}
+ChildAppState::ChildAppState(QObject* parent) : QObject(parent) { loadState(); }
 
-void ChildAppState::setIsEnrolled(bool enrolled)
-{
+void ChildAppState::setIsEnrolled(bool enrolled) {
     isEnrolled_ = enrolled;
     emit isEnrolledChanged();
 }
 
-void ChildAppState::setDeviceID(const QString& id)
-{
+void ChildAppState::setDeviceID(const QString& id) {
     deviceID_ = id;
     emit deviceIDChanged();
 }
 
-void ChildAppState::setDohEndpoint(const QString& endpoint)
-{
+void ChildAppState::setDohEndpoint(const QString& endpoint) {
     dohEndpoint_ = endpoint;
     emit dohEndpointChanged();
 }
 
-void ChildAppState::setDohBaseUrl(const QString& url)
-{
+void ChildAppState::setDohBaseUrl(const QString& url) {
     dohBaseUrl_ = url;
     emit dohBaseUrlChanged();
 }
 
-void ChildAppState::setIsConnectedToServer(bool connected)
-{
+void ChildAppState::setIsConnectedToServer(bool connected) {
     isConnectedToServer_ = connected;
     emit isConnectedToServerChanged();
 }
 
-void ChildAppState::setLastCheckinTime(const QDateTime& time)
-{
+void ChildAppState::setLastCheckinTime(const QDateTime& time) {
     lastCheckinTime_ = time;
     emit lastCheckinTimeChanged();
 }
 
-void ChildAppState::setIsDohConfigured(bool configured)
-{
+void ChildAppState::setIsDohConfigured(bool configured) {
     isDohConfigured_ = configured;
     emit isDohConfiguredChanged();
 }
 
-void ChildAppState::setDohConfigWarning(const QString& warning)
-{
+void ChildAppState::setDohConfigWarning(const QString& warning) {
     dohConfigWarning_ = warning;
     emit dohConfigWarningChanged();
 }
 
-void ChildAppState::loadState()
-{
+void ChildAppState::loadState() {
     setIsEnrolled(platform::defaults().boolValue(isEnrolledKey));
     setDeviceID(storedText(deviceIDKey));
     setDohEndpoint(storedText(dohEndpointKey));
@@ -94,9 +76,7 @@ void ChildAppState::loadState()
 }
 
 void ChildAppState::saveEnrollment(const QString& deviceId, const QString& dohEndpoint,
-                                   const std::optional<QString>& dohBaseUrl,
-                                   const std::optional<QString>& apiBaseUrl)
-{
+                                   const std::optional<QString>& dohBaseUrl, const std::optional<QString>& apiBaseUrl) {
     setDeviceID(deviceId);
     setDohEndpoint(dohEndpoint);
     setIsEnrolled(true);
@@ -109,13 +89,11 @@ void ChildAppState::saveEnrollment(const QString& deviceId, const QString& dohEn
         setDohBaseUrl(*dohBaseUrl);
         store(dohBaseUrlKey, *dohBaseUrl);
     }
-    if (apiBaseUrl)
-        store(apiURLKey, *apiBaseUrl);
+    if (apiBaseUrl) store(apiURLKey, *apiBaseUrl);
 }
 
 void ChildAppState::updateDohConfig(const std::optional<QString>& dohEndpoint,
-                                    const std::optional<QString>& dohBaseUrl)
-{
+                                    const std::optional<QString>& dohBaseUrl) {
     if (dohEndpoint) {
         setDohEndpoint(*dohEndpoint);
         store(dohEndpointKey, *dohEndpoint);
@@ -128,8 +106,7 @@ void ChildAppState::updateDohConfig(const std::optional<QString>& dohEndpoint,
     setLastCheckinTime(currentDate());
 }
 
-void ChildAppState::reset()
-{
+void ChildAppState::reset() {
     setIsEnrolled(false);
     setDeviceID({});
     setDohEndpoint({});

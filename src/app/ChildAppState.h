@@ -21,14 +21,12 @@ class ChildAppState : public QObject {
     Q_PROPERTY(QString deviceID READ deviceID NOTIFY deviceIDChanged)
     Q_PROPERTY(QString dohEndpoint READ dohEndpoint NOTIFY dohEndpointChanged)
     Q_PROPERTY(QString dohBaseUrl READ dohBaseUrl NOTIFY dohBaseUrlChanged)
-    Q_PROPERTY(bool isConnectedToServer READ isConnectedToServer WRITE setIsConnectedToServer
-                   NOTIFY isConnectedToServerChanged)
+    Q_PROPERTY(bool isConnectedToServer READ isConnectedToServer WRITE setIsConnectedToServer NOTIFY
+                   isConnectedToServerChanged)
     // Invalid while no check-in has succeeded since start.
     Q_PROPERTY(QDateTime lastCheckinTime READ lastCheckinTime NOTIFY lastCheckinTimeChanged)
-    Q_PROPERTY(bool isDohConfigured READ isDohConfigured WRITE setIsDohConfigured NOTIFY
-                   isDohConfiguredChanged)
-    Q_PROPERTY(QString dohConfigWarning READ dohConfigWarning WRITE setDohConfigWarning NOTIFY
-                   dohConfigWarningChanged)
+    Q_PROPERTY(bool isDohConfigured READ isDohConfigured WRITE setIsDohConfigured NOTIFY isDohConfiguredChanged)
+    Q_PROPERTY(QString dohConfigWarning READ dohConfigWarning WRITE setDohConfigWarning NOTIFY dohConfigWarningChanged)
 
 public:
     static constexpr const char* isEnrolledKey = "child_isEnrolled";
@@ -57,12 +55,10 @@ public:
 
     void loadState();
     // Stores a completed enrolment. An absent base URL leaves the earlier value in place.
-    void saveEnrollment(const QString& deviceId, const QString& dohEndpoint,
-                        const std::optional<QString>& dohBaseUrl,
+    void saveEnrollment(const QString& deviceId, const QString& dohEndpoint, const std::optional<QString>& dohBaseUrl,
                         const std::optional<QString>& apiBaseUrl);
     // Records a successful check-in; absent values leave the stored ones in place.
-    void updateDohConfig(const std::optional<QString>& dohEndpoint,
-                         const std::optional<QString>& dohBaseUrl);
+    void updateDohConfig(const std::optional<QString>& dohEndpoint, const std::optional<QString>& dohBaseUrl);
     // Forgets the enrolment. The service-given API base stays, for the next enrolment too.
     Q_INVOKABLE void reset();
 

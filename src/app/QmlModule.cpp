@@ -8,13 +8,9 @@
 
 namespace norvanta::app {
 
-void useBasicStyle() {
-    QQuickStyle::setStyle(QStringLiteral("Basic"));
-}
+void useBasicStyle() { QQuickStyle::setStyle(QStringLiteral("Basic")); }
 
-void addModuleImportPath(QQmlEngine& engine) {
-    engine.addImportPath(QStringLiteral("qrc:/"));
-}
+void addModuleImportPath(QQmlEngine& engine) { engine.addImportPath(QStringLiteral("qrc:/")); }
 
 QUrl moduleFileUrl(const QString& fileName) {
     return QUrl(QStringLiteral("qrc:/%1/%2").arg(QLatin1String(moduleUri), fileName));

@@ -6,8 +6,7 @@ namespace norvanta::app {
 
 namespace platform = norvanta::platform;
 
-QString RoleManager::rawValue(DeviceRole role)
-{
+QString RoleManager::rawValue(DeviceRole role) {
     switch (role) {
     case DeviceRole::Parent: return QStringLiteral("parent");
     case DeviceRole::Child: return QStringLiteral("child");
@@ -16,8 +15,7 @@ QString RoleManager::rawValue(DeviceRole role)
     return QStringLiteral("unset");
 }
 
-QString RoleManager::rawValue(Region region)
-{
+QString RoleManager::rawValue(Region region) {
     switch (region) {
     case Region::Australia: return QStringLiteral("australia");
     case Region::NewZealand: return QStringLiteral("newzealand");
@@ -26,26 +24,21 @@ QString RoleManager::rawValue(Region region)
     return QStringLiteral("australia");
 }
 
-std::optional<RoleManager::DeviceRole> RoleManager::roleFromRawValue(const QString& text)
-{
+std::optional<RoleManager::DeviceRole> RoleManager::roleFromRawValue(const QString& text) {
     for (DeviceRole role : allRoles) {
-        if (rawValue(role) == text)
-            return role;
+        if (rawValue(role) == text) return role;
     }
     return std::nullopt;
 }
 
-std::optional<RoleManager::Region> RoleManager::regionFromRawValue(const QString& text)
-{
+std::optional<RoleManager::Region> RoleManager::regionFromRawValue(const QString& text) {
     for (Region region : allRegions) {
-        if (rawValue(region) == text)
-            return region;
+        if (rawValue(region) == text) return region;
     }
     return std::nullopt;
 }
 
-QString RoleManager::displayName(Region region)
-{
+QString RoleManager::displayName(Region region) {
     switch (region) {
     case Region::Australia: return QStringLiteral("Australia");
     case Region::NewZealand: return QStringLiteral("New Zealand");
@@ -54,8 +47,7 @@ QString RoleManager::displayName(Region region)
     return {};
 }
 
-QString RoleManager::flag(Region region)
-{
+QString RoleManager::flag(Region region) {
     // A flag is the pair of regional-indicator symbols of the country's two-letter code.
     const auto pair = [](char32_t first, char32_t second) {
         const char32_t code[] = {first, second};
@@ -69,72 +61,52 @@ QString RoleManager::flag(Region region)
     return {};
 }
 
-RoleManager::RoleManager(QObject* parent)
-    : QObject(parent)
-{
+RoleManager::RoleManager(QObject* parent) : QObject(parent) {
     loadRole();
     loadRegion();
 }
 
-QString RoleManager::selectedRegionText() const
-{
-    return selectedRegion_ ? rawValue(*selectedRegion_) : QString();
-}
+QString RoleManager::selectedRegionText() const { return selectedRegion_ ? rawValue(*selectedRegion_) : QString(); }
 
-void RoleManager::setSelectedRegion(std::optional<Region> region)
-{
+void RoleManager::setSelectedRegion(std::optional<Region> region) {
     selectedRegion_ = region;
     emit selectedRegionChanged();
 }
 
-void RoleManager::setPendingParentSelection(bool pending)
-{
+void RoleManager::setPendingParentSelection(bool pending) {
     pendingParentSelection_ = pending;
     emit pendingParentSelectionChanged();
 }
 
-void RoleManager::assignRole(DeviceRole role)
-{
+void RoleManager::assignRole(DeviceRole role) {
     currentRole_ = role;
     emit currentRoleChanged();
 }
 
-void RoleManager::setRole(DeviceRole role)
-{
-    if (role == DeviceRole::Unset)
-        return;
+void RoleManager::setRole(DeviceRole role) {
+    if (role == DeviceRole::Unset) return;
     // A role, once chosen, is never replaced.
-    if (currentRole_ != DeviceRole::Unset)
-        return;
+    if (currentRole_ != DeviceRole::Unset) return;
     assignRole(role);
     saveRole();
 }
 
-void RoleManager::loadRole()
-{
+void RoleManager::loadRole() {
     const auto stored = platform::defaults().string(roleKey);
     const auto role = stored ? roleFromRawValue(QString::fromStdString(*stored)) : std::nullopt;
     assignRole(role.value_or(DeviceRole::Unset));
 }
 
-void RoleManager::saveRole()
-{
-    platform::defaults().set(roleKey, rawValue(currentRole_).toStdString());
-}
+void RoleManager::saveRole() { platform::defaults().set(roleKey, rawValue(currentRole_).toStdString()); }
 
-void RoleManager::loadRegion()
-{
+void RoleManager::loadRegion() {
     const auto stored = platform::defaults().string(regionKey);
-    if (!stored)
-        return;
-    if (const auto region = regionFromRawValue(QString::fromStdString(*stored)))
-        setSelectedRegion(*region);
+    if (!stored) return;
+    if (const auto region = regionFromRawValue(QString::fromStdString(*stored))) setSelectedRegion(*region);
 }
 
-void RoleManager::saveRegion()
-{
-    if (!selectedRegion_)
-        return;
+void RoleManager::saveRegion() {
+    if (!selectedRegion_) return;
     platform::defaults().set(regionKey, rawValue(*selectedRegion_).toStdString());
 }
 

@@ -18,8 +18,8 @@ class RoleManager : public QObject {
     Q_PROPERTY(DeviceRole currentRole READ currentRole NOTIFY currentRoleChanged)
     // The region's stored text ("australia", ...), or empty while no region is chosen.
     Q_PROPERTY(QString selectedRegion READ selectedRegionText NOTIFY selectedRegionChanged)
-    Q_PROPERTY(bool pendingParentSelection READ pendingParentSelection WRITE
-                   setPendingParentSelection NOTIFY pendingParentSelectionChanged)
+    Q_PROPERTY(bool pendingParentSelection READ pendingParentSelection WRITE setPendingParentSelection NOTIFY
+                   pendingParentSelectionChanged)
 
 public:
     enum class DeviceRole { Parent, Child, Unset };
@@ -30,11 +30,9 @@ public:
     static constexpr const char* roleKey = "com.norvanta.deviceRole";
     static constexpr const char* regionKey = "com.norvanta.region";
 
-    static constexpr std::array<DeviceRole, 3> allRoles{DeviceRole::Parent, DeviceRole::Child,
-                                                        DeviceRole::Unset};
+    static constexpr std::array<DeviceRole, 3> allRoles{DeviceRole::Parent, DeviceRole::Child, DeviceRole::Unset};
     // Also the order of the region list on screen.
-    static constexpr std::array<Region, 3> allRegions{Region::Australia, Region::NewZealand,
-                                                      Region::Singapore};
+    static constexpr std::array<Region, 3> allRegions{Region::Australia, Region::NewZealand, Region::Singapore};
 
     static QString rawValue(DeviceRole role);
     static QString rawValue(Region region);

@@ -4,16 +4,11 @@ namespace norvanta::client {
 
 std::string TransportError::description() const {
     switch (kind) {
-    case Kind::cannotConnect:
-        return "Could not connect to the server.";
-    case Kind::timedOut:
-        return "The request timed out.";
-    case Kind::secureConnectionFailed:
-        return "A secure connection to the server cannot be made.";
-    case Kind::cancelled:
-        return "The request was cancelled.";
-    case Kind::other:
-        break;
+    case Kind::cannotConnect: return "Could not connect to the server.";
+    case Kind::timedOut: return "The request timed out.";
+    case Kind::secureConnectionFailed: return "A secure connection to the server cannot be made.";
+    case Kind::cancelled: return "The request was cancelled.";
+    case Kind::other: break;
     }
     return "A network error occurred.";
 }

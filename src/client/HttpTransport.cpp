@@ -30,10 +30,8 @@ TransportError::Kind kindOf(CURLcode code) {
     switch (code) {
     case CURLE_COULDNT_CONNECT:
     case CURLE_COULDNT_RESOLVE_HOST:
-    case CURLE_COULDNT_RESOLVE_PROXY:
-        return TransportError::Kind::cannotConnect;
-    case CURLE_OPERATION_TIMEDOUT:
-        return TransportError::Kind::timedOut;
+    case CURLE_COULDNT_RESOLVE_PROXY: return TransportError::Kind::cannotConnect;
+    case CURLE_OPERATION_TIMEDOUT: return TransportError::Kind::timedOut;
     case CURLE_SSL_CONNECT_ERROR:
     case CURLE_PEER_FAILED_VERIFICATION:
     case CURLE_SSL_CERTPROBLEM:
@@ -41,10 +39,8 @@ TransportError::Kind kindOf(CURLcode code) {
     case CURLE_SSL_CACERT_BADFILE:
     case CURLE_SSL_ISSUER_ERROR:
     case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
-    case CURLE_SSL_INVALIDCERTSTATUS:
-        return TransportError::Kind::secureConnectionFailed;
-    default:
-        return TransportError::Kind::other;
+    case CURLE_SSL_INVALIDCERTSTATUS: return TransportError::Kind::secureConnectionFailed;
+    default: return TransportError::Kind::other;
     }
 }
 
@@ -148,8 +144,8 @@ void HttpTransport::send(HttpRequest request, Completion completion) {
     }
     if (transfer) {
         // Shut down: the request is answered at once rather than lost.
-        transfer->completion(std::unexpected(TransportError{TransportError::Kind::cancelled, CURLE_ABORTED_BY_CALLBACK,
-                                                            "the client is shutting down"}));
+        transfer->completion(std::unexpected(
+            TransportError{TransportError::Kind::cancelled, CURLE_ABORTED_BY_CALLBACK, "the client is shutting down"}));
         return;
     }
     curl_multi_wakeup(static_cast<CURLM*>(multi_));

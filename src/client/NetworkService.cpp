@@ -91,9 +91,8 @@ std::string comparableText(const std::string& text) {
     if (U_FAILURE(status)) {
         return text;
     }
-    const auto normalized =
-        nfc->normalize(icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size()))),
-                       status);
+    const auto normalized = nfc->normalize(
+        icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size()))), status);
     if (U_FAILURE(status)) {
         return text;
     }
@@ -104,8 +103,7 @@ std::string comparableText(const std::string& text) {
 
 // RFC 3339 in UTC without fractional seconds: 2025-03-14T08:04:09Z.
 std::string internetDateTime(platform::WallTime time) {
-    const std::time_t seconds = std::chrono::system_clock::to_time_t(
-        std::chrono::floor<std::chrono::seconds>(time));
+    const std::time_t seconds = std::chrono::system_clock::to_time_t(std::chrono::floor<std::chrono::seconds>(time));
     std::tm utc{};
     gmtime_r(&seconds, &utc);
     char text[32];
@@ -433,8 +431,8 @@ void NetworkService::deleteAccount(const std::string& password, Callback<void> c
     request->setHeader("Content-Type", "application/json");
     try {
         // Strict: a password that is not valid UTF-8 cannot be sent as JSON text.
-        request->body = nlohmann::json{{"password", password}}.dump(-1, ' ', false,
-                                                                     nlohmann::json::error_handler_t::strict);
+        request->body =
+            nlohmann::json{{"password", password}}.dump(-1, ' ', false, nlohmann::json::error_handler_t::strict);
     } catch (const nlohmann::json::exception& error) {
         callback(failure(EncodingFailure{error.what()}));
         return;
@@ -458,9 +456,9 @@ void NetworkService::updateDevice(const std::string& deviceId, const std::string
 }
 
 void NetworkService::getDevicePolicy(const std::string& deviceId, Callback<records::DevicePolicy> callback) {
-    sendAuthenticated<records::DevicePolicy>(
-        "GET", RequestPath().literal("/devices/").segment(deviceId).literal("/policy"), std::nullopt,
-        std::move(callback));
+    sendAuthenticated<records::DevicePolicy>("GET",
+                                             RequestPath().literal("/devices/").segment(deviceId).literal("/policy"),
+                                             std::nullopt, std::move(callback));
 }
 
 void NetworkService::updateDevicePolicy(const std::string& deviceId, bool isBlocked, const std::string& blockMode,
@@ -479,8 +477,7 @@ void NetworkService::blockDeviceDomain(const std::string& deviceId, const std::s
 void NetworkService::unblockDeviceDomain(const std::string& deviceId, const std::string& domain,
                                          Callback<void> callback) {
     sendAuthenticated<void>(
-        "DELETE",
-        RequestPath().literal("/devices/").segment(deviceId).literal("/policy/block/").segment(domain),
+        "DELETE", RequestPath().literal("/devices/").segment(deviceId).literal("/policy/block/").segment(domain),
         std::nullopt, std::move(callback));
 }
 
@@ -493,8 +490,7 @@ void NetworkService::allowDeviceDomain(const std::string& deviceId, const std::s
 void NetworkService::removeDeviceAllowedDomain(const std::string& deviceId, const std::string& domain,
                                                Callback<void> callback) {
     sendAuthenticated<void>(
-        "DELETE",
-        RequestPath().literal("/devices/").segment(deviceId).literal("/policy/allow/").segment(domain),
+        "DELETE", RequestPath().literal("/devices/").segment(deviceId).literal("/policy/allow/").segment(domain),
         std::nullopt, std::move(callback));
 }
 
@@ -515,8 +511,7 @@ void NetworkService::initEnrollment(const std::string& deviceId, const std::stri
 
 void NetworkService::getEnrollmentStatus(const std::string& deviceId,
                                          Callback<records::EnrollmentStatusResponse> callback) {
-    auto request =
-        makeRequest(enrollmentBase(), RequestPath().literal("/enrollment/status/").segment(deviceId), "GET");
+    auto request = makeRequest(enrollmentBase(), RequestPath().literal("/enrollment/status/").segment(deviceId), "GET");
     if (!request) {
         callback(failure(request.error()));
         return;
@@ -549,38 +544,38 @@ void NetworkService::completeEnrollment(const std::string& enrollmentCode, const
     request->body = records::write(records::CompleteEnrollmentRequest{enrollmentCode, deviceName, childId});
     log("completeEnrollment - request URL: " + request->url);
 
-    transport_->send(std::move(*request), [this, enrollmentCode, deviceName, childId, isRetry,
-                                           callback](TransportResult outcome) {
-        if (!outcome) {
-            log("completeEnrollment - network error: " + outcome.error().description());
-            callback(failure(outcome.error()));
-            return;
-        }
-        log("completeEnrollment - status: " + std::to_string(outcome->status));
-        if (isValidUTF8(outcome->body)) {
-            log("completeEnrollment - response: " + outcome->body);
-        }
-        if (outcome->status == 401 && !isRetry) {
-            log("completeEnrollment - Got 401, attempting token refresh...");
-            refreshToken([this, enrollmentCode, deviceName, childId, callback](Result<AuthResponse> refreshed) {
-                if (refreshed) {
-                    log("completeEnrollment - Token refreshed, retrying request...");
-                    completeEnrollment(enrollmentCode, deviceName, childId, true, callback);
-                } else {
-                    log("completeEnrollment - Token refresh failed: " + refreshed.error().description());
-                    callback(failure(NetworkError::unauthorized()));
-                }
-            });
-            return;
-        }
-        auto response = mapRecord<records::CompleteEnrollmentResponse>(Result<HttpResponse>(std::move(*outcome)));
-        if (!response) {
-            log("completeEnrollment - error: " + response.error().description());
-        } else {
-            log("completeEnrollment - success");
-        }
-        callback(std::move(response));
-    });
+    transport_->send(
+        std::move(*request), [this, enrollmentCode, deviceName, childId, isRetry, callback](TransportResult outcome) {
+            if (!outcome) {
+                log("completeEnrollment - network error: " + outcome.error().description());
+                callback(failure(outcome.error()));
+                return;
+            }
+            log("completeEnrollment - status: " + std::to_string(outcome->status));
+            if (isValidUTF8(outcome->body)) {
+                log("completeEnrollment - response: " + outcome->body);
+            }
+            if (outcome->status == 401 && !isRetry) {
+                log("completeEnrollment - Got 401, attempting token refresh...");
+                refreshToken([this, enrollmentCode, deviceName, childId, callback](Result<AuthResponse> refreshed) {
+                    if (refreshed) {
+                        log("completeEnrollment - Token refreshed, retrying request...");
+                        completeEnrollment(enrollmentCode, deviceName, childId, true, callback);
+                    } else {
+                        log("completeEnrollment - Token refresh failed: " + refreshed.error().description());
+                        callback(failure(NetworkError::unauthorized()));
+                    }
+                });
+                return;
+            }
+            auto response = mapRecord<records::CompleteEnrollmentResponse>(Result<HttpResponse>(std::move(*outcome)));
+            if (!response) {
+                log("completeEnrollment - error: " + response.error().description());
+            } else {
+                log("completeEnrollment - success");
+            }
+            callback(std::move(response));
+        });
 }
 
 void NetworkService::manualEnrollment(const std::string& deviceName, const std::string& deviceType,
@@ -655,13 +650,13 @@ void NetworkService::checkin(const std::string& deviceId, const std::string& dev
 
 void NetworkService::getDeviceLogs(const std::string& deviceId, long long limit, long long offset,
                                    Callback<std::vector<records::DNSLog>> callback) {
-    auto request = makeRequest(baseURL(),
-                               RequestPath()
-                                   .literal("/devices/")
-                                   .segment(deviceId)
-                                   .literal("/logs?limit=" + std::to_string(limit) +
-                                            "&offset=" + std::to_string(offset)),
-                               "GET");
+    auto request =
+        makeRequest(baseURL(),
+                    RequestPath()
+                        .literal("/devices/")
+                        .segment(deviceId)
+                        .literal("/logs?limit=" + std::to_string(limit) + "&offset=" + std::to_string(offset)),
+                    "GET");
     if (!request) {
         callback(failure(request.error()));
         return;
@@ -715,8 +710,8 @@ void NetworkService::getLogs(const std::vector<std::string>& deviceIds, long lon
             record(failure(NetworkError::noRegionConfigured()));
             continue;
         }
-        const auto since = percentEncodeQueryValue(
-            internetDateTime(platform::clock().now() - std::chrono::seconds(seconds)));
+        const auto since =
+            percentEncodeQueryValue(internetDateTime(platform::clock().now() - std::chrono::seconds(seconds)));
         auto request = makeRequest(base,
                                    RequestPath()
                                        .literal("/devices/")
@@ -753,7 +748,8 @@ void NetworkService::getLogs(const std::vector<std::string>& deviceIds, long lon
         for (std::size_t i = 0; i < order.size(); ++i) {
             order[i] = i;
         }
-        std::stable_sort(order.begin(), order.end(), [&keys](std::size_t a, std::size_t b) { return keys[a] > keys[b]; });
+        std::stable_sort(order.begin(), order.end(),
+                         [&keys](std::size_t a, std::size_t b) { return keys[a] > keys[b]; });
         const auto kept = std::min(order.size(), static_cast<std::size_t>(overallLimit));
         std::vector<records::DNSLog> entries;
         entries.reserve(kept);
@@ -780,9 +776,9 @@ void NetworkService::createHomeNetwork(const std::optional<std::string>& name, b
 }
 
 void NetworkService::updateHomeNetworkIP(Callback<records::UpdateHomeNetworkIPResponse> callback) {
-    sendAuthenticated<records::UpdateHomeNetworkIPResponse>(
-        "POST", RequestPath().literal("/home-network/update-ip"),
-        records::write(records::UpdateHomeNetworkIPRequest{true}), std::move(callback));
+    sendAuthenticated<records::UpdateHomeNetworkIPResponse>("POST", RequestPath().literal("/home-network/update-ip"),
+                                                            records::write(records::UpdateHomeNetworkIPRequest{true}),
+                                                            std::move(callback));
 }
 
 void NetworkService::getFamily(Callback<records::FamilyResponse> callback) {
@@ -792,9 +788,9 @@ void NetworkService::getFamily(Callback<records::FamilyResponse> callback) {
 
 void NetworkService::createInvitation(const std::optional<std::string>& inviteeName,
                                       Callback<records::CreateInvitationResponse> callback) {
-    sendAuthenticated<records::CreateInvitationResponse>(
-        "POST", RequestPath().literal("/family/invite"),
-        records::write(records::CreateInvitationRequest{inviteeName}), std::move(callback));
+    sendAuthenticated<records::CreateInvitationResponse>("POST", RequestPath().literal("/family/invite"),
+                                                         records::write(records::CreateInvitationRequest{inviteeName}),
+                                                         std::move(callback));
 }
 
 void NetworkService::cancelInvitation(const std::string& inviteCode, Callback<void> callback) {
@@ -816,8 +812,7 @@ void NetworkService::removeFamilyMember(const std::string& memberId, Callback<vo
                             std::move(callback));
 }
 
-void NetworkService::validateInvite(const std::string& inviteCode,
-                                    Callback<records::ValidateInviteResponse> callback) {
+void NetworkService::validateInvite(const std::string& inviteCode, Callback<records::ValidateInviteResponse> callback) {
     auto request = makeRequest(baseURL(), RequestPath().literal("/family/invite/").segment(inviteCode), "GET");
     if (!request) {
         callback(failure(request.error()));
@@ -963,9 +958,9 @@ void NetworkService::linkDeviceToChild(const std::string& childId, const std::st
 
 void NetworkService::unlinkDeviceFromChild(const std::string& childId, const std::string& deviceId,
                                            Callback<void> callback) {
-    sendAuthenticated<void>(
-        "DELETE", RequestPath().literal("/children/").segment(childId).literal("/devices/").segment(deviceId),
-        std::nullopt, std::move(callback));
+    sendAuthenticated<void>("DELETE",
+                            RequestPath().literal("/children/").segment(childId).literal("/devices/").segment(deviceId),
+                            std::nullopt, std::move(callback));
 }
 
 void NetworkService::updateChildPolicy(const std::string& childId, bool isBlocked, const std::string& blockMode,
@@ -985,8 +980,7 @@ void NetworkService::blockChildDomain(const std::string& childId, const std::str
 void NetworkService::unblockChildDomain(const std::string& childId, const std::string& domain,
                                         Callback<records::ChildPolicy> callback) {
     sendAuthenticated<records::ChildPolicy>(
-        "DELETE",
-        RequestPath().literal("/children/").segment(childId).literal("/policy/block/").segment(domain),
+        "DELETE", RequestPath().literal("/children/").segment(childId).literal("/policy/block/").segment(domain),
         std::nullopt, std::move(callback));
 }
 
@@ -1000,8 +994,7 @@ void NetworkService::allowChildDomain(const std::string& childId, const std::str
 void NetworkService::removeChildAllowedDomain(const std::string& childId, const std::string& domain,
                                               Callback<records::ChildPolicy> callback) {
     sendAuthenticated<records::ChildPolicy>(
-        "DELETE",
-        RequestPath().literal("/children/").segment(childId).literal("/policy/allow/").segment(domain),
+        "DELETE", RequestPath().literal("/children/").segment(childId).literal("/policy/allow/").segment(domain),
         std::nullopt, std::move(callback));
 }
 

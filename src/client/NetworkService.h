@@ -118,7 +118,8 @@ public:
     // Children and child policies.
     virtual void getChildren(Callback<records::ChildrenResponse> callback);
     virtual void createChild(const std::string& name, const std::optional<std::string>& photoURL,
-                             std::optional<std::int64_t> birthYear, Callback<records::ChildProfileWithDevices> callback);
+                             std::optional<std::int64_t> birthYear,
+                             Callback<records::ChildProfileWithDevices> callback);
     virtual void getChild(const std::string& childId, Callback<records::ChildProfileWithDevices> callback);
     virtual void updateChild(const std::string& childId, const std::optional<std::string>& name,
                              const std::optional<std::string>& photoURL, std::optional<std::int64_t> birthYear,
@@ -147,8 +148,7 @@ public:
                          Callback<records::CheckinResponse> callback);
     virtual void initEnrollment(const std::string& deviceId, const std::string& deviceName,
                                 Callback<records::InitEnrollmentResponse> callback);
-    virtual void getEnrollmentStatus(const std::string& deviceId,
-                                     Callback<records::EnrollmentStatusResponse> callback);
+    virtual void getEnrollmentStatus(const std::string& deviceId, Callback<records::EnrollmentStatusResponse> callback);
     virtual void joinFamily(const std::string& inviteCode, const std::string& email, const std::string& password,
                             const std::string& displayName, Callback<records::JoinFamilyResponse> callback);
 

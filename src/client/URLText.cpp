@@ -12,11 +12,18 @@ bool isUnreserved(unsigned char c) {
 
 bool isSubDelimiter(unsigned char c) {
     switch (c) {
-    case '!': case '$': case '&': case '\'': case '(': case ')':
-    case '*': case '+': case ',': case ';': case '=':
-        return true;
-    default:
-        return false;
+    case '!':
+    case '$':
+    case '&':
+    case '\'':
+    case '(':
+    case ')':
+    case '*':
+    case '+':
+    case ',':
+    case ';':
+    case '=': return true;
+    default: return false;
     }
 }
 
@@ -26,8 +33,8 @@ bool isURLCharacter(unsigned char c) {
     if (c >= 0x80) {
         return false;
     }
-    return isUnreserved(c) || isSubDelimiter(c) || c == ':' || c == '/' || c == '?' || c == '#' ||
-           c == '[' || c == ']' || c == '@' || c == '%';
+    return isUnreserved(c) || isSubDelimiter(c) || c == ':' || c == '/' || c == '?' || c == '#' || c == '[' ||
+           c == ']' || c == '@' || c == '%';
 }
 
 bool startsWithCaseless(std::string_view text, std::string_view prefix) {
@@ -109,8 +116,8 @@ std::string percentEncodeQueryValue(std::string_view text) {
     out.reserve(text.size());
     for (const char ch : text) {
         const auto c = static_cast<unsigned char>(ch);
-        const bool allowed = c < 0x80 && (isUnreserved(c) || isSubDelimiter(c) || c == ':' || c == '@' ||
-                                          c == '/' || c == '?');
+        const bool allowed =
+            c < 0x80 && (isUnreserved(c) || isSubDelimiter(c) || c == ':' || c == '@' || c == '/' || c == '?');
         if (allowed) {
             out += ch;
         } else {

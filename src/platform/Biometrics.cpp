@@ -124,8 +124,6 @@ Biometrics& biometrics() {
     return instance;
 }
 
-void installBiometrics(Biometrics* biometrics) {
-    installedBiometrics.store(biometrics, std::memory_order_release);
-}
+void installBiometrics(Biometrics* biometrics) { installedBiometrics.store(biometrics, std::memory_order_release); }
 
 }  // namespace norvanta::platform

@@ -137,8 +137,7 @@ std::optional<std::map<std::string, DefaultsValue>> readDocument(const std::file
     }
     const auto version = document.find("version");
     const auto entries = document.find("values");
-    if (version == document.end() || *version != fileVersion || entries == document.end() ||
-        !entries->is_object()) {
+    if (version == document.end() || *version != fileVersion || entries == document.end() || !entries->is_object()) {
         return std::nullopt;
     }
     std::map<std::string, DefaultsValue> values;
@@ -247,8 +246,7 @@ void FileDefaultsStore::load() {
     const auto asideAs = setAside(file_);
     log("DefaultsStore", asideAs ? "load - damaged file " + file_.string() + " set aside as " +
                                        asideAs->filename().string() + "; starting empty"
-                                 : "load - damaged file " + file_.string() +
-                                       " could not be set aside; starting empty");
+                                 : "load - damaged file " + file_.string() + " could not be set aside; starting empty");
 }
 
 void FileDefaultsStore::set(const std::string& key, DefaultsValue value) {

@@ -91,8 +91,7 @@ private:
 ThreadPool& pool() {
     // Enough threads that a few blocking waits (a poll's sleep, a semaphore) leave room for the
     // rest of the work.
-    static ThreadPool* instance =
-        new ThreadPool(std::clamp(std::thread::hardware_concurrency(), 4u, 8u));
+    static ThreadPool* instance = new ThreadPool(std::clamp(std::thread::hardware_concurrency(), 4u, 8u));
     return *instance;
 }
 
@@ -269,8 +268,8 @@ void Timer::arm(MonotonicTime due) {
     const auto delay = std::max(due - clock().monotonicNow(), MonotonicTime::duration::zero());
     MainRunLoop& loop = mainRunLoop();
     // The run loop holds the timer while a tick is pending: that keeps a valid timer alive.
-    const auto id = loop.schedule(std::chrono::duration_cast<Seconds>(delay),
-                                  [self = shared_from_this()] { self->fire(); });
+    const auto id =
+        loop.schedule(std::chrono::duration_cast<Seconds>(delay), [self = shared_from_this()] { self->fire(); });
     {
         std::lock_guard lock(mutex_);
         if (valid_) {

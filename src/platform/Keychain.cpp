@@ -98,8 +98,7 @@ bool SecretServiceKeychain::fallBack(const char* operation, const std::string& r
     return false;
 }
 
-KeychainStatus SecretServiceKeychain::add(const std::string& service, const std::string& account,
-                                          const Bytes& data) {
+KeychainStatus SecretServiceKeychain::add(const std::string& service, const std::string& account, const Bytes& data) {
     std::lock_guard lock(mutex_);
     if (backend_ == Backend::memory) {
         return memory_.add(service, account, data);

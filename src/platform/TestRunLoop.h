@@ -68,7 +68,7 @@ private:
         Work work;
     };
     std::multimap<std::chrono::nanoseconds, Entry> timers_;  // due time since start
-    std::multiset<std::chrono::nanoseconds> sleepers_;        // wake times of sleepFor() callers
+    std::multiset<std::chrono::nanoseconds> sleepers_;       // wake times of sleepFor() callers
     bool closing_ = false;
     std::chrono::nanoseconds elapsed_{0};
     WallTime start_;

@@ -18,10 +18,8 @@ struct RegisterRequest {
     std::optional<std::string> region;
 
     static constexpr auto fields = std::tuple{
-        required("email", &RegisterRequest::email),
-        required("password", &RegisterRequest::password),
-        required("phone", &RegisterRequest::phone),
-        required("name", &RegisterRequest::name),
+        required("email", &RegisterRequest::email),   required("password", &RegisterRequest::password),
+        required("phone", &RegisterRequest::phone),   required("name", &RegisterRequest::name),
         optional("region", &RegisterRequest::region),
     };
 };

@@ -26,9 +26,7 @@
 
 namespace norvanta::records {
 
-std::string DecodingError::description() const {
-    return path.empty() ? reason : path + ": " + reason;
-}
+std::string DecodingError::description() const { return path.empty() ? reason : path + ": " + reason; }
 
 namespace {
 
@@ -85,7 +83,9 @@ struct Stored<std::optional<T>> {
 };
 
 template <class T>
-concept RecordType = requires { T::fields; };
+concept RecordType = requires {
+    T::fields;
+};
 
 template <class T>
 struct ValueTraits;
@@ -105,9 +105,7 @@ struct ValueTraits<bool> {
 
 template <class Element>
 struct ValueTraits<std::vector<Element>> {
-    static void* append(void* list) {
-        return &static_cast<std::vector<Element>*>(list)->emplace_back();
-    }
+    static void* append(void* list) { return &static_cast<std::vector<Element>*>(list)->emplace_back(); }
     static constexpr ListOps list{&ValueTraits<Element>::ops, &append};
     static constexpr ValueOps ops{Kind::list, nullptr, &list};
 };
@@ -145,8 +143,7 @@ struct FieldTraits {
 
 template <class Record, std::size_t... I>
 constexpr std::uint32_t maskOf(Presence presence, std::index_sequence<I...>) {
-    return ((std::get<I>(Record::fields).presence == presence ? (std::uint32_t{1} << I) : 0u) | ... |
-            0u);
+    return ((std::get<I>(Record::fields).presence == presence ? (std::uint32_t{1} << I) : 0u) | ... | 0u);
 }
 
 template <RecordType Record>
@@ -158,8 +155,7 @@ struct ValueTraits<Record> {
     static constexpr std::array<FieldOps, count> makeFields(std::index_sequence<I...>) {
         return {FieldTraits<Record, I>::ops...};
     }
-    static constexpr std::array<FieldOps, count> fields =
-        makeFields(std::make_index_sequence<count>{});
+    static constexpr std::array<FieldOps, count> fields = makeFields(std::make_index_sequence<count>{});
     static constexpr RecordOps record{fields.data(), count,
                                       maskOf<Record>(Presence::required, std::make_index_sequence<count>{}),
                                       maskOf<Record>(Presence::defaulted, std::make_index_sequence<count>{})};
@@ -246,8 +242,7 @@ WholeNumber wholeNumberOf(std::string_view lexeme, std::int64_t& out) {
         if (magnitude > limit + 1) {
             return WholeNumber::outOfRange;
         }
-        out = magnitude == limit + 1 ? std::numeric_limits<std::int64_t>::min()
-                                     : -static_cast<std::int64_t>(magnitude);
+        out = magnitude == limit + 1 ? std::numeric_limits<std::int64_t>::min() : -static_cast<std::int64_t>(magnitude);
     } else {
         if (magnitude > limit) {
             return WholeNumber::outOfRange;
@@ -344,12 +339,9 @@ public:
         }
         std::int64_t whole = 0;
         switch (wholeNumberOf(lexeme, whole)) {
-        case WholeNumber::notWhole:
-            return fail("expected an integer, found a number that is not whole");
-        case WholeNumber::outOfRange:
-            return fail("expected an integer, found a number out of range");
-        case WholeNumber::whole:
-            break;
+        case WholeNumber::notWhole: return fail("expected an integer, found a number that is not whole");
+        case WholeNumber::outOfRange: return fail("expected an integer, found a number out of range");
+        case WholeNumber::whole: break;
         }
         *static_cast<std::int64_t*>(prepare(Kind::integer, "a number")) = whole;
         return true;
@@ -480,12 +472,12 @@ public:
 private:
     struct Frame {
         void* target;
-        const RecordOps* record;  // set for an object being read
-        const ListOps* list;      // set for a list being read
-        std::uint32_t seen = 0;   // record: fields that hold a read value
+        const RecordOps* record;                           // set for an object being read
+        const ListOps* list;                               // set for a list being read
+        std::uint32_t seen = 0;                            // record: fields that hold a read value
         std::size_t field = static_cast<std::size_t>(-1);  // record: the field being read
-        std::size_t count = 0;    // list: elements appended so far
-        std::size_t index = 0;    // list: the element being read
+        std::size_t count = 0;                             // list: elements appended so far
+        std::size_t index = 0;                             // list: the element being read
     };
 
     // A scalar under an unknown key, or anything inside a skipped container.
@@ -628,11 +620,9 @@ template <class T>
 OrderedJson toJson(const T& value) {
     if constexpr (RecordType<T>) {
         OrderedJson object = OrderedJson::object();
-        writeFields(value, object,
-                    std::make_index_sequence<std::tuple_size_v<decltype(T::fields)>>{});
+        writeFields(value, object, std::make_index_sequence<std::tuple_size_v<decltype(T::fields)>>{});
         return object;
-    } else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, std::int64_t> ||
-                         std::is_same_v<T, bool>) {
+    } else if constexpr (std::is_same_v<T, std::string> || std::is_same_v<T, std::int64_t> || std::is_same_v<T, bool>) {
         return OrderedJson(value);
     } else {
         OrderedJson array = OrderedJson::array();

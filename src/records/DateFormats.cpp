@@ -86,11 +86,10 @@ std::optional<CivilTime> readCivil(Cursor& in) {
 
 // Seconds since the epoch of the civil time read as if it were UTC.
 std::int64_t secondsAsIfUtc(const CivilTime& t) {
-    const std::chrono::sys_days date{std::chrono::year{t.year} /
-                                     std::chrono::month{static_cast<unsigned>(t.month)} /
+    const std::chrono::sys_days date{std::chrono::year{t.year} / std::chrono::month{static_cast<unsigned>(t.month)} /
                                      std::chrono::day{static_cast<unsigned>(t.day)}};
-    return static_cast<std::int64_t>(date.time_since_epoch().count()) * 86400 +
-           t.hour * 3600 + t.minute * 60 + t.second;
+    return static_cast<std::int64_t>(date.time_since_epoch().count()) * 86400 + t.hour * 3600 + t.minute * 60 +
+           t.second;
 }
 
 // The instant as a wall-clock time, when that type can hold it (its nanosecond count spans about
@@ -98,8 +97,7 @@ std::int64_t secondsAsIfUtc(const CivilTime& t) {
 std::optional<platform::WallTime> toWallTime(std::optional<Instant> instant) {
     if (!instant) return std::nullopt;
     using Duration = platform::WallTime::duration;
-    constexpr std::int64_t limit =
-        std::chrono::duration_cast<seconds>(Duration::max()).count() - 1;
+    constexpr std::int64_t limit = std::chrono::duration_cast<seconds>(Duration::max()).count() - 1;
     if (instant->seconds > limit || instant->seconds < -limit) return std::nullopt;
     return platform::WallTime{std::chrono::duration_cast<Duration>(seconds{instant->seconds}) +
                               std::chrono::duration_cast<Duration>(nanoseconds{instant->nanoseconds})};
@@ -108,8 +106,7 @@ std::optional<platform::WallTime> toWallTime(std::optional<Instant> instant) {
 std::unique_ptr<icu::TimeZone> zoneFromEnvironment() {
     const std::string id = platform::environment().timeZoneId;
     // An unknown identifier gives ICU's "Etc/Unknown", which behaves as UTC.
-    return std::unique_ptr<icu::TimeZone>(
-        icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(id)));
+    return std::unique_ptr<icu::TimeZone>(icu::TimeZone::createTimeZone(icu::UnicodeString::fromUTF8(id)));
 }
 
 }  // namespace
@@ -117,8 +114,7 @@ std::unique_ptr<icu::TimeZone> zoneFromEnvironment() {
 Instant instantOf(platform::WallTime time) {
     const auto whole = std::chrono::floor<seconds>(time);
     return Instant{static_cast<std::int64_t>(whole.time_since_epoch().count()),
-                   static_cast<std::int32_t>(
-                       std::chrono::duration_cast<nanoseconds>(time - whole).count())};
+                   static_cast<std::int32_t>(std::chrono::duration_cast<nanoseconds>(time - whole).count())};
 }
 
 double secondsBetween(Instant from, Instant to) {
@@ -181,8 +177,8 @@ std::optional<Instant> readFixedLocal(std::string_view text) {
     int32_t dstOffset = 0;
     const UDate localMillis = static_cast<UDate>(local) * 1000.0;
     if (const auto* basic = dynamic_cast<const icu::BasicTimeZone*>(zone.get())) {
-        basic->getOffsetFromLocal(localMillis, UCAL_TZ_LOCAL_FORMER, UCAL_TZ_LOCAL_LATTER, rawOffset,
-                                  dstOffset, status);
+        basic->getOffsetFromLocal(localMillis, UCAL_TZ_LOCAL_FORMER, UCAL_TZ_LOCAL_LATTER, rawOffset, dstOffset,
+                                  status);
     } else {
         zone->getOffset(localMillis, true, rawOffset, dstOffset, status);
     }
@@ -191,17 +187,14 @@ std::optional<Instant> readFixedLocal(std::string_view text) {
     return Instant{local - offsetSeconds, 0};
 }
 
-std::optional<platform::WallTime> parseFixedLocal(std::string_view text) {
-    return toWallTime(readFixedLocal(text));
-}
+std::optional<platform::WallTime> parseFixedLocal(std::string_view text) { return toWallTime(readFixedLocal(text)); }
 
 std::string formatMediumDate(platform::WallTime instant) { return formatMediumDate(instantOf(instant)); }
 
 std::string formatMediumDate(Instant instant) {
     const platform::Environment env = platform::environment();
     const icu::Locale locale = icu::Locale::createFromName(env.localeId.c_str());
-    std::unique_ptr<icu::DateFormat> format(
-        icu::DateFormat::createDateInstance(icu::DateFormat::kMedium, locale));
+    std::unique_ptr<icu::DateFormat> format(icu::DateFormat::createDateInstance(icu::DateFormat::kMedium, locale));
     if (!format) return {};
     auto zone = zoneFromEnvironment();
     if (!zone) return {};

@@ -16,8 +16,7 @@ namespace norvanta::records {
 namespace {
 
 icu::UnicodeString fromUtf8(std::string_view text) {
-    return icu::UnicodeString::fromUTF8(
-        icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
+    return icu::UnicodeString::fromUTF8(icu::StringPiece(text.data(), static_cast<int32_t>(text.size())));
 }
 
 std::string toUtf8(const icu::UnicodeString& text) {
@@ -28,20 +27,15 @@ std::string toUtf8(const icu::UnicodeString& text) {
 
 // Unicode default case mapping: the root locale has no language-specific rules (no Turkish
 // dotless i), so the result does not depend on the device's language.
-icu::UnicodeString lower(icu::UnicodeString text) {
-    return text.toLower(icu::Locale::getRoot());
-}
+icu::UnicodeString lower(icu::UnicodeString text) { return text.toLower(icu::Locale::getRoot()); }
 
-icu::UnicodeString upper(icu::UnicodeString text) {
-    return text.toUpper(icu::Locale::getRoot());
-}
+icu::UnicodeString upper(icu::UnicodeString text) { return text.toUpper(icu::Locale::getRoot()); }
 
 // The offsets at which each user-perceived character of `text` ends, in order.
 std::vector<int32_t> clusterEnds(const icu::UnicodeString& text) {
     std::vector<int32_t> ends;
     UErrorCode status = U_ZERO_ERROR;
-    std::unique_ptr<icu::BreakIterator> it(
-        icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
+    std::unique_ptr<icu::BreakIterator> it(icu::BreakIterator::createCharacterInstance(icu::Locale::getRoot(), status));
     if (U_FAILURE(status) || !it) {
         // Without break data, fall back to code points rather than fail.
         for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
@@ -67,12 +61,16 @@ icu::UnicodeString firstCharacters(const icu::UnicodeString& text, std::size_t c
 
 bool isWordSeparator(UChar32 c) {
     switch (c) {
-        case u' ': case u'\t':
-        case u'\n': case u'\r': case u'\v': case u'\f':
-        case 0x0085: case 0x2028: case 0x2029:
-            return true;
-        default:
-            return false;
+    case u' ':
+    case u'\t':
+    case u'\n':
+    case u'\r':
+    case u'\v':
+    case u'\f':
+    case 0x0085:
+    case 0x2028:
+    case 0x2029: return true;
+    default: return false;
     }
 }
 
@@ -127,14 +125,14 @@ const DeviceKind* findDeviceKind(std::string_view deviceType) {
     return nullptr;
 }
 
-constexpr std::array<std::string_view, 20> kSecondLevelLabels{
-    "com", "co", "org", "net", "edu", "gov", "ac", "or", "ne", "go",
-    "govt", "gob", "gub", "me", "web", "in", "info", "biz", "asn", "id"};
+constexpr std::array<std::string_view, 20> kSecondLevelLabels{"com", "co", "org",  "net",  "edu", "gov", "ac",
+                                                              "or",  "ne", "go",   "govt", "gob", "gub", "me",
+                                                              "web", "in", "info", "biz",  "asn", "id"};
 
-constexpr std::array<std::string_view, 40> kCountryLabels{
-    "au", "uk", "nz", "br", "jp", "cn", "in", "za", "mx", "sg", "hk", "my", "id", "ph",
-    "th", "tw", "kr", "vn", "il", "tr", "sa", "ae", "ar", "co", "pe", "ve", "cl", "ec",
-    "uy", "py", "bo", "ke", "tz", "ug", "ng", "eg", "pk", "bd", "np", "lk"};
+constexpr std::array<std::string_view, 40> kCountryLabels{"au", "uk", "nz", "br", "jp", "cn", "in", "za", "mx", "sg",
+                                                          "hk", "my", "id", "ph", "th", "tw", "kr", "vn", "il", "tr",
+                                                          "sa", "ae", "ar", "co", "pe", "ve", "cl", "ec", "uy", "py",
+                                                          "bo", "ke", "tz", "ug", "ng", "eg", "pk", "bd", "np", "lk"};
 
 template <std::size_t N>
 bool contains(const std::array<std::string_view, N>& set, std::string_view label) {

@@ -163,12 +163,9 @@ struct JoinFamilyResponse {
     std::string role;
 
     static constexpr auto fields = std::tuple{
-        required("message", &JoinFamilyResponse::message),
-        required("token", &JoinFamilyResponse::token),
-        required("parent_id", &JoinFamilyResponse::parentId),
-        required("family_id", &JoinFamilyResponse::familyId),
-        required("family_name", &JoinFamilyResponse::familyName),
-        required("role", &JoinFamilyResponse::role),
+        required("message", &JoinFamilyResponse::message),        required("token", &JoinFamilyResponse::token),
+        required("parent_id", &JoinFamilyResponse::parentId),     required("family_id", &JoinFamilyResponse::familyId),
+        required("family_name", &JoinFamilyResponse::familyName), required("role", &JoinFamilyResponse::role),
     };
 };
 

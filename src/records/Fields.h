@@ -26,23 +26,22 @@ enum class Presence {
 template <class Record, class Member>
 struct Field {
     std::string_view key;
-    Member Record::* member;
+    Member Record::*member;
     Presence presence;
 };
 
 template <class Record, class Member>
-constexpr Field<Record, Member> required(std::string_view key, Member Record::* member) {
+constexpr Field<Record, Member> required(std::string_view key, Member Record::*member) {
     return {key, member, Presence::required};
 }
 
 template <class Record, class Value>
-constexpr Field<Record, std::optional<Value>> optional(std::string_view key,
-                                                       std::optional<Value> Record::* member) {
+constexpr Field<Record, std::optional<Value>> optional(std::string_view key, std::optional<Value> Record::*member) {
     return {key, member, Presence::optional};
 }
 
 template <class Record, class Member>
-constexpr Field<Record, Member> defaulted(std::string_view key, Member Record::* member) {
+constexpr Field<Record, Member> defaulted(std::string_view key, Member Record::*member) {
     return {key, member, Presence::defaulted};
 }
 

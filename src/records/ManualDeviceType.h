@@ -15,8 +15,8 @@ enum class ManualDeviceType { playstation, xbox, nintendo, smarttv, other };
 
 // Every case, in presentation order.
 inline constexpr std::array<ManualDeviceType, 5> allManualDeviceTypes{
-    ManualDeviceType::playstation, ManualDeviceType::xbox, ManualDeviceType::nintendo,
-    ManualDeviceType::smarttv, ManualDeviceType::other,
+    ManualDeviceType::playstation, ManualDeviceType::xbox,  ManualDeviceType::nintendo,
+    ManualDeviceType::smarttv,     ManualDeviceType::other,
 };
 
 constexpr std::string_view rawValue(ManualDeviceType type) {

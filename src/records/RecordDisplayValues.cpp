@@ -6,9 +6,7 @@
 
 namespace norvanta::records {
 
-std::string Device::presenceText() const {
-    return records::presenceText(isOnline, isActive, lastSeenAt, updatedAt);
-}
+std::string Device::presenceText() const { return records::presenceText(isOnline, isActive, lastSeenAt, updatedAt); }
 
 std::string Device::iconName() const { return deviceIconName(deviceType); }
 

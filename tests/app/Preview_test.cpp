@@ -40,9 +40,7 @@ bool isUniform(const QImage& image) {
     return true;
 }
 
-QString probeFile() {
-    return QStringLiteral(NORVANTA_APP_TEST_FIXTURES "/PreviewProbe.qml");
-}
+QString probeFile() { return QStringLiteral(NORVANTA_APP_TEST_FIXTURES "/PreviewProbe.qml"); }
 
 }  // namespace
 

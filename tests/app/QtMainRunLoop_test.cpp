@@ -34,9 +34,7 @@ bool runUntil(const std::function<bool()>& done) {
     return done();
 }
 
-bool onApplicationThread() {
-    return QThread::currentThread() == QCoreApplication::instance()->thread();
-}
+bool onApplicationThread() { return QThread::currentThread() == QCoreApplication::instance()->thread(); }
 
 // Records what ran, and whether it ran on the application's thread.
 class Journal {
@@ -82,8 +80,7 @@ TEST(QtMainRunLoop, PostedWorkRunsOnTheMainThreadInPostingOrder) {
     EXPECT_EQ(journal.size(), 0u) << "posted work ran before the event loop did";
 
     ASSERT_TRUE(runUntil([&] { return journal.size() == 5; }));
-    EXPECT_EQ(journal.entries(),
-              (std::vector<std::string>{"main 1", "worker 1", "worker 2", "worker 3", "main 2"}));
+    EXPECT_EQ(journal.entries(), (std::vector<std::string>{"main 1", "worker 1", "worker 2", "worker 3", "main 2"}));
     EXPECT_FALSE(journal.ranOffThread());
 }
 
@@ -110,9 +107,8 @@ TEST(QtMainRunLoop, CancelledWorkNeverRuns) {
     const auto onMain = loop.schedule(Seconds(0.01), [&] { journal.add("cancelled on main"); });
     loop.cancel(onMain);
     // Scheduled and cancelled on a worker before the main thread made its timer.
-    std::thread early([&] {
-        loop.cancel(loop.schedule(Seconds(0.01), [&] { journal.add("cancelled early on worker"); }));
-    });
+    std::thread early(
+        [&] { loop.cancel(loop.schedule(Seconds(0.01), [&] { journal.add("cancelled early on worker"); })); });
     early.join();
     // Cancelled on a worker while its timer runs on the main thread.
     const auto armed = loop.schedule(Seconds(0.01), [&] { journal.add("cancelled late on worker"); });

@@ -93,8 +93,9 @@ TEST_F(AccountTest, registerSendsTheRegionOnlyWhenGivenAndLogsTheStoredRegion) {
     ASSERT_TRUE(outcome.wait());
     ASSERT_TRUE(outcome.result().has_value());
     EXPECT_EQ(NetworkService::loadToken(), "reg-token");
-    EXPECT_EQ(bodyOf(service.requests().at(0)),
-              nlohmann::json::parse(R"({"email":"new@example.com","password":"pw","phone":"0400 000 000","name":"Pat"})"));
+    EXPECT_EQ(
+        bodyOf(service.requests().at(0)),
+        nlohmann::json::parse(R"({"email":"new@example.com","password":"pw","phone":"0400 000 000","name":"Pat"})"));
     EXPECT_EQ(service.requests().at(0).header("Authorization"), std::nullopt);
     EXPECT_TRUE(logs.contains("[NetworkService] Region from UserDefaults: nil"));
     EXPECT_TRUE(logs.contains("[NetworkService] Register success for user: new@example.com"));

@@ -15,9 +15,12 @@ protected:
 
 TEST_F(ChildrenTest, getChildrenLogsUrlStatusBodyAndCount) {
     // Long enough that only its first 500 characters are logged.
-    const std::string answer = R"({"children":[)" + std::string(R"({"id":"c-1","family_id":"f-1","name":"Sam","display_order":0,"is_active":true,"created_at":"2026-01-01T00:00:00Z","updated_at":"2026-01-01T00:00:00Z"},)") +
-                               R"({"id":"c-2","family_id":"f-1","name":"Alex","display_order":1,"is_active":true,"created_at":"2026-01-01T00:00:00Z","updated_at":"2026-01-01T00:00:00Z"}],"unassigned_devices":[)" +
-                               bodies::device + "," + bodies::device + "]}";
+    const std::string answer =
+        R"({"children":[)" +
+        std::string(
+            R"({"id":"c-1","family_id":"f-1","name":"Sam","display_order":0,"is_active":true,"created_at":"2026-01-01T00:00:00Z","updated_at":"2026-01-01T00:00:00Z"},)") +
+        R"({"id":"c-2","family_id":"f-1","name":"Alex","display_order":1,"is_active":true,"created_at":"2026-01-01T00:00:00Z","updated_at":"2026-01-01T00:00:00Z"}],"unassigned_devices":[)" +
+        bodies::device + "," + bodies::device + "]}";
     ASSERT_GT(answer.size(), 500u);
     service.on("GET", path("/children"), json(200, answer));
     platform::LogCapture logs;
@@ -48,9 +51,11 @@ TEST_F(ChildrenTest, getChildrenLogsFailuresWithTheirOwnLines) {
         {"a body that is not the record",
          [&] { service.on("GET", path("/children"), json(200, R"({"children":[{"id":1}]})")); },
          {"[NetworkService] getChildren - decode error: DecodingError(path: \"children[0]"}},
-        {"no token", [&] { NetworkService::clearToken(); },
+        {"no token",
+         [&] { NetworkService::clearToken(); },
          {"[NetworkService] getChildren - URL: ", "[NetworkService] getChildren - error: Please log in again"}},
-        {"no region", [&] { defaults.remove(NetworkService::regionKey); },
+        {"no region",
+         [&] { defaults.remove(NetworkService::regionKey); },
          {"[NetworkService] getChildren failed: No region configured"}},
     };
     for (const auto& c : cases) {
@@ -76,7 +81,8 @@ TEST_F(ChildrenTest, createChildSendsTheNameAloneAndLogsTheNewChild) {
     ASSERT_TRUE(outcome.result().has_value());
     EXPECT_EQ(outcome.result()->devices.size(), 1u);
     EXPECT_EQ(bodyOf(service.requests().at(0)), nlohmann::json::parse(R"({"name":"Sam"})"));
-    EXPECT_TRUE(logs.contains("[NetworkService] createChild - URL: " + service.origin() + "/api/v1/children, name: Sam"));
+    EXPECT_TRUE(
+        logs.contains("[NetworkService] createChild - URL: " + service.origin() + "/api/v1/children, name: Sam"));
     EXPECT_TRUE(logs.contains("[NetworkService] createChild - status: 201"));
     EXPECT_TRUE(logs.contains("[NetworkService] createChild - success: Sam (id: c-1)"));
 }

@@ -58,11 +58,11 @@ TEST(URLTextTest, refusesSegmentsThatAddressAnotherResource) {
 TEST(URLTextTest, acceptsOnlyAddressesThatAreURLs) {
     EXPECT_TRUE(isAcceptableURL("https://api.example/api/v1/children"));
     EXPECT_TRUE(isAcceptableURL("https://127.0.0.1:8443/api/v1/x%2Fy?since=2026-01-01T00:00:00Z"));
-    EXPECT_FALSE(isAcceptableURL("/api/v1/children"));          // no scheme or host
-    EXPECT_FALSE(isAcceptableURL("https:///api/v1"));           // empty host
-    EXPECT_FALSE(isAcceptableURL("https://api.example/a b"));   // space
-    EXPECT_FALSE(isAcceptableURL("https://api.example/%zz"));   // broken escape
-    EXPECT_FALSE(isAcceptableURL("ftp://api.example/a"));       // not HTTP
+    EXPECT_FALSE(isAcceptableURL("/api/v1/children"));         // no scheme or host
+    EXPECT_FALSE(isAcceptableURL("https:///api/v1"));          // empty host
+    EXPECT_FALSE(isAcceptableURL("https://api.example/a b"));  // space
+    EXPECT_FALSE(isAcceptableURL("https://api.example/%zz"));  // broken escape
+    EXPECT_FALSE(isAcceptableURL("ftp://api.example/a"));      // not HTTP
 }
 
 class BaseURLTest : public ClientTest {};
@@ -175,7 +175,7 @@ TEST_F(RequestFlowTest, mapsStatusesOfTheRecordAndNoResultMappings) {
     struct Case {
         const char* name;
         Answer answer;
-        std::optional<NetworkError> recordError;    // absent: success, or a decoding error when decodes is false
+        std::optional<NetworkError> recordError;  // absent: success, or a decoding error when decodes is false
         bool recordDecodes;
         std::optional<NetworkError> noResultError;  // absent: success
     };
@@ -189,8 +189,8 @@ TEST_F(RequestFlowTest, mapsStatusesOfTheRecordAndNoResultMappings) {
         {"404", Answer{404}, NetworkError::notFound(), false, NetworkError::notFound()},
         {"409 with an error body", json(409, R"({"error":"Name taken"})"), NetworkError::serverError("Name taken"),
          false, NetworkError::serverError("Name taken")},
-        {"500 with an error body", json(500, R"({"error":"Database down"})"), NetworkError::serverError("Database down"),
-         false, NetworkError::serverError("Database down")},
+        {"500 with an error body", json(500, R"({"error":"Database down"})"),
+         NetworkError::serverError("Database down"), false, NetworkError::serverError("Database down")},
         {"500 with an HTML page", Answer{500, {{"Content-Type", "text/html"}}, "<html>oops</html>"},
          NetworkError::serverError("Unknown error"), false, NetworkError::serverError("Unknown error")},
         {"500 with an empty body", Answer{500}, NetworkError::serverError("Unknown error"), false,

@@ -90,18 +90,26 @@ inline std::string auth(const std::string& token, const std::string& email = "pa
            R"(","name":"Pat","region":"australia"})";
 }
 #define NV_STAMPS R"("created_at":"2026-01-01T00:00:00Z","updated_at":"2026-01-01T00:00:00Z")"
-#define NV_DEVICE R"({"id":"d-1","parent_id":"p-1","device_name":"Tablet","device_type":"ios","doh_endpoint":"https://doh.example/q/abc","is_active":true,)" NV_STAMPS "}"
-#define NV_HOME_NETWORK R"({"id":"h-1","parent_id":"p-1","name":"Home","public_ip":"203.0.113.7","is_active":true,)" NV_STAMPS "}"
-#define NV_HOME_POLICY R"({"id":"hp-1","home_network_id":"h-1","parent_id":"p-1","is_blocked":false,"block_mode":"blacklist","blocked_domains":[],"allowed_domains":[],)" NV_STAMPS "}"
+#define NV_DEVICE                                                                                                                                        \
+    R"({"id":"d-1","parent_id":"p-1","device_name":"Tablet","device_type":"ios","doh_endpoint":"https://doh.example/q/abc","is_active":true,)" NV_STAMPS \
+    "}"
+#define NV_HOME_NETWORK \
+    R"({"id":"h-1","parent_id":"p-1","name":"Home","public_ip":"203.0.113.7","is_active":true,)" NV_STAMPS "}"
+#define NV_HOME_POLICY                                                                                                                                           \
+    R"({"id":"hp-1","home_network_id":"h-1","parent_id":"p-1","is_blocked":false,"block_mode":"blacklist","blocked_domains":[],"allowed_domains":[],)" NV_STAMPS \
+    "}"
 inline const std::string device = NV_DEVICE;
 inline const std::string devicePolicy =
-    R"({"id":"pol-1","device_id":"d-1","parent_id":"p-1","is_blocked":false,"block_mode":"blacklist","blocked_domains":["bad.example"],"allowed_domains":[],)" NV_STAMPS "}";
+    R"({"id":"pol-1","device_id":"d-1","parent_id":"p-1","is_blocked":false,"block_mode":"blacklist","blocked_domains":["bad.example"],"allowed_domains":[],)" NV_STAMPS
+    "}";
 inline const std::string childPolicy =
-    R"({"id":"cp-1","child_id":"c-1","family_id":"f-1","is_blocked":true,"block_mode":"whitelist","blocked_domains":["games.example"],"allowed_domains":["school.example"],)" NV_STAMPS "}";
+    R"({"id":"cp-1","child_id":"c-1","family_id":"f-1","is_blocked":true,"block_mode":"whitelist","blocked_domains":["games.example"],"allowed_domains":["school.example"],)" NV_STAMPS
+    "}";
 inline const std::string childProfile =
     R"({"id":"c-1","family_id":"f-1","name":"Sam","display_order":0,"is_active":true,)" NV_STAMPS "}";
 inline const std::string childWithDevices =
-    R"({"id":"c-1","family_id":"f-1","name":"Sam","display_order":0,"is_active":true,"devices":[)" NV_DEVICE "]," NV_STAMPS "}";
+    R"({"id":"c-1","family_id":"f-1","name":"Sam","display_order":0,"is_active":true,"devices":[)" NV_DEVICE
+    "]," NV_STAMPS "}";
 inline const std::string children =
     R"({"children":[{"id":"c-1","family_id":"f-1","name":"Sam","display_order":0,"is_active":true,)" NV_STAMPS
     R"(},{"id":"c-2","family_id":"f-1","name":"Alex","display_order":1,"is_active":true,)" NV_STAMPS
@@ -111,8 +119,8 @@ inline const std::string manualEnrollment =
     R"(,"dns_server":"198.51.100.53","setup_instructions":{"platform":"PlayStation","dns_server_ip":"198.51.100.53","steps":["Open settings","Set DNS"]},"note":"Restart the console"})";
 inline const std::string completeEnrollment =
     R"({"message":"Enrolled","device":)" NV_DEVICE R"(,"doh_endpoint":"https://doh.example/q/abc"})";
-inline const std::string homeNetwork =
-    R"({"home_network":)" NV_HOME_NETWORK R"(,"policy":)" NV_HOME_POLICY R"(,"current_ip":"203.0.113.7","ip_matches":true})";
+inline const std::string homeNetwork = R"({"home_network":)" NV_HOME_NETWORK R"(,"policy":)" NV_HOME_POLICY
+                                       R"(,"current_ip":"203.0.113.7","ip_matches":true})";
 inline const std::string createHomeNetwork =
     R"({"message":"Created","home_network":)" NV_HOME_NETWORK R"(,"policy":)" NV_HOME_POLICY "}";
 inline const std::string updateHomeNetworkIP =

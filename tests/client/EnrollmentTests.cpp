@@ -36,8 +36,10 @@ TEST_F(EnrollmentTest, aDeviceWithNoBaseEnrolsAtTheDefaultEnrolmentBaseWithoutAT
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[0].method, "POST");
     EXPECT_EQ(requests[0].header("Content-Type"), "application/json");
-    EXPECT_EQ(bodyOf(requests[0]),
-              nlohmann::json::parse(R"({"device_id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","device_name":"Sam's iPad","device_type":"ios"})"));
+    EXPECT_EQ(
+        bodyOf(requests[0]),
+        nlohmann::json::parse(
+            R"({"device_id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","device_name":"Sam's iPad","device_type":"ios"})"));
     EXPECT_EQ(requests[1].method, "GET");
     EXPECT_EQ(requests[1].target, path("/enrollment/status/srv-dev-1"));
     for (const auto& request : requests) EXPECT_EQ(request.header("Authorization"), std::nullopt);
@@ -90,7 +92,8 @@ TEST_F(EnrollmentTest, checkinSendsTheDeviceWithoutATokenAndLogsItsLines) {
     EXPECT_EQ(outcome.result()->status, "ok");
     const auto sent = service.requests().at(0);
     EXPECT_EQ(sent.header("Authorization"), std::nullopt);
-    EXPECT_EQ(bodyOf(sent), nlohmann::json::parse(R"({"device_id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","device_type":"ios"})"));
+    EXPECT_EQ(bodyOf(sent),
+              nlohmann::json::parse(R"({"device_id":"6F9619FF-8B86-D011-B42D-00C04FC964FF","device_type":"ios"})"));
     EXPECT_TRUE(logs.contains("[NetworkService] checkin - URL: " + service.origin() +
                               "/api/v1/device/checkin, deviceId: 6F9619FF..."));
     EXPECT_TRUE(logs.contains("[NetworkService] checkin - status: 200"));
@@ -185,8 +188,9 @@ TEST_F(EnrollmentTest, completeEnrollmentFailuresEndAsTheirLinesSay) {
     client->completeEnrollment("ENR-42", "iPad", std::nullopt, false, refreshFailed.callback());
     ASSERT_TRUE(refreshFailed.wait());
     EXPECT_EQ(networkErrorOf(refreshFailed.result()), NetworkError::unauthorized());
-    EXPECT_TRUE(logs.contains("[NetworkService] completeEnrollment - Token refresh failed: No region configured. "
-                              "Please select a region first."));
+    EXPECT_TRUE(
+        logs.contains("[NetworkService] completeEnrollment - Token refresh failed: No region configured. "
+                      "Please select a region first."));
 
     setRegion("australia");
     NetworkService::clearToken();

@@ -61,7 +61,8 @@ TEST_F(FamilyTest, joinFamilyMapsStatusesByItsOwnRules) {
         {"400 with an error body", json(400, R"({"error":"Invitation expired"})"),
          NetworkError::serverError("Invitation expired")},
         {"401 is not refreshed", json(401, R"({"error":"Bad code"})"), NetworkError::serverError("Bad code")},
-        {"502 with a page", Answer{502, {}, "<html>Bad gateway</html>"}, NetworkError::serverError("Failed to join family")},
+        {"502 with a page", Answer{502, {}, "<html>Bad gateway</html>"},
+         NetworkError::serverError("Failed to join family")},
         {"204 with an empty body", Answer{204}, std::nullopt, true},
     };
     for (const auto& c : cases) {
@@ -83,8 +84,9 @@ TEST_F(FamilyTest, joinFamilyMapsStatusesByItsOwnRules) {
         }
         const auto sent = service.requests().at(0);
         EXPECT_EQ(sent.header("Authorization"), std::nullopt) << c.name;
-        EXPECT_EQ(bodyOf(sent), nlohmann::json::parse(
-                                    R"({"invite_code":"ABC123","email":"new@example.com","password":"pw","display_name":"Jo"})"));
+        EXPECT_EQ(bodyOf(sent),
+                  nlohmann::json::parse(
+                      R"({"invite_code":"ABC123","email":"new@example.com","password":"pw","display_name":"Jo"})"));
         EXPECT_EQ(service.requestCount(), 1u) << c.name;
         for (const auto& line : logs.lines()) EXPECT_EQ(line.find("joined-secret"), std::string::npos) << line;
         // Joining signs the parent in through the session, not here.

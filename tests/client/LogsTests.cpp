@@ -9,9 +9,8 @@ namespace norvanta::client::testing {
 namespace {
 
 std::string entry(int id, const std::string& device, const std::string& timestamp) {
-    return R"({"id":)" + std::to_string(id) + R"(,"device_id":")" + device +
-           R"(","parent_id":"p-1","domain":"site)" + std::to_string(id) +
-           R"(.example","query_type":"A","was_blocked":false,"timestamp":")" + timestamp + "\"}";
+    return R"({"id":)" + std::to_string(id) + R"(,"device_id":")" + device + R"(","parent_id":"p-1","domain":"site)" +
+           std::to_string(id) + R"(.example","query_type":"A","was_blocked":false,"timestamp":")" + timestamp + "\"}";
 }
 
 std::string logs(const std::vector<std::string>& entries) {
@@ -41,8 +40,9 @@ protected:
         EXPECT_TRUE(loop.runUntil([&] { return outcome.arrived(); }));
         EXPECT_EQ(outcome.thread(), std::this_thread::get_id()) << "not delivered on the main queue";
         EXPECT_EQ(outcome.calls(), 1);
-        return outcome.arrived() ? outcome.result()
-                                 : Result<std::vector<records::DNSLog>>(std::unexpected(NetworkError::invalidResponse()));
+        return outcome.arrived()
+                   ? outcome.result()
+                   : Result<std::vector<records::DNSLog>>(std::unexpected(NetworkError::invalidResponse()));
     }
 };
 
@@ -68,7 +68,8 @@ TEST_F(LogsTest, asksEachDeviceForItsShareSinceTheWindowStartInUTC) {
     const std::vector<Case> cases = {
         {"one device", {"d1"}, 60, 100, "limit=100&since=2025-12-31T23:59:00Z"},
         {"three devices share 100", {"d1", "d2", "d3"}, 3600, 100, "limit=33&since=2025-12-31T23:00:00Z"},
-        {"more devices than the limit", std::vector<std::string>(25, "d1"), 86400, 20, "limit=0&since=2025-12-31T00:00:00Z"},
+        {"more devices than the limit", std::vector<std::string>(25, "d1"), 86400, 20,
+         "limit=0&since=2025-12-31T00:00:00Z"},
     };
     for (const auto& c : cases) {
         service.clearRequests();
@@ -113,9 +114,10 @@ TEST_F(LogsTest, timestampTextsThatAreCanonicallyEquivalentCompareEqual) {
     // Entry 1 spells the accented letter as 'e' plus a combining acute, entry 2 as one precomposed
     // letter: the same text, so they tie and keep their order. Both sort above 'f', as the
     // precomposed letter does, although their first bytes say otherwise.
-    service.on("GET", path("/devices/a/logs"),
-               json(200, logs({entry(3, "a", "2026-01-01T00:00:00Z f"), entry(1, "a", R"(2026-01-01T00:00:00Z e\u0301)"),
-                               entry(2, "a", R"(2026-01-01T00:00:00Z \u00e9)")})));
+    service.on(
+        "GET", path("/devices/a/logs"),
+        json(200, logs({entry(3, "a", "2026-01-01T00:00:00Z f"), entry(1, "a", R"(2026-01-01T00:00:00Z e\u0301)"),
+                        entry(2, "a", R"(2026-01-01T00:00:00Z \u00e9)")})));
     const auto result = getLogs({"a"}, 60, 20);
     ASSERT_TRUE(result.has_value());
     EXPECT_EQ(ids(*result), (std::vector<std::int64_t>{1, 2, 3}));
@@ -133,10 +135,16 @@ TEST_F(LogsTest, theFirstErrorIsTheFirstToBeRecorded) {
     slowNotFound.delay = std::chrono::milliseconds(300);
     const std::vector<Case> cases = {
         // Refused while building: recorded before any answer, though its device comes second.
-        {"a refused device beats an answered one", {"a", ".."}, json(500, R"({"error":"Down"})"), Answer{404},
+        {"a refused device beats an answered one",
+         {"a", ".."},
+         json(500, R"({"error":"Down"})"),
+         Answer{404},
          NetworkError::invalidResponse()},
-        {"the earliest answer beats the first device", {"a", "b"}, slowNotFound,
-         json(500, R"({"error":"Log store offline"})"), NetworkError::serverError("Log store offline")},
+        {"the earliest answer beats the first device",
+         {"a", "b"},
+         slowNotFound,
+         json(500, R"({"error":"Log store offline"})"),
+         NetworkError::serverError("Log store offline")},
     };
     for (const auto& c : cases) {
         service.clearScript();

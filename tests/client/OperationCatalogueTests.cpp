@@ -17,9 +17,9 @@ struct OperationCase {
     std::string name;
     std::function<void(NetworkService&, Done)> invoke;
     std::string method;
-    std::string target;                // under /api/v1, exactly as it must arrive
-    std::optional<std::string> body;   // the JSON the service must receive; absent: no body
-    std::string answer;                // a successful answer of the service
+    std::string target;               // under /api/v1, exactly as it must arrive
+    std::optional<std::string> body;  // the JSON the service must receive; absent: no body
+    std::string answer;               // a successful answer of the service
 };
 
 std::ostream& operator<<(std::ostream& out, const OperationCase& c) { return out << c.name; }
@@ -27,29 +27,37 @@ std::ostream& operator<<(std::ostream& out, const OperationCase& c) { return out
 std::vector<OperationCase> operations() {
     using R = records::ChildPolicy;
     return {
-        {"deleteAccount", [](NetworkService& c, Done d) { c.deleteAccount("s3cret", finish<void>(d)); },
-         "DELETE", "/auth/account", R"({"password":"s3cret"})", ""},
-        {"deleteDevice", [](NetworkService& c, Done d) { c.deleteDevice("d-1", finish<void>(d)); },
-         "DELETE", "/devices/d-1", std::nullopt, ""},
-        {"updateDevice", [](NetworkService& c, Done d) { c.updateDevice("d-1", "Sam's iPad", finish<records::Device>(d)); },
-         "PUT", "/devices/d-1", R"({"friendly_name":"Sam's iPad"})", bodies::device},
-        {"getDevicePolicy", [](NetworkService& c, Done d) { c.getDevicePolicy("d-1", finish<records::DevicePolicy>(d)); },
-         "GET", "/devices/d-1/policy", std::nullopt, bodies::devicePolicy},
+        {"deleteAccount", [](NetworkService& c, Done d) { c.deleteAccount("s3cret", finish<void>(d)); }, "DELETE",
+         "/auth/account", R"({"password":"s3cret"})", ""},
+        {"deleteDevice", [](NetworkService& c, Done d) { c.deleteDevice("d-1", finish<void>(d)); }, "DELETE",
+         "/devices/d-1", std::nullopt, ""},
+        {"updateDevice",
+         [](NetworkService& c, Done d) { c.updateDevice("d-1", "Sam's iPad", finish<records::Device>(d)); }, "PUT",
+         "/devices/d-1", R"({"friendly_name":"Sam's iPad"})", bodies::device},
+        {"getDevicePolicy",
+         [](NetworkService& c, Done d) { c.getDevicePolicy("d-1", finish<records::DevicePolicy>(d)); }, "GET",
+         "/devices/d-1/policy", std::nullopt, bodies::devicePolicy},
         {"updateDevicePolicy",
-         [](NetworkService& c, Done d) { c.updateDevicePolicy("d-1", false, "blacklist", finish<records::DevicePolicy>(d)); },
+         [](NetworkService& c, Done d) {
+             c.updateDevicePolicy("d-1", false, "blacklist", finish<records::DevicePolicy>(d));
+         },
          "PUT", "/devices/d-1/policy", R"({"is_blocked":false,"block_mode":"blacklist"})", bodies::devicePolicy},
-        {"blockDeviceDomain", [](NetworkService& c, Done d) { c.blockDeviceDomain("d-1", " Bad.Example ", finish<void>(d)); },
-         "POST", "/devices/d-1/policy/block", R"({"domain":" Bad.Example "})", ""},
-        {"unblockDeviceDomain", [](NetworkService& c, Done d) { c.unblockDeviceDomain("d-1", "bad-site.example", finish<void>(d)); },
-         "DELETE", "/devices/d-1/policy/block/bad-site.example", std::nullopt, ""},
-        {"allowDeviceDomain", [](NetworkService& c, Done d) { c.allowDeviceDomain("d-1", "School.example", finish<void>(d)); },
-         "POST", "/devices/d-1/policy/allow", R"({"domain":"School.example"})", ""},
+        {"blockDeviceDomain",
+         [](NetworkService& c, Done d) { c.blockDeviceDomain("d-1", " Bad.Example ", finish<void>(d)); }, "POST",
+         "/devices/d-1/policy/block", R"({"domain":" Bad.Example "})", ""},
+        {"unblockDeviceDomain",
+         [](NetworkService& c, Done d) { c.unblockDeviceDomain("d-1", "bad-site.example", finish<void>(d)); }, "DELETE",
+         "/devices/d-1/policy/block/bad-site.example", std::nullopt, ""},
+        {"allowDeviceDomain",
+         [](NetworkService& c, Done d) { c.allowDeviceDomain("d-1", "School.example", finish<void>(d)); }, "POST",
+         "/devices/d-1/policy/allow", R"({"domain":"School.example"})", ""},
         {"removeDeviceAllowedDomain",
          [](NetworkService& c, Done d) { c.removeDeviceAllowedDomain("d-1", "school.example", finish<void>(d)); },
          "DELETE", "/devices/d-1/policy/allow/school.example", std::nullopt, ""},
         {"manualEnrollment",
          [](NetworkService& c, Done d) {
-             c.manualEnrollment("Lounge PS5", "playstation", std::nullopt, "c-1", finish<records::ManualEnrollmentResponse>(d));
+             c.manualEnrollment("Lounge PS5", "playstation", std::nullopt, "c-1",
+                                finish<records::ManualEnrollmentResponse>(d));
          },
          "POST", "/enrollment/manual", R"({"device_name":"Lounge PS5","device_type":"playstation","child_id":"c-1"})",
          bodies::manualEnrollment},
@@ -59,54 +67,69 @@ std::vector<OperationCase> operations() {
         {"getHomeNetwork", [](NetworkService& c, Done d) { c.getHomeNetwork(finish<records::HomeNetworkResponse>(d)); },
          "GET", "/home-network", std::nullopt, bodies::homeNetwork},
         {"createHomeNetwork",
-         [](NetworkService& c, Done d) { c.createHomeNetwork(std::nullopt, true, finish<records::CreateHomeNetworkResponse>(d)); },
+         [](NetworkService& c, Done d) {
+             c.createHomeNetwork(std::nullopt, true, finish<records::CreateHomeNetworkResponse>(d));
+         },
          "POST", "/home-network", R"({"confirm":true})", bodies::createHomeNetwork},
         {"updateHomeNetworkIP",
          [](NetworkService& c, Done d) { c.updateHomeNetworkIP(finish<records::UpdateHomeNetworkIPResponse>(d)); },
          "POST", "/home-network/update-ip", R"({"confirm":true})", bodies::updateHomeNetworkIP},
-        {"getFamily", [](NetworkService& c, Done d) { c.getFamily(finish<records::FamilyResponse>(d)); },
-         "GET", "/family", std::nullopt, bodies::family},
+        {"getFamily", [](NetworkService& c, Done d) { c.getFamily(finish<records::FamilyResponse>(d)); }, "GET",
+         "/family", std::nullopt, bodies::family},
         {"createInvitation",
-         [](NetworkService& c, Done d) { c.createInvitation(std::nullopt, finish<records::CreateInvitationResponse>(d)); },
+         [](NetworkService& c, Done d) {
+             c.createInvitation(std::nullopt, finish<records::CreateInvitationResponse>(d));
+         },
          "POST", "/family/invite", "{}", bodies::invitation},
-        {"cancelInvitation", [](NetworkService& c, Done d) { c.cancelInvitation("ABC123", finish<void>(d)); },
-         "DELETE", "/family/invite/ABC123", std::nullopt, ""},
+        {"cancelInvitation", [](NetworkService& c, Done d) { c.cancelInvitation("ABC123", finish<void>(d)); }, "DELETE",
+         "/family/invite/ABC123", std::nullopt, ""},
         {"updateMemberPermissions",
-         [](NetworkService& c, Done d) { c.updateMemberPermissions("m-2", true, std::nullopt, std::nullopt, finish<void>(d)); },
+         [](NetworkService& c, Done d) {
+             c.updateMemberPermissions("m-2", true, std::nullopt, std::nullopt, finish<void>(d));
+         },
          "PUT", "/family/members/m-2", R"({"can_manage_devices":true})", ""},
         {"removeFamilyMember", [](NetworkService& c, Done d) { c.removeFamilyMember("m-2", finish<void>(d)); },
          "DELETE", "/family/members/m-2", std::nullopt, ""},
-        {"getChildren", [](NetworkService& c, Done d) { c.getChildren(finish<records::ChildrenResponse>(d)); },
-         "GET", "/children", std::nullopt, bodies::children},
+        {"getChildren", [](NetworkService& c, Done d) { c.getChildren(finish<records::ChildrenResponse>(d)); }, "GET",
+         "/children", std::nullopt, bodies::children},
         {"createChild",
-         [](NetworkService& c, Done d) { c.createChild("Sam", std::nullopt, std::nullopt, finish<records::ChildProfileWithDevices>(d)); },
+         [](NetworkService& c, Done d) {
+             c.createChild("Sam", std::nullopt, std::nullopt, finish<records::ChildProfileWithDevices>(d));
+         },
          "POST", "/children", R"({"name":"Sam"})", bodies::childWithDevices},
         {"getChild", [](NetworkService& c, Done d) { c.getChild("c-1", finish<records::ChildProfileWithDevices>(d)); },
          "GET", "/children/c-1", std::nullopt, bodies::childWithDevices},
         {"updateChild",
-         [](NetworkService& c, Done d) { c.updateChild("c-1", "Samuel", std::nullopt, 2015, finish<records::ChildProfile>(d)); },
+         [](NetworkService& c, Done d) {
+             c.updateChild("c-1", "Samuel", std::nullopt, 2015, finish<records::ChildProfile>(d));
+         },
          "PUT", "/children/c-1", R"({"name":"Samuel","birth_year":2015})", bodies::childProfile},
-        {"deleteChild", [](NetworkService& c, Done d) { c.deleteChild("c-1", finish<void>(d)); },
-         "DELETE", "/children/c-1", std::nullopt, ""},
+        {"deleteChild", [](NetworkService& c, Done d) { c.deleteChild("c-1", finish<void>(d)); }, "DELETE",
+         "/children/c-1", std::nullopt, ""},
         {"linkDeviceToChild", [](NetworkService& c, Done d) { c.linkDeviceToChild("c-1", "d-1", finish<void>(d)); },
          "POST", "/children/c-1/devices", R"({"device_id":"d-1"})", ""},
-        {"unlinkDeviceFromChild", [](NetworkService& c, Done d) { c.unlinkDeviceFromChild("c-1", "d-1", finish<void>(d)); },
-         "DELETE", "/children/c-1/devices/d-1", std::nullopt, ""},
+        {"unlinkDeviceFromChild",
+         [](NetworkService& c, Done d) { c.unlinkDeviceFromChild("c-1", "d-1", finish<void>(d)); }, "DELETE",
+         "/children/c-1/devices/d-1", std::nullopt, ""},
         {"updateChildPolicy",
-         [](NetworkService& c, Done d) { c.updateChildPolicy("c-1", true, "whitelist", finish<R>(d)); },
-         "PUT", "/children/c-1/policy", R"({"is_blocked":true,"block_mode":"whitelist"})", bodies::childPolicy},
-        {"blockChildDomain", [](NetworkService& c, Done d) { c.blockChildDomain("c-1", "Games.example", finish<R>(d)); },
-         "POST", "/children/c-1/policy/block", R"({"domain":"Games.example"})", bodies::childPolicy},
-        {"unblockChildDomain", [](NetworkService& c, Done d) { c.unblockChildDomain("c-1", "games.example", finish<R>(d)); },
-         "DELETE", "/children/c-1/policy/block/games.example", std::nullopt, bodies::childPolicy},
-        {"allowChildDomain", [](NetworkService& c, Done d) { c.allowChildDomain("c-1", "school.example", finish<R>(d)); },
-         "POST", "/children/c-1/policy/allow", R"({"domain":"school.example"})", bodies::childPolicy},
+         [](NetworkService& c, Done d) { c.updateChildPolicy("c-1", true, "whitelist", finish<R>(d)); }, "PUT",
+         "/children/c-1/policy", R"({"is_blocked":true,"block_mode":"whitelist"})", bodies::childPolicy},
+        {"blockChildDomain",
+         [](NetworkService& c, Done d) { c.blockChildDomain("c-1", "Games.example", finish<R>(d)); }, "POST",
+         "/children/c-1/policy/block", R"({"domain":"Games.example"})", bodies::childPolicy},
+        {"unblockChildDomain",
+         [](NetworkService& c, Done d) { c.unblockChildDomain("c-1", "games.example", finish<R>(d)); }, "DELETE",
+         "/children/c-1/policy/block/games.example", std::nullopt, bodies::childPolicy},
+        {"allowChildDomain",
+         [](NetworkService& c, Done d) { c.allowChildDomain("c-1", "school.example", finish<R>(d)); }, "POST",
+         "/children/c-1/policy/allow", R"({"domain":"school.example"})", bodies::childPolicy},
         {"removeChildAllowedDomain",
-         [](NetworkService& c, Done d) { c.removeChildAllowedDomain("c-1", "school.example", finish<R>(d)); },
-         "DELETE", "/children/c-1/policy/allow/school.example", std::nullopt, bodies::childPolicy},
+         [](NetworkService& c, Done d) { c.removeChildAllowedDomain("c-1", "school.example", finish<R>(d)); }, "DELETE",
+         "/children/c-1/policy/allow/school.example", std::nullopt, bodies::childPolicy},
         {"completeEnrollment",
          [](NetworkService& c, Done d) {
-             c.completeEnrollment("ENR-42", "Sam's iPad", std::nullopt, false, finish<records::CompleteEnrollmentResponse>(d));
+             c.completeEnrollment("ENR-42", "Sam's iPad", std::nullopt, false,
+                                  finish<records::CompleteEnrollmentResponse>(d));
          },
          "POST", "/enrollment/complete", R"({"enrollment_code":"ENR-42","device_name":"Sam's iPad"})",
          bodies::completeEnrollment},

@@ -127,8 +127,11 @@ INSTANTIATE_TEST_SUITE_P(OutsideValues, PathSafety, ::testing::ValuesIn(pathOper
 TEST_F(ClientTest, aRefusedDeviceIsRecordedAsOneFailureOfGetLogs) {
     setRegion("australia");
     setToken("tok");
-    service.on("GET", path("/devices/d-1/logs"),
-               json(200, R"({"logs":[{"id":1,"device_id":"d-1","parent_id":"p-1","domain":"a.example","query_type":"A","was_blocked":false,"timestamp":"2026-01-01T00:00:00Z"}]})"));
+    service.on(
+        "GET", path("/devices/d-1/logs"),
+        json(
+            200,
+            R"({"logs":[{"id":1,"device_id":"d-1","parent_id":"p-1","domain":"a.example","query_type":"A","was_blocked":false,"timestamp":"2026-01-01T00:00:00Z"}]})"));
     Outcome<std::vector<records::DNSLog>> outcome;
     client->getLogs({"..", "d-1"}, 60, 10, outcome.callback());
     ASSERT_TRUE(loop.runUntil([&] { return outcome.arrived(); }));

@@ -73,8 +73,8 @@ TEST_F(TokenRefreshTest, everyWaiterReceivesTheCallersResultInOrderOfArrival) {
              EXPECT_EQ(r->token, "new-token");
          },
          "new-token"},
-        {"401", json(401, "{}"),
-         [](const auto& r) { EXPECT_EQ(networkErrorOf(r), NetworkError::unauthorized()); }, "old-token"},
+        {"401", json(401, "{}"), [](const auto& r) { EXPECT_EQ(networkErrorOf(r), NetworkError::unauthorized()); },
+         "old-token"},
         {"403", json(403, "{}"), [](const auto& r) { EXPECT_EQ(networkErrorOf(r), NetworkError::forbidden()); },
          "old-token"},
         {"500 with an error body", json(500, R"({"error":"Try later"})"),
@@ -127,15 +127,19 @@ TEST_F(TokenRefreshTest, eachFailedRefreshLogsItsOwnLinesAndNeverTheBody) {
         std::vector<std::string> lines;
     };
     const std::vector<Case> cases = {
-        {"401", [&] { service.on("POST", path("/auth/refresh"), json(401, R"({"error":"body-text"})")); },
+        {"401",
+         [&] { service.on("POST", path("/auth/refresh"), json(401, R"({"error":"body-text"})")); },
          {"[NetworkService] RefreshToken response status: 401",
           "[NetworkService] RefreshToken failed: Token invalid or expired"}},
-        {"500 with an error body", [&] { service.on("POST", path("/auth/refresh"), json(500, R"({"error":"Try later"})")); },
+        {"500 with an error body",
+         [&] { service.on("POST", path("/auth/refresh"), json(500, R"({"error":"Try later"})")); },
          {"[NetworkService] RefreshToken response status: 500",
           "[NetworkService] RefreshToken decode/handle error: Try later"}},
-        {"200 that is not a session", [&] { service.on("POST", path("/auth/refresh"), json(200, R"({"body-text":1})")); },
+        {"200 that is not a session",
+         [&] { service.on("POST", path("/auth/refresh"), json(200, R"({"body-text":1})")); },
          {"[NetworkService] RefreshToken response status: 200", "[NetworkService] RefreshToken decode/handle error: "}},
-        {"no connection", [&] { defaults.set(NetworkService::apiURLKey, std::string("https://127.0.0.1:1")); },
+        {"no connection",
+         [&] { defaults.set(NetworkService::apiURLKey, std::string("https://127.0.0.1:1")); },
          {"[NetworkService] RefreshToken network error: Could not connect to the server."}},
     };
     for (const auto& c : cases) {

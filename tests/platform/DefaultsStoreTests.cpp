@@ -34,7 +34,6 @@ struct RoundTripCase {
 };
 void PrintTo(const RoundTripCase& c, std::ostream* out) { *out << c.name; }
 
-
 class DefaultsRoundTrip : public testing::TestWithParam<RoundTripCase> {};
 
 TEST_P(DefaultsRoundTrip, ValueReadsBackExactlyFromTheFileWithItsType) {
@@ -58,10 +57,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(RoundTripCase{"text", std::string("https://api.au.example/api/v1")},
                     RoundTripCase{"emptyText", std::string()},
                     RoundTripCase{"unicodeText", std::string("Zoë ✓ 家族 \"quoted\" \\ back\nslash")},
-                    RoundTripCase{"textThatLooksLikeANumber", std::string("42")},
-                    RoundTripCase{"boolTrue", true},
-                    RoundTripCase{"boolFalse", false},
-                    RoundTripCase{"integerZero", std::int64_t{0}},
+                    RoundTripCase{"textThatLooksLikeANumber", std::string("42")}, RoundTripCase{"boolTrue", true},
+                    RoundTripCase{"boolFalse", false}, RoundTripCase{"integerZero", std::int64_t{0}},
                     RoundTripCase{"integerNegative", std::int64_t{-17}},
                     RoundTripCase{"integerLargest", std::numeric_limits<std::int64_t>::max()},
                     RoundTripCase{"integerSmallest", std::numeric_limits<std::int64_t>::min()},
@@ -181,7 +178,6 @@ struct DamagedCase {
 };
 void PrintTo(const DamagedCase& c, std::ostream* out) { *out << c.name; }
 
-
 class DamagedDefaultsFile : public testing::TestWithParam<DamagedCase> {};
 
 TEST_P(DamagedDefaultsFile, IsSetAsideAndTheStoreStartsEmpty) {
@@ -210,17 +206,17 @@ TEST_P(DamagedDefaultsFile, IsSetAsideAndTheStoreStartsEmpty) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, DamagedDefaultsFile,
-    testing::Values(
-        DamagedCase{"truncatedDocument", R"({"version":1,"values":{"com.norvanta.deviceRole":{"type":"string","val)"},
-        DamagedCase{"emptyFile", ""},
-        DamagedCase{"binaryGarbage", std::string("\x00\xff\xfe garbage", 11)},
-        DamagedCase{"topLevelArray", R"([1,2,3])"},
-        DamagedCase{"unknownVersion", R"({"version":99,"values":{}})"},
-        DamagedCase{"valuesNotAnObject", R"({"version":1,"values":[]})"},
-        DamagedCase{"unknownTypeTag", R"({"version":1,"values":{"a":{"type":"float","value":1.5}}})"},
-        DamagedCase{"valueOfTheWrongKind", R"({"version":1,"values":{"a":{"type":"bool","value":"yes"}}})"},
-        DamagedCase{"integerOutOfRange", R"({"version":1,"values":{"a":{"type":"integer","value":18446744073709551615}}})"},
-        DamagedCase{"entryWithoutValue", R"({"version":1,"values":{"a":{"type":"string"}}})"}),
+    testing::Values(DamagedCase{"truncatedDocument",
+                                R"({"version":1,"values":{"com.norvanta.deviceRole":{"type":"string","val)"},
+                    DamagedCase{"emptyFile", ""}, DamagedCase{"binaryGarbage", std::string("\x00\xff\xfe garbage", 11)},
+                    DamagedCase{"topLevelArray", R"([1,2,3])"},
+                    DamagedCase{"unknownVersion", R"({"version":99,"values":{}})"},
+                    DamagedCase{"valuesNotAnObject", R"({"version":1,"values":[]})"},
+                    DamagedCase{"unknownTypeTag", R"({"version":1,"values":{"a":{"type":"float","value":1.5}}})"},
+                    DamagedCase{"valueOfTheWrongKind", R"({"version":1,"values":{"a":{"type":"bool","value":"yes"}}})"},
+                    DamagedCase{"integerOutOfRange",
+                                R"({"version":1,"values":{"a":{"type":"integer","value":18446744073709551615}}})"},
+                    DamagedCase{"entryWithoutValue", R"({"version":1,"values":{"a":{"type":"string"}}})"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(FileDefaultsStore, SecondDamagedFileDoesNotOverwriteTheFirstOneSetAside) {

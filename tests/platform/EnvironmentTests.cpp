@@ -16,7 +16,6 @@ struct TextCase {
 };
 void PrintTo(const TextCase& c, std::ostream* out) { *out << c.name; }
 
-
 class PosixLocale : public testing::TestWithParam<TextCase> {};
 TEST_P(PosixLocale, BecomesALocaleIdentifier) {
     EXPECT_EQ(localeIdFromPosixLocale(GetParam().input), GetParam().expected);
@@ -25,11 +24,9 @@ INSTANTIATE_TEST_SUITE_P(Cases, PosixLocale,
                          testing::Values(TextCase{"withCodeset", "en_AU.UTF-8", "en_AU"},
                                          TextCase{"withModifier", "de_DE@euro", "de_DE"},
                                          TextCase{"withCodesetAndModifier", "sr_RS.UTF-8@latin", "sr_RS"},
-                                         TextCase{"languageOnly", "fr", "fr"},
-                                         TextCase{"plain", "en_NZ", "en_NZ"},
+                                         TextCase{"languageOnly", "fr", "fr"}, TextCase{"plain", "en_NZ", "en_NZ"},
                                          TextCase{"cLocaleNamesNone", "C.UTF-8", ""},
-                                         TextCase{"posixNamesNone", "POSIX", ""},
-                                         TextCase{"empty", "", ""}),
+                                         TextCase{"posixNamesNone", "POSIX", ""}, TextCase{"empty", "", ""}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 class TimeZoneSetting : public testing::TestWithParam<TextCase> {};
@@ -43,8 +40,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"zoneinfoPath", "/usr/share/zoneinfo/Asia/Singapore", "Asia/Singapore"},
                     TextCase{"relativeSymlinkTarget", "../usr/share/zoneinfo/Europe/Berlin", "Europe/Berlin"},
                     TextCase{"posixVariant", "/usr/share/zoneinfo/posix/Asia/Tokyo", "Asia/Tokyo"},
-                    TextCase{"fileOutsideTheDatabase", "/etc/my-zone", ""},
-                    TextCase{"utc", "UTC", "UTC"},
+                    TextCase{"fileOutsideTheDatabase", "/etc/my-zone", ""}, TextCase{"utc", "UTC", "UTC"},
                     TextCase{"empty", "", ""}),
     [](const auto& info) { return std::string(info.param.name); });
 

@@ -65,9 +65,8 @@ TEST(TestRunLoop, RunsPostedWorkThenDueBlocksInTimeOrderEachAtItsOwnTime) {
     loop.advance(5s);
 
     const std::vector<Event> expected{
-        {"posted", 0},       {"timer 1s", 1},          {"after 2s", 2},
-        {"posted at 2s", 2}, {"second after 2s", 2},   {"after 2s + 0.5s", 2.5},
-        {"after 3s", 3},
+        {"posted", 0},          {"timer 1s", 1},          {"after 2s", 2}, {"posted at 2s", 2},
+        {"second after 2s", 2}, {"after 2s + 0.5s", 2.5}, {"after 3s", 3},
     };
     EXPECT_EQ(events, expected);
     EXPECT_DOUBLE_EQ(secondsNow(loop), 5);
@@ -117,7 +116,12 @@ TEST(TestRunLoop, RunUntilPumpsWorkPostedFromOtherThreads) {
     });
     int seen = 0;
     std::thread::id ranOn;
-    std::thread completion([&] { mainQueue().async([&] { ranOn = std::this_thread::get_id(); ++seen; }); });
+    std::thread completion([&] {
+        mainQueue().async([&] {
+            ranOn = std::this_thread::get_id();
+            ++seen;
+        });
+    });
     EXPECT_TRUE(loop.runUntil([&] { return seen == 1; }));
     EXPECT_EQ(ranOn, std::this_thread::get_id()) << "main-queue work runs on the loop's thread";
     worker.join();
@@ -191,15 +195,14 @@ struct TickCountCase {
 };
 void PrintTo(const TickCountCase& c, std::ostream* out) { *out << c.name; }
 
-
 class RepeatingTimerTicks : public testing::TestWithParam<TickCountCase> {};
 
 TEST_P(RepeatingTimerTicks, TicksOnAFixedGridWithoutDrift) {
     const TickCountCase& c = GetParam();
     TestRunLoop loop;
     std::vector<std::chrono::nanoseconds> ticks;
-    auto timer = Timer::scheduled(c.interval, true,
-                                  [&](Timer&) { ticks.push_back(loop.now() - TestRunLoop::defaultStart()); });
+    auto timer =
+        Timer::scheduled(c.interval, true, [&](Timer&) { ticks.push_back(loop.now() - TestRunLoop::defaultStart()); });
     loop.advance(c.advance);
 
     ASSERT_EQ(ticks.size(), c.ticks);
@@ -213,14 +216,13 @@ TEST_P(RepeatingTimerTicks, TicksOnAFixedGridWithoutDrift) {
     EXPECT_EQ(loop.scheduledCount(), 0u);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Intervals, RepeatingTimerTicks,
-    testing::Values(TickCountCase{"checkInEveryMinuteForAnHour", 60s, 3600s, 60},
-                    TickCountCase{"vpnStatusEvery15sForAnHour", 15s, 3600s, 240},
-                    TickCountCase{"dashboardEvery30sJustShortOfTheTenth", 30s, 299.999s, 9},
-                    TickCountCase{"fractionalInterval", 0.1s, 3600s, 36000},
-                    TickCountCase{"intervalLongerThanTheAdvance", 90s, 60s, 0}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Intervals, RepeatingTimerTicks,
+                         testing::Values(TickCountCase{"checkInEveryMinuteForAnHour", 60s, 3600s, 60},
+                                         TickCountCase{"vpnStatusEvery15sForAnHour", 15s, 3600s, 240},
+                                         TickCountCase{"dashboardEvery30sJustShortOfTheTenth", 30s, 299.999s, 9},
+                                         TickCountCase{"fractionalInterval", 0.1s, 3600s, 36000},
+                                         TickCountCase{"intervalLongerThanTheAdvance", 90s, 60s, 0}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(Timer, InvalidateInsideItsOwnTickStopsItAndReleasesIt) {
     TestRunLoop loop;

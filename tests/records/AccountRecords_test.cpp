@@ -15,9 +15,8 @@ using testing::expectRoundTrip;
 using testing::readOk;
 using testing::RecordCase;
 
-constexpr const char* kAuthFull =
-    R"({"token":"tok","parent_id":"p1","email":"a@b.c","phone":"+61","name":"Ann",)"
-    R"("region":"australia","doh_server_id":"s1","doh_base_url":"https://doh.example"})";
+constexpr const char* kAuthFull = R"({"token":"tok","parent_id":"p1","email":"a@b.c","phone":"+61","name":"Ann",)"
+                                  R"("region":"australia","doh_server_id":"s1","doh_base_url":"https://doh.example"})";
 constexpr const char* kAuthMinimal = R"({"token":"tok","parent_id":"p1","email":"a@b.c","name":"Ann"})";
 
 const RecordCase kCases[] = {
@@ -49,8 +48,7 @@ const RecordCase kCases[] = {
      }},
     {"AuthResponseWithoutTokenFails",
      [] {
-         expectFailure<AuthResponse>(R"({"parent_id":"p1","email":"e","name":"n"})",
-                                     "token: required key is missing");
+         expectFailure<AuthResponse>(R"({"parent_id":"p1","email":"e","name":"n"})", "token: required key is missing");
      }},
     {"AuthResponseWithNullTokenFails",
      [] {
@@ -87,14 +85,19 @@ const RecordCase kCases[] = {
          EXPECT_EQ(r.dohBaseURL, "u");
      }},
     {"RegisterRequestKeysRoundTrip",
-     [] { expectRoundTrip<RegisterRequest>(R"({"email":"e","password":"pw","phone":"1","name":"n","region":"singapore"})"); }},
+     [] {
+         expectRoundTrip<RegisterRequest>(
+             R"({"email":"e","password":"pw","phone":"1","name":"n","region":"singapore"})");
+     }},
     {"RegisterRequestWithoutRegionWritesFourKeys",
      [] {
          EXPECT_EQ(write(RegisterRequest{"e", "pw", "1", "n", std::nullopt}),
                    R"({"email":"e","password":"pw","phone":"1","name":"n"})");
      }},
     {"LoginRequestWritesEmailAndPassword",
-     [] { EXPECT_EQ(write(LoginRequest{"a@b.c", "secret"}), R"({"email":"a@b.c","password":"secret"})"); }},
+     [] {
+         EXPECT_EQ(write(LoginRequest{"a@b.c", "secret"}), R"({"email":"a@b.c","password":"secret"})");
+     }},
     {"ErrorResponseReadsItsMessage",
      [] { EXPECT_EQ(readOk<ErrorResponse>(R"({"error":"Invalid credentials"})").error, "Invalid credentials"); }},
     {"ErrorResponseWithoutErrorFails",

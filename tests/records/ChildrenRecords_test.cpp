@@ -85,9 +85,9 @@ const RecordCase kCases[] = {
      }},
     {"WithDevicesReadsDevicesAndPolicy",
      [] {
-         auto c = readOk<ChildProfileWithDevices>(
-             child(std::string(R"("devices":[)") + kDeviceFull + "," + deviceMinimal() + R"(],"policy":)" +
-                   policy(R"("blocked_domains":["x.com"])")));
+         auto c =
+             readOk<ChildProfileWithDevices>(child(std::string(R"("devices":[)") + kDeviceFull + "," + deviceMinimal() +
+                                                   R"(],"policy":)" + policy(R"("blocked_domains":["x.com"])")));
          ASSERT_EQ(c.devices.size(), 2u);
          EXPECT_EQ(c.devices[1].id, "dev2");
          ASSERT_TRUE(c.policy.has_value());
@@ -103,9 +103,10 @@ const RecordCase kCases[] = {
     {"WithDevicesKeysRoundTrip",
      [] {
          expectRoundTrip<ChildProfileWithDevices>(
-             std::string(kProfileFull).insert(std::string(kProfileFull).size() - 1,
-                                              std::string(R"(,"devices":[)") + kDeviceFull + R"(],"policy":)" +
-                                                  policy(R"("blocked_domains":["a"],"allowed_domains":["b"])")));
+             std::string(kProfileFull)
+                 .insert(std::string(kProfileFull).size() - 1,
+                         std::string(R"(,"devices":[)") + kDeviceFull + R"(],"policy":)" +
+                             policy(R"("blocked_domains":["a"],"allowed_domains":["b"])")));
      }},
     {"ChildPolicyNullAndMissingListsAreEmpty",
      [] {
@@ -131,8 +132,9 @@ const RecordCase kCases[] = {
      }},
     {"ChildPolicyWithoutBlockModeFails",
      [] {
-         expectFailure<ChildPolicy>(R"({"id":"p","child_id":"c","family_id":"f","is_blocked":true,"created_at":"c","updated_at":"u"})",
-                                    "block_mode: required key is missing");
+         expectFailure<ChildPolicy>(
+             R"({"id":"p","child_id":"c","family_id":"f","is_blocked":true,"created_at":"c","updated_at":"u"})",
+             "block_mode: required key is missing");
      }},
     {"ChildrenResponseFromEmptyObjectIsEmpty",
      [] {
@@ -164,9 +166,13 @@ const RecordCase kCases[] = {
              "children[1].devices[1].doh_endpoint: required key is missing");
      }},
     {"ChildrenResponseChildAsTextFails",
-     [] { expectFailure<ChildrenResponse>(R"({"children":["c1"]})", "children[0]: expected an object, found a text"); }},
+     [] {
+         expectFailure<ChildrenResponse>(R"({"children":["c1"]})", "children[0]: expected an object, found a text");
+     }},
     {"CreateChildRequestWithoutBirthYearOmitsKey",
-     [] { EXPECT_EQ(write(CreateChildRequest{"Sam", std::nullopt, std::nullopt}), R"({"name":"Sam"})"); }},
+     [] {
+         EXPECT_EQ(write(CreateChildRequest{"Sam", std::nullopt, std::nullopt}), R"({"name":"Sam"})");
+     }},
     {"CreateChildRequestKeysRoundTrip",
      [] { expectRoundTrip<CreateChildRequest>(R"({"name":"Sam","photo_url":"p","birth_year":2016})"); }},
     {"UpdateChildRequestWithNameOnlyWritesOneKey",
@@ -183,7 +189,8 @@ const RecordCase kCases[] = {
     {"LinkAndPolicyRequestsWrite",
      [] {
          EXPECT_EQ(write(LinkDeviceRequest{"dev1"}), R"({"device_id":"dev1"})");
-         EXPECT_EQ(write(UpdateChildPolicyRequest{true, "whitelist"}), R"({"is_blocked":true,"block_mode":"whitelist"})");
+         EXPECT_EQ(write(UpdateChildPolicyRequest{true, "whitelist"}),
+                   R"({"is_blocked":true,"block_mode":"whitelist"})");
      }},
 };
 NORVANTA_RECORD_TABLE(ChildrenRecords, kCases);

@@ -66,10 +66,8 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"utc_without_fraction", "2026-01-01T00:00:00Z", kWithout, kNewYear},
         ParseCase{"fraction_absent_but_required", "2026-01-01T00:00:00Z", kWith, std::nullopt},
         ParseCase{"fraction_present_but_forbidden", "2026-01-01T00:00:00.5Z", kWithout, std::nullopt},
-        ParseCase{"one_fraction_digit", "2026-01-01T00:00:00.5Z", kWith,
-                  epochSeconds(kNewYear2026, milliseconds{500})},
-        ParseCase{"milliseconds", "2026-01-01T00:00:00.123Z", kWith,
-                  epochSeconds(kNewYear2026, milliseconds{123})},
+        ParseCase{"one_fraction_digit", "2026-01-01T00:00:00.5Z", kWith, epochSeconds(kNewYear2026, milliseconds{500})},
+        ParseCase{"milliseconds", "2026-01-01T00:00:00.123Z", kWith, epochSeconds(kNewYear2026, milliseconds{123})},
         ParseCase{"nanoseconds", "2026-01-01T00:00:00.123456789Z", kWith,
                   epochSeconds(kNewYear2026, nanoseconds{123456789})},
         ParseCase{"digits_past_nanoseconds_dropped", "2026-01-01T00:00:00.1234567899Z", kWith,
@@ -105,11 +103,9 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"leading_space", " 2026-01-01T00:00:00Z", kWithout, std::nullopt},
         ParseCase{"trailing_space", "2026-01-01T00:00:00Z ", kWithout, std::nullopt},
         ParseCase{"text_after_zone", "2026-01-01T00:00:00Zjunk", kWithout, std::nullopt},
-        ParseCase{"empty", "", kWithout, std::nullopt},
-        ParseCase{"empty_with_fraction", "", kWith, std::nullopt},
+        ParseCase{"empty", "", kWithout, std::nullopt}, ParseCase{"empty_with_fraction", "", kWith, std::nullopt},
         ParseCase{"non_ascii_digits", "\xd9\xa2\xd9\xa0\xd9\xa2\xd9\xa6-01-01T00:00:00Z", kWithout, std::nullopt},
-        ParseCase{"latest_year_the_clock_holds", "2262-01-01T00:00:00Z", kWithout,
-                  utc(sys_days{2262y / January / 1})},
+        ParseCase{"latest_year_the_clock_holds", "2262-01-01T00:00:00Z", kWithout, utc(sys_days{2262y / January / 1})},
         ParseCase{"year_beyond_the_clock", "2300-01-01T00:00:00Z", kWithout, std::nullopt},
         ParseCase{"year_before_the_clock", "1600-01-01T00:00:00Z", kWithout, std::nullopt},
         ParseCase{"year_9999", "9999-12-31T23:59:59.999Z", kWith, std::nullopt}),
@@ -210,18 +206,20 @@ TEST_P(FormatMediumDate, ShowsTheLocalDateInTheLocaleStyle) {
     EXPECT_EQ(formatMediumDate(c.instant), c.expected);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, FormatMediumDate,
-    testing::Values(
-        MediumCase{"en_us_utc", "en_US", "UTC", kNewYear, "Jan 1, 2026"},
-        MediumCase{"time_of_day_not_shown", "en_US", "UTC", utc(sys_days{2026y / January / 1}, 23h + 59min), "Jan 1, 2026"},
-        // 14:00 UTC on New Year's Eve is already 1 January in Sydney.
-        MediumCase{"sydney_is_a_day_ahead", "en_US", "Australia/Sydney", utc(sys_days{2025y / December / 31}, 14h), "Jan 1, 2026"},
-        MediumCase{"same_instant_in_utc", "en_US", "UTC", utc(sys_days{2025y / December / 31}, 14h), "Dec 31, 2025"},
-        MediumCase{"new_york_is_a_day_behind", "en_US", "America/New_York", utc(sys_days{2026y / January / 1}, 3h), "Dec 31, 2025"},
-        MediumCase{"british_order", "en_GB", "Europe/London", kNewYear, "1 Jan 2026"},
-        MediumCase{"german_style", "de_DE", "Europe/Berlin", kNewYear, "01.01.2026"}),
-    [](const testing::TestParamInfo<MediumCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, FormatMediumDate,
+                         testing::Values(MediumCase{"en_us_utc", "en_US", "UTC", kNewYear, "Jan 1, 2026"},
+                                         MediumCase{"time_of_day_not_shown", "en_US", "UTC",
+                                                    utc(sys_days{2026y / January / 1}, 23h + 59min), "Jan 1, 2026"},
+                                         // 14:00 UTC on New Year's Eve is already 1 January in Sydney.
+                                         MediumCase{"sydney_is_a_day_ahead", "en_US", "Australia/Sydney",
+                                                    utc(sys_days{2025y / December / 31}, 14h), "Jan 1, 2026"},
+                                         MediumCase{"same_instant_in_utc", "en_US", "UTC",
+                                                    utc(sys_days{2025y / December / 31}, 14h), "Dec 31, 2025"},
+                                         MediumCase{"new_york_is_a_day_behind", "en_US", "America/New_York",
+                                                    utc(sys_days{2026y / January / 1}, 3h), "Dec 31, 2025"},
+                                         MediumCase{"british_order", "en_GB", "Europe/London", kNewYear, "1 Jan 2026"},
+                                         MediumCase{"german_style", "de_DE", "Europe/Berlin", kNewYear, "01.01.2026"}),
+                         [](const testing::TestParamInfo<MediumCase>& info) { return std::string(info.param.name); });
 
 TEST(FormatRfc3339Utc, WritesUtcToTheSecond) {
     EXPECT_EQ(formatRfc3339Utc(kNewYear), "2026-01-01T00:00:00Z");

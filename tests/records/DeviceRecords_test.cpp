@@ -28,9 +28,10 @@ std::string devicePolicy(const std::string& lists) {
 }
 
 std::string log(const std::string& id, int n = 1) {
-    return R"({"id":)" + id + R"(,"device_id":"d","parent_id":"p","domain":"www.example.com.au","query_type":"AAAA",)"
-           R"("was_blocked":)" + (n % 2 ? "true" : "false") + R"(,"timestamp":"2024-05-01T10:00:0)" +
-           std::to_string(n % 10) + R"(Z"})";
+    return R"({"id":)" + id +
+           R"(,"device_id":"d","parent_id":"p","domain":"www.example.com.au","query_type":"AAAA",)"
+           R"("was_blocked":)" +
+           (n % 2 ? "true" : "false") + R"(,"timestamp":"2024-05-01T10:00:0)" + std::to_string(n % 10) + R"(Z"})";
 }
 
 const RecordCase kCases[] = {
@@ -80,14 +81,21 @@ const RecordCase kCases[] = {
          expectFailure<Device>(d, "is_active: expected a Boolean, found a text");
      }},
     {"DeviceWithNumericIsOnlineFails",
-     [] { expectFailure<Device>(withField(deviceMinimal(), R"("is_online":1)"), "is_online: expected a Boolean, found a number"); }},
+     [] {
+         expectFailure<Device>(withField(deviceMinimal(), R"("is_online":1)"),
+                               "is_online: expected a Boolean, found a number");
+     }},
     {"UpdateDeviceRequestWithNameOnlyWritesOneKey",
-     [] { EXPECT_EQ(write(UpdateDeviceRequest{"Sam", std::nullopt}), R"({"friendly_name":"Sam"})"); }},
+     [] {
+         EXPECT_EQ(write(UpdateDeviceRequest{"Sam", std::nullopt}), R"({"friendly_name":"Sam"})");
+     }},
     {"UpdateDeviceRequestKeysRoundTrip",
      [] { expectRoundTrip<UpdateDeviceRequest>(R"({"friendly_name":"f","device_name":"d"})"); }},
     {"UpdateDeviceRequestEmptyWritesEmptyObject", [] { EXPECT_EQ(write(UpdateDeviceRequest{}), "{}"); }},
     {"DevicePolicyKeysRoundTrip",
-     [] { expectRoundTrip<DevicePolicy>(devicePolicy(R"("blocked_domains":["a.com","b.com"],"allowed_domains":[])")); }},
+     [] {
+         expectRoundTrip<DevicePolicy>(devicePolicy(R"("blocked_domains":["a.com","b.com"],"allowed_domains":[])"));
+     }},
     {"DevicePolicyEmptyAllowedListReads",
      [] {
          auto p = readOk<DevicePolicy>(devicePolicy(R"("blocked_domains":["a.com"],"allowed_domains":[])"));
@@ -96,7 +104,8 @@ const RecordCase kCases[] = {
      }},
     {"DevicePolicyWithoutAllowedListFails",
      [] {
-         expectFailure<DevicePolicy>(devicePolicy(R"("blocked_domains":[])"), "allowed_domains: required key is missing");
+         expectFailure<DevicePolicy>(devicePolicy(R"("blocked_domains":[])"),
+                                     "allowed_domains: required key is missing");
      }},
     {"DevicePolicyWithNullBlockedListFails",
      [] {
@@ -104,7 +113,9 @@ const RecordCase kCases[] = {
                                      "blocked_domains: expected a list, found null");
      }},
     {"UpdatePolicyRequestWritesFalse",
-     [] { EXPECT_EQ(write(UpdatePolicyRequest{false, "blacklist"}), R"({"is_blocked":false,"block_mode":"blacklist"})"); }},
+     [] {
+         EXPECT_EQ(write(UpdatePolicyRequest{false, "blacklist"}), R"({"is_blocked":false,"block_mode":"blacklist"})");
+     }},
     {"AddDomainRequestKeepsDomainAsGiven",
      [] { EXPECT_EQ(write(AddDomainRequest{" Example.COM "}), R"({"domain":" Example.COM "})"); }},
     {"DNSLogKeysRoundTrip", [] { expectRoundTrip<DNSLog>(log("12345")); }},

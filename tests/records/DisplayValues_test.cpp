@@ -66,58 +66,53 @@ TEST_P(FormatRelativeTime, Table) {
 
 INSTANTIATE_TEST_SUITE_P(
     Thresholds, FormatRelativeTime,
-    testing::Values(
-        TextCase{"s59_9_just_now", "2026-03-15T11:59:00.100Z", "Just now"},
-        TextCase{"s60_one_minute", "2026-03-15T11:59:00Z", "1 min ago"},
-        TextCase{"s60_001_milliseconds_form", "2026-03-15T11:58:59.999Z", "1 min ago"},
-        TextCase{"s3599_59_minutes", "2026-03-15T11:00:01Z", "59 min ago"},
-        TextCase{"s3600_one_hour", "2026-03-15T11:00:00Z", "1 hour ago"},
-        TextCase{"s7199_still_one_hour", "2026-03-15T10:00:01Z", "1 hour ago"},
-        TextCase{"s7200_two_hours", "2026-03-15T10:00:00Z", "2 hours ago"},
-        TextCase{"s86399_23_hours", "2026-03-14T12:00:01Z", "23 hours ago"},
-        TextCase{"s86400_one_day", "2026-03-14T12:00:00Z", "1 day ago"},
-        TextCase{"s172800_two_days", "2026-03-13T12:00:00Z", "2 days ago"},
-        TextCase{"s604799_six_days", "2026-03-08T12:00:01Z", "6 days ago"},
-        // 2026-03-08T12:00Z is 23:00 on 8 March in Sydney.
-        TextCase{"s604800_medium_date", "2026-03-08T12:00:00Z", "Mar 8, 2026"},
-        // 13:30Z on 1 March is already 2 March in Sydney: the date shown is the local one.
-        TextCase{"medium_date_in_device_zone", "2026-03-01T13:30:00Z", "Mar 2, 2026"},
-        TextCase{"long_ago", "2019-07-04T09:00:00.000Z", "Jul 4, 2019"},
-        // Instants that the wall-clock type cannot hold are still points in time.
-        TextCase{"before_1677_medium_date", "1600-06-15T12:00:00Z", "Jun 15, 1600"},
-        // A service's zero time; before 1582 the calendar shown is the Julian one, as the
-        // platform's date formatting does.
-        TextCase{"year_one_zero_time_medium_date", "0001-01-01T00:00:00Z", "Jan 3, 1"},
-        TextCase{"year_9999_ahead", "9999-12-31T23:59:59.999Z", "Just now"},
-        TextCase{"now_exactly", "2026-03-15T12:00:00Z", "Just now"},
-        TextCase{"ten_minutes_ahead", "2026-03-15T12:10:00Z", "Just now"},
-        TextCase{"a_year_ahead", "2027-03-15T12:00:00Z", "Just now"}),
+    testing::Values(TextCase{"s59_9_just_now", "2026-03-15T11:59:00.100Z", "Just now"},
+                    TextCase{"s60_one_minute", "2026-03-15T11:59:00Z", "1 min ago"},
+                    TextCase{"s60_001_milliseconds_form", "2026-03-15T11:58:59.999Z", "1 min ago"},
+                    TextCase{"s3599_59_minutes", "2026-03-15T11:00:01Z", "59 min ago"},
+                    TextCase{"s3600_one_hour", "2026-03-15T11:00:00Z", "1 hour ago"},
+                    TextCase{"s7199_still_one_hour", "2026-03-15T10:00:01Z", "1 hour ago"},
+                    TextCase{"s7200_two_hours", "2026-03-15T10:00:00Z", "2 hours ago"},
+                    TextCase{"s86399_23_hours", "2026-03-14T12:00:01Z", "23 hours ago"},
+                    TextCase{"s86400_one_day", "2026-03-14T12:00:00Z", "1 day ago"},
+                    TextCase{"s172800_two_days", "2026-03-13T12:00:00Z", "2 days ago"},
+                    TextCase{"s604799_six_days", "2026-03-08T12:00:01Z", "6 days ago"},
+                    // 2026-03-08T12:00Z is 23:00 on 8 March in Sydney.
+                    TextCase{"s604800_medium_date", "2026-03-08T12:00:00Z", "Mar 8, 2026"},
+                    // 13:30Z on 1 March is already 2 March in Sydney: the date shown is the local one.
+                    TextCase{"medium_date_in_device_zone", "2026-03-01T13:30:00Z", "Mar 2, 2026"},
+                    TextCase{"long_ago", "2019-07-04T09:00:00.000Z", "Jul 4, 2019"},
+                    // Instants that the wall-clock type cannot hold are still points in time.
+                    TextCase{"before_1677_medium_date", "1600-06-15T12:00:00Z", "Jun 15, 1600"},
+                    // A service's zero time; before 1582 the calendar shown is the Julian one, as the
+                    // platform's date formatting does.
+                    TextCase{"year_one_zero_time_medium_date", "0001-01-01T00:00:00Z", "Jan 3, 1"},
+                    TextCase{"year_9999_ahead", "9999-12-31T23:59:59.999Z", "Just now"},
+                    TextCase{"now_exactly", "2026-03-15T12:00:00Z", "Just now"},
+                    TextCase{"ten_minutes_ahead", "2026-03-15T12:10:00Z", "Just now"},
+                    TextCase{"a_year_ahead", "2027-03-15T12:00:00Z", "Just now"}),
     caseName);
 
 INSTANTIATE_TEST_SUITE_P(
     Forms, FormatRelativeTime,
-    testing::Values(
-        TextCase{"form_a_offset_and_milliseconds", "2026-03-15T22:00:00.000+11:00", "1 hour ago"},
-        TextCase{"form_b_negative_offset", "2026-03-15T08:00:00-03:00", "1 hour ago"},
-        // Without a zone the first 19 characters are Sydney time: 22:00 there is 11:00Z.
-        TextCase{"form_c_six_fraction_digits", "2026-03-15T22:00:00.123456", "1 hour ago"},
-        TextCase{"form_c_plain", "2026-03-15T21:00:00", "2 hours ago"},
-        TextCase{"form_c_before_1677", "1600-06-15T12:00:00", "Jun 15, 1600"},
-        // An offset out of range fails A and B; C then reads the first 19 characters as local.
-        TextCase{"bad_offset_falls_back_to_local", "2026-03-15T11:00:00+25:00", "12 hours ago"}),
+    testing::Values(TextCase{"form_a_offset_and_milliseconds", "2026-03-15T22:00:00.000+11:00", "1 hour ago"},
+                    TextCase{"form_b_negative_offset", "2026-03-15T08:00:00-03:00", "1 hour ago"},
+                    // Without a zone the first 19 characters are Sydney time: 22:00 there is 11:00Z.
+                    TextCase{"form_c_six_fraction_digits", "2026-03-15T22:00:00.123456", "1 hour ago"},
+                    TextCase{"form_c_plain", "2026-03-15T21:00:00", "2 hours ago"},
+                    TextCase{"form_c_before_1677", "1600-06-15T12:00:00", "Jun 15, 1600"},
+                    // An offset out of range fails A and B; C then reads the first 19 characters as local.
+                    TextCase{"bad_offset_falls_back_to_local", "2026-03-15T11:00:00+25:00", "12 hours ago"}),
     caseName);
 
-INSTANTIATE_TEST_SUITE_P(
-    Unparseable, FormatRelativeTime,
-    testing::Values(
-        TextCase{"empty", "", ""},
-        TextCase{"words", "yesterday", "yesterday"},
-        TextCase{"date_only", "2026-03-15", "2026-03-15"},
-        TextCase{"space_separator", "2026-03-15 11:00:00Z", "2026-03-15 11:00:00Z"},
-        TextCase{"no_such_date", "2026-02-30T10:00:00Z", "2026-02-30T10:00:00Z"},
-        TextCase{"lower_case_letters", "2026-03-15t11:00:00z", "2026-03-15t11:00:00z"},
-        TextCase{"invalid_utf8", "\xff\xfe", "\xff\xfe"}),
-    caseName);
+INSTANTIATE_TEST_SUITE_P(Unparseable, FormatRelativeTime,
+                         testing::Values(TextCase{"empty", "", ""}, TextCase{"words", "yesterday", "yesterday"},
+                                         TextCase{"date_only", "2026-03-15", "2026-03-15"},
+                                         TextCase{"space_separator", "2026-03-15 11:00:00Z", "2026-03-15 11:00:00Z"},
+                                         TextCase{"no_such_date", "2026-02-30T10:00:00Z", "2026-02-30T10:00:00Z"},
+                                         TextCase{"lower_case_letters", "2026-03-15t11:00:00z", "2026-03-15t11:00:00z"},
+                                         TextCase{"invalid_utf8", "\xff\xfe", "\xff\xfe"}),
+                         caseName);
 
 TEST_F(DisplayValuesTest, RelativeTimeFollowsTheDeviceZone) {
     // The same zoneless text is an hour old in Sydney and eleven hours in the future in UTC.
@@ -186,36 +181,43 @@ TEST_P(DeviceType, Table) {
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DeviceType,
-    testing::Values(
-        DeviceCase{"ios", "ios", "iphone", "iPhone"},
-        DeviceCase{"ios_capitals", "IOS", "iphone", "iPhone"},
-        DeviceCase{"ios_mixed", "iOS", "iphone", "iPhone"},
-        DeviceCase{"android", "Android", "candybarphone", "Android"},
-        DeviceCase{"windows", "WINDOWS", "desktopcomputer", "Windows"},
-        DeviceCase{"mac", "mac", "laptopcomputer", "Mac"},
-        DeviceCase{"macos", "macOS", "laptopcomputer", "Mac"},
-        DeviceCase{"chromeos", "chromeos", "laptopcomputer", "ChromeOS"},
-        DeviceCase{"tablet", "Tablet", "ipad", "Tablet"},
-        DeviceCase{"playstation", "playstation", "desktopcomputer", "Playstation"},
-        DeviceCase{"xbox", "xbox", "desktopcomputer", "Xbox"},
-        DeviceCase{"nintendo", "nintendo", "desktopcomputer", "Nintendo"},
-        DeviceCase{"smarttv", "smarttv", "desktopcomputer", "Smarttv"},
-        DeviceCase{"other", "other", "desktopcomputer", "Other"},
-        DeviceCase{"empty", "", "desktopcomputer", ""},
-        DeviceCase{"unknown_upper_case_lowered_after_first", "LINUX", "desktopcomputer", "Linux"},
-        DeviceCase{"each_word_capitalised", "smart TV box", "desktopcomputer", "Smart Tv Box"},
-        DeviceCase{"tabs_and_line_ends_separate_words", "game\tconsole\nbox\r\nx", "desktopcomputer",
-                   "Game\tConsole\nBox\r\nX"},
-        DeviceCase{"spaces_kept", " two  spaces ", "desktopcomputer", " Two  Spaces "},
-        DeviceCase{"hyphen_does_not_separate", "set-top box", "desktopcomputer", "Set-top Box"},
-        DeviceCase{"trailing_space_is_no_match", "ios ", "desktopcomputer", "Ios "},
-        DeviceCase{"non_ascii_word", "\xc3\xa9" "cran", "desktopcomputer", "\xc3\x89" "cran"},
-        // The rest of a word is lower-cased as one piece, so a final sigma takes its final form.
-        DeviceCase{"greek_final_sigma", "\xce\xa3\xce\x9f\xce\xa6\xce\x9f\xce\xa3", "desktopcomputer",
-                   "\xce\xa3\xce\xbf\xcf\x86\xce\xbf\xcf\x82"},
-        // A letter with a combining accent is one character: the accent stays on the upper-case letter.
-        DeviceCase{"combining_mark_stays_with_first_letter", "e\xcc\x81" "cran", "desktopcomputer",
-                   "E\xcc\x81" "cran"}),
+    testing::Values(DeviceCase{"ios", "ios", "iphone", "iPhone"}, DeviceCase{"ios_capitals", "IOS", "iphone", "iPhone"},
+                    DeviceCase{"ios_mixed", "iOS", "iphone", "iPhone"},
+                    DeviceCase{"android", "Android", "candybarphone", "Android"},
+                    DeviceCase{"windows", "WINDOWS", "desktopcomputer", "Windows"},
+                    DeviceCase{"mac", "mac", "laptopcomputer", "Mac"},
+                    DeviceCase{"macos", "macOS", "laptopcomputer", "Mac"},
+                    DeviceCase{"chromeos", "chromeos", "laptopcomputer", "ChromeOS"},
+                    DeviceCase{"tablet", "Tablet", "ipad", "Tablet"},
+                    DeviceCase{"playstation", "playstation", "desktopcomputer", "Playstation"},
+                    DeviceCase{"xbox", "xbox", "desktopcomputer", "Xbox"},
+                    DeviceCase{"nintendo", "nintendo", "desktopcomputer", "Nintendo"},
+                    DeviceCase{"smarttv", "smarttv", "desktopcomputer", "Smarttv"},
+                    DeviceCase{"other", "other", "desktopcomputer", "Other"},
+                    DeviceCase{"empty", "", "desktopcomputer", ""},
+                    DeviceCase{"unknown_upper_case_lowered_after_first", "LINUX", "desktopcomputer", "Linux"},
+                    DeviceCase{"each_word_capitalised", "smart TV box", "desktopcomputer", "Smart Tv Box"},
+                    DeviceCase{"tabs_and_line_ends_separate_words", "game\tconsole\nbox\r\nx", "desktopcomputer",
+                               "Game\tConsole\nBox\r\nX"},
+                    DeviceCase{"spaces_kept", " two  spaces ", "desktopcomputer", " Two  Spaces "},
+                    DeviceCase{"hyphen_does_not_separate", "set-top box", "desktopcomputer", "Set-top Box"},
+                    DeviceCase{"trailing_space_is_no_match", "ios ", "desktopcomputer", "Ios "},
+                    DeviceCase{"non_ascii_word",
+                               "\xc3\xa9"
+                               "cran",
+                               "desktopcomputer",
+                               "\xc3\x89"
+                               "cran"},
+                    // The rest of a word is lower-cased as one piece, so a final sigma takes its final form.
+                    DeviceCase{"greek_final_sigma", "\xce\xa3\xce\x9f\xce\xa6\xce\x9f\xce\xa3", "desktopcomputer",
+                               "\xce\xa3\xce\xbf\xcf\x86\xce\xbf\xcf\x82"},
+                    // A letter with a combining accent is one character: the accent stays on the upper-case letter.
+                    DeviceCase{"combining_mark_stays_with_first_letter",
+                               "e\xcc\x81"
+                               "cran",
+                               "desktopcomputer",
+                               "E\xcc\x81"
+                               "cran"}),
     [](const testing::TestParamInfo<DeviceCase>& info) { return std::string(info.param.name); });
 
 TEST_F(DisplayValuesTest, DeviceTypeMatchingIgnoresTheProcessLanguage) {
@@ -234,66 +236,63 @@ TEST_F(DisplayValuesTest, DeviceTypeMatchingIgnoresTheProcessLanguage) {
 
 class BaseDomain : public DisplayValuesTest, public testing::WithParamInterface<TextCase> {};
 
-TEST_P(BaseDomain, Table) {
-    EXPECT_EQ(baseDomain(GetParam().input), GetParam().expected) << GetParam().input;
-}
+TEST_P(BaseDomain, Table) { EXPECT_EQ(baseDomain(GetParam().input), GetParam().expected) << GetParam().input; }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, BaseDomain,
-    testing::Values(
-        TextCase{"co_uk_keeps_three", "news.www.bbc.co.uk", "bbc.co.uk"},
-        TextCase{"com_au_keeps_three", "www.abc.com.au", "abc.com.au"},
-        TextCase{"com_is_no_country", "mail.example.org.com", "org.com"},
-        TextCase{"unlisted_second_level_under_in", "foo.bar.in", "bar.in"},
-        TextCase{"co_in_keeps_three", "www.google.co.in", "google.co.in"},
-        TextCase{"id_is_second_level_and_country", "x.in.id", "x.in.id"},
-        TextCase{"co_under_co", "a.b.co.co", "b.co.co"},
-        TextCase{"plain_two_labels", "example.com", "example.com"},
-        TextCase{"subdomain_dropped", "api.service.example.com", "example.com"},
-        TextCase{"two_labels_listed_pair", "co.uk", "co.uk"},
-        TextCase{"mixed_case_lowered", "WWW.BBC.Co.UK", "bbc.co.uk"},
-        TextCase{"trailing_full_stop_ignored", "www.example.com.", "example.com"},
-        TextCase{"doubled_full_stops_ignored", "www..example...com", "example.com"},
-        TextCase{"leading_full_stop_ignored", ".example.com", "example.com"},
-        TextCase{"single_label_as_stored", "LocalHost", "LocalHost"},
-        TextCase{"single_label_with_full_stops_as_stored", ".Printer.", ".Printer."},
-        TextCase{"only_full_stops_as_stored", "...", "..."},
-        TextCase{"empty", "", ""},
-        TextCase{"non_ascii_lowered", "www.B\xc3\x9c" "CHER.DE", "b\xc3\xbc" "cher.de"}),
-    caseName);
+INSTANTIATE_TEST_SUITE_P(Table, BaseDomain,
+                         testing::Values(TextCase{"co_uk_keeps_three", "news.www.bbc.co.uk", "bbc.co.uk"},
+                                         TextCase{"com_au_keeps_three", "www.abc.com.au", "abc.com.au"},
+                                         TextCase{"com_is_no_country", "mail.example.org.com", "org.com"},
+                                         TextCase{"unlisted_second_level_under_in", "foo.bar.in", "bar.in"},
+                                         TextCase{"co_in_keeps_three", "www.google.co.in", "google.co.in"},
+                                         TextCase{"id_is_second_level_and_country", "x.in.id", "x.in.id"},
+                                         TextCase{"co_under_co", "a.b.co.co", "b.co.co"},
+                                         TextCase{"plain_two_labels", "example.com", "example.com"},
+                                         TextCase{"subdomain_dropped", "api.service.example.com", "example.com"},
+                                         TextCase{"two_labels_listed_pair", "co.uk", "co.uk"},
+                                         TextCase{"mixed_case_lowered", "WWW.BBC.Co.UK", "bbc.co.uk"},
+                                         TextCase{"trailing_full_stop_ignored", "www.example.com.", "example.com"},
+                                         TextCase{"doubled_full_stops_ignored", "www..example...com", "example.com"},
+                                         TextCase{"leading_full_stop_ignored", ".example.com", "example.com"},
+                                         TextCase{"single_label_as_stored", "LocalHost", "LocalHost"},
+                                         TextCase{"single_label_with_full_stops_as_stored", ".Printer.", ".Printer."},
+                                         TextCase{"only_full_stops_as_stored", "...", "..."}, TextCase{"empty", "", ""},
+                                         TextCase{"non_ascii_lowered",
+                                                  "www.B\xc3\x9c"
+                                                  "CHER.DE",
+                                                  "b\xc3\xbc"
+                                                  "cher.de"}),
+                         caseName);
 
 // ---- initials -------------------------------------------------------------------------------
 
 class Initials : public DisplayValuesTest, public testing::WithParamInterface<TextCase> {};
 
-TEST_P(Initials, Table) {
-    EXPECT_EQ(initials(GetParam().input), GetParam().expected) << GetParam().input;
-}
+TEST_P(Initials, Table) { EXPECT_EQ(initials(GetParam().input), GetParam().expected) << GetParam().input; }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, Initials,
-    testing::Values(
-        TextCase{"two_words", "jane doe", "JD"},
-        TextCase{"three_words_use_first_two", "Jane Mary Doe", "JM"},
-        TextCase{"one_letter", "j", "J"},
-        TextCase{"one_word_first_two_characters", "jane", "JA"},
-        TextCase{"leading_space_kept", " jane", " J"},
-        TextCase{"empty", "", ""},
-        TextCase{"only_spaces", "   ", "  "},
-        TextCase{"extra_spaces_between_words", "  jane   doe ", "JD"},
-        TextCase{"tab_does_not_split", "jane\tdoe", "JA"},
-        TextCase{"digits_unchanged", "7 up", "7U"},
-        // Characters are grapheme clusters: a flag, a joined family and a letter with a combining
-        // accent each count as one.
-        TextCase{"flag_emoji", "\xf0\x9f\x87\xa6\xf0\x9f\x87\xba team", "\xf0\x9f\x87\xa6\xf0\x9f\x87\xba" "T"},
-        TextCase{"zwj_family_one_word",
-                 "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7xy",
-                 "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7X"},
-        TextCase{"combining_accent_two_words", "e\xcc\x81lodie martin", "E\xcc\x81M"},
-        TextCase{"combining_accent_one_word", "e\xcc\x81l", "E\xcc\x81L"},
-        // Full Unicode upper-casing may lengthen the text.
-        TextCase{"sharp_s_upper_cases_to_two_letters", "\xc3\x9f" "t", "SST"},
-        TextCase{"invalid_utf8_replaced", "\xff", "\xef\xbf\xbd"}),
+    testing::Values(TextCase{"two_words", "jane doe", "JD"},
+                    TextCase{"three_words_use_first_two", "Jane Mary Doe", "JM"}, TextCase{"one_letter", "j", "J"},
+                    TextCase{"one_word_first_two_characters", "jane", "JA"},
+                    TextCase{"leading_space_kept", " jane", " J"}, TextCase{"empty", "", ""},
+                    TextCase{"only_spaces", "   ", "  "}, TextCase{"extra_spaces_between_words", "  jane   doe ", "JD"},
+                    TextCase{"tab_does_not_split", "jane\tdoe", "JA"}, TextCase{"digits_unchanged", "7 up", "7U"},
+                    // Characters are grapheme clusters: a flag, a joined family and a letter with a combining
+                    // accent each count as one.
+                    TextCase{"flag_emoji", "\xf0\x9f\x87\xa6\xf0\x9f\x87\xba team",
+                             "\xf0\x9f\x87\xa6\xf0\x9f\x87\xba"
+                             "T"},
+                    TextCase{"zwj_family_one_word",
+                             "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7xy",
+                             "\xf0\x9f\x91\xa8\xe2\x80\x8d\xf0\x9f\x91\xa9\xe2\x80\x8d\xf0\x9f\x91\xa7X"},
+                    TextCase{"combining_accent_two_words", "e\xcc\x81lodie martin", "E\xcc\x81M"},
+                    TextCase{"combining_accent_one_word", "e\xcc\x81l", "E\xcc\x81L"},
+                    // Full Unicode upper-casing may lengthen the text.
+                    TextCase{"sharp_s_upper_cases_to_two_letters",
+                             "\xc3\x9f"
+                             "t",
+                             "SST"},
+                    TextCase{"invalid_utf8_replaced", "\xff", "\xef\xbf\xbd"}),
     caseName);
 
 // ---- invitationTimeRemaining ----------------------------------------------------------------
@@ -304,27 +303,25 @@ TEST_P(TimeRemaining, Table) {
     EXPECT_EQ(invitationTimeRemaining(GetParam().input), GetParam().expected) << GetParam().input;
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, TimeRemaining,
-    testing::Values(
-        TextCase{"s0_5_left", "2026-03-15T12:00:00.500Z", "0m"},
-        TextCase{"s59_left", "2026-03-15T12:00:59Z", "0m"},
-        TextCase{"s60_left", "2026-03-15T12:01:00Z", "1m"},
-        TextCase{"s3599_left", "2026-03-15T12:59:59Z", "59m"},
-        TextCase{"s3600_left", "2026-03-15T13:00:00Z", "1h 0m"},
-        TextCase{"hours_and_minutes", "2026-03-15T13:30:30Z", "1h 30m"},
-        TextCase{"s86400_left", "2026-03-16T12:00:00Z", "24h 0m"},
-        TextCase{"seven_days_left_no_grouping", "2026-03-22T12:00:00Z", "168h 0m"},
-        // Beyond what the wall-clock type holds (2262): still counted, not "Unknown".
-        TextCase{"year_9999_counted", "9999-12-31T23:59:59.999Z", "69896867h 59m"},
-        TextCase{"year_one_zero_time_expired", "0001-01-01T00:00:00Z", "Expired"},
-        TextCase{"offset_form", "2026-03-15T23:00:00+10:00", "1h 0m"},
-        TextCase{"exactly_now_expired", "2026-03-15T12:00:00Z", "Expired"},
-        TextCase{"past_expired", "2026-03-15T11:59:59.999Z", "Expired"},
-        TextCase{"no_zone_is_unknown", "2026-03-15T13:00:00", "Unknown"},
-        TextCase{"empty_is_unknown", "", "Unknown"},
-        TextCase{"words_are_unknown", "tomorrow", "Unknown"}),
-    caseName);
+INSTANTIATE_TEST_SUITE_P(Table, TimeRemaining,
+                         testing::Values(TextCase{"s0_5_left", "2026-03-15T12:00:00.500Z", "0m"},
+                                         TextCase{"s59_left", "2026-03-15T12:00:59Z", "0m"},
+                                         TextCase{"s60_left", "2026-03-15T12:01:00Z", "1m"},
+                                         TextCase{"s3599_left", "2026-03-15T12:59:59Z", "59m"},
+                                         TextCase{"s3600_left", "2026-03-15T13:00:00Z", "1h 0m"},
+                                         TextCase{"hours_and_minutes", "2026-03-15T13:30:30Z", "1h 30m"},
+                                         TextCase{"s86400_left", "2026-03-16T12:00:00Z", "24h 0m"},
+                                         TextCase{"seven_days_left_no_grouping", "2026-03-22T12:00:00Z", "168h 0m"},
+                                         // Beyond what the wall-clock type holds (2262): still counted, not "Unknown".
+                                         TextCase{"year_9999_counted", "9999-12-31T23:59:59.999Z", "69896867h 59m"},
+                                         TextCase{"year_one_zero_time_expired", "0001-01-01T00:00:00Z", "Expired"},
+                                         TextCase{"offset_form", "2026-03-15T23:00:00+10:00", "1h 0m"},
+                                         TextCase{"exactly_now_expired", "2026-03-15T12:00:00Z", "Expired"},
+                                         TextCase{"past_expired", "2026-03-15T11:59:59.999Z", "Expired"},
+                                         TextCase{"no_zone_is_unknown", "2026-03-15T13:00:00", "Unknown"},
+                                         TextCase{"empty_is_unknown", "", "Unknown"},
+                                         TextCase{"words_are_unknown", "tomorrow", "Unknown"}),
+                         caseName);
 
 TEST_F(DisplayValuesTest, TimeRemainingDoesNotUseTheLocalFallback) {
     // The zoneless text that relative time still reads is "Unknown" here.
@@ -337,12 +334,12 @@ TEST_F(DisplayValuesTest, TimeRemainingDoesNotUseTheLocalFallback) {
 TEST_F(DisplayValuesTest, MalformedInputStillYieldsTexts) {
     using namespace std::string_literals;
     const std::string hostile[] = {
-        "\xed\xa0\x80"s,               // an encoded lone surrogate
-        "\xe2\x82"s,                    // a truncated sequence
-        "2026-03-15T11:00\0:00Z"s,       // an embedded NUL
-        std::string(100000, 'a'),        // a long word
-        std::string(5000, '\xcc'),       // bytes that never form a character
-        "\xcc\x81\xcc\x81\xcc\x81"s,     // combining marks with nothing to combine with
+        "\xed\xa0\x80"s,              // an encoded lone surrogate
+        "\xe2\x82"s,                  // a truncated sequence
+        "2026-03-15T11:00\0:00Z"s,    // an embedded NUL
+        std::string(100000, 'a'),     // a long word
+        std::string(5000, '\xcc'),    // bytes that never form a character
+        "\xcc\x81\xcc\x81\xcc\x81"s,  // combining marks with nothing to combine with
     };
     for (const std::string& text : hostile) {
         EXPECT_EQ(formatRelativeTime(text), text);

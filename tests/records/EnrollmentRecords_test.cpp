@@ -18,7 +18,8 @@ using testing::kDeviceFull;
 using testing::readOk;
 using testing::RecordCase;
 
-const std::string kSetup = R"({"platform":"PlayStation","dns_server_ip":"203.0.113.5","steps":["Open Settings","Set DNS"]})";
+const std::string kSetup =
+    R"({"platform":"PlayStation","dns_server_ip":"203.0.113.5","steps":["Open Settings","Set DNS"]})";
 
 std::string manualResponse(const std::string& withoutKey = "") {
     std::string text = "{";
@@ -44,8 +45,8 @@ const RecordCase kCases[] = {
      }},
     {"QRCodeDataReadsKeysInAnyOrder",
      [] {
-         auto r = readOk<QRCodeData>(
-             R"({"device_type":"ios","device_name":"n","device_id":"d","enrollment_code":"c"})");
+         auto r =
+             readOk<QRCodeData>(R"({"device_type":"ios","device_name":"n","device_id":"d","enrollment_code":"c"})");
          EXPECT_EQ(r.enrollmentCode, "c");
          EXPECT_EQ(r.deviceId, "d");
          EXPECT_EQ(r.deviceName, "n");
@@ -53,7 +54,8 @@ const RecordCase kCases[] = {
      }},
     {"QRCodeDataIgnoresAFifthKey",
      [] {
-         EXPECT_EQ(readOk<QRCodeData>(R"({"enrollment_code":"c","device_id":"d","device_name":"n","device_type":"ios","v":2})")
+         EXPECT_EQ(readOk<QRCodeData>(
+                       R"({"enrollment_code":"c","device_id":"d","device_name":"n","device_type":"ios","v":2})")
                        .deviceId,
                    "d");
      }},
@@ -67,12 +69,12 @@ const RecordCase kCases[] = {
          expectFailure<QRCodeData>(R"({"enrollment_code":"c","device_id":17,"device_name":"n","device_type":"ios"})",
                                    "device_id: expected a text, found a number");
      }},
-    {"QRCodeDataFromPlainTextFails",
-     [] { EXPECT_FALSE(read<QRCodeData>("ABC123").has_value()); }},
+    {"QRCodeDataFromPlainTextFails", [] { EXPECT_FALSE(read<QRCodeData>("ABC123").has_value()); }},
     {"InitEnrollmentKeysRoundTrip",
      [] {
          expectRoundTrip<InitEnrollmentRequest>(R"({"device_id":"u-1","device_name":"n","device_type":"ios"})");
-         expectRoundTrip<InitEnrollmentResponse>(R"({"enrollment_code":"c","device_id":"d","expires_at":"2024-01-01T00:10:00Z"})");
+         expectRoundTrip<InitEnrollmentResponse>(
+             R"({"enrollment_code":"c","device_id":"d","expires_at":"2024-01-01T00:10:00Z"})");
      }},
     {"InitEnrollmentResponseWithoutExpiryFails",
      [] {

@@ -60,8 +60,8 @@ const RecordCase kCases[] = {
      }},
     {"FamilyResponseWithoutInvitationsHasNoList",
      [] {
-         auto r = readOk<FamilyResponse>(familyResponse(std::string(R"("members":[)") + kMemberMinimal +
-                                                        R"(],"is_primary":false)"));
+         auto r = readOk<FamilyResponse>(
+             familyResponse(std::string(R"("members":[)") + kMemberMinimal + R"(],"is_primary":false)"));
          EXPECT_FALSE(r.pendingInvitations.has_value());
          EXPECT_FALSE(r.family.has_value());
          EXPECT_EQ(r.members.size(), 1u);
@@ -89,8 +89,7 @@ const RecordCase kCases[] = {
              familyResponse(R"("members":[],"pending_invitations":[{"id":"i"}],"is_primary":true)"),
              "pending_invitations[0].family_id: required key is missing");
      }},
-    {"CreateInvitationRequestWithoutNameIsEmptyObject",
-     [] { EXPECT_EQ(write(CreateInvitationRequest{}), "{}"); }},
+    {"CreateInvitationRequestWithoutNameIsEmptyObject", [] { EXPECT_EQ(write(CreateInvitationRequest{}), "{}"); }},
     {"CreateInvitationRequestWithName",
      [] { EXPECT_EQ(write(CreateInvitationRequest{"Kim"}), R"({"invitee_name":"Kim"})"); }},
     {"CreateInvitationResponseKeysRoundTrip",
@@ -121,7 +120,8 @@ const RecordCase kCases[] = {
      [] { expectFailure<ValidateInviteResponse>(R"({"error":"expired"})", "valid: required key is missing"); }},
     {"JoinFamilyRequestKeysRoundTrip",
      [] {
-         expectRoundTrip<JoinFamilyRequest>(R"({"invite_code":"XY12","email":"e","password":"pw","display_name":"Jo"})");
+         expectRoundTrip<JoinFamilyRequest>(
+             R"({"invite_code":"XY12","email":"e","password":"pw","display_name":"Jo"})");
      }},
     {"JoinFamilyResponseKeysRoundTrip",
      [] {
@@ -130,8 +130,9 @@ const RecordCase kCases[] = {
      }},
     {"JoinFamilyResponseWithoutRoleFails",
      [] {
-         expectFailure<JoinFamilyResponse>(R"({"message":"ok","token":"t","parent_id":"p","family_id":"f","family_name":"n"})",
-                                           "role: required key is missing");
+         expectFailure<JoinFamilyResponse>(
+             R"({"message":"ok","token":"t","parent_id":"p","family_id":"f","family_name":"n"})",
+             "role: required key is missing");
      }},
     {"UpdatePermissionsWithOnePermissionWritesOneKey",
      [] {

@@ -61,27 +61,32 @@ const RecordCase kCases[] = {
      }},
     {"ResponseWithNullNetworkHasNoNetwork",
      [] {
-         auto r = readOk<HomeNetworkResponse>(R"({"home_network":null,"policy":null,"current_ip":"i","ip_matches":true})");
+         auto r =
+             readOk<HomeNetworkResponse>(R"({"home_network":null,"policy":null,"current_ip":"i","ip_matches":true})");
          EXPECT_FALSE(r.homeNetwork || r.policy);
      }},
     {"ResponseWithoutIpMatchesFails",
      [] { expectFailure<HomeNetworkResponse>(R"({"current_ip":"i"})", "ip_matches: required key is missing"); }},
     {"ResponseKeysRoundTrip",
      [] {
-         expectRoundTrip<HomeNetworkResponse>(std::string(R"({"home_network":)") + kNetwork + R"(,"policy":)" + kPolicy +
-                                              R"(,"current_ip":"198.51.100.7","ip_matches":true})");
+         expectRoundTrip<HomeNetworkResponse>(std::string(R"({"home_network":)") + kNetwork + R"(,"policy":)" +
+                                              kPolicy + R"(,"current_ip":"198.51.100.7","ip_matches":true})");
      }},
     {"ResponseBadNestedPolicyFails",
      [] {
-         expectFailure<HomeNetworkResponse>(
-             R"({"policy":)" + networkPolicy(R"("blocked_domains":[1],"allowed_domains":[])") +
-                 R"(,"current_ip":"i","ip_matches":true})",
-             "policy.blocked_domains[0]: expected a text, found a number");
+         expectFailure<HomeNetworkResponse>(R"({"policy":)" +
+                                                networkPolicy(R"("blocked_domains":[1],"allowed_domains":[])") +
+                                                R"(,"current_ip":"i","ip_matches":true})",
+                                            "policy.blocked_domains[0]: expected a text, found a number");
      }},
     {"CreateRequestWithoutNameWritesConfirmOnly",
-     [] { EXPECT_EQ(write(CreateHomeNetworkRequest{std::nullopt, true}), R"({"confirm":true})"); }},
+     [] {
+         EXPECT_EQ(write(CreateHomeNetworkRequest{std::nullopt, true}), R"({"confirm":true})");
+     }},
     {"CreateRequestWithNameWritesBoth",
-     [] { EXPECT_EQ(write(CreateHomeNetworkRequest{"Home", true}), R"({"name":"Home","confirm":true})"); }},
+     [] {
+         EXPECT_EQ(write(CreateHomeNetworkRequest{"Home", true}), R"({"name":"Home","confirm":true})");
+     }},
     {"CreateResponseKeysRoundTrip",
      [] {
          expectRoundTrip<CreateHomeNetworkResponse>(std::string(R"({"message":"created","home_network":)") + kNetwork +
@@ -89,13 +94,15 @@ const RecordCase kCases[] = {
      }},
     {"CreateResponseWithoutPolicyFails",
      [] {
-         expectFailure<CreateHomeNetworkResponse>(std::string(R"({"message":"created","home_network":)") + kNetwork + "}",
-                                                  "policy: required key is missing");
+         expectFailure<CreateHomeNetworkResponse>(
+             std::string(R"({"message":"created","home_network":)") + kNetwork + "}",
+             "policy: required key is missing");
      }},
-    {"UpdateIpRequestWritesConfirm",
-     [] { EXPECT_EQ(write(UpdateHomeNetworkIPRequest{true}), R"({"confirm":true})"); }},
+    {"UpdateIpRequestWritesConfirm", [] { EXPECT_EQ(write(UpdateHomeNetworkIPRequest{true}), R"({"confirm":true})"); }},
     {"UpdateIpResponseKeysRoundTrip",
-     [] { expectRoundTrip<UpdateHomeNetworkIPResponse>(R"({"message":"ok","public_ip":"203.0.113.9","updated_at":"u"})"); }},
+     [] {
+         expectRoundTrip<UpdateHomeNetworkIPResponse>(R"({"message":"ok","public_ip":"203.0.113.9","updated_at":"u"})");
+     }},
     {"UpdateIpResponseWithoutPublicIpFails",
      [] {
          expectFailure<UpdateHomeNetworkIPResponse>(R"({"message":"ok","updated_at":"u"})",

@@ -17,9 +17,8 @@ using testing::expectFailureStartingWith;
 using testing::readOk;
 using testing::RecordCase;
 
-constexpr const char* kLog =
-    R"({"id":7,"device_id":"d1","parent_id":"p1","domain":"a.example","query_type":"A",)"
-    R"("was_blocked":false,"timestamp":"2024-01-01T00:00:00Z"})";
+constexpr const char* kLog = R"({"id":7,"device_id":"d1","parent_id":"p1","domain":"a.example","query_type":"A",)"
+                             R"("was_blocked":false,"timestamp":"2024-01-01T00:00:00Z"})";
 
 std::string logWithId(const std::string& id) {
     return R"({"id":)" + id +
@@ -35,33 +34,24 @@ std::string nested(const std::string& open, const std::string& close, int depth)
 }
 
 const RecordCase kReadingCases[] = {
-    {"EmptyTextFails",
-     [] { expectFailure<ErrorResponse>("", "not valid JSON (the text is empty)"); }},
-    {"TruncatedTextFails",
-     [] { expectFailureStartingWith<ErrorResponse>(R"({"error":)", "error: not valid JSON"); }},
-    {"TrailingTextFails",
-     [] { expectFailureStartingWith<ErrorResponse>(R"({"error":"x"} x)", "not valid JSON"); }},
-    {"SecondObjectFails",
-     [] { expectFailureStartingWith<ErrorResponse>(R"({"error":"x"}{})", "not valid JSON"); }},
-    {"SurroundingWhiteSpaceReads",
-     [] { EXPECT_EQ(readOk<ErrorResponse>(" \n\t{\"error\":\"x\"}\r\n ").error, "x"); }},
+    {"EmptyTextFails", [] { expectFailure<ErrorResponse>("", "not valid JSON (the text is empty)"); }},
+    {"TruncatedTextFails", [] { expectFailureStartingWith<ErrorResponse>(R"({"error":)", "error: not valid JSON"); }},
+    {"TrailingTextFails", [] { expectFailureStartingWith<ErrorResponse>(R"({"error":"x"} x)", "not valid JSON"); }},
+    {"SecondObjectFails", [] { expectFailureStartingWith<ErrorResponse>(R"({"error":"x"}{})", "not valid JSON"); }},
+    {"SurroundingWhiteSpaceReads", [] { EXPECT_EQ(readOk<ErrorResponse>(" \n\t{\"error\":\"x\"}\r\n ").error, "x"); }},
     {"TopLevelArrayFails",
      [] { expectFailure<ErrorResponse>(R"([{"error":"x"}])", "expected an object, found a list"); }},
-    {"TopLevelStringFails",
-     [] { expectFailure<ErrorResponse>(R"("error")", "expected an object, found a text"); }},
+    {"TopLevelStringFails", [] { expectFailure<ErrorResponse>(R"("error")", "expected an object, found a text"); }},
     {"TopLevelNullFails", [] { expectFailure<ErrorResponse>("null", "expected an object, found null"); }},
     {"TopLevelNumberFails", [] { expectFailure<ErrorResponse>("12", "expected an object, found a number"); }},
-    {"TopLevelBooleanFails",
-     [] { expectFailure<ErrorResponse>("true", "expected an object, found a Boolean"); }},
+    {"TopLevelBooleanFails", [] { expectFailure<ErrorResponse>("true", "expected an object, found a Boolean"); }},
     {"ParseErrorDoesNotQuoteTheText",
      [] {
          auto result = read<AuthResponse>(R"({"token":"secret-token-value)");
          ASSERT_FALSE(result.has_value());
-         EXPECT_EQ(result.error().description().find("secret"), std::string::npos)
-             << result.error().description();
+         EXPECT_EQ(result.error().description().find("secret"), std::string::npos) << result.error().description();
      }},
-    {"RequiredKeyMissingNamesTheKey",
-     [] { expectFailure<ErrorResponse>("{}", "error: required key is missing"); }},
+    {"RequiredKeyMissingNamesTheKey", [] { expectFailure<ErrorResponse>("{}", "error: required key is missing"); }},
     {"RequiredNullNamesTheKey",
      [] { expectFailure<ErrorResponse>(R"({"error":null})", "error: expected a text, found null"); }},
     {"TextFromNumberFails",
@@ -101,10 +91,8 @@ const RecordCase kReadingCases[] = {
     {"IntegerWrittenWithZeroFractionReads", [] { EXPECT_EQ(readOk<DNSLog>(logWithId("3.0")).id, 3); }},
     {"IntegerWrittenWithExponentReads", [] { EXPECT_EQ(readOk<DNSLog>(logWithId("12.30e1")).id, 123); }},
     {"NegativeZeroReadsAsZero", [] { EXPECT_EQ(readOk<DNSLog>(logWithId("-0.0")).id, 0); }},
-    {"LargestIntegerReads",
-     [] { EXPECT_EQ(readOk<DNSLog>(logWithId("9223372036854775807")).id, INT64_MAX); }},
-    {"SmallestIntegerReads",
-     [] { EXPECT_EQ(readOk<DNSLog>(logWithId("-9223372036854775808")).id, INT64_MIN); }},
+    {"LargestIntegerReads", [] { EXPECT_EQ(readOk<DNSLog>(logWithId("9223372036854775807")).id, INT64_MAX); }},
+    {"SmallestIntegerReads", [] { EXPECT_EQ(readOk<DNSLog>(logWithId("-9223372036854775808")).id, INT64_MIN); }},
     {"SmallestIntegerWithExponentReads",
      [] { EXPECT_EQ(readOk<DNSLog>(logWithId("-9.223372036854775808e18")).id, INT64_MIN); }},
     {"IntegerAboveInt64Fails",
@@ -135,8 +123,8 @@ const RecordCase kReadingCases[] = {
      }},
     {"UnknownKeysOfEveryFormAreIgnored",
      [] {
-         auto r = readOk<ErrorResponse>(
-             R"({"a":1,"b":[1,{"c":[null,true]}],"error":"x","d":{"error":5},"e":null,"f":"s"})");
+         auto r =
+             readOk<ErrorResponse>(R"({"a":1,"b":[1,{"c":[null,true]}],"error":"x","d":{"error":5},"e":null,"f":"s"})");
          EXPECT_EQ(r.error, "x");
      }},
     {"RepeatedKeyKeepsTheLastValue",
@@ -207,8 +195,7 @@ const RecordCase kWritingCases[] = {
          EXPECT_EQ(write(ErrorResponse{"q\"b\\s/\n\t\x01 caf\xC3\xA9 \xF0\x9F\x98\x80"}),
                    "{\"error\":\"q\\\"b\\\\s/\\n\\t\\u0001 caf\xC3\xA9 \xF0\x9F\x98\x80\"}");
      }},
-    {"NulIsEscaped",
-     [] { EXPECT_EQ(write(ErrorResponse{std::string("a\0b", 3)}), R"({"error":"a\u0000b"})"); }},
+    {"NulIsEscaped", [] { EXPECT_EQ(write(ErrorResponse{std::string("a\0b", 3)}), R"({"error":"a\u0000b"})"); }},
     {"InvalidUtf8IsReplacedNotThrown",
      [] {
          const std::string written = write(ErrorResponse{"a\xff\xC3"});
@@ -225,7 +212,9 @@ const RecordCase kWritingCases[] = {
      }},
     {"EmptyRequestWritesEmptyObject", [] { EXPECT_EQ(write(UpdateDeviceRequest{}), "{}"); }},
     {"FalseIsWrittenNotOmitted",
-     [] { EXPECT_EQ(write(UpdatePolicyRequest{false, "blacklist"}), R"({"is_blocked":false,"block_mode":"blacklist"})"); }},
+     [] {
+         EXPECT_EQ(write(UpdatePolicyRequest{false, "blacklist"}), R"({"is_blocked":false,"block_mode":"blacklist"})");
+     }},
     {"EmptyTextIsPresent",
      [] {
          EXPECT_EQ(write(RegisterRequest{"e", "p", "", "n", ""}),

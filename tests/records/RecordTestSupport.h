@@ -20,9 +20,7 @@ struct RecordCase {
 
 inline void PrintTo(const RecordCase& c, std::ostream* out) { *out << c.name; }
 
-inline std::string caseName(const ::testing::TestParamInfo<RecordCase>& info) {
-    return info.param.name;
-}
+inline std::string caseName(const ::testing::TestParamInfo<RecordCase>& info) { return info.param.name; }
 
 // Reads `json` as Record, expecting success.
 template <class Record>
@@ -52,11 +50,10 @@ void expectRoundTrip(std::string_view json) {
 
 }  // namespace norvanta::records::testing
 
-#define NORVANTA_RECORD_TABLE(Suite, cases)                                                \
+#define NORVANTA_RECORD_TABLE(Suite, cases)                                                   \
     class Suite : public ::testing::TestWithParam<norvanta::records::testing::RecordCase> {}; \
-    TEST_P(Suite, Case) { GetParam().run(); }                                                \
-    INSTANTIATE_TEST_SUITE_P(Records, Suite, ::testing::ValuesIn(cases),                     \
-                             norvanta::records::testing::caseName)
+    TEST_P(Suite, Case) { GetParam().run(); }                                                 \
+    INSTANTIATE_TEST_SUITE_P(Records, Suite, ::testing::ValuesIn(cases), norvanta::records::testing::caseName)
 
 namespace norvanta::records::testing {
 

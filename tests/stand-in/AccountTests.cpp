@@ -47,20 +47,25 @@ TEST_F(AccountTest, RegistrationRefusesBadInputWithTheServicesMessage) {
         const char* message;
     };
     const Case cases[] = {
-        {"address already used, in another case", "TAKEN@example.com", "secret-pass", "Kim", {},
+        {"address already used, in another case",
+         "TAKEN@example.com",
+         "secret-pass",
+         "Kim",
+         {},
          "Email already registered"},
-        {"address without @", "kim.example.com", "secret-pass", "Kim", {},
-         "A valid email address is required"},
-        {"password of five characters", "kim@example.com", "12345", "Kim", {},
+        {"address without @", "kim.example.com", "secret-pass", "Kim", {}, "A valid email address is required"},
+        {"password of five characters",
+         "kim@example.com",
+         "12345",
+         "Kim",
+         {},
          "Password must be at least 6 characters"},
         {"name of spaces only", "kim@example.com", "secret-pass", "   ", {}, "Name is required"},
-        {"unknown region", "kim@example.com", "secret-pass", "Kim", std::string("mars"),
-         "Unknown region"},
+        {"unknown region", "kim@example.com", "secret-pass", "Kim", std::string("mars"), "Unknown region"},
     };
     for (const Case& c : cases) {
-        auto result = run<records::AuthResponse>([&](auto done) {
-            client->registerAccount(c.email, c.password, "", c.fullName, c.region, done);
-        });
+        auto result = run<records::AuthResponse>(
+            [&](auto done) { client->registerAccount(c.email, c.password, "", c.fullName, c.region, done); });
         EXPECT_EQ(networkError(result), NetworkError::serverError(c.message)) << c.name;
     }
 }

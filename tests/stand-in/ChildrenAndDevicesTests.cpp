@@ -16,17 +16,15 @@ protected:
     Result<records::ChildProfileWithDevices> child(const std::string& id) {
         return run<records::ChildProfileWithDevices>([&](auto done) { client->getChild(id, done); });
     }
-    Result<records::ChildPolicy> policyChange(
-        void (client::NetworkService::*operation)(const std::string&, const std::string&,
-                                                  Callback<records::ChildPolicy>),
-        const std::string& childId, const std::string& domain) {
-        return run<records::ChildPolicy>(
-            [&](auto done) { ((*client).*operation)(childId, domain, done); });
+    Result<records::ChildPolicy> policyChange(void (client::NetworkService::*operation)(const std::string&,
+                                                                                        const std::string&,
+                                                                                        Callback<records::ChildPolicy>),
+                                              const std::string& childId, const std::string& domain) {
+        return run<records::ChildPolicy>([&](auto done) { ((*client).*operation)(childId, domain, done); });
     }
-    std::vector<records::DNSLog> logs(const std::vector<std::string>& deviceIds, long long seconds,
-                                      long long limit) {
-        auto result = run<std::vector<records::DNSLog>>(
-            [&](auto done) { client->getLogs(deviceIds, seconds, limit, done); });
+    std::vector<records::DNSLog> logs(const std::vector<std::string>& deviceIds, long long seconds, long long limit) {
+        auto result =
+            run<std::vector<records::DNSLog>>([&](auto done) { client->getLogs(deviceIds, seconds, limit, done); });
         EXPECT_TRUE(result) << describe(result);
         return result ? *result : std::vector<records::DNSLog>{};
     }
@@ -72,9 +70,8 @@ TEST_F(ChildrenTest, BadChildInputIsRefused) {
     EXPECT_EQ(create(" ", std::nullopt), NetworkError::serverError("Name is required"));
     EXPECT_EQ(create("Kim", 1850), NetworkError::serverError("Invalid birth year"));
     EXPECT_EQ(create("Kim", 2027), NetworkError::serverError("Invalid birth year"));
-    auto rename = run<records::ChildProfile>([&](auto done) {
-        client->updateChild(sam.id, std::string(""), std::nullopt, std::nullopt, done);
-    });
+    auto rename = run<records::ChildProfile>(
+        [&](auto done) { client->updateChild(sam.id, std::string(""), std::nullopt, std::nullopt, done); });
     EXPECT_EQ(networkError(rename), NetworkError::serverError("Name must not be empty"));
 }
 
@@ -88,8 +85,7 @@ TEST_F(ChildrenTest, AnotherFamilysChildAndDevicesAreNotFound) {
               NetworkError::notFound());
     EXPECT_EQ(networkError(run<void>([&](auto done) { client->deleteDevice(device, done); })),
               NetworkError::notFound());
-    auto theirLogs = run<std::vector<records::DNSLog>>(
-        [&](auto done) { client->getDeviceLogs(device, 10, 0, done); });
+    auto theirLogs = run<std::vector<records::DNSLog>>([&](auto done) { client->getDeviceLogs(device, 10, 0, done); });
     EXPECT_EQ(networkError(theirLogs), NetworkError::notFound());
     auto own = createChild("Kim");
     EXPECT_EQ(networkError(run<void>([&](auto done) { client->linkDeviceToChild(own.id, device, done); })),
@@ -141,8 +137,8 @@ TEST_F(ChildrenTest, ChildPolicyListsKeepOneCanonicalEntryPerDomain) {
     ASSERT_TRUE(removed);
     EXPECT_TRUE(removed->allowedDomains.empty());
 
-    auto mode = run<records::ChildPolicy>(
-        [&](auto done) { client->updateChildPolicy(sam.id, true, "whitelist", done); });
+    auto mode =
+        run<records::ChildPolicy>([&](auto done) { client->updateChildPolicy(sam.id, true, "whitelist", done); });
     ASSERT_TRUE(mode);
     EXPECT_TRUE(mode->isBlocked);
     EXPECT_EQ(mode->blockMode, "whitelist");
@@ -152,8 +148,8 @@ TEST_F(ChildrenTest, ChildPolicyListsKeepOneCanonicalEntryPerDomain) {
 TEST_F(ChildrenTest, DomainsThatAreNotHostNamesAreRefused) {
     registerParent();
     auto sam = createChild("Sam");
-    for (const char* domain : {"", "youtube", "a..b.com", "bad domain.com", "a/b.com",
-                               "x.com?y=1", "-", "ünïcode.com"}) {
+    for (const char* domain :
+         {"", "youtube", "a..b.com", "bad domain.com", "a/b.com", "x.com?y=1", "-", "ünïcode.com"}) {
         auto result = policyChange(&client::NetworkService::blockChildDomain, sam.id, domain);
         EXPECT_EQ(networkError(result), NetworkError::serverError("Invalid domain")) << domain;
         // In a path the client percent-encodes it; it must still arrive as one segment.
@@ -180,16 +176,15 @@ TEST_F(ChildrenTest, DevicePolicyAndDisplayNameChange) {
     EXPECT_EQ(policy->allowedDomains, Strings{"school.example"});
     ASSERT_TRUE(run<void>([&](auto done) { client->unblockDeviceDomain(device, "games.example", done); }));
     ASSERT_TRUE(run<void>([&](auto done) { client->removeDeviceAllowedDomain(device, "school.example", done); }));
-    auto updated = run<records::DevicePolicy>(
-        [&](auto done) { client->updateDevicePolicy(device, true, "whitelist", done); });
+    auto updated =
+        run<records::DevicePolicy>([&](auto done) { client->updateDevicePolicy(device, true, "whitelist", done); });
     ASSERT_TRUE(updated);
     EXPECT_TRUE(updated->blockedDomains.empty());
     EXPECT_TRUE(updated->allowedDomains.empty());
     EXPECT_TRUE(updated->isBlocked);
-    auto badMode = run<records::DevicePolicy>(
-        [&](auto done) { client->updateDevicePolicy(device, true, "everything", done); });
-    EXPECT_EQ(networkError(badMode),
-              NetworkError::serverError("block_mode must be \"blacklist\" or \"whitelist\""));
+    auto badMode =
+        run<records::DevicePolicy>([&](auto done) { client->updateDevicePolicy(device, true, "everything", done); });
+    EXPECT_EQ(networkError(badMode), NetworkError::serverError("block_mode must be \"blacklist\" or \"whitelist\""));
 }
 
 TEST_F(ChildrenTest, DeletedDeviceNoLongerChecksIn) {
@@ -198,8 +193,7 @@ TEST_F(ChildrenTest, DeletedDeviceNoLongerChecksIn) {
     ASSERT_TRUE(checkin(device));
     ASSERT_TRUE(run<void>([&](auto done) { client->deleteDevice(device, done); }));
     EXPECT_EQ(networkError(checkin(device)), NetworkError::serverError("Device not found"));
-    auto status = run<records::EnrollmentStatusResponse>(
-        [&](auto done) { client->getEnrollmentStatus(device, done); });
+    auto status = run<records::EnrollmentStatusResponse>([&](auto done) { client->getEnrollmentStatus(device, done); });
     EXPECT_EQ(networkError(status), NetworkError::serverError("Enrollment not found"));
 }
 
@@ -236,32 +230,30 @@ TEST_F(ChildrenTest, DeviceLogsArePagedNewestFirst) {
     ASSERT_TRUE(checkin(device));
     loop.advance(100s);
     auto page = [&](long long limit, long long offset) {
-        auto result = run<std::vector<records::DNSLog>>(
-            [&](auto done) { client->getDeviceLogs(device, limit, offset, done); });
+        auto result =
+            run<std::vector<records::DNSLog>>([&](auto done) { client->getDeviceLogs(device, limit, offset, done); });
         EXPECT_TRUE(result) << describe(result);
         return result ? *result : std::vector<records::DNSLog>{};
     };
     auto all = page(100, 0);
     ASSERT_EQ(all.size(), 10u);
-    EXPECT_TRUE(std::is_sorted(all.begin(), all.end(),
-                               [](const auto& a, const auto& b) { return a.timestamp > b.timestamp; }));
+    EXPECT_TRUE(
+        std::is_sorted(all.begin(), all.end(), [](const auto& a, const auto& b) { return a.timestamp > b.timestamp; }));
     EXPECT_EQ(all.front().timestamp, "2026-01-01T00:01:40Z");
     auto second = page(3, 3);
     ASSERT_EQ(second.size(), 3u);
     EXPECT_EQ(second[0].id, all[3].id);
     EXPECT_TRUE(page(0, 0).empty());
-    auto negative = run<std::vector<records::DNSLog>>(
-        [&](auto done) { client->getDeviceLogs(device, -1, 0, done); });
-    EXPECT_EQ(networkError(negative),
-              NetworkError::serverError("limit must be a whole number of at least 0"));
+    auto negative = run<std::vector<records::DNSLog>>([&](auto done) { client->getDeviceLogs(device, -1, 0, done); });
+    EXPECT_EQ(networkError(negative), NetworkError::serverError("limit must be a whole number of at least 0"));
 }
 
 TEST_F(ChildrenTest, WholeInternetBlockSparesOnlyTheAllowedList) {
     registerParent();
     auto sam = createChild("Sam");
     std::string device = enrollDevice(sam.id);
-    ASSERT_TRUE(run<records::ChildPolicy>(
-        [&](auto done) { client->updateChildPolicy(sam.id, true, "whitelist", done); }));
+    ASSERT_TRUE(
+        run<records::ChildPolicy>([&](auto done) { client->updateChildPolicy(sam.id, true, "whitelist", done); }));
     ASSERT_TRUE(policyChange(&client::NetworkService::allowChildDomain, sam.id, "wikipedia.org"));
     ASSERT_TRUE(checkin(device));
     for (int i = 0; i < 4; ++i) {
@@ -279,8 +271,8 @@ TEST_F(ChildrenTest, WholeInternetBlockSparesOnlyTheAllowedList) {
     EXPECT_TRUE(sawAllowed);
 
     // Switching the block off judges later queries by the new policy, earlier ones keep theirs.
-    ASSERT_TRUE(run<records::ChildPolicy>(
-        [&](auto done) { client->updateChildPolicy(sam.id, false, "blacklist", done); }));
+    ASSERT_TRUE(
+        run<records::ChildPolicy>([&](auto done) { client->updateChildPolicy(sam.id, false, "blacklist", done); }));
     loop.advance(60s);
     auto later = logs({device}, 55, 100);
     ASSERT_FALSE(later.empty());
@@ -297,11 +289,11 @@ TEST_F(ChildrenTest, BlockingASiteStillOnTheAllowedListBlocksItOnceTheInternetIs
     auto sam = createChild("Sam");
     std::string device = enrollDevice(sam.id);
     using NS = client::NetworkService;
-    ASSERT_TRUE(run<records::ChildPolicy>(
-        [&](auto done) { client->updateChildPolicy(sam.id, true, "whitelist", done); }));
+    ASSERT_TRUE(
+        run<records::ChildPolicy>([&](auto done) { client->updateChildPolicy(sam.id, true, "whitelist", done); }));
     ASSERT_TRUE(policyChange(&NS::allowChildDomain, sam.id, "youtube.com"));
-    ASSERT_TRUE(run<records::ChildPolicy>(
-        [&](auto done) { client->updateChildPolicy(sam.id, false, "whitelist", done); }));
+    ASSERT_TRUE(
+        run<records::ChildPolicy>([&](auto done) { client->updateChildPolicy(sam.id, false, "whitelist", done); }));
     auto policy = policyChange(&NS::blockChildDomain, sam.id, "youtube.com");
     ASSERT_TRUE(policy) << describe(policy);
     EXPECT_EQ(policy->allowedDomains, Strings{"youtube.com"});

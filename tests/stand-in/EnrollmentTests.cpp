@@ -10,16 +10,14 @@ using namespace std::chrono_literals;
 class EnrollmentTest : public StandInTest {
 protected:
     Result<records::EnrollmentStatusResponse> status(const std::string& deviceId) {
-        return run<records::EnrollmentStatusResponse>(
-            [&](auto done) { client->getEnrollmentStatus(deviceId, done); });
+        return run<records::EnrollmentStatusResponse>([&](auto done) { client->getEnrollmentStatus(deviceId, done); });
     }
     Result<records::CompleteEnrollmentResponse> complete(const std::string& code,
                                                          std::optional<std::string> childId = {}) {
         return run<records::CompleteEnrollmentResponse>(
             [&](auto done) { client->completeEnrollment(code, "Tablet", childId, false, done); });
     }
-    Result<records::ManualEnrollmentResponse> manual(const std::string& type,
-                                                     std::optional<std::string> ip = {},
+    Result<records::ManualEnrollmentResponse> manual(const std::string& type, std::optional<std::string> ip = {},
                                                      std::optional<std::string> childId = {}) {
         return run<records::ManualEnrollmentResponse>(
             [&](auto done) { client->manualEnrollment("Lounge console", type, ip, childId, done); });
@@ -73,8 +71,7 @@ TEST_F(EnrollmentTest, CompletionFailuresCarryTheServicesMessage) {
               NetworkError::serverError("This enrollment has already been completed"));
     EXPECT_EQ(networkError(complete("NOPE42")), NetworkError::serverError("Invalid enrollment code"));
     auto other = startEnrollment();
-    EXPECT_EQ(networkError(complete(other.enrollmentCode, std::string("no-such-child"))),
-              NetworkError::notFound());
+    EXPECT_EQ(networkError(complete(other.enrollmentCode, std::string("no-such-child"))), NetworkError::notFound());
     auto unknown = status("no-such-device");
     EXPECT_EQ(networkError(unknown), NetworkError::serverError("Enrollment not found"));
 }
@@ -94,8 +91,7 @@ TEST_F(EnrollmentTest, CheckinReportsTheEndpointAndMakesTheDeviceOnline) {
     auto device = [&] {
         auto children = run<records::ChildrenResponse>([&](auto done) { client->getChildren(done); });
         EXPECT_TRUE(children);
-        return children && !children->unassignedDevices.empty() ? children->unassignedDevices[0]
-                                                                : records::Device{};
+        return children && !children->unassignedDevices.empty() ? children->unassignedDevices[0] : records::Device{};
     };
     EXPECT_EQ(device().isOnline, false);
     EXPECT_FALSE(device().lastSeenAt);
@@ -121,9 +117,8 @@ TEST_F(EnrollmentTest, ManualEnrolmentGivesInstructionsForEachKindOfDevice) {
         const char* type;
         const char* platform;
     };
-    for (Case c : {Case{"playstation", "PlayStation"}, Case{"xbox", "Xbox"},
-                   Case{"nintendo", "Nintendo Switch"}, Case{"smarttv", "Smart TV"},
-                   Case{"other", "Other Device"}}) {
+    for (Case c : {Case{"playstation", "PlayStation"}, Case{"xbox", "Xbox"}, Case{"nintendo", "Nintendo Switch"},
+                   Case{"smarttv", "Smart TV"}, Case{"other", "Other Device"}}) {
         auto result = manual(c.type, std::string("192.168.1.50"), child.id);
         ASSERT_TRUE(result) << c.type << ": " << describe(result);
         EXPECT_EQ(result->setupInstructions.platform, c.platform);
@@ -145,8 +140,7 @@ TEST_F(EnrollmentTest, ManualEnrolmentRefusesBadInput) {
               NetworkError::serverError("Invalid IP address"));
     EXPECT_EQ(networkError(manual("xbox", std::string(" 192.168.1.5"))),
               NetworkError::serverError("Invalid IP address"));
-    EXPECT_EQ(networkError(manual("xbox", std::nullopt, std::string("no-such-child"))),
-              NetworkError::notFound());
+    EXPECT_EQ(networkError(manual("xbox", std::nullopt, std::string("no-such-child"))), NetworkError::notFound());
     EXPECT_TRUE(manual("xbox", std::string("fe80::1")));
     EXPECT_TRUE(manual("xbox"));
 }

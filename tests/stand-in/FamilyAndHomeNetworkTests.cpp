@@ -14,16 +14,15 @@ protected:
         return run<records::FamilyResponse>([&](auto done) { client->getFamily(done); });
     }
     std::string invite() {
-        auto result = run<records::CreateInvitationResponse>(
-            [&](auto done) { client->createInvitation(std::nullopt, done); });
+        auto result =
+            run<records::CreateInvitationResponse>([&](auto done) { client->createInvitation(std::nullopt, done); });
         EXPECT_TRUE(result) << describe(result);
         return result ? result->inviteCode : std::string();
     }
     Result<records::ValidateInviteResponse> validate(const std::string& code) {
         return run<records::ValidateInviteResponse>([&](auto done) { client->validateInvite(code, done); });
     }
-    Result<records::JoinFamilyResponse> join(const std::string& code,
-                                             const std::string& email = "jo@example.com") {
+    Result<records::JoinFamilyResponse> join(const std::string& code, const std::string& email = "jo@example.com") {
         return run<records::JoinFamilyResponse>(
             [&](auto done) { client->joinFamily(code, email, "joiner-pass", "Jo", done); });
     }
@@ -63,8 +62,8 @@ TEST_F(FamilyTest, RegistrationMakesAFamilyWithItsPrimaryParent) {
 
 TEST_F(FamilyTest, InvitationIsValidatedJoinedAndThenUsedUp) {
     registerParent("pat@example.com", "Pat");
-    auto created = run<records::CreateInvitationResponse>(
-        [&](auto done) { client->createInvitation(std::nullopt, done); });
+    auto created =
+        run<records::CreateInvitationResponse>([&](auto done) { client->createInvitation(std::nullopt, done); });
     ASSERT_TRUE(created) << describe(created);
     EXPECT_EQ(created->inviteCode.size(), 6u);
     EXPECT_EQ(created->expiresAt, "2026-01-02T00:00:00Z");
@@ -126,8 +125,7 @@ TEST_F(FamilyTest, InvitationCodesThatCannotBeUsed) {
               NetworkError::notFound());
 
     std::string fresh = invite();
-    EXPECT_EQ(networkError(join(fresh, "pat@example.com")),
-              NetworkError::serverError("Email already registered"));
+    EXPECT_EQ(networkError(join(fresh, "pat@example.com")), NetworkError::serverError("Email already registered"));
     EXPECT_TRUE(validate(fresh)->valid) << "a refused join leaves the invitation usable";
 }
 
@@ -157,9 +155,8 @@ TEST_F(FamilyTest, PermissionsDecideWhatAMemberMayChange) {
     auto sam = createChild("Sam");
     std::string device = enrollDevice(sam.id);
 
-    ASSERT_TRUE(run<void>([&](auto done) {
-        client->updateMemberPermissions(joMemberId, std::nullopt, false, std::nullopt, done);
-    }));
+    ASSERT_TRUE(run<void>(
+        [&](auto done) { client->updateMemberPermissions(joMemberId, std::nullopt, false, std::nullopt, done); }));
     auto loaded = family();
     ASSERT_TRUE(loaded);
     EXPECT_FALSE(loaded->members[1].canManagePolicies);
@@ -173,17 +170,15 @@ TEST_F(FamilyTest, PermissionsDecideWhatAMemberMayChange) {
     EXPECT_TRUE(run<void>([&](auto done) { client->unlinkDeviceFromChild(sam.id, device, done); }));
 
     useToken(patToken);
-    ASSERT_TRUE(run<void>([&](auto done) {
-        client->updateMemberPermissions(joMemberId, false, std::nullopt, std::nullopt, done);
-    }));
+    ASSERT_TRUE(run<void>(
+        [&](auto done) { client->updateMemberPermissions(joMemberId, false, std::nullopt, std::nullopt, done); }));
     useToken(joToken);
     EXPECT_EQ(networkError(run<void>([&](auto done) { client->deleteDevice(device, done); })),
               NetworkError::forbidden());
 
     useToken(patToken);
-    ASSERT_TRUE(run<void>([&](auto done) {
-        client->updateMemberPermissions(joMemberId, std::nullopt, std::nullopt, false, done);
-    }));
+    ASSERT_TRUE(run<void>(
+        [&](auto done) { client->updateMemberPermissions(joMemberId, std::nullopt, std::nullopt, false, done); }));
     useToken(joToken);
     EXPECT_EQ(networkError(run<records::ChildrenResponse>([&](auto done) { client->getChildren(done); })),
               NetworkError::forbidden());
@@ -245,8 +240,7 @@ TEST_F(HomeNetworkTest, CreatedForTheAddressTheRequestCameFrom) {
     EXPECT_EQ(networkError(unconfirmed), NetworkError::serverError("Please confirm that you are at home"));
 
     loop.advance(1h);
-    auto updated = run<records::UpdateHomeNetworkIPResponse>(
-        [&](auto done) { client->updateHomeNetworkIP(done); });
+    auto updated = run<records::UpdateHomeNetworkIPResponse>([&](auto done) { client->updateHomeNetworkIP(done); });
     ASSERT_TRUE(updated) << describe(updated);
     EXPECT_EQ(updated->publicIP, "127.0.0.1");
     EXPECT_EQ(updated->updatedAt, "2026-01-01T01:00:00Z");
@@ -254,8 +248,7 @@ TEST_F(HomeNetworkTest, CreatedForTheAddressTheRequestCameFrom) {
 
 TEST_F(HomeNetworkTest, UpdatingWithoutAHomeNetworkIsNotFound) {
     registerParent();
-    auto updated = run<records::UpdateHomeNetworkIPResponse>(
-        [&](auto done) { client->updateHomeNetworkIP(done); });
+    auto updated = run<records::UpdateHomeNetworkIPResponse>([&](auto done) { client->updateHomeNetworkIP(done); });
     EXPECT_EQ(networkError(updated), NetworkError::notFound());
 }
 
@@ -267,8 +260,7 @@ TEST_F(HomeNetworkTest, AnotherAddressDoesNotMatchUntilUpdated) {
     ASSERT_TRUE(run<records::CreateHomeNetworkResponse>(
         [&](auto done) { client->createHomeNetwork(std::nullopt, true, done); }));
     auto ask = [&](const std::string& method, const std::string& path, const std::string& body) {
-        return server->service().handle(
-            {method, "/api/v1" + path, "Bearer " + currentToken(), body, "203.0.113.9"});
+        return server->service().handle({method, "/api/v1" + path, "Bearer " + currentToken(), body, "203.0.113.9"});
     };
     auto away = records::read<records::HomeNetworkResponse>(ask("GET", "/home-network", "").body);
     ASSERT_TRUE(away);

@@ -29,26 +29,47 @@ TEST_F(RobustnessTest, GarbageBodiesOnEveryRouteGetAnAnswerNotACrash) {
     std::string device = enrollDevice(sam.id);
     const std::string bearer = "Bearer " + currentToken();
     const std::vector<std::pair<std::string, std::string>> routes{
-        {"POST", "/auth/register"},         {"POST", "/auth/login"},
-        {"POST", "/enrollment/init"},       {"POST", "/enrollment/complete"},
-        {"POST", "/enrollment/manual"},     {"POST", "/device/checkin"},
-        {"POST", "/children"},              {"PUT", "/children/" + sam.id},
+        {"POST", "/auth/register"},
+        {"POST", "/auth/login"},
+        {"POST", "/enrollment/init"},
+        {"POST", "/enrollment/complete"},
+        {"POST", "/enrollment/manual"},
+        {"POST", "/device/checkin"},
+        {"POST", "/children"},
+        {"PUT", "/children/" + sam.id},
         {"POST", "/children/" + sam.id + "/devices"},
         {"PUT", "/children/" + sam.id + "/policy"},
         {"POST", "/children/" + sam.id + "/policy/block"},
         {"POST", "/children/" + sam.id + "/policy/allow"},
-        {"PUT", "/devices/" + device},      {"PUT", "/devices/" + device + "/policy"},
+        {"PUT", "/devices/" + device},
+        {"PUT", "/devices/" + device + "/policy"},
         {"POST", "/devices/" + device + "/policy/block"},
-        {"POST", "/home-network"},          {"POST", "/home-network/update-ip"},
-        {"POST", "/family/invite"},         {"POST", "/family/join"},
-        {"PUT", "/family/members/whoever"}, {"DELETE", "/auth/account"},
+        {"POST", "/home-network"},
+        {"POST", "/home-network/update-ip"},
+        {"POST", "/family/invite"},
+        {"POST", "/family/join"},
+        {"PUT", "/family/members/whoever"},
+        {"DELETE", "/auth/account"},
     };
     std::vector<std::string> bodies{
-        "", "null", "[]", "\"text\"", "42", "{", "{}", "{\"a\":}", std::string("{\"\0\":1}", 7),
-        "{\"email\":null,\"password\":[],\"name\":{}}", "{\"domain\":\"\xff\xfe\"}",
-        "{\"domain\":\"\\u0000\"}", "{\"is_blocked\":1,\"block_mode\":true}",
-        "{\"confirm\":\"yes\"}", "{\"birth_year\":1e400}", "{\"name\":\"x\",\"birth_year\":1.5}",
-        "{\"device_id\":" + std::string(5000, '9') + "}", std::string(200000, '[') ,
+        "",
+        "null",
+        "[]",
+        "\"text\"",
+        "42",
+        "{",
+        "{}",
+        "{\"a\":}",
+        std::string("{\"\0\":1}", 7),
+        "{\"email\":null,\"password\":[],\"name\":{}}",
+        "{\"domain\":\"\xff\xfe\"}",
+        "{\"domain\":\"\\u0000\"}",
+        "{\"is_blocked\":1,\"block_mode\":true}",
+        "{\"confirm\":\"yes\"}",
+        "{\"birth_year\":1e400}",
+        "{\"name\":\"x\",\"birth_year\":1.5}",
+        "{\"device_id\":" + std::string(5000, '9') + "}",
+        std::string(200000, '['),
         "{\"password\":\"" + std::string(100000, 'p') + "\"}",
     };
     std::mt19937 random(20260101);
@@ -99,8 +120,7 @@ TEST_F(RobustnessTest, MalformedTargetsAndHeadersAreRefusedPlainly) {
 // Raw HTTPS, outside our client: what the transport itself refuses still gets a JSON answer,
 // and the certificate verifies against the CA the stand-in hands out.
 TEST_F(RobustnessTest, OverHttpsErrorsAreJsonAndTheCertificateVerifies) {
-    auto send = [&](const std::string& method, const std::string& path, const std::string& body,
-                    long& status) {
+    auto send = [&](const std::string& method, const std::string& path, const std::string& body, long& status) {
         std::string answer;
         CURL* curl = curl_easy_init();
         curl_easy_setopt(curl, CURLOPT_URL, (server->origin() + path).c_str());
@@ -108,11 +128,11 @@ TEST_F(RobustnessTest, OverHttpsErrorsAreJsonAndTheCertificateVerifies) {
         curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
         curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
         curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-        curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION,
-                         +[](char* data, size_t size, size_t count, void* out) {
-                             static_cast<std::string*>(out)->append(data, size * count);
-                             return size * count;
-                         });
+        curl_easy_setopt(
+            curl, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* out) {
+                static_cast<std::string*>(out)->append(data, size * count);
+                return size * count;
+            });
         curl_easy_setopt(curl, CURLOPT_WRITEDATA, &answer);
         CURLcode code = curl_easy_perform(curl);
         curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
@@ -134,7 +154,8 @@ TEST_F(RobustnessTest, OverHttpsErrorsAreJsonAndTheCertificateVerifies) {
 }
 
 TEST(RequestTargetTest, SegmentsAreDecodedOneByOne) {
-    auto target = RequestTarget::parse("/api/v1/children/c%2F1/policy/block/a%2Fb.com?limit=5&since=2026-01-01T00%3A00%3A00Z&limit=9");
+    auto target = RequestTarget::parse(
+        "/api/v1/children/c%2F1/policy/block/a%2Fb.com?limit=5&since=2026-01-01T00%3A00%3A00Z&limit=9");
     ASSERT_TRUE(target);
     EXPECT_EQ(target->segments,
               (std::vector<std::string>{"api", "v1", "children", "c/1", "policy", "block", "a/b.com"}));
@@ -151,12 +172,9 @@ TEST(DnsActivityTest, DomainsAreKeptInOneCanonicalForm) {
         std::optional<std::string> kept;
     };
     const Case cases[] = {
-        {"YouTube.COM", "youtube.com"},  {"example.com.", "example.com"},
-        {"_dmarc.example.com", "_dmarc.example.com"},
-        {"localhost", std::nullopt},     {".example.com", std::nullopt},
-        {"example..com", std::nullopt},  {"exa mple.com", std::nullopt},
-        {"example.com..", std::nullopt},
-        {"a.b", "a.b"},
+        {"YouTube.COM", "youtube.com"}, {"example.com.", "example.com"}, {"_dmarc.example.com", "_dmarc.example.com"},
+        {"localhost", std::nullopt},    {".example.com", std::nullopt},  {"example..com", std::nullopt},
+        {"exa mple.com", std::nullopt}, {"example.com..", std::nullopt}, {"a.b", "a.b"},
     };
     for (const Case& c : cases) EXPECT_EQ(normaliseDomain(c.given), c.kept) << c.given;
     std::string longLabel(64, 'a');
@@ -219,8 +237,7 @@ TEST(DnsActivityTest, TrafficDependsOnlyOnCheckInsAndTime) {
         std::vector<std::pair<std::int64_t, std::string>> seen;
         for (auto reading : readings) {
             activity.advance(start + reading, 10s, [&](const Query& query) {
-                seen.emplace_back(std::chrono::duration_cast<std::chrono::seconds>(
-                                      query.at - start).count(),
+                seen.emplace_back(std::chrono::duration_cast<std::chrono::seconds>(query.at - start).count(),
                                   std::string(query.domain));
             });
         }

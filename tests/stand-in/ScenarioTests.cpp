@@ -27,8 +27,8 @@ TEST_F(ScenarioTest, ParentEnrolsChildDeviceAndSeesBlockedDomainInActivity) {
     defaults.remove(client::NetworkService::regionKey);
     auto started = startEnrollment("Sam's iPad");
     ASSERT_EQ(started.enrollmentCode.size(), 6u);
-    auto pending = run<records::EnrollmentStatusResponse>(
-        [&](auto done) { client->getEnrollmentStatus(started.deviceId, done); });
+    auto pending =
+        run<records::EnrollmentStatusResponse>([&](auto done) { client->getEnrollmentStatus(started.deviceId, done); });
     ASSERT_TRUE(pending) << describe(pending);
     EXPECT_EQ(pending->status, "pending");
     EXPECT_FALSE(pending->dohEndpoint);
@@ -36,9 +36,8 @@ TEST_F(ScenarioTest, ParentEnrolsChildDeviceAndSeesBlockedDomainInActivity) {
     // Parent's device scans the QR code and completes with its code.
     useToken(parentToken);
     defaults.set(client::NetworkService::regionKey, std::string("australia"));
-    auto completed = run<records::CompleteEnrollmentResponse>([&](auto done) {
-        client->completeEnrollment(started.enrollmentCode, "Sam's iPad", child.id, false, done);
-    });
+    auto completed = run<records::CompleteEnrollmentResponse>(
+        [&](auto done) { client->completeEnrollment(started.enrollmentCode, "Sam's iPad", child.id, false, done); });
     ASSERT_TRUE(completed) << describe(completed);
     EXPECT_EQ(completed->device.id, started.deviceId);
     EXPECT_EQ(completed->device.childId, child.id);
@@ -47,8 +46,8 @@ TEST_F(ScenarioTest, ParentEnrolsChildDeviceAndSeesBlockedDomainInActivity) {
     // Child device: the status is now completed, with the endpoint and the API base it keeps.
     client::NetworkService::clearToken();
     defaults.remove(client::NetworkService::regionKey);
-    auto done = run<records::EnrollmentStatusResponse>(
-        [&](auto cb) { client->getEnrollmentStatus(started.deviceId, cb); });
+    auto done =
+        run<records::EnrollmentStatusResponse>([&](auto cb) { client->getEnrollmentStatus(started.deviceId, cb); });
     ASSERT_TRUE(done) << describe(done);
     EXPECT_EQ(done->status, "completed");
     ASSERT_TRUE(done->dohEndpoint);
@@ -65,8 +64,7 @@ TEST_F(ScenarioTest, ParentEnrolsChildDeviceAndSeesBlockedDomainInActivity) {
 
     // Parent blocks a domain the device asks for; the device keeps checking in.
     useToken(parentToken);
-    auto policy = run<records::ChildPolicy>(
-        [&](auto cb) { client->blockChildDomain(child.id, "youtube.com", cb); });
+    auto policy = run<records::ChildPolicy>([&](auto cb) { client->blockChildDomain(child.id, "youtube.com", cb); });
     ASSERT_TRUE(policy) << describe(policy);
     EXPECT_EQ(policy->blockedDomains, std::vector<std::string>{"youtube.com"});
     for (int minute = 0; minute < 3; ++minute) {
@@ -75,8 +73,7 @@ TEST_F(ScenarioTest, ParentEnrolsChildDeviceAndSeesBlockedDomainInActivity) {
     }
 
     // The child's activity, as the child screen asks for it: the device's log over a window.
-    auto logs = run<std::vector<records::DNSLog>>(
-        [&](auto cb) { client->getLogs({started.deviceId}, 3600, 100, cb); });
+    auto logs = run<std::vector<records::DNSLog>>([&](auto cb) { client->getLogs({started.deviceId}, 3600, 100, cb); });
     ASSERT_TRUE(logs) << describe(logs);
     ASSERT_FALSE(logs->empty());
     auto isYouTube = [](const records::DNSLog& log) { return log.baseDomain() == "youtube.com"; };
@@ -86,9 +83,8 @@ TEST_F(ScenarioTest, ParentEnrolsChildDeviceAndSeesBlockedDomainInActivity) {
         EXPECT_EQ(log.deviceId, started.deviceId);
         EXPECT_EQ(log.wasBlocked, isYouTube(log)) << log.domain << " at " << log.timestamp;
     }
-    EXPECT_TRUE(std::is_sorted(logs->begin(), logs->end(), [](const auto& a, const auto& b) {
-        return a.timestamp > b.timestamp;
-    }));
+    EXPECT_TRUE(std::is_sorted(logs->begin(), logs->end(),
+                               [](const auto& a, const auto& b) { return a.timestamp > b.timestamp; }));
 }
 
 }  // namespace

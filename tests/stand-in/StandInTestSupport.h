@@ -50,8 +50,8 @@ Result<T> await(platform::TestRunLoop& loop, const std::function<void(Callback<T
     });
     if (!arrived) {
         ADD_FAILURE() << "the operation did not call back";
-        return std::unexpected(client::ClientError(client::TransportError{
-            client::TransportError::Kind::timedOut, 0, "no callback in the test's bound"}));
+        return std::unexpected(client::ClientError(
+            client::TransportError{client::TransportError::Kind::timedOut, 0, "no callback in the test's bound"}));
     }
     std::lock_guard lock(slot->mutex);
     return std::move(*slot->result);
@@ -97,8 +97,7 @@ protected:
         server = std::move(*started);
         static std::atomic<int> counter{0};
         caFile = (std::filesystem::temp_directory_path() /
-                  ("norvanta-stand-in-test-" + std::to_string(::getpid()) + "-" +
-                   std::to_string(counter++) + ".pem"))
+                  ("norvanta-stand-in-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".pem"))
                      .string();
         std::ofstream(caFile, std::ios::binary | std::ios::trunc) << server->authorityPem();
         client::ClientSettings settings;
@@ -116,12 +115,10 @@ protected:
     }
 
     // Registers a parent; the client keeps the new session token.
-    records::AuthResponse registerParent(const std::string& email = "pat@example.com",
-                                         const std::string& name = "Pat",
+    records::AuthResponse registerParent(const std::string& email = "pat@example.com", const std::string& name = "Pat",
                                          const std::string& password = "secret-pass") {
         auto result = run<records::AuthResponse>([&](auto done) {
-            client->registerAccount(email, password, "0400 000 000", name, std::string("australia"),
-                                    done);
+            client->registerAccount(email, password, "0400 000 000", name, std::string("australia"), done);
         });
         EXPECT_TRUE(result) << describe(result);
         return result ? *result : records::AuthResponse{};
@@ -146,19 +143,16 @@ protected:
     }
 
     // Enrols a device with the signed-in parent's session; returns the device's identifier.
-    std::string enrollDevice(const std::optional<std::string>& childId,
-                             const std::string& deviceName = "Sam's iPad") {
+    std::string enrollDevice(const std::optional<std::string>& childId, const std::string& deviceName = "Sam's iPad") {
         auto started = startEnrollment(deviceName);
-        auto completed = run<records::CompleteEnrollmentResponse>([&](auto done) {
-            client->completeEnrollment(started.enrollmentCode, deviceName, childId, false, done);
-        });
+        auto completed = run<records::CompleteEnrollmentResponse>(
+            [&](auto done) { client->completeEnrollment(started.enrollmentCode, deviceName, childId, false, done); });
         EXPECT_TRUE(completed) << describe(completed);
         return started.deviceId;
     }
 
     Result<records::CheckinResponse> checkin(const std::string& deviceId) {
-        return run<records::CheckinResponse>(
-            [&](auto done) { client->checkin(deviceId, "ios", done); });
+        return run<records::CheckinResponse>([&](auto done) { client->checkin(deviceId, "ios", done); });
     }
 
     platform::MemoryKeychain keychain;

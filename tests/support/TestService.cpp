@@ -27,9 +27,8 @@ namespace norvanta::testing {
 namespace {
 
 bool equalsIgnoringCase(std::string_view a, std::string_view b) {
-    return std::ranges::equal(a, b, [](unsigned char x, unsigned char y) {
-        return std::tolower(x) == std::tolower(y);
-    });
+    return std::ranges::equal(a, b,
+                              [](unsigned char x, unsigned char y) { return std::tolower(x) == std::tolower(y); });
 }
 
 // Enough for every test that runs many slow requests side by side; each connection holds a
@@ -37,14 +36,11 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 constexpr std::size_t kServiceThreads = 48;
 
 // httplib adds these to the request's headers itself; they were never sent.
-constexpr std::string_view kAddedHeaders[] = {"REMOTE_ADDR", "REMOTE_PORT", "LOCAL_ADDR",
-                                              "LOCAL_PORT"};
+constexpr std::string_view kAddedHeaders[] = {"REMOTE_ADDR", "REMOTE_PORT", "LOCAL_ADDR", "LOCAL_PORT"};
 
 }  // namespace
 
-std::string RecordedRequest::path() const {
-    return target.substr(0, target.find('?'));
-}
+std::string RecordedRequest::path() const { return target.substr(0, target.find('?')); }
 
 std::string RecordedRequest::query() const {
     const auto mark = target.find('?');
@@ -171,9 +167,8 @@ struct TestService::Impl {
         recordedRequest.target = request.target;
         recordedRequest.body = request.body;
         for (const auto& [name, value] : request.headers) {
-            const bool added = std::ranges::any_of(kAddedHeaders, [&](std::string_view added) {
-                return name == added;
-            });
+            const bool added =
+                std::ranges::any_of(kAddedHeaders, [&](std::string_view added) { return name == added; });
             if (!added) recordedRequest.headers.emplace_back(name, value);
         }
         return recordedRequest;
@@ -202,9 +197,8 @@ struct TestService::Impl {
             response.status = 404;
             return;
         }
-        Answer answer = std::holds_alternative<Answer>(*responder)
-                            ? std::get<Answer>(*responder)
-                            : std::get<Handler>(*responder)(arrived);
+        Answer answer = std::holds_alternative<Answer>(*responder) ? std::get<Answer>(*responder)
+                                                                   : std::get<Handler>(*responder)(arrived);
 
         if (answer.delay > std::chrono::milliseconds::zero()) {
             // A slow server, simulated in real time on this connection's own thread only.
@@ -227,8 +221,7 @@ TestService::TestService() : impl_(std::make_unique<Impl>()) {
     if (!chain) throw std::runtime_error("test service: " + chain.error());
     impl.certificates = std::move(*chain);
 
-    std::string directoryTemplate =
-        (std::filesystem::temp_directory_path() / "norvanta-test-service-XXXXXX").string();
+    std::string directoryTemplate = (std::filesystem::temp_directory_path() / "norvanta-test-service-XXXXXX").string();
     if (::mkdtemp(directoryTemplate.data()) == nullptr) {
         throw std::runtime_error("test service: cannot create a temporary directory");
     }
@@ -241,10 +234,10 @@ TestService::TestService() : impl_(std::make_unique<Impl>()) {
     }
 
     impl.server = std::make_unique<ServiceServer>([&impl](SSL_CTX& context) {
-        return SSL_CTX_set_min_proto_version(&context, TLS1_2_VERSION) == 1
-               && SSL_CTX_use_certificate(&context, impl.certificates.server.get()) == 1
-               && SSL_CTX_use_PrivateKey(&context, impl.certificates.serverKey.get()) == 1
-               && SSL_CTX_check_private_key(&context) == 1;
+        return SSL_CTX_set_min_proto_version(&context, TLS1_2_VERSION) == 1 &&
+               SSL_CTX_use_certificate(&context, impl.certificates.server.get()) == 1 &&
+               SSL_CTX_use_PrivateKey(&context, impl.certificates.serverKey.get()) == 1 &&
+               SSL_CTX_check_private_key(&context) == 1;
     });
     ServiceServer& server = *impl.server;
     if (!server.is_valid()) throw std::runtime_error("test service: TLS context set-up failed");
@@ -285,21 +278,13 @@ TestService::TestService() : impl_(std::make_unique<Impl>()) {
     }
 }
 
-TestService::~TestService() {
-    stop();
-}
+TestService::~TestService() { stop(); }
 
-int TestService::port() const {
-    return impl_->port;
-}
+int TestService::port() const { return impl_->port; }
 
-std::string TestService::origin() const {
-    return "https://127.0.0.1:" + std::to_string(impl_->port);
-}
+std::string TestService::origin() const { return "https://127.0.0.1:" + std::to_string(impl_->port); }
 
-std::string TestService::caFile() const {
-    return impl_->caPath;
-}
+std::string TestService::caFile() const { return impl_->caPath; }
 
 void TestService::on(std::string method, std::string path, Answer answer) {
     std::lock_guard lock(impl_->scriptMutex);
@@ -328,8 +313,7 @@ std::size_t TestService::requestCount() const {
 
 bool TestService::waitForRequests(std::size_t count, std::chrono::milliseconds bound) const {
     std::unique_lock lock(impl_->requestsMutex);
-    return impl_->requestsChanged.wait_for(lock, bound,
-                                           [&] { return impl_->recorded.size() >= count; });
+    return impl_->requestsChanged.wait_for(lock, bound, [&] { return impl_->recorded.size() >= count; });
 }
 
 void TestService::clearRequests() {
@@ -337,9 +321,7 @@ void TestService::clearRequests() {
     impl_->recorded.clear();
 }
 
-std::size_t TestService::connectionCount() const {
-    return impl_->connections;
-}
+std::size_t TestService::connectionCount() const { return impl_->connections; }
 
 void TestService::stop() {
     Impl& impl = *impl_;

@@ -75,8 +75,7 @@ public:
         } else {
             curl_easy_setopt(handle_, CURLOPT_CUSTOMREQUEST, request.method.c_str());
             curl_easy_setopt(handle_, CURLOPT_POSTFIELDS, request.body.c_str());
-            curl_easy_setopt(handle_, CURLOPT_POSTFIELDSIZE_LARGE,
-                             static_cast<curl_off_t>(request.body.size()));
+            curl_easy_setopt(handle_, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(request.body.size()));
         }
         curl_easy_setopt(handle_, CURLOPT_WRITEFUNCTION, &append);
         curl_easy_setopt(handle_, CURLOPT_WRITEDATA, &reply.body);
@@ -108,9 +107,7 @@ Reply fetch(const TestService& service, const std::string& target, const Request
     return curl.perform(service.origin() + target, service.caFile(), request);
 }
 
-TEST(TestServiceTls, CurlReady) {
-    ASSERT_EQ(curlReady, CURLE_OK);
-}
+TEST(TestServiceTls, CurlReady) { ASSERT_EQ(curlReady, CURLE_OK); }
 
 struct HostCase {
     const char* name;
@@ -126,8 +123,7 @@ TEST_P(TestServiceHosts, AnswersOverTlsVerifiedAgainstItsCa) {
     service.on("GET", "/ping", Answer{200, {}, "pong"});
 
     Curl curl;
-    const std::string url =
-        std::string("https://") + GetParam().host + ":" + std::to_string(service.port()) + "/ping";
+    const std::string url = std::string("https://") + GetParam().host + ":" + std::to_string(service.port()) + "/ping";
     const Reply reply = curl.perform(url, service.caFile());
 
     ASSERT_EQ(reply.code, CURLE_OK) << reply.error;
@@ -135,10 +131,9 @@ TEST_P(TestServiceHosts, AnswersOverTlsVerifiedAgainstItsCa) {
     EXPECT_EQ(reply.body, "pong");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    NamesInTheCertificate, TestServiceHosts,
-    ::testing::Values(HostCase{"ip_address", "127.0.0.1"}, HostCase{"localhost", "localhost"}),
-    [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(NamesInTheCertificate, TestServiceHosts,
+                         ::testing::Values(HostCase{"ip_address", "127.0.0.1"}, HostCase{"localhost", "localhost"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TestServiceTls, OriginNamesTheLoopbackAddressAndPort) {
     TestService service;
@@ -200,13 +195,12 @@ TEST_P(TestServiceTargets, RecordsTheTargetExactlyAsSent) {
 
 INSTANTIATE_TEST_SUITE_P(
     RawTargets, TestServiceTargets,
-    ::testing::Values(
-        TargetCase{"encoded_slash_and_colons", "/api/v1/x%2Fy?since=2026-01-01T00%3A00%3A00Z"},
-        TargetCase{"encoded_space_plus_and_percent", "/api/v1/children/a%20b%2B%25?q=a+b&r=%26"},
-        TargetCase{"lowercase_escapes", "/api/v1/domains/ex%2fample%3a8080"},
-        TargetCase{"dot_segments_not_normalised", "/api/v1/a/../b/./c"},
-        TargetCase{"empty_query", "/api/v1/children?"},
-        TargetCase{"encoded_unicode", "/api/v1/children/%C3%A9l%C3%A8ve"}),
+    ::testing::Values(TargetCase{"encoded_slash_and_colons", "/api/v1/x%2Fy?since=2026-01-01T00%3A00%3A00Z"},
+                      TargetCase{"encoded_space_plus_and_percent", "/api/v1/children/a%20b%2B%25?q=a+b&r=%26"},
+                      TargetCase{"lowercase_escapes", "/api/v1/domains/ex%2fample%3a8080"},
+                      TargetCase{"dot_segments_not_normalised", "/api/v1/a/../b/./c"},
+                      TargetCase{"empty_query", "/api/v1/children?"},
+                      TargetCase{"encoded_unicode", "/api/v1/children/%C3%A9l%C3%A8ve"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TestServiceRecording, SplitsTheRawTargetIntoPathAndQuery) {
@@ -224,12 +218,11 @@ TEST(TestServiceRecording, RecordsMethodHeadersAndBody) {
     service.on("PUT", "/api/v1/children/7", Answer{204});
     const std::string body = R"({"name":"Mia","blocked":["a.example","b.example"]})";
 
-    const Reply reply = fetch(service, "/api/v1/children/7",
-                              Request{"PUT",
-                                      {"Authorization: Bearer token-123",
-                                       "Content-Type: application/json", "X-Trace: one",
-                                       "X-Trace: two"},
-                                      body});
+    const Reply reply = fetch(
+        service, "/api/v1/children/7",
+        Request{"PUT",
+                {"Authorization: Bearer token-123", "Content-Type: application/json", "X-Trace: one", "X-Trace: two"},
+                body});
 
     ASSERT_EQ(reply.code, CURLE_OK) << reply.error;
     EXPECT_EQ(reply.status, 204);
@@ -288,9 +281,7 @@ struct RouteCase {
     long status;
 };
 
-void PrintTo(const RouteCase& value, std::ostream* out) {
-    *out << value.method << ' ' << value.target;
-}
+void PrintTo(const RouteCase& value, std::ostream* out) { *out << value.method << ' ' << value.target; }
 
 class TestServiceRoutes : public ::testing::TestWithParam<RouteCase> {};
 
@@ -312,15 +303,14 @@ TEST_P(TestServiceRoutes, MatchesMethodAndRawPath) {
 
 INSTANTIATE_TEST_SUITE_P(
     Routing, TestServiceRoutes,
-    ::testing::Values(
-        RouteCase{"scripted_route", "GET", "/api/v1/children", 200},
-        RouteCase{"query_is_not_part_of_the_route", "GET", "/api/v1/children?page=2", 200},
-        RouteCase{"unscripted_path_is_404", "GET", "/api/v1/nothing", 404},
-        RouteCase{"other_method_is_404", "POST", "/api/v1/children", 404},
-        RouteCase{"trailing_slash_is_another_path", "GET", "/api/v1/children/", 404},
-        RouteCase{"encoded_slash_matches_as_sent", "GET", "/api/v1/domains/a%2Fb", 200},
-        RouteCase{"decoded_form_does_not_match", "GET", "/api/v1/domains/a/b", 404},
-        RouteCase{"other_escape_case_does_not_match", "GET", "/api/v1/domains/a%2fb", 404}),
+    ::testing::Values(RouteCase{"scripted_route", "GET", "/api/v1/children", 200},
+                      RouteCase{"query_is_not_part_of_the_route", "GET", "/api/v1/children?page=2", 200},
+                      RouteCase{"unscripted_path_is_404", "GET", "/api/v1/nothing", 404},
+                      RouteCase{"other_method_is_404", "POST", "/api/v1/children", 404},
+                      RouteCase{"trailing_slash_is_another_path", "GET", "/api/v1/children/", 404},
+                      RouteCase{"encoded_slash_matches_as_sent", "GET", "/api/v1/domains/a%2Fb", 200},
+                      RouteCase{"decoded_form_does_not_match", "GET", "/api/v1/domains/a/b", 404},
+                      RouteCase{"other_escape_case_does_not_match", "GET", "/api/v1/domains/a%2fb", 404}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(TestServiceScript, GivesQueuedAnswersInOrderAndRepeatsTheLast) {
@@ -354,8 +344,8 @@ TEST(TestServiceScript, HandlerSeesTheRecordedRequestAndKeepsState) {
         const int count = ++refreshes;
         return Answer{200,
                       {{"Content-Type", "application/json"}},
-                      "{\"count\":" + std::to_string(count) + ",\"sent\":\"" + request.body
-                          + "\",\"target\":\"" + request.target + "\"}"};
+                      "{\"count\":" + std::to_string(count) + ",\"sent\":\"" + request.body + "\",\"target\":\"" +
+                          request.target + "\"}"};
     });
 
     const Reply first = fetch(service, "/api/v1/auth/refresh?x=1", Request{"POST", {}, "a"});
@@ -417,8 +407,7 @@ TEST(TestServiceConnections, CountsAConnectionRefusedForItsCertificate) {
     TestService other;
 
     Curl curl;
-    EXPECT_EQ(curl.perform(service.origin() + "/a", other.caFile()).code,
-              CURLE_PEER_FAILED_VERIFICATION);
+    EXPECT_EQ(curl.perform(service.origin() + "/a", other.caFile()).code, CURLE_PEER_FAILED_VERIFICATION);
 
     EXPECT_EQ(service.connectionCount(), 1u);
     EXPECT_EQ(service.requestCount(), 0u);

@@ -38,9 +38,7 @@ namespace {
 constexpr int phoneWidth = 390;
 constexpr int phoneHeight = 844;
 
-void printLine(const QString& text) {
-    std::fprintf(stderr, "[Preview] %s\n", qPrintable(text));
-}
+void printLine(const QString& text) { std::fprintf(stderr, "[Preview] %s\n", qPrintable(text)); }
 
 struct Screen {
     QString displayName;  // used in the output file names

@@ -57,9 +57,8 @@ bool setRandomSerial(X509* certificate) {
 
 // A certificate for `key` named `commonName`, signed by `issuerKey` under `issuer` (itself when
 // issuer is null). The extensions make it a CA or a TLS server certificate.
-std::expected<Certificate, std::string> makeCertificate(EVP_PKEY* key, const char* commonName,
-                                                        X509* issuer, EVP_PKEY* issuerKey,
-                                                        bool isAuthority) {
+std::expected<Certificate, std::string> makeCertificate(EVP_PKEY* key, const char* commonName, X509* issuer,
+                                                        EVP_PKEY* issuerKey, bool isAuthority) {
     Certificate certificate(X509_new());
     if (!certificate) {
         return std::unexpected(failure("X509_new"));
@@ -70,13 +69,10 @@ std::expected<Certificate, std::string> makeCertificate(EVP_PKEY* key, const cha
     X509_NAME* name = X509_get_subject_name(cert);
     if (X509_set_version(cert, 2) != 1 || !setRandomSerial(cert) ||
         X509_gmtime_adj(X509_getm_notBefore(cert), -hour) == nullptr ||
-        X509_gmtime_adj(X509_getm_notAfter(cert), thirtyDays) == nullptr ||
-        X509_set_pubkey(cert, key) != 1 ||
-        X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC,
-                                   reinterpret_cast<const unsigned char*>("Norvanta stand-in"), -1,
-                                   -1, 0) != 1 ||
-        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
-                                   reinterpret_cast<const unsigned char*>(commonName), -1, -1,
+        X509_gmtime_adj(X509_getm_notAfter(cert), thirtyDays) == nullptr || X509_set_pubkey(cert, key) != 1 ||
+        X509_NAME_add_entry_by_txt(name, "O", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("Norvanta stand-in"),
+                                   -1, -1, 0) != 1 ||
+        X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>(commonName), -1, -1,
                                    0) != 1) {
         return std::unexpected(failure("certificate fields"));
     }
@@ -84,18 +80,16 @@ std::expected<Certificate, std::string> makeCertificate(EVP_PKEY* key, const cha
     if (X509_set_issuer_name(cert, X509_get_subject_name(signer)) != 1) {
         return std::unexpected(failure("issuer name"));
     }
-    bool extensions =
-        isAuthority
-            ? addExtension(cert, signer, NID_basic_constraints, "critical,CA:TRUE,pathlen:0") &&
-                  addExtension(cert, signer, NID_key_usage, "critical,keyCertSign,cRLSign") &&
-                  addExtension(cert, signer, NID_subject_key_identifier, "hash")
-            : addExtension(cert, signer, NID_basic_constraints, "critical,CA:FALSE") &&
-                  addExtension(cert, signer, NID_key_usage, "critical,digitalSignature") &&
-                  addExtension(cert, signer, NID_ext_key_usage, "serverAuth") &&
-                  addExtension(cert, signer, NID_subject_key_identifier, "hash") &&
-                  addExtension(cert, signer, NID_authority_key_identifier, "keyid:always") &&
-                  addExtension(cert, signer, NID_subject_alt_name,
-                               "IP:127.0.0.1,IP:::1,DNS:localhost");
+    bool extensions = isAuthority
+                          ? addExtension(cert, signer, NID_basic_constraints, "critical,CA:TRUE,pathlen:0") &&
+                                addExtension(cert, signer, NID_key_usage, "critical,keyCertSign,cRLSign") &&
+                                addExtension(cert, signer, NID_subject_key_identifier, "hash")
+                          : addExtension(cert, signer, NID_basic_constraints, "critical,CA:FALSE") &&
+                                addExtension(cert, signer, NID_key_usage, "critical,digitalSignature") &&
+                                addExtension(cert, signer, NID_ext_key_usage, "serverAuth") &&
+                                addExtension(cert, signer, NID_subject_key_identifier, "hash") &&
+                                addExtension(cert, signer, NID_authority_key_identifier, "keyid:always") &&
+                                addExtension(cert, signer, NID_subject_alt_name, "IP:127.0.0.1,IP:::1,DNS:localhost");
     if (!extensions) {
         return std::unexpected(failure("certificate extensions"));
     }
@@ -113,13 +107,12 @@ std::expected<CertificateChain, std::string> CertificateChain::make() {
     if (!authorityKey || !serverKey) {
         return std::unexpected(failure("key generation"));
     }
-    auto authority = makeCertificate(authorityKey.get(), "Norvanta stand-in authority", nullptr,
-                                     authorityKey.get(), true);
+    auto authority =
+        makeCertificate(authorityKey.get(), "Norvanta stand-in authority", nullptr, authorityKey.get(), true);
     if (!authority) {
         return std::unexpected(authority.error());
     }
-    auto server = makeCertificate(serverKey.get(), "localhost", authority->get(),
-                                  authorityKey.get(), false);
+    auto server = makeCertificate(serverKey.get(), "localhost", authority->get(), authorityKey.get(), false);
     if (!server) {
         return std::unexpected(server.error());
     }

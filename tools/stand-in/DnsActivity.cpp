@@ -8,10 +8,9 @@ namespace norvanta::standin {
 namespace {
 
 constexpr std::array<std::string_view, 14> domains{
-    "www.google.com",    "www.youtube.com",   "i.ytimg.com",        "www.wikipedia.org",
-    "cdn.roblox.com",    "www.tiktok.com",    "api.minecraft.net",  "www.bbc.co.uk",
-    "www.news.com.au",   "static.reddit.com", "discord.com",        "www.instagram.com",
-    "edge.fortnite.com", "khanacademy.org",
+    "www.google.com", "www.youtube.com",   "i.ytimg.com",       "www.wikipedia.org", "cdn.roblox.com",
+    "www.tiktok.com", "api.minecraft.net", "www.bbc.co.uk",     "www.news.com.au",   "static.reddit.com",
+    "discord.com",    "www.instagram.com", "edge.fortnite.com", "khanacademy.org",
 };
 
 std::int64_t secondsSinceEpoch(platform::WallTime time) {
@@ -70,8 +69,8 @@ std::optional<std::string> normaliseDomain(std::string_view domain) {
             result.push_back(c);
             continue;
         }
-        bool allowed = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-                       c == '-' || c == '_';
+        bool allowed =
+            (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_';
         if (!allowed || ++labelLength > 63) {
             return std::nullopt;
         }

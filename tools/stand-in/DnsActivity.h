@@ -57,8 +57,7 @@ public:
     void checkedIn(platform::WallTime at, std::chrono::seconds window);
 
     // Calls `emit`, in time order, for every query made after the previous call and up to `now`.
-    void advance(platform::WallTime now, std::chrono::seconds interval,
-                 const std::function<void(const Query&)>& emit);
+    void advance(platform::WallTime now, std::chrono::seconds interval, const std::function<void(const Query&)>& emit);
 
 private:
     struct Span {

@@ -75,8 +75,7 @@ std::optional<RequestTarget> RequestTarget::parse(std::string_view target) {
         }
         auto equals = pair.find('=');
         auto name = percentDecode(pair.substr(0, equals));
-        auto value = percentDecode(equals == std::string_view::npos ? std::string_view{}
-                                                                     : pair.substr(equals + 1));
+        auto value = percentDecode(equals == std::string_view::npos ? std::string_view{} : pair.substr(equals + 1));
         if (!name || !value) {
             return std::nullopt;
         }

@@ -23,8 +23,7 @@ struct StandInServer::Transport {
     std::unique_ptr<httplib::SSLServer> server;
 };
 
-std::expected<std::unique_ptr<StandInServer>, std::string> StandInServer::start(
-    ServiceOptions options, int port) {
+std::expected<std::unique_ptr<StandInServer>, std::string> StandInServer::start(ServiceOptions options, int port) {
     auto chain = CertificateChain::make();
     if (!chain) {
         return std::unexpected("could not make certificates: " + chain.error());
@@ -39,8 +38,7 @@ std::expected<std::unique_ptr<StandInServer>, std::string> StandInServer::start(
     EVP_PKEY* key = transport.chain.serverKey.get();
     transport.server = std::make_unique<httplib::SSLServer>([certificate, key](SSL_CTX& context) {
         return SSL_CTX_set_min_proto_version(&context, TLS1_2_VERSION) == 1 &&
-               SSL_CTX_use_certificate(&context, certificate) == 1 &&
-               SSL_CTX_use_PrivateKey(&context, key) == 1 &&
+               SSL_CTX_use_certificate(&context, certificate) == 1 && SSL_CTX_use_PrivateKey(&context, key) == 1 &&
                SSL_CTX_check_private_key(&context) == 1;
     });
     httplib::SSLServer& server = *transport.server;
@@ -51,9 +49,8 @@ std::expected<std::unique_ptr<StandInServer>, std::string> StandInServer::start(
     self->service_ = std::make_unique<StandInService>(std::move(options));
     StandInService* service = self->service_.get();
     auto forward = [service](const httplib::Request& request, httplib::Response& response) {
-        ServiceRequest serviceRequest{request.method, request.target,
-                                      request.get_header_value("Authorization"), request.body,
-                                      request.remote_addr};
+        ServiceRequest serviceRequest{request.method, request.target, request.get_header_value("Authorization"),
+                                      request.body, request.remote_addr};
         ServiceReply reply = service->handle(serviceRequest);
         response.status = reply.status;
         response.set_content(reply.body, "application/json");
@@ -68,23 +65,21 @@ std::expected<std::unique_ptr<StandInServer>, std::string> StandInServer::start(
     server.set_payload_max_length(maxBodyBytes);
     // Answers the transport refuses on its own (a malformed request, a body too large) still
     // carry an error body.
-    server.set_error_handler(httplib::Server::HandlerWithResponse(
-        [](const httplib::Request&, httplib::Response& response) {
-        if (!response.body.empty()) {
-            return httplib::Server::HandlerResponse::Unhandled;
-        }
-        std::string message = response.status == 413 ? "Request body too large"
-                              : response.status == 404 ? "Not found"
-                                                       : "Bad request";
-        response.set_content(records::write(records::ErrorResponse{message}), "application/json");
-        return httplib::Server::HandlerResponse::Handled;
-    }));
-    server.set_exception_handler(
-        [](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
-            response.status = 500;
-            response.set_content(records::write(records::ErrorResponse{"Internal error"}),
-                                 "application/json");
-        });
+    server.set_error_handler(
+        httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& response) {
+            if (!response.body.empty()) {
+                return httplib::Server::HandlerResponse::Unhandled;
+            }
+            std::string message = response.status == 413   ? "Request body too large"
+                                  : response.status == 404 ? "Not found"
+                                                           : "Bad request";
+            response.set_content(records::write(records::ErrorResponse{message}), "application/json");
+            return httplib::Server::HandlerResponse::Handled;
+        }));
+    server.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
+        response.status = 500;
+        response.set_content(records::write(records::ErrorResponse{"Internal error"}), "application/json");
+    });
 
     if (port == 0) {
         self->port_ = server.bind_to_any_port("127.0.0.1");

@@ -17,14 +17,13 @@ class StandInServer {
 public:
     // Makes the certificates, binds 127.0.0.1:`port` (0 picks a free port) and starts serving.
     // The service's origin is set to "https://127.0.0.1:<port>". The error says what failed.
-    static std::expected<std::unique_ptr<StandInServer>, std::string> start(ServiceOptions options,
-                                                                            int port = 0);
+    static std::expected<std::unique_ptr<StandInServer>, std::string> start(ServiceOptions options, int port = 0);
     ~StandInServer();  // stops serving and waits for the server thread
     StandInServer(const StandInServer&) = delete;
     StandInServer& operator=(const StandInServer&) = delete;
 
     int port() const { return port_; }
-    std::string origin() const;                      // "https://127.0.0.1:<port>"
+    std::string origin() const;  // "https://127.0.0.1:<port>"
     const std::string& authorityPem() const { return authorityPem_; }
     StandInService& service() { return *service_; }
 

@@ -120,8 +120,7 @@ template <class Record>
 std::expected<Record, ServiceReply> readBody(const ServiceRequest& request) {
     auto record = r::read<Record>(request.body);
     if (!record) {
-        return std::unexpected(
-            errorReply(400, "Invalid request body: " + record.error().description()));
+        return std::unexpected(errorReply(400, "Invalid request body: " + record.error().description()));
     }
     return std::move(*record);
 }
@@ -146,9 +145,8 @@ std::string lowerAscii(std::string_view text) {
 
 // Characters as a person counts them closely enough for a length rule: UTF-8 lead bytes.
 std::size_t characterCount(std::string_view text) {
-    return static_cast<std::size_t>(std::count_if(text.begin(), text.end(), [](char c) {
-        return (static_cast<unsigned char>(c) & 0xC0) != 0x80;
-    }));
+    return static_cast<std::size_t>(
+        std::count_if(text.begin(), text.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; }));
 }
 
 std::optional<std::string> emailProblem(std::string_view email) {
@@ -167,8 +165,7 @@ std::optional<std::string> passwordProblem(std::string_view password) {
 
 bool isIPAddress(const std::string& text) {
     unsigned char buffer[sizeof(struct in6_addr)];
-    return inet_pton(AF_INET, text.c_str(), buffer) == 1 ||
-           inet_pton(AF_INET6, text.c_str(), buffer) == 1;
+    return inet_pton(AF_INET, text.c_str(), buffer) == 1 || inet_pton(AF_INET6, text.c_str(), buffer) == 1;
 }
 
 std::optional<std::int64_t> nonNegativeInteger(const std::string& text) {
@@ -194,35 +191,30 @@ ManualPlatform manualPlatform(r::ManualDeviceType type) {
     switch (type) {
     case r::ManualDeviceType::playstation:
         return {"PlayStation",
-                {"Open Settings on your PlayStation.",
-                 "Go to Network > Settings > Set Up Internet Connection.",
+                {"Open Settings on your PlayStation.", "Go to Network > Settings > Set Up Internet Connection.",
                  "Choose your connection, then Advanced Settings.",
                  "Set DNS Settings to Manual and enter {dns} as the Primary DNS.",
                  "Save, then test the internet connection."}};
     case r::ManualDeviceType::xbox:
         return {"Xbox",
-                {"Press the Xbox button and open Settings.",
-                 "Go to General > Network settings > Advanced settings.",
-                 "Choose DNS settings, then Manual.",
-                 "Enter {dns} as the primary IPv4 DNS server.", "Save, then restart the console."}};
+                {"Press the Xbox button and open Settings.", "Go to General > Network settings > Advanced settings.",
+                 "Choose DNS settings, then Manual.", "Enter {dns} as the primary IPv4 DNS server.",
+                 "Save, then restart the console."}};
     case r::ManualDeviceType::nintendo:
         return {"Nintendo Switch",
                 {"Open System Settings on the Nintendo Switch.",
                  "Go to Internet > Internet Settings and choose your network.",
-                 "Select Change Settings > DNS Settings > Manual.",
-                 "Enter {dns} as the Primary DNS.", "Save, then test the connection."}};
+                 "Select Change Settings > DNS Settings > Manual.", "Enter {dns} as the Primary DNS.",
+                 "Save, then test the connection."}};
     case r::ManualDeviceType::smarttv:
         return {"Smart TV",
-                {"Open the TV's Settings menu.", "Go to Network, then Advanced or IP settings.",
-                 "Set DNS to Manual.", "Enter {dns} as the DNS server.",
-                 "Save, then restart the TV."}};
-    case r::ManualDeviceType::other:
-        break;
+                {"Open the TV's Settings menu.", "Go to Network, then Advanced or IP settings.", "Set DNS to Manual.",
+                 "Enter {dns} as the DNS server.", "Save, then restart the TV."}};
+    case r::ManualDeviceType::other: break;
     }
     return {"Other Device",
             {"Open the device's network settings.", "Choose the network connection it uses.",
-             "Set its DNS setting to Manual.", "Enter {dns} as the DNS server.",
-             "Save, then reconnect the device."}};
+             "Set its DNS setting to Manual.", "Enter {dns} as the DNS server.", "Save, then reconnect the device."}};
 }
 
 std::string withDns(std::string_view step, const std::string& dns) {
@@ -243,11 +235,11 @@ enum class Access {
 };
 
 enum class Permission {
-    activeMember,      // any member whose account is active
-    anyMember,         // also a disabled member (reading the family, deleting the own account)
-    primary,           // the primary parent only
-    manageDevices,     // the primary parent, or a member allowed to manage devices
-    managePolicies,    // the primary parent, or a member allowed to manage policies
+    activeMember,    // any member whose account is active
+    anyMember,       // also a disabled member (reading the family, deleting the own account)
+    primary,         // the primary parent only
+    manageDevices,   // the primary parent, or a member allowed to manage devices
+    managePolicies,  // the primary parent, or a member allowed to manage policies
 };
 
 }  // namespace
@@ -258,18 +250,18 @@ struct StandInService::State {
     explicit State(ServiceOptions givenOptions) : options(std::move(givenOptions)) {}
 
     ServiceOptions options;
-    std::map<std::string, ParentAccount> parents;     // by parent id
-    std::map<std::string, std::string> parentByEmail; // lower-cased e-mail -> parent id
-    std::map<std::string, Session> sessions;          // by SHA-256 of the token
+    std::map<std::string, ParentAccount> parents;      // by parent id
+    std::map<std::string, std::string> parentByEmail;  // lower-cased e-mail -> parent id
+    std::map<std::string, Session> sessions;           // by SHA-256 of the token
     std::map<std::string, r::Family> families;
-    std::map<std::string, r::FamilyMember> members;   // by member id
+    std::map<std::string, r::FamilyMember> members;  // by member id
     std::map<std::string, std::uint64_t> memberOrder;
-    std::map<std::string, Invitation> invitations;    // by code
+    std::map<std::string, Invitation> invitations;  // by code
     std::map<std::string, Child> children;
     std::map<std::string, DeviceEntry> devices;
-    std::map<std::string, Enrollment> enrollments;    // by the service's device id
+    std::map<std::string, Enrollment> enrollments;  // by the service's device id
     std::map<std::string, std::string> enrollmentByCode;
-    std::map<std::string, Home> homes;                // by family id
+    std::map<std::string, Home> homes;  // by family id
     std::int64_t nextLogId = 1;
     std::uint64_t nextOrder = 1;
 
@@ -306,8 +298,7 @@ struct StandInService::State {
     std::string issueToken(const std::string& parentId, WallTime now) {
         std::erase_if(sessions, [&](const auto& entry) { return entry.second.refreshUntil <= now; });
         std::string token = randomHex(32);
-        sessions[sha256Hex(token)] = Session{parentId, now + options.tokenLifetime,
-                                             now + options.refreshWindow};
+        sessions[sha256Hex(token)] = Session{parentId, now + options.tokenLifetime, now + options.refreshWindow};
         return token;
     }
 
@@ -344,9 +335,8 @@ struct StandInService::State {
 
     r::ChildProfileWithDevices childRecord(const Child& child, WallTime now) const {
         const r::ChildProfile& p = child.profile;
-        r::ChildProfileWithDevices record{p.id,          p.familyId, p.name,      p.photoURL,
-                                          p.birthYear,   p.displayOrder, p.isActive, p.createdAt,
-                                          p.updatedAt,   {},         child.policy};
+        r::ChildProfileWithDevices record{p.id,       p.familyId,  p.name,      p.photoURL, p.birthYear, p.displayOrder,
+                                          p.isActive, p.createdAt, p.updatedAt, {},         child.policy};
         for (const DeviceEntry* entry : familyDevices(p.familyId)) {
             if (entry->device.childId == p.id) record.devices.push_back(deviceRecord(*entry, now));
         }
@@ -374,13 +364,11 @@ struct StandInService::State {
     void catchUpActivity(WallTime now) {
         for (auto& [id, entry] : devices) {
             std::vector<FilterPolicy> policies;
-            policies.push_back({entry.policy.isBlocked, &entry.policy.blockedDomains,
-                                &entry.policy.allowedDomains});
+            policies.push_back({entry.policy.isBlocked, &entry.policy.blockedDomains, &entry.policy.allowedDomains});
             if (entry.device.childId) {
                 if (auto child = children.find(*entry.device.childId); child != children.end()) {
                     const r::ChildPolicy& policy = child->second.policy;
-                    policies.push_back(
-                        {policy.isBlocked, &policy.blockedDomains, &policy.allowedDomains});
+                    policies.push_back({policy.isBlocked, &policy.blockedDomains, &policy.allowedDomains});
                 }
             }
             entry.activity.advance(now, options.queryInterval, [&](const Query& query) {
@@ -400,8 +388,8 @@ struct StandInService::State {
         }
     }
 
-    ParentAccount& createParent(std::string email, std::string_view password, std::string phone,
-                                std::string name, std::optional<std::string> region) {
+    ParentAccount& createParent(std::string email, std::string_view password, std::string phone, std::string name,
+                                std::optional<std::string> region) {
         ParentAccount account;
         account.id = randomUuid();
         account.email = std::move(email);
@@ -414,12 +402,11 @@ struct StandInService::State {
         return parents[id] = std::move(account);
     }
 
-    r::FamilyMember& addMember(ParentAccount& parent, const std::string& familyId,
-                               std::string_view role, std::optional<std::string> invitedBy,
-                               const std::string& nowText) {
-        r::FamilyMember member{randomUuid(), familyId, parent.id, std::string(role), parent.name,
-                               true, true, true, std::move(invitedBy), nowText, nowText,
-                               parent.email};
+    r::FamilyMember& addMember(ParentAccount& parent, const std::string& familyId, std::string_view role,
+                               std::optional<std::string> invitedBy, const std::string& nowText) {
+        r::FamilyMember member{randomUuid(),         familyId, parent.id, std::string(role),
+                               parent.name,          true,     true,      true,
+                               std::move(invitedBy), nowText,  nowText,   parent.email};
         parent.memberId = member.id;
         parent.familyId = familyId;
         memberOrder[member.id] = nextOrder++;
@@ -458,8 +445,7 @@ struct StandInService::State {
     }
 
     // The state of an invitation code for joining: the invitation, or the reason it cannot be used.
-    std::expected<Invitation*, std::pair<int, std::string>> usableInvitation(const std::string& code,
-                                                                           WallTime now) {
+    std::expected<Invitation*, std::pair<int, std::string>> usableInvitation(const std::string& code, WallTime now) {
         auto found = invitations.find(code);
         if (found == invitations.end()) {
             return std::unexpected(std::pair{404, std::string("Invalid invite code")});
@@ -516,7 +502,7 @@ struct StandInService::State {
     // -- accounts --------------------------------------------------------------------------------
 
     r::AuthResponse authResponse(const ParentAccount& parent, std::string token) const {
-        return r::AuthResponse{std::move(token), parent.id,     parent.email, parent.phone,
+        return r::AuthResponse{std::move(token), parent.id,     parent.email,  parent.phone,
                                parent.name,      parent.region, "standin-doh", dohBaseUrl()};
     }
 
@@ -594,38 +580,42 @@ const std::vector<StandInService::State::Route>& StandInService::State::routes()
         {"PUT", {"children", ":child"}, A::session, P::activeMember, &S::updateChild},
         {"DELETE", {"children", ":child"}, A::session, P::activeMember, &S::deleteChild},
         {"POST", {"children", ":child", "devices"}, A::session, P::manageDevices, &S::linkDevice},
-        {"DELETE", {"children", ":child", "devices", ":device"}, A::session, P::manageDevices,
-         &S::unlinkDevice},
-        {"PUT", {"children", ":child", "policy"}, A::session, P::managePolicies,
-         &S::updateChildPolicy},
-        {"POST", {"children", ":child", "policy", "block"}, A::session, P::managePolicies,
-         &S::blockChildDomain},
-        {"DELETE", {"children", ":child", "policy", "block", ":domain"}, A::session,
-         P::managePolicies, &S::unblockChildDomain},
-        {"POST", {"children", ":child", "policy", "allow"}, A::session, P::managePolicies,
-         &S::allowChildDomain},
-        {"DELETE", {"children", ":child", "policy", "allow", ":domain"}, A::session,
-         P::managePolicies, &S::removeChildAllowedDomain},
+        {"DELETE", {"children", ":child", "devices", ":device"}, A::session, P::manageDevices, &S::unlinkDevice},
+        {"PUT", {"children", ":child", "policy"}, A::session, P::managePolicies, &S::updateChildPolicy},
+        {"POST", {"children", ":child", "policy", "block"}, A::session, P::managePolicies, &S::blockChildDomain},
+        {"DELETE",
+         {"children", ":child", "policy", "block", ":domain"},
+         A::session,
+         P::managePolicies,
+         &S::unblockChildDomain},
+        {"POST", {"children", ":child", "policy", "allow"}, A::session, P::managePolicies, &S::allowChildDomain},
+        {"DELETE",
+         {"children", ":child", "policy", "allow", ":domain"},
+         A::session,
+         P::managePolicies,
+         &S::removeChildAllowedDomain},
 
         {"GET", {"devices", ":device", "logs"}, A::session, P::activeMember, &S::deviceLogs},
         {"DELETE", {"devices", ":device"}, A::session, P::manageDevices, &S::deleteDevice},
         {"PUT", {"devices", ":device"}, A::session, P::manageDevices, &S::updateDevice},
         {"GET", {"devices", ":device", "policy"}, A::session, P::activeMember, &S::getDevicePolicy},
-        {"PUT", {"devices", ":device", "policy"}, A::session, P::managePolicies,
-         &S::updateDevicePolicy},
-        {"POST", {"devices", ":device", "policy", "block"}, A::session, P::managePolicies,
-         &S::blockDeviceDomain},
-        {"DELETE", {"devices", ":device", "policy", "block", ":domain"}, A::session,
-         P::managePolicies, &S::unblockDeviceDomain},
-        {"POST", {"devices", ":device", "policy", "allow"}, A::session, P::managePolicies,
-         &S::allowDeviceDomain},
-        {"DELETE", {"devices", ":device", "policy", "allow", ":domain"}, A::session,
-         P::managePolicies, &S::removeDeviceAllowedDomain},
+        {"PUT", {"devices", ":device", "policy"}, A::session, P::managePolicies, &S::updateDevicePolicy},
+        {"POST", {"devices", ":device", "policy", "block"}, A::session, P::managePolicies, &S::blockDeviceDomain},
+        {"DELETE",
+         {"devices", ":device", "policy", "block", ":domain"},
+         A::session,
+         P::managePolicies,
+         &S::unblockDeviceDomain},
+        {"POST", {"devices", ":device", "policy", "allow"}, A::session, P::managePolicies, &S::allowDeviceDomain},
+        {"DELETE",
+         {"devices", ":device", "policy", "allow", ":domain"},
+         A::session,
+         P::managePolicies,
+         &S::removeDeviceAllowedDomain},
 
         {"GET", {"home-network"}, A::session, P::activeMember, &S::getHomeNetwork},
         {"POST", {"home-network"}, A::session, P::activeMember, &S::createHomeNetwork},
-        {"POST", {"home-network", "update-ip"}, A::session, P::activeMember,
-         &S::updateHomeNetworkIP},
+        {"POST", {"home-network", "update-ip"}, A::session, P::activeMember, &S::updateHomeNetworkIP},
 
         {"GET", {"family"}, A::session, P::anyMember, &S::getFamily},
         {"POST", {"family", "invite"}, A::session, P::primary, &S::createInvitation},
@@ -683,8 +673,7 @@ std::optional<std::string> bearerToken(std::string_view header) {
 
 ServiceReply StandInService::State::handle(const ServiceRequest& request) {
     auto target = RequestTarget::parse(request.target);
-    if (!target || target->segments.size() < 2 || target->segments[0] != "api" ||
-        target->segments[1] != "v1") {
+    if (!target || target->segments.size() < 2 || target->segments[0] != "api" || target->segments[1] != "v1") {
         return errorReply(404, "Not found");
     }
     std::span<const std::string> segments(target->segments.begin() + 2, target->segments.end());
@@ -713,8 +702,7 @@ ServiceReply StandInService::State::handle(const ServiceRequest& request) {
     return reply;
 }
 
-ServiceReply StandInService::State::run(const Route& route, const ServiceRequest& request,
-                                        const RequestTarget& target,
+ServiceReply StandInService::State::run(const Route& route, const ServiceRequest& request, const RequestTarget& target,
                                         std::vector<std::string> params) {
     WallTime now = platform::clock().now();
     Call call{request, target, std::move(params), now, r::formatRfc3339Utc(now), nullptr, nullptr, {}};
@@ -726,9 +714,8 @@ ServiceReply StandInService::State::run(const Route& route, const ServiceRequest
         }
         call.tokenHash = sha256Hex(*token);
         auto session = sessions.find(call.tokenHash);
-        bool usable = session != sessions.end() &&
-                      (route.access == Access::refresh ? now < session->second.refreshUntil
-                                                        : now < session->second.expiresAt);
+        bool usable = session != sessions.end() && (route.access == Access::refresh ? now < session->second.refreshUntil
+                                                                                    : now < session->second.expiresAt);
         if (!usable) {
             return errorReply(401, "Token invalid or expired");
         }
@@ -772,15 +759,13 @@ ServiceReply StandInService::State::registerAccount(Call& call) {
     if (auto problem = passwordProblem(body->password)) return errorReply(400, *problem);
     std::string name = trimmed(body->name);
     if (name.empty()) return errorReply(400, "Name is required");
-    if (body->region && *body->region != "australia" && *body->region != "newzealand" &&
-        *body->region != "singapore") {
+    if (body->region && *body->region != "australia" && *body->region != "newzealand" && *body->region != "singapore") {
         return errorReply(400, "Unknown region");
     }
     if (parentByEmail.contains(lowerAscii(body->email))) {
         return errorReply(409, "Email already registered");
     }
-    ParentAccount& parent =
-        createParent(body->email, body->password, body->phone, name, body->region);
+    ParentAccount& parent = createParent(body->email, body->password, body->phone, name, body->region);
     r::Family family{randomUuid(), name + "'s Family", parent.id, call.nowText, call.nowText};
     families[family.id] = family;
     addMember(parent, family.id, "primary", std::nullopt, call.nowText);
@@ -860,8 +845,7 @@ ServiceReply StandInService::State::initEnrollment(Call& call) {
                           call.now + options.enrollmentLifetime, false};
     std::string deviceId = randomUuid();
     enrollmentByCode[enrollment.code] = deviceId;
-    r::InitEnrollmentResponse response{enrollment.code, deviceId,
-                                       r::formatRfc3339Utc(enrollment.expiresAt)};
+    r::InitEnrollmentResponse response{enrollment.code, deviceId, r::formatRfc3339Utc(enrollment.expiresAt)};
     enrollments[deviceId] = std::move(enrollment);
     return recordReply(200, response);
 }
@@ -889,7 +873,7 @@ ServiceReply StandInService::State::enrollmentStatus(Call& call) {
 namespace {
 
 r::DevicePolicy newDevicePolicy(const r::Device& device, const std::string& nowText) {
-    return r::DevicePolicy{randomUuid(), device.id, device.parentId, false, std::string(blacklist),
+    return r::DevicePolicy{randomUuid(), device.id, device.parentId, false,  std::string(blacklist),
                            {},           {},        nowText,         nowText};
 }
 
@@ -917,19 +901,17 @@ ServiceReply StandInService::State::completeEnrollment(Call& call) {
         return errorReply(404, "Child not found");
     }
     const std::string deviceId = code->second;
-    r::Device device{deviceId,          call.parent->id,
-                     body->childId,     deviceName,
-                     enrollment.deviceType, dohBaseUrl() + "/" + randomHex(8),
-                     true,              call.nowText,
-                     call.nowText,      std::nullopt,
-                     std::nullopt,      std::nullopt};
-    DeviceEntry entry{device, call.parent->familyId, newDevicePolicy(device, call.nowText),
-                      std::nullopt, DeviceActivity(deviceId), {}, nextOrder++};
+    r::Device device{deviceId,     call.parent->id,       body->childId,
+                     deviceName,   enrollment.deviceType, dohBaseUrl() + "/" + randomHex(8),
+                     true,         call.nowText,          call.nowText,
+                     std::nullopt, std::nullopt,          std::nullopt};
+    DeviceEntry entry{device,       call.parent->familyId,    newDevicePolicy(device, call.nowText),
+                      std::nullopt, DeviceActivity(deviceId), {},
+                      nextOrder++};
     auto& stored = devices.insert_or_assign(deviceId, std::move(entry)).first->second;
     enrollment.completed = true;
     return recordReply(200, r::CompleteEnrollmentResponse{"Device enrolled successfully",
-                                                          deviceRecord(stored, call.now),
-                                                          stored.device.dohEndpoint});
+                                                          deviceRecord(stored, call.now), stored.device.dohEndpoint});
 }
 
 ServiceReply StandInService::State::manualEnrollment(Call& call) {
@@ -950,11 +932,12 @@ ServiceReply StandInService::State::manualEnrollment(Call& call) {
         return errorReply(404, "Child not found");
     }
     std::string deviceId = randomUuid();
-    r::Device device{deviceId,      call.parent->id, body->childId, deviceName,
-                     body->deviceType, dohBaseUrl() + "/" + randomHex(8), true, call.nowText,
-                     call.nowText,  std::nullopt,    std::nullopt,  std::nullopt};
-    DeviceEntry entry{device, call.parent->familyId, newDevicePolicy(device, call.nowText),
-                      std::nullopt, DeviceActivity(deviceId), {}, nextOrder++};
+    r::Device device{
+        deviceId, call.parent->id, body->childId, deviceName,   body->deviceType, dohBaseUrl() + "/" + randomHex(8),
+        true,     call.nowText,    call.nowText,  std::nullopt, std::nullopt,     std::nullopt};
+    DeviceEntry entry{device,       call.parent->familyId,    newDevicePolicy(device, call.nowText),
+                      std::nullopt, DeviceActivity(deviceId), {},
+                      nextOrder++};
     auto& stored = devices.insert_or_assign(deviceId, std::move(entry)).first->second;
 
     ManualPlatform platform = manualPlatform(*type);
@@ -963,8 +946,7 @@ ServiceReply StandInService::State::manualEnrollment(Call& call) {
         instructions.steps.push_back(withDns(step, options.dnsServerIP));
     }
     r::ManualEnrollmentResponse response{
-        "Device added", deviceRecord(stored, call.now), options.dnsServerIP,
-        std::move(instructions),
+        "Device added", deviceRecord(stored, call.now), options.dnsServerIP, std::move(instructions),
         "Filtering starts once the device uses this DNS server. It may take a few minutes."};
     return recordReply(201, response);
 }
@@ -979,8 +961,7 @@ ServiceReply StandInService::State::checkin(Call& call) {
     DeviceEntry& entry = found->second;
     entry.lastCheckin = call.now;
     entry.activity.checkedIn(call.now, options.activityWindow);
-    return recordReply(200, r::CheckinResponse{"ok", entry.device.dohEndpoint, dohBaseUrl(),
-                                               call.nowText});
+    return recordReply(200, r::CheckinResponse{"ok", entry.device.dohEndpoint, dohBaseUrl(), call.nowText});
 }
 
 // -----------------------------------------------------------------------------------------------
@@ -1025,11 +1006,11 @@ ServiceReply StandInService::State::createChild(Call& call) {
     auto siblings = std::count_if(children.begin(), children.end(),
                                   [&](const auto& e) { return e.second.profile.familyId == familyId; });
     Child child;
-    child.profile = r::ChildProfile{randomUuid(), familyId, name, body->photoURL, body->birthYear,
-                                    static_cast<std::int64_t>(siblings), true, call.nowText,
-                                    call.nowText};
-    child.policy = r::ChildPolicy{randomUuid(), child.profile.id, familyId, false,
-                                  std::string(blacklist), {}, {}, call.nowText, call.nowText};
+    child.profile = r::ChildProfile{randomUuid(),   familyId,        name,
+                                    body->photoURL, body->birthYear, static_cast<std::int64_t>(siblings),
+                                    true,           call.nowText,    call.nowText};
+    child.policy = r::ChildPolicy{randomUuid(), child.profile.id, familyId,    false, std::string(blacklist), {},
+                                  {},           call.nowText,     call.nowText};
     child.order = nextOrder++;
     std::string id = child.profile.id;
     const Child& stored = children[id] = std::move(child);
@@ -1211,13 +1192,14 @@ ServiceReply StandInService::State::createHomeNetwork(Call& call) {
     if (homes.contains(familyId)) return errorReply(409, "Home network already exists");
     std::string name = body->name ? trimmed(*body->name) : std::string();
     Home home;
-    home.network = r::HomeNetwork{randomUuid(),  call.parent->id, name.empty() ? "Home" : name,
-                                  call.request.remoteAddress, true, call.nowText, call.nowText};
-    home.policy = r::HomeNetworkPolicy{randomUuid(), home.network.id, call.parent->id, false,
-                                       std::string(blacklist), {}, {}, call.nowText, call.nowText};
+    home.network =
+        r::HomeNetwork{randomUuid(), call.parent->id, name.empty() ? "Home" : name, call.request.remoteAddress, true,
+                       call.nowText, call.nowText};
+    home.policy =
+        r::HomeNetworkPolicy{randomUuid(), home.network.id, call.parent->id, false, std::string(blacklist), {},
+                             {},           call.nowText,    call.nowText};
     const Home& stored = homes[familyId] = std::move(home);
-    return recordReply(201, r::CreateHomeNetworkResponse{"Home network created", stored.network,
-                                                         stored.policy});
+    return recordReply(201, r::CreateHomeNetworkResponse{"Home network created", stored.network, stored.policy});
 }
 
 ServiceReply StandInService::State::updateHomeNetworkIP(Call& call) {
@@ -1228,9 +1210,8 @@ ServiceReply StandInService::State::updateHomeNetworkIP(Call& call) {
     if (home == homes.end()) return errorReply(404, "No home network is set up");
     home->second.network.publicIP = call.request.remoteAddress;
     home->second.network.updatedAt = call.nowText;
-    return recordReply(200, r::UpdateHomeNetworkIPResponse{"Home network IP updated",
-                                                           call.request.remoteAddress,
-                                                           call.nowText});
+    return recordReply(
+        200, r::UpdateHomeNetworkIPResponse{"Home network IP updated", call.request.remoteAddress, call.nowText});
 }
 
 // -----------------------------------------------------------------------------------------------
@@ -1269,9 +1250,7 @@ ServiceReply StandInService::State::createInvitation(Call& call) {
     auto body = readBody<r::CreateInvitationRequest>(call.request);
     if (!body) return body.error();
     // Invitations that ran out a day ago are of no further interest.
-    std::erase_if(invitations, [&](const auto& e) {
-        return e.second.expiresAt + std::chrono::hours(24) < call.now;
-    });
+    std::erase_if(invitations, [&](const auto& e) { return e.second.expiresAt + std::chrono::hours(24) < call.now; });
     Invitation invitation;
     invitation.expiresAt = call.now + options.invitationLifetime;
     invitation.record = r::FamilyInvitation{randomUuid(),
@@ -1335,8 +1314,7 @@ ServiceReply StandInService::State::validateInvite(Call& call) {
                            r::ValidateInviteResponse{false, {}, {}, {}, invitation.error().second});
     }
     const r::FamilyInvitation& record = (*invitation)->record;
-    r::ValidateInviteResponse response{true, std::nullopt, std::nullopt, record.expiresAt,
-                                       std::nullopt};
+    r::ValidateInviteResponse response{true, std::nullopt, std::nullopt, record.expiresAt, std::nullopt};
     if (auto family = families.find(record.familyId); family != families.end()) {
         response.familyName = family->second.name;
     }
@@ -1364,15 +1342,13 @@ ServiceReply StandInService::State::joinFamily(Call& call) {
     ParentAccount& parent = createParent(body->email, body->password, "", name, std::nullopt);
     addMember(parent, record.familyId, "member", record.invitedBy, call.nowText);
     record.status = "accepted";
-    return recordReply(201, r::JoinFamilyResponse{"Welcome to " + family->second.name,
-                                                  issueToken(parent.id, call.now), parent.id,
-                                                  record.familyId, family->second.name, "member"});
+    return recordReply(201, r::JoinFamilyResponse{"Welcome to " + family->second.name, issueToken(parent.id, call.now),
+                                                  parent.id, record.familyId, family->second.name, "member"});
 }
 
 // -----------------------------------------------------------------------------------------------
 
-StandInService::StandInService(ServiceOptions options)
-    : state_(std::make_unique<State>(std::move(options))) {}
+StandInService::StandInService(ServiceOptions options) : state_(std::make_unique<State>(std::move(options))) {}
 
 StandInService::~StandInService() = default;
 
@@ -1394,8 +1370,7 @@ ServiceReply StandInService::handle(const ServiceRequest& request) {
         if (!std::all_of(method.begin(), method.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) {
             method = "?";
         }
-        platform::log("StandIn", method + " " +
-                                     (reply.route.empty() ? std::string("(no route)") : reply.route) +
+        platform::log("StandIn", method + " " + (reply.route.empty() ? std::string("(no route)") : reply.route) +
                                      " -> " + std::to_string(reply.status));
     }
     return reply;

@@ -48,8 +48,8 @@ struct ServiceRequest {
 
 struct ServiceReply {
     int status = 200;
-    std::string body;  // always a JSON object
-    std::string route; // the matched route pattern, for logging; empty when none matched
+    std::string body;   // always a JSON object
+    std::string route;  // the matched route pattern, for logging; empty when none matched
 };
 
 class StandInService {

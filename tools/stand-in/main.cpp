@@ -133,8 +133,7 @@ int main(int argc, char** argv) {
     const std::string origin = (*server)->origin();
     const std::string settings = "NORVANTA_API_ORIGIN_AUSTRALIA=" + origin +
                                  "\nNORVANTA_API_ORIGIN_NEWZEALAND=" + origin +
-                                 "\nNORVANTA_API_ORIGIN_SINGAPORE=" + origin +
-                                 "\nNORVANTA_CA_FILE=" + caOut + "\n";
+                                 "\nNORVANTA_API_ORIGIN_SINGAPORE=" + origin + "\nNORVANTA_CA_FILE=" + caOut + "\n";
     if (!envOut.empty()) {
         // Written last and renamed into place: a script that waits for this file finds it whole,
         // and only once the server answers.

@@ -2,61 +2,46 @@
 
 namespace norvanta::app {
 
-CountrySelectionView::CountrySelectionView(QObject* parent)
-    : QObject(parent)
-{
-}
+CountrySelectionView::CountrySelectionView(QObject* parent) : QObject(parent) {}
 
-void CountrySelectionView::setRoleManager(RoleManager* roleManager)
-{
-    if (roleManager_ == roleManager)
-        return;
+void CountrySelectionView::setRoleManager(RoleManager* roleManager) {
+    if (roleManager_ == roleManager) return;
     roleManager_ = roleManager;
     emit roleManagerChanged();
 }
 
-QStringList CountrySelectionView::regions() const
-{
+QStringList CountrySelectionView::regions() const {
     QStringList texts;
-    for (RoleManager::Region region : RoleManager::allRegions)
-        texts.append(RoleManager::rawValue(region));
+    for (RoleManager::Region region : RoleManager::allRegions) texts.append(RoleManager::rawValue(region));
     return texts;
 }
 
-void CountrySelectionView::selectRegion(RoleManager::Region region)
-{
+void CountrySelectionView::selectRegion(RoleManager::Region region) {
     selectedRegion_ = region;
     emit selectedRegionChanged();
 }
 
-void CountrySelectionView::selectRegion(const QString& region)
-{
-    if (const auto parsed = RoleManager::regionFromRawValue(region))
-        selectRegion(*parsed);
+void CountrySelectionView::selectRegion(const QString& region) {
+    if (const auto parsed = RoleManager::regionFromRawValue(region)) selectRegion(*parsed);
 }
 
-void CountrySelectionView::appear()
-{
+void CountrySelectionView::appear() {
     contentOpacity_ = 1;
     contentOffset_ = 0;
     emit contentOpacityChanged();
     emit contentOffsetChanged();
 }
 
-void CountrySelectionView::confirm()
-{
-    if (!roleManager_)
-        return;
+void CountrySelectionView::confirm() {
+    if (!roleManager_) return;
     roleManager_->setPendingParentSelection(false);
     roleManager_->setSelectedRegion(selectedRegion_);
     roleManager_->saveRegion();
     roleManager_->setRole(RoleManager::DeviceRole::Parent);
 }
 
-void CountrySelectionView::back()
-{
-    if (roleManager_)
-        roleManager_->setPendingParentSelection(false);
+void CountrySelectionView::back() {
+    if (roleManager_) roleManager_->setPendingParentSelection(false);
 }
 
 }  // namespace norvanta::app

@@ -14,8 +14,7 @@ namespace norvanta::app {
 class CountrySelectionView : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(CountrySelectionViewModel)
-    Q_PROPERTY(norvanta::app::RoleManager* roleManager READ roleManager WRITE setRoleManager
-                   NOTIFY roleManagerChanged)
+    Q_PROPERTY(norvanta::app::RoleManager* roleManager READ roleManager WRITE setRoleManager NOTIFY roleManagerChanged)
     // The stored texts of the regions, in the order of the list on screen.
     Q_PROPERTY(QStringList regions READ regions CONSTANT)
     // The highlighted region's stored text; starts at Australia whatever the stored region is.

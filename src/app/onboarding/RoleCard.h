@@ -14,13 +14,11 @@ namespace norvanta::app {
 class RoleCard : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(RoleCardModel)
-    Q_PROPERTY(norvanta::app::RoleManager::DeviceRole role READ role WRITE setRole NOTIFY
-                   roleChanged)
+    Q_PROPERTY(norvanta::app::RoleManager::DeviceRole role READ role WRITE setRole NOTIFY roleChanged)
     Q_PROPERTY(QString icon READ icon WRITE setIcon NOTIFY iconChanged)
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY titleChanged)
     Q_PROPERTY(QString subtitle READ subtitle WRITE setSubtitle NOTIFY subtitleChanged)
-    Q_PROPERTY(QList<QColor> gradientColors READ gradientColors WRITE setGradientColors NOTIFY
-                   gradientColorsChanged)
+    Q_PROPERTY(QList<QColor> gradientColors READ gradientColors WRITE setGradientColors NOTIFY gradientColorsChanged)
     // The first gradient colour: the icon's shadow and the trailing chevron.
     Q_PROPERTY(QColor leadColor READ leadColor NOTIFY gradientColorsChanged)
     Q_PROPERTY(QColor trailColor READ trailColor NOTIFY gradientColorsChanged)

@@ -2,33 +2,23 @@
 
 namespace norvanta::app {
 
-RoleSelectionView::RoleSelectionView(QObject* parent)
-    : QObject(parent)
-{
-}
+RoleSelectionView::RoleSelectionView(QObject* parent) : QObject(parent) {}
 
-void RoleSelectionView::setRoleManager(RoleManager* roleManager)
-{
-    if (roleManager_ == roleManager)
-        return;
+void RoleSelectionView::setRoleManager(RoleManager* roleManager) {
+    if (roleManager_ == roleManager) return;
     disconnect(pendingConnection_);
     roleManager_ = roleManager;
     if (roleManager_) {
-        pendingConnection_ =
-            connect(roleManager_, &RoleManager::pendingParentSelectionChanged, this,
-                    &RoleSelectionView::showsRegionSelectionChanged);
+        pendingConnection_ = connect(roleManager_, &RoleManager::pendingParentSelectionChanged, this,
+                                     &RoleSelectionView::showsRegionSelectionChanged);
     }
     emit roleManagerChanged();
     emit showsRegionSelectionChanged();
 }
 
-bool RoleSelectionView::showsRegionSelection() const
-{
-    return roleManager_ && roleManager_->pendingParentSelection();
-}
+bool RoleSelectionView::showsRegionSelection() const { return roleManager_ && roleManager_->pendingParentSelection(); }
 
-void RoleSelectionView::appear()
-{
+void RoleSelectionView::appear() {
     logoScale_ = 1;
     logoOpacity_ = 1;
     cardsOpacity_ = 1;
@@ -39,16 +29,12 @@ void RoleSelectionView::appear()
     emit cardsOffsetChanged();
 }
 
-void RoleSelectionView::chooseParent()
-{
-    if (roleManager_)
-        roleManager_->setPendingParentSelection(true);
+void RoleSelectionView::chooseParent() {
+    if (roleManager_) roleManager_->setPendingParentSelection(true);
 }
 
-void RoleSelectionView::chooseChild()
-{
-    if (roleManager_)
-        roleManager_->setRole(RoleManager::DeviceRole::Child);
+void RoleSelectionView::chooseChild() {
+    if (roleManager_) roleManager_->setRole(RoleManager::DeviceRole::Child);
 }
 
 }  // namespace norvanta::app

@@ -13,11 +13,9 @@ namespace norvanta::app {
 class RoleSelectionView : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(RoleSelectionViewModel)
-    Q_PROPERTY(norvanta::app::RoleManager* roleManager READ roleManager WRITE setRoleManager
-                   NOTIFY roleManagerChanged)
+    Q_PROPERTY(norvanta::app::RoleManager* roleManager READ roleManager WRITE setRoleManager NOTIFY roleManagerChanged)
     // True while the region screen replaces the role choice.
-    Q_PROPERTY(bool showsRegionSelection READ showsRegionSelection NOTIFY
-                   showsRegionSelectionChanged)
+    Q_PROPERTY(bool showsRegionSelection READ showsRegionSelection NOTIFY showsRegionSelectionChanged)
     Q_PROPERTY(double logoScale READ logoScale NOTIFY logoScaleChanged)
     Q_PROPERTY(double logoOpacity READ logoOpacity NOTIFY logoOpacityChanged)
     Q_PROPERTY(double cardsOpacity READ cardsOpacity NOTIFY cardsOpacityChanged)

@@ -12,8 +12,7 @@ namespace norvanta::app {
 LoginView::LoginView(QObject* parent) : QObject(parent), biometricManager_(BiometricAuthManager::shared()) {
     connect(&biometricManager_, &BiometricAuthManager::isBiometricAvailableChanged, this,
             &LoginView::biometricButtonChanged);
-    connect(&biometricManager_, &BiometricAuthManager::biometricTypeChanged, this,
-            &LoginView::biometricButtonChanged);
+    connect(&biometricManager_, &BiometricAuthManager::biometricTypeChanged, this, &LoginView::biometricButtonChanged);
 }
 
 void LoginView::setAuthState(AuthState* state) {
@@ -92,24 +91,18 @@ bool LoginView::showsBiometricButton() const {
 
 QString LoginView::biometricSymbol() const {
     switch (biometricManager_.biometricType()) {
-    case BiometricAuthManager::BiometricType::FaceID:
-        return QStringLiteral("faceid");
-    case BiometricAuthManager::BiometricType::TouchID:
-        return QStringLiteral("touchid");
-    case BiometricAuthManager::BiometricType::None:
-        break;
+    case BiometricAuthManager::BiometricType::FaceID: return QStringLiteral("faceid");
+    case BiometricAuthManager::BiometricType::TouchID: return QStringLiteral("touchid");
+    case BiometricAuthManager::BiometricType::None: break;
     }
     return QStringLiteral("lock.fill");
 }
 
 QString LoginView::biometricName() const {
     switch (biometricManager_.biometricType()) {
-    case BiometricAuthManager::BiometricType::FaceID:
-        return QStringLiteral("Face ID");
-    case BiometricAuthManager::BiometricType::TouchID:
-        return QStringLiteral("Touch ID");
-    case BiometricAuthManager::BiometricType::None:
-        break;
+    case BiometricAuthManager::BiometricType::FaceID: return QStringLiteral("Face ID");
+    case BiometricAuthManager::BiometricType::TouchID: return QStringLiteral("Touch ID");
+    case BiometricAuthManager::BiometricType::None: break;
     }
     return QStringLiteral("Biometric");
 }
@@ -186,8 +179,7 @@ void LoginView::loginWithBiometrics() {
 void LoginView::sendLogin(const std::string& email, const std::string& password, bool fromFields) {
     const QPointer<LoginView> self(this);
     networkService().login(
-        email, password,
-        [self, email, password, fromFields](client::Result<records::AuthResponse> result) {
+        email, password, [self, email, password, fromFields](client::Result<records::AuthResponse> result) {
             platform::mainQueue().async([self, email, password, fromFields, result = std::move(result)] {
                 if (!self) {
                     return;

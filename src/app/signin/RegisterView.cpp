@@ -115,14 +115,10 @@ int RegisterView::strengthLevel() const {
 
 QString RegisterView::strengthLabel() const {
     switch (strengthLevel()) {
-    case 0:
-        return QStringLiteral("Weak");
-    case 1:
-        return QStringLiteral("Fair");
-    case 2:
-        return QStringLiteral("Good");
-    default:
-        return QStringLiteral("Strong");
+    case 0: return QStringLiteral("Weak");
+    case 1: return QStringLiteral("Fair");
+    case 2: return QStringLiteral("Good");
+    default: return QStringLiteral("Strong");
     }
 }
 

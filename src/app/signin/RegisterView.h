@@ -18,8 +18,7 @@ class RegisterView : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(RegisterViewModel)
     Q_PROPERTY(norvanta::app::AuthState* authState READ authState WRITE setAuthState NOTIFY authStateChanged)
-    Q_PROPERTY(norvanta::app::RoleManager* roleManager READ roleManager WRITE setRoleManager NOTIFY
-                   roleManagerChanged)
+    Q_PROPERTY(norvanta::app::RoleManager* roleManager READ roleManager WRITE setRoleManager NOTIFY roleManagerChanged)
     Q_PROPERTY(QString name READ name WRITE setName NOTIFY formChanged)
     Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY formChanged)
     Q_PROPERTY(QString phone READ phone WRITE setPhone NOTIFY formChanged)

@@ -8,34 +8,24 @@
 
 namespace norvanta::app {
 
-GradientBox::GradientBox(QQuickItem* parent)
-    : QQuickPaintedItem(parent)
-{
-    setAntialiasing(true);
-}
+GradientBox::GradientBox(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
 
-void GradientBox::setColors(const QList<QColor>& colors)
-{
-    if (colors_ == colors)
-        return;
+void GradientBox::setColors(const QList<QColor>& colors) {
+    if (colors_ == colors) return;
     colors_ = colors;
     emit colorsChanged();
     update();
 }
 
-void GradientBox::setCornerRadius(qreal radius)
-{
-    if (qFuzzyCompare(cornerRadius_, radius))
-        return;
+void GradientBox::setCornerRadius(qreal radius) {
+    if (qFuzzyCompare(cornerRadius_, radius)) return;
     cornerRadius_ = radius;
     emit cornerRadiusChanged();
     update();
 }
 
-void GradientBox::paint(QPainter* painter)
-{
-    if (colors_.isEmpty())
-        return;
+void GradientBox::paint(QPainter* painter) {
+    if (colors_.isEmpty()) return;
     const QRectF bounds(0, 0, width(), height());
     QLinearGradient gradient(bounds.topLeft(), bounds.bottomRight());
     if (colors_.size() == 1) {
@@ -43,8 +33,7 @@ void GradientBox::paint(QPainter* painter)
         gradient.setColorAt(1, colors_.first());
     } else {
         for (qsizetype i = 0; i < colors_.size(); ++i)
-            gradient.setColorAt(static_cast<qreal>(i) / static_cast<qreal>(colors_.size() - 1),
-                                colors_[i]);
+            gradient.setColorAt(static_cast<qreal>(i) / static_cast<qreal>(colors_.size() - 1), colors_[i]);
     }
     const qreal radius = std::min(cornerRadius_, std::min(width(), height()) / 2);
     QPainterPath path;

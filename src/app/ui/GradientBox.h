@@ -15,8 +15,7 @@ class GradientBox : public QQuickPaintedItem {
     QML_ELEMENT
     // Evenly spaced stops; one colour is a plain fill.
     Q_PROPERTY(QList<QColor> colors READ colors WRITE setColors NOTIFY colorsChanged)
-    Q_PROPERTY(qreal cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY
-                   cornerRadiusChanged)
+    Q_PROPERTY(qreal cornerRadius READ cornerRadius WRITE setCornerRadius NOTIFY cornerRadiusChanged)
 
 public:
     explicit GradientBox(QQuickItem* parent = nullptr);

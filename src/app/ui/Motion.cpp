@@ -13,8 +13,7 @@ namespace {
 constexpr double settleTolerance = 0.001;
 }  // namespace
 
-double Motion::springPosition(double response, double dampingFraction, double seconds)
-{
+double Motion::springPosition(double response, double dampingFraction, double seconds) {
     const double omega = 2.0 * std::numbers::pi / std::max(response, 1e-3);
     const double zeta = std::max(dampingFraction, 0.0);
     const double t = std::max(seconds, 0.0);
@@ -27,8 +26,7 @@ double Motion::springPosition(double response, double dampingFraction, double se
     return 1.0 - std::exp(-omega * t) * (1.0 + omega * t);
 }
 
-double Motion::springSettleTime(double response, double dampingFraction)
-{
+double Motion::springSettleTime(double response, double dampingFraction) {
     const double omega = 2.0 * std::numbers::pi / std::max(response, 1e-3);
     const double zeta = std::clamp(dampingFraction, 0.05, 1.0);
     // The envelope of the oscillation falls as exp(-zeta * omega * t); the critically damped
@@ -37,8 +35,7 @@ double Motion::springSettleTime(double response, double dampingFraction)
     return zeta >= 1.0 ? base * 1.4 : base;
 }
 
-double Motion::springVelocity(double response, double dampingFraction, double seconds)
-{
+double Motion::springVelocity(double response, double dampingFraction, double seconds) {
     const double omega = 2.0 * std::numbers::pi / std::max(response, 1e-3);
     const double zeta = std::max(dampingFraction, 0.0);
     const double t = std::max(seconds, 0.0);
@@ -49,8 +46,7 @@ double Motion::springVelocity(double response, double dampingFraction, double se
     return omega * omega * t * std::exp(-omega * t);
 }
 
-QEasingCurve Motion::springCurve(double response, double dampingFraction)
-{
+QEasingCurve Motion::springCurve(double response, double dampingFraction) {
     // Cubic Hermite pieces through samples of the motion with its exact velocity, written as
     // Bezier segments. Qt 6.4's spline easing overruns its buffers beyond eight segments, so the
     // samples are eight and lie closer together early on, where the motion changes fastest.
@@ -58,14 +54,11 @@ QEasingCurve Motion::springCurve(double response, double dampingFraction)
     const double duration = springSettleTime(response, dampingFraction);
     const auto point = [&](double progress) {
         return progress >= 1.0 ? QPointF(1.0, 1.0)
-                               : QPointF(progress, springPosition(response, dampingFraction,
-                                                                  progress * duration));
+                               : QPointF(progress, springPosition(response, dampingFraction, progress * duration));
     };
     // Slope per unit of progress; at the end the spring is at rest.
     const auto slope = [&](double progress) {
-        return progress >= 1.0 ? 0.0
-                               : springVelocity(response, dampingFraction, progress * duration)
-                                     * duration;
+        return progress >= 1.0 ? 0.0 : springVelocity(response, dampingFraction, progress * duration) * duration;
     };
     QEasingCurve curve(QEasingCurve::BezierSpline);
     for (std::size_t i = 0; i + 1 < breaks.size(); ++i) {
@@ -80,8 +73,7 @@ QEasingCurve Motion::springCurve(double response, double dampingFraction)
     return curve;
 }
 
-int Motion::springDuration(qreal response, qreal dampingFraction) const
-{
+int Motion::springDuration(qreal response, qreal dampingFraction) const {
     return static_cast<int>(std::lround(springSettleTime(response, dampingFraction) * 1000.0));
 }
 

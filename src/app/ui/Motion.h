@@ -26,8 +26,7 @@ public:
     static double springSettleTime(double response, double dampingFraction);
     static QEasingCurve springCurve(double response, double dampingFraction);
 
-    Q_INVOKABLE QEasingCurve spring(qreal response, qreal dampingFraction) const
-    {
+    Q_INVOKABLE QEasingCurve spring(qreal response, qreal dampingFraction) const {
         return springCurve(response, dampingFraction);
     }
     // The animation's duration in milliseconds.

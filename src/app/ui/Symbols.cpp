@@ -89,30 +89,21 @@ constexpr SymbolGlyph allSymbols[] = {
 };
 
 static_assert(std::is_sorted(std::begin(allSymbols), std::end(allSymbols),
-                             [](const SymbolGlyph& a, const SymbolGlyph& b) {
-                                 return a.name < b.name;
-                             }),
+                             [](const SymbolGlyph& a, const SymbolGlyph& b) { return a.name < b.name; }),
               "the symbol table must stay sorted by name");
 
 }  // namespace
 
-std::span<const SymbolGlyph> symbolTable()
-{
-    return allSymbols;
-}
+std::span<const SymbolGlyph> symbolTable() { return allSymbols; }
 
-std::optional<SymbolGlyph> symbolGlyph(std::string_view name)
-{
-    const auto it = std::lower_bound(
-        std::begin(allSymbols), std::end(allSymbols), name,
-        [](const SymbolGlyph& entry, std::string_view key) { return entry.name < key; });
-    if (it == std::end(allSymbols) || it->name != name)
-        return std::nullopt;
+std::optional<SymbolGlyph> symbolGlyph(std::string_view name) {
+    const auto it = std::lower_bound(std::begin(allSymbols), std::end(allSymbols), name,
+                                     [](const SymbolGlyph& entry, std::string_view key) { return entry.name < key; });
+    if (it == std::end(allSymbols) || it->name != name) return std::nullopt;
     return *it;
 }
 
-QString Symbols::fontFamily()
-{
+QString Symbols::fontFamily() {
     static const QString family = [] {
         const int id = QFontDatabase::addApplicationFont(QString::fromLatin1(symbolFontResource));
         const QStringList families = QFontDatabase::applicationFontFamilies(id);
@@ -125,8 +116,7 @@ QString Symbols::fontFamily()
     return family;
 }
 
-QString Symbols::glyph(const QString& name) const
-{
+QString Symbols::glyph(const QString& name) const {
     const std::string key = name.toStdString();
     if (const auto entry = symbolGlyph(key)) {
         const char32_t codePoint = entry->codePoint;
@@ -135,13 +125,11 @@ QString Symbols::glyph(const QString& name) const
     static std::mutex mutex;
     static std::set<std::string> reported;
     const std::lock_guard lock(mutex);
-    if (reported.insert(key).second)
-        platform::log("Symbols", "glyph - no glyph for symbol: " + key);
+    if (reported.insert(key).second) platform::log("Symbols", "glyph - no glyph for symbol: " + key);
     return {};
 }
 
-int Symbols::rotation(const QString& name) const
-{
+int Symbols::rotation(const QString& name) const {
     const auto entry = symbolGlyph(name.toStdString());
     return entry ? entry->rotation : 0;
 }

@@ -15,7 +15,7 @@ struct SymbolGlyph {
     std::string_view name;          // the screens' name, e.g. "envelope.fill"
     std::string_view materialName;  // the font's own name of the glyph, e.g. "email"
     char32_t codePoint;
-    int rotation;                   // degrees clockwise, where the font only has another direction
+    int rotation;  // degrees clockwise, where the font only has another direction
 };
 
 // Every symbol the screens name, sorted by name.

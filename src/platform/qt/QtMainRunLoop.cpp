@@ -38,7 +38,8 @@ QtMainRunLoop::~QtMainRunLoop() {
 
 void QtMainRunLoop::post(Work work) {
     if (!work) return;
-    QMetaObject::invokeMethod(context_.get(), [work = std::move(work)] { work(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        context_.get(), [work = std::move(work)] { work(); }, Qt::QueuedConnection);
 }
 
 MainRunLoop::TimerId QtMainRunLoop::schedule(Seconds delay, Work work) {
@@ -52,7 +53,8 @@ MainRunLoop::TimerId QtMainRunLoop::schedule(Seconds delay, Work work) {
     if (isMainThread()) {
         arm(id);
     } else {
-        QMetaObject::invokeMethod(context_.get(), [this, id] { arm(id); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            context_.get(), [this, id] { arm(id); }, Qt::QueuedConnection);
     }
     return id;
 }
@@ -74,9 +76,7 @@ void QtMainRunLoop::cancel(TimerId id) {
     timer->deleteLater();
 }
 
-bool QtMainRunLoop::isMainThread() const {
-    return QThread::currentThread() == context_->thread();
-}
+bool QtMainRunLoop::isMainThread() const { return QThread::currentThread() == context_->thread(); }
 
 std::size_t QtMainRunLoop::scheduledCount() const {
     std::lock_guard lock(mutex_);

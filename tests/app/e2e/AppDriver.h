@@ -126,7 +126,8 @@ private:
             const QPointF top = item->mapToItem(content, QPointF(0, 0));
             const qreal contentY = view->property("contentY").toReal();
             qreal target = contentY;
-            if (top.y() + item->height() > contentY + view->height()) target = top.y() + item->height() - view->height();
+            if (top.y() + item->height() > contentY + view->height())
+                target = top.y() + item->height() - view->height();
             if (top.y() < target) target = top.y();
             view->setProperty("contentY", target);
         }

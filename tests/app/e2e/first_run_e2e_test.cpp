@@ -59,8 +59,7 @@ protected:
         auto started = standin::StandInServer::start(options);
         ASSERT_TRUE(started) << started.error();
         server = std::move(*started);
-        caFile = (std::filesystem::temp_directory_path() /
-                  ("norvanta-e2e-" + std::to_string(::getpid()) + "-ca.pem"))
+        caFile = (std::filesystem::temp_directory_path() / ("norvanta-e2e-" + std::to_string(::getpid()) + "-ca.pem"))
                      .string();
         std::ofstream(caFile, std::ios::binary | std::ios::trunc) << server->authorityPem();
 
@@ -83,8 +82,7 @@ protected:
     nlohmann::json familyOfSession() {
         const auto token = client::NetworkService::loadToken();
         if (!token) return nullptr;
-        const auto reply = server->service().handle(
-            {"GET", "/api/v1/family", "Bearer " + *token, "", "127.0.0.1"});
+        const auto reply = server->service().handle({"GET", "/api/v1/family", "Bearer " + *token, "", "127.0.0.1"});
         EXPECT_EQ(reply.status, 200) << reply.body;
         return nlohmann::json::parse(reply.body, nullptr, false);
     }

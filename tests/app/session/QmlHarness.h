@@ -96,7 +96,8 @@ public:
         QQuickItem* field = findVisible(fieldName);
         if (!field) {
             for (QQuickItem* i = find(fieldName); i; i = i->parentItem())
-                std::fprintf(stderr, "  %s %s visible=%d opacity=%f\n", i->metaObject()->className(), qPrintable(i->objectName()), i->isVisible(), i->opacity());
+                std::fprintf(stderr, "  %s %s visible=%d opacity=%f\n", i->metaObject()->className(),
+                             qPrintable(i->objectName()), i->isVisible(), i->opacity());
         }
         ASSERT_TRUE(field) << "no visible " << fieldName;
         field->forceActiveFocus();

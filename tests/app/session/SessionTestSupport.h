@@ -35,8 +35,8 @@ inline Answer json(int status, std::string body) {
 // An account answer, written as the service writes it.
 inline std::string authBody(const std::string& token, const std::string& email = "pat@example.com",
                             const std::string& name = "Pat Lee", const std::string& parentId = "p-1") {
-    return nlohmann::json{{"token", token}, {"parent_id", parentId}, {"email", email}, {"name", name},
-                          {"region", "australia"}}
+    return nlohmann::json{
+        {"token", token}, {"parent_id", parentId}, {"email", email}, {"name", name}, {"region", "australia"}}
         .dump();
 }
 
@@ -82,7 +82,9 @@ protected:
 
     // Runs main-queue work until the service has seen `count` requests and their answers have been
     // handled, i.e. until `done` holds.
-    bool waitForRequests(std::size_t count) { return runUntil([&] { return service.requestCount() >= count; }); }
+    bool waitForRequests(std::size_t count) {
+        return runUntil([&] { return service.requestCount() >= count; });
+    }
 
     void remember(const std::string& email, const std::string& password) {
         keychain.add("app.norvanta.credentials", "savedEmail", platform::Bytes(email.begin(), email.end()));

@@ -82,15 +82,17 @@ TEST_F(AuthStateTest, TheTokenAgeDecidesTheRefreshAtStart) {
         {"one second over 12 hours", t - 12h - 1s, "[AuthState] Token is 12 hours old, refreshing proactively", true},
         {"30 hours in the future", t + 30h, "[AuthState] Token is -30 hours old, no refresh needed", false},
         {"no time stored", std::nullopt, "[AuthState] No token timestamp found, attempting refresh", true},
-        {"a time that is not a date", std::string("yesterday"), "[AuthState] No token timestamp found, attempting refresh",
-         true},
+        {"a time that is not a date", std::string("yesterday"),
+         "[AuthState] No token timestamp found, attempting refresh", true},
     };
     service.on("POST", refreshPath, json(200, authBody("fresh")));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         storeSession("old-token");
-        if (c.stored) defaults.set(AuthState::tokenTimestampKey, *c.stored);
-        else defaults.remove(AuthState::tokenTimestampKey);
+        if (c.stored)
+            defaults.set(AuthState::tokenTimestampKey, *c.stored);
+        else
+            defaults.remove(AuthState::tokenTimestampKey);
         platform::LogCapture logs;
         AuthState state;
         EXPECT_TRUE(logs.contains(c.line)) << ::testing::PrintToString(logs.lines());
@@ -190,7 +192,8 @@ TEST_F(AuthStateTest, ASessionIsAnnouncedOnlyOnceItIsStoredAndWhole) {
         const char* name;
         std::function<void(AuthState&)> signIn;
     } cases[] = {
-        {"sign-in", [](AuthState& s) {
+        {"sign-in",
+         [](AuthState& s) {
              s.saveLogin({"tok-new", "p-1", "pat@example.com", std::nullopt, "Pat Lee", {}, {}, {}});
          }},
         {"joining a family", [](AuthState& s) { s.login("tok-new", "p-1", "pat@example.com", "Pat Lee"); }},
@@ -303,7 +306,9 @@ TEST_F(AuthStateTest, ARefreshAnsweredAfterLogoutLeavesTheParentSignedOut) {
 class HeldRefreshClient final : public client::NetworkService {
 public:
     using NetworkService::NetworkService;
-    void refreshToken(client::Callback<records::AuthResponse> callback) override { held.push_back(std::move(callback)); }
+    void refreshToken(client::Callback<records::AuthResponse> callback) override {
+        held.push_back(std::move(callback));
+    }
     std::vector<client::Callback<records::AuthResponse>> held;
 };
 

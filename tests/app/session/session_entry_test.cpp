@@ -39,9 +39,8 @@ public:
     ChildAppState* held = nullptr;
 };
 
-const std::vector<std::string> startSequence{"childAppState",  "stopTimers",
-                                             "startCheckinTimer", "startVPNStatusTimer",
-                                             "performCheckin", "applyVPNDNSConfiguration",
+const std::vector<std::string> startSequence{"childAppState",       "stopTimers",     "startCheckinTimer",
+                                             "startVPNStatusTimer", "performCheckin", "applyVPNDNSConfiguration",
                                              "checkVPNStatus"};
 
 // A defaults store that records the first read of each key, in order.

@@ -100,8 +100,10 @@ TEST_F(BiometricAuthTest, EveryReplyMapsToItsOutcomeOnTheMainQueue) {
         std::optional<BiometricError> error;  // nullopt: the credentials
     } cases[] = {
         {"owner verified", BiometricReply::succeeded(), std::nullopt},
-        {"user cancelled", BiometricReply::failedWith(BiometricEvaluationError::userCancel), BiometricError::userCancelled},
-        {"fallback button", BiometricReply::failedWith(BiometricEvaluationError::userFallback), BiometricError::userFallback},
+        {"user cancelled", BiometricReply::failedWith(BiometricEvaluationError::userCancel),
+         BiometricError::userCancelled},
+        {"fallback button", BiometricReply::failedWith(BiometricEvaluationError::userFallback),
+         BiometricError::userFallback},
         {"biometry not available", BiometricReply::failedWith(BiometricEvaluationError::biometryNotAvailable),
          BiometricError::notAvailable},
         {"biometry not enrolled", BiometricReply::failedWith(BiometricEvaluationError::biometryNotEnrolled),

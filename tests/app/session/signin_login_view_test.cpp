@@ -200,7 +200,8 @@ TEST_F(LoginViewTest, AFailedSignInShowsTheErrorAndStoresNothing) {
         Answer answer;
         const char* message;
     } cases[] = {
-        {"service names the reason", json(400, R"({"error":"Invalid email or password"})"), "Invalid email or password"},
+        {"service names the reason", json(400, R"({"error":"Invalid email or password"})"),
+         "Invalid email or password"},
         {"service gives no reason", Answer{500, {}, "oops"}, "Unknown error"},
         {"rejected", Answer{401}, "Please log in again"},
     };

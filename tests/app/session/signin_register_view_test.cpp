@@ -63,10 +63,11 @@ TEST_F(RegisterViewTest, FormValidityFollowsItsRulesInOrder) {
         {"phone of 9 user-perceived characters in 12 code units", "Pat", "pat@example.com",
          "04123456\U0001F44D\U0001F3FD", "secret1", "secret1", false},
         {"password of five letters twice", "Pat", "pat@example.com", "0412345678", "abcde", "abcde", false},
-        {"password of six accented letters", "Pat", "pat@example.com", "0412345678", "e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301",
-         "e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301", true},
+        {"password of six accented letters", "Pat", "pat@example.com", "0412345678",
+         "e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301", "e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301", true},
         {"confirmation differs in case", "Pat", "pat@example.com", "0412345678", "Secret1", "secret1", false},
-        {"confirmation canonically equal", "Pat", "pat@example.com", "0412345678", "caf\u00e9123", "cafe\u0301123", true},
+        {"confirmation canonically equal", "Pat", "pat@example.com", "0412345678", "caf\u00e9123", "cafe\u0301123",
+         true},
         {"confirmation empty", "Pat", "pat@example.com", "0412345678", "secret1", "", false},
     };
     auto screen = makeScreen();
@@ -149,8 +150,11 @@ TEST_F(RegisterViewTest, CreatesTheAccountWithTheTextsAsTypedAndTheRegion) {
     screen->registerAccount();
     EXPECT_TRUE(screen->isLoading());
     ASSERT_TRUE(runUntil([&] { return dismissed.count() == 1; }));
-    EXPECT_EQ(sentBody(), (nlohmann::json{{"email", "@"}, {"password", "abcdef"}, {"phone", "+61 412 34"},
-                                          {"name", " Pat Lee "}, {"region", "singapore"}}));
+    EXPECT_EQ(sentBody(), (nlohmann::json{{"email", "@"},
+                                          {"password", "abcdef"},
+                                          {"phone", "+61 412 34"},
+                                          {"name", " Pat Lee "},
+                                          {"region", "singapore"}}));
     EXPECT_FALSE(screen->isLoading());
     EXPECT_TRUE(auth.isLoggedIn());
     EXPECT_EQ(auth.name(), "Pat Lee");
@@ -176,7 +180,8 @@ TEST_F(RegisterViewTest, FailuresAreShownAndEverythingTypedStays) {
         Answer answer;
         const char* message;
     } cases[] = {
-        {"the service names the reason", json(409, R"({"error":"Email already registered"})"), "Email already registered"},
+        {"the service names the reason", json(409, R"({"error":"Email already registered"})"),
+         "Email already registered"},
         {"no reason", Answer{500, {}, "<html>"}, "Unknown error"},
         {"forbidden", Answer{403}, "Access denied"},
         {"not found", Answer{404}, "Resource not found"},
@@ -236,7 +241,7 @@ TEST_F(RegisterViewTest, ClosingDuringTheRequestStillSignsInOnSuccess) {
     screen->registerAccount();
     screen->dismiss();  // "Back"
     EXPECT_EQ(dismissed.count(), 1);
-    screen.reset();     // the sheet is gone
+    screen.reset();  // the sheet is gone
     ASSERT_TRUE(runUntil([&] { return auth.isLoggedIn(); }));
     EXPECT_EQ(keychainText("authToken"), "tok-new");
 }

@@ -13,8 +13,7 @@ namespace norvanta::app::test {
 // "remove key".
 class RecordingDefaultsStore final : public platform::MemoryDefaultsStore {
 public:
-    void set(const std::string& key, platform::DefaultsValue value) override
-    {
+    void set(const std::string& key, platform::DefaultsValue value) override {
         std::string text;
         if (const auto* s = std::get_if<std::string>(&value))
             text = *s;
@@ -27,8 +26,7 @@ public:
         writes.push_back("set " + key + "=" + text);
         MemoryDefaultsStore::set(key, std::move(value));
     }
-    void remove(const std::string& key) override
-    {
+    void remove(const std::string& key) override {
         writes.push_back("remove " + key);
         MemoryDefaultsStore::remove(key);
     }
@@ -41,8 +39,7 @@ class DefaultsFixture : public ::testing::Test {
 protected:
     void SetUp() override { platform::installDefaults(&store); }
     void TearDown() override { platform::installDefaults(&fallbackStore()); }
-    static platform::MemoryDefaultsStore& fallbackStore()
-    {
+    static platform::MemoryDefaultsStore& fallbackStore() {
         static platform::MemoryDefaultsStore fallback;
         return fallback;
     }

@@ -58,8 +58,8 @@ TEST_F(OnboardingFlowTest, ContinueWithoutChoosingStoresAustraliaThenTheParentRo
     EXPECT_FALSE(manager->pendingParentSelection());
     EXPECT_EQ(manager->selectedRegion(), Region::Australia);
     EXPECT_EQ(manager->currentRole(), Role::Parent);
-    EXPECT_EQ(store.writes, (std::vector<std::string>{"set com.norvanta.region=australia",
-                                                      "set com.norvanta.deviceRole=parent"}));
+    EXPECT_EQ(store.writes,
+              (std::vector<std::string>{"set com.norvanta.region=australia", "set com.norvanta.deviceRole=parent"}));
 }
 
 TEST_F(OnboardingFlowTest, OnlyTheLastChosenRegionIsStored) {
@@ -68,8 +68,8 @@ TEST_F(OnboardingFlowTest, OnlyTheLastChosenRegionIsStored) {
     regions->selectRegion(QStringLiteral("singapore"));
     regions->selectRegion(QStringLiteral("Singapore"));  // names no region: ignored
     regions->confirm();
-    EXPECT_EQ(store.writes, (std::vector<std::string>{"set com.norvanta.region=singapore",
-                                                      "set com.norvanta.deviceRole=parent"}));
+    EXPECT_EQ(store.writes,
+              (std::vector<std::string>{"set com.norvanta.region=singapore", "set com.norvanta.deviceRole=parent"}));
 }
 
 TEST_F(OnboardingFlowTest, TheRegionScreenStartsAtAustraliaWhateverIsStored) {

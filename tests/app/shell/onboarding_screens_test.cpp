@@ -28,9 +28,11 @@ protected:
         QQmlComponent component(&engine);
         // The entry binds the theme's appearance the same way.
         const QByteArray appearance = dark ? "true" : "false";
-        component.setData("import QtQuick\nimport Norvanta\nRoleSelectionView { animated: false\n"
-                          "  Binding { target: Theme; property: \"dark\"; value: " + appearance + " }\n}\n",
-                          moduleFileUrl(QStringLiteral("onboarding-test.qml")));
+        component.setData(
+            "import QtQuick\nimport Norvanta\nRoleSelectionView { animated: false\n"
+            "  Binding { target: Theme; property: \"dark\"; value: " +
+                appearance + " }\n}\n",
+            moduleFileUrl(QStringLiteral("onboarding-test.qml")));
         screen.reset(qobject_cast<QQuickItem*>(component.beginCreate(engine.rootContext())));
         ASSERT_TRUE(screen) << component.errorString().toStdString();
         screen->setProperty("roleManager", QVariant::fromValue(&manager));
@@ -81,8 +83,7 @@ TEST_F(OnboardingScreensTest, ShowsTheWelcomeAndBothRoleCards) {
     EXPECT_EQ(find("welcomeTitle")->property("text").toString(), "Welcome to Norvanta");
     EXPECT_EQ(find("rolePrompt")->property("text").toString(), "Who will use this device?");
     EXPECT_EQ(find("parentRoleCard")->property("title").toString(), "I'm a Parent");
-    EXPECT_EQ(find("childRoleCard")->property("subtitle").toString(),
-              "This device will be monitored by a parent");
+    EXPECT_EQ(find("childRoleCard")->property("subtitle").toString(), "This device will be monitored by a parent");
     EXPECT_EQ(find("permanenceText")->property("text").toString(),
               "This choice is permanent. To change it, you'll need to reinstall the app.");
     // The parent card sits above the child card.
@@ -117,8 +118,8 @@ TEST_F(OnboardingScreensTest, TheParentPathChoosesARegionAndContinues) {
     tap("continueTouch");
     EXPECT_EQ(manager.currentRole(), Role::Parent);
     EXPECT_FALSE(manager.pendingParentSelection());
-    EXPECT_EQ(store.writes, (std::vector<std::string>{"set com.norvanta.region=newzealand",
-                                                      "set com.norvanta.deviceRole=parent"}));
+    EXPECT_EQ(store.writes,
+              (std::vector<std::string>{"set com.norvanta.region=newzealand", "set com.norvanta.deviceRole=parent"}));
 }
 
 TEST_F(OnboardingScreensTest, BackReturnsToTheRoleChoiceAndForgetsTheRegionScreen) {
@@ -168,22 +169,22 @@ struct SchemeCase {
 
 TEST_F(OnboardingScreensTest, CardsTakeTheSurfacesAndShadowsOfTheColourScheme) {
     const QColor black(0, 0, 0);
-    const auto shadow = [&](double opacity) { QColor c = black; c.setAlphaF(opacity); return c; };
+    const auto shadow = [&](double opacity) {
+        QColor c = black;
+        c.setAlphaF(opacity);
+        return c;
+    };
     const SchemeCase cases[] = {
-        {"light: white cards with light shadows", false, QColor(0x1C, 0x1C, 0x1E),
-         QColor(0x6C, 0x6C, 0x70), QColor(Qt::white), shadow(0.08), shadow(0.08 * 0.2),
-         shadow(0.08 * 0.1)},
+        {"light: white cards with light shadows", false, QColor(0x1C, 0x1C, 0x1E), QColor(0x6C, 0x6C, 0x70),
+         QColor(Qt::white), shadow(0.08), shadow(0.08 * 0.2), shadow(0.08 * 0.1)},
         {"dark: dark cards without shadows", true, QColor(Qt::white), QColor(0x8E, 0x8E, 0x93),
-         QColor(0x1C, 0x1C, 0x1E), QColor(Qt::transparent), QColor(Qt::transparent),
-         QColor(Qt::transparent)},
+         QColor(0x1C, 0x1C, 0x1E), QColor(Qt::transparent), QColor(Qt::transparent), QColor(Qt::transparent)},
     };
     const auto near = [](const QColor& a, const QColor& b) {
-        return std::abs(a.redF() - b.redF()) < 0.01 && std::abs(a.greenF() - b.greenF()) < 0.01
-               && std::abs(a.blueF() - b.blueF()) < 0.01 && std::abs(a.alphaF() - b.alphaF()) < 0.003;
+        return std::abs(a.redF() - b.redF()) < 0.01 && std::abs(a.greenF() - b.greenF()) < 0.01 &&
+               std::abs(a.blueF() - b.blueF()) < 0.01 && std::abs(a.alphaF() - b.alphaF()) < 0.003;
     };
-    const auto colour = [](QQuickItem* item) {
-        return item ? item->property("color").value<QColor>() : QColor();
-    };
+    const auto colour = [](QQuickItem* item) { return item ? item->property("color").value<QColor>() : QColor(); };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         screen.reset();
@@ -198,10 +199,8 @@ TEST_F(OnboardingScreensTest, CardsTakeTheSurfacesAndShadowsOfTheColourScheme) {
         EXPECT_EQ(colour(find("regionTitle")), c.primaryText);
         EXPECT_EQ(colour(findInside("regionCard_australia", "regionCardSurface")), c.surface);
         EXPECT_EQ(colour(findInside("regionCard_australia", "regionName")), c.primaryText);
-        EXPECT_TRUE(near(colour(findInside("regionCard_australia", "regionCardShadow")),
-                         c.selectedRegionShadow));
-        EXPECT_TRUE(near(colour(findInside("regionCard_singapore", "regionCardShadow")),
-                         c.otherRegionShadow));
+        EXPECT_TRUE(near(colour(findInside("regionCard_australia", "regionCardShadow")), c.selectedRegionShadow));
+        EXPECT_TRUE(near(colour(findInside("regionCard_singapore", "regionCardShadow")), c.otherRegionShadow));
         tap("backTouch");
     }
 }

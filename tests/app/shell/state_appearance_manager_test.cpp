@@ -59,8 +59,7 @@ TEST_F(AppearanceManagerTest, CyclingStepsThroughTheModesAndStoresEach) {
     manager.cycleMode();
     EXPECT_EQ(manager.currentMode(), Mode::System);
     EXPECT_EQ(manager.colorSchemeText(), "");
-    EXPECT_EQ(store.writes, (std::vector<std::string>{"set appearanceMode=Light",
-                                                      "set appearanceMode=Dark",
+    EXPECT_EQ(store.writes, (std::vector<std::string>{"set appearanceMode=Light", "set appearanceMode=Dark",
                                                       "set appearanceMode=System"}));
     EXPECT_EQ(schemes.count(), 3);
 }

@@ -96,8 +96,8 @@ TEST_F(ChildAppStateTest, ACheckInRecordsTheLinkAndOnlyThePresentValues) {
     state.updateDohConfig(QString(""), QString("https://base/new"));
     EXPECT_TRUE(state.dohEndpoint().isEmpty());
     EXPECT_EQ(state.dohBaseUrl(), "https://base/new");
-    EXPECT_EQ(store.writes, (std::vector<std::string>{"set child_dohEndpoint=",
-                                                      "set child_dohBaseUrl=https://base/new"}));
+    EXPECT_EQ(store.writes,
+              (std::vector<std::string>{"set child_dohEndpoint=", "set child_dohBaseUrl=https://base/new"}));
 }
 
 TEST_F(ChildAppStateTest, ResetForgetsTheEnrolmentButKeepsTheServiceGivenApiBase) {
@@ -117,9 +117,8 @@ TEST_F(ChildAppStateTest, ResetForgetsTheEnrolmentButKeepsTheServiceGivenApiBase
     EXPECT_FALSE(state.lastCheckinTime().isValid());
     EXPECT_FALSE(state.isDohConfigured());
     EXPECT_TRUE(state.dohConfigWarning().isEmpty());
-    EXPECT_EQ(store.writes, (std::vector<std::string>{
-                                "remove child_isEnrolled", "remove child_deviceID",
-                                "remove child_dohEndpoint", "remove child_dohBaseUrl"}));
+    EXPECT_EQ(store.writes, (std::vector<std::string>{"remove child_isEnrolled", "remove child_deviceID",
+                                                      "remove child_dohEndpoint", "remove child_dohBaseUrl"}));
 
     ChildAppState restarted;
     EXPECT_FALSE(restarted.isEnrolled());
@@ -128,8 +127,8 @@ TEST_F(ChildAppStateTest, ResetForgetsTheEnrolmentButKeepsTheServiceGivenApiBase
 
 TEST_F(ChildAppStateTest, TheClientTakesItsBaseFromTheEnrolmentsApiBaseAlsoAfterAReset) {
     store.set("com.norvanta.region", std::string("singapore"));
-    const client::NetworkService service(client::ClientSettings{
-        "https://au.example", "https://nz.example", "https://sg.example", std::nullopt});
+    const client::NetworkService service(
+        client::ClientSettings{"https://au.example", "https://nz.example", "https://sg.example", std::nullopt});
     ChildAppState state;
     state.saveEnrollment("dev-5", "https://doh/5", std::nullopt, QString("https://api.example"));
     EXPECT_EQ(service.baseURL(), std::optional<std::string>("https://api.example/api/v1"));

@@ -39,8 +39,10 @@ TEST_F(RoleManagerTest, LoadsTheStoredRoleOnlyOnAnExactMatch) {
         RoleManager manager;
         EXPECT_EQ(manager.currentRole(), c.expected);
         // Loading never writes: a text that matches no case stays until a role is saved.
-        if (c.stored) EXPECT_EQ(store.string(RoleManager::roleKey), c.stored);
-        else EXPECT_FALSE(store.value(RoleManager::roleKey));
+        if (c.stored)
+            EXPECT_EQ(store.string(RoleManager::roleKey), c.stored);
+        else
+            EXPECT_FALSE(store.value(RoleManager::roleKey));
     }
 }
 
@@ -126,8 +128,8 @@ TEST_F(RoleManagerTest, SavingWithoutARegionKeepsTheStoredOne) {
 }
 
 TEST_F(RoleManagerTest, TheClientTalksToTheServerOfTheSavedRegion) {
-    const client::NetworkService service(client::ClientSettings{
-        "https://au.example", "https://nz.example", "https://sg.example", std::nullopt});
+    const client::NetworkService service(
+        client::ClientSettings{"https://au.example", "https://nz.example", "https://sg.example", std::nullopt});
     RoleManager manager;
     EXPECT_EQ(service.baseURL(), std::nullopt);
     manager.setSelectedRegion(Region::NewZealand);
@@ -136,7 +138,12 @@ TEST_F(RoleManagerTest, TheClientTalksToTheServerOfTheSavedRegion) {
 }
 
 TEST_F(RoleManagerTest, RegionsShowTheirNamesAndFlagsInListOrder) {
-    struct Shown { Region region; const char* text; const char* name; const char32_t flag[2]; };
+    struct Shown {
+        Region region;
+        const char* text;
+        const char* name;
+        const char32_t flag[2];
+    };
     const Shown expected[] = {
         {Region::Australia, "australia", "Australia", {0x1F1E6, 0x1F1FA}},
         {Region::NewZealand, "newzealand", "New Zealand", {0x1F1F3, 0x1F1FF}},

@@ -48,16 +48,16 @@ TEST(ColorFromHex, ReadsThreeSixAndEightDigitsAndGivesOpaqueBlackOtherwise) {
 }
 
 TEST(Palette, NamesTheBrandColours) {
-    struct Named { const char* name; QColor color; QString hex; };
+    struct Named {
+        const char* name;
+        QColor color;
+        QString hex;
+    };
     const Named named[] = {
-        {"brandBlue", palette::brandBlue(), "007AFF"},
-        {"brandBlueDeep", palette::brandBlueDeep(), "0055D4"},
-        {"brandTeal", palette::brandTeal(), "00C9A7"},
-        {"brandGold", palette::brandGold(), "FFD700"},
-        {"brandGreen", palette::brandGreen(), "34C759"},
-        {"brandOrange", palette::brandOrange(), "FF9500"},
-        {"brandRed", palette::brandRed(), "FF3B30"},
-        {"onlineGreen", palette::onlineGreen(), "34C759"},
+        {"brandBlue", palette::brandBlue(), "007AFF"},     {"brandBlueDeep", palette::brandBlueDeep(), "0055D4"},
+        {"brandTeal", palette::brandTeal(), "00C9A7"},     {"brandGold", palette::brandGold(), "FFD700"},
+        {"brandGreen", palette::brandGreen(), "34C759"},   {"brandOrange", palette::brandOrange(), "FF9500"},
+        {"brandRed", palette::brandRed(), "FF3B30"},       {"onlineGreen", palette::onlineGreen(), "34C759"},
         {"neutralGray", palette::neutralGray(), "8E8E93"},
     };
     for (const auto& n : named) {

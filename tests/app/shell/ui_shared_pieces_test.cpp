@@ -18,8 +18,7 @@ protected:
     std::unique_ptr<QQuickItem> make(const QByteArray& qml) {
         addModuleImportPath(engine);
         QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Norvanta\n" + qml,
-                          moduleFileUrl(QStringLiteral("pieces-test.qml")));
+        component.setData("import QtQuick\nimport Norvanta\n" + qml, moduleFileUrl(QStringLiteral("pieces-test.qml")));
         std::unique_ptr<QQuickItem> item(qobject_cast<QQuickItem*>(component.create()));
         EXPECT_TRUE(item) << component.errorString().toStdString();
         return item;

@@ -55,8 +55,8 @@ TEST(Symbols, EverySymbolTheLayoutsNameIsInTheTable) {
     const QRegularExpression binding(QStringLiteral(R"(\b(?:name|symbol|icon)\s*:(.*)$)"));
     const QRegularExpression literal(QStringLiteral(R"re("([a-z][a-z0-9]*(?:\.[a-z0-9]+)*)")re"));
     int found = 0;
-    QDirIterator files(QStringLiteral(NORVANTA_SOURCE_DIR "/src"), {QStringLiteral("*.qml")},
-                       QDir::Files, QDirIterator::Subdirectories);
+    QDirIterator files(QStringLiteral(NORVANTA_SOURCE_DIR "/src"), {QStringLiteral("*.qml")}, QDir::Files,
+                       QDirIterator::Subdirectories);
     while (files.hasNext()) {
         QFile file(files.next());
         ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text)) << file.fileName().toStdString();
@@ -83,10 +83,13 @@ TEST(Symbols, AnUnknownNameDrawsNothing) {
 }
 
 TEST(Motion, ASpringCurveSettlesAtItsTargetWithTheOvershootOfItsDamping) {
-    struct SpringCase { const char* name; double response, damping, overshoot; };
+    struct SpringCase {
+        const char* name;
+        double response, damping, overshoot;
+    };
     const SpringCase cases[] = {
-        {"gentle", 0.6, 0.8, 0.0152},   // exp(-pi * 0.8 / 0.6)
-        {"snappy", 0.3, 0.7, 0.0460},   // exp(-pi * 0.7 / sqrt(1 - 0.49))
+        {"gentle", 0.6, 0.8, 0.0152},  // exp(-pi * 0.8 / 0.6)
+        {"snappy", 0.3, 0.7, 0.0460},  // exp(-pi * 0.7 / sqrt(1 - 0.49))
         {"critical", 0.5, 1.0, 0.0},
     };
     for (const auto& c : cases) {
