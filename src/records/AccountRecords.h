@@ -1,6 +1,7 @@
 #pragma once
 
-// Bodies of account creation, sign-in and token refresh, and the service's error body.
+// Bodies of account creation, sign-in, token refresh and account deletion, and the service's error
+// body.
 
 #include <optional>
 #include <string>
@@ -31,6 +32,15 @@ struct LoginRequest {
     static constexpr auto fields = std::tuple{
         required("email", &LoginRequest::email),
         required("password", &LoginRequest::password),
+    };
+};
+
+// The parent types the password again to delete the account; never log a written request.
+struct DeleteAccountRequest {
+    std::string password;
+
+    static constexpr auto fields = std::tuple{
+        required("password", &DeleteAccountRequest::password),
     };
 };
 

@@ -16,6 +16,7 @@
 #define NORVANTA_RECORD_TYPES(X)      \
     X(RegisterRequest)                \
     X(LoginRequest)                   \
+    X(DeleteAccountRequest)           \
     X(AuthResponse)                   \
     X(ErrorResponse)                  \
     X(InitEnrollmentRequest)          \

@@ -98,6 +98,13 @@ const RecordCase kCases[] = {
      [] {
          EXPECT_EQ(write(LoginRequest{"a@b.c", "secret"}), R"({"email":"a@b.c","password":"secret"})");
      }},
+    {"DeleteAccountRequestWritesOnlyThePassword",
+     [] {
+         EXPECT_EQ(write(DeleteAccountRequest{"s3cret \"q\""}), R"({"password":"s3cret \"q\""})");
+         expectRoundTrip<DeleteAccountRequest>(R"({"password":"pw"})");
+     }},
+    {"DeleteAccountRequestWithoutPasswordFails",
+     [] { expectFailure<DeleteAccountRequest>(R"({"pass":"pw"})", "password: required key is missing"); }},
     {"ErrorResponseReadsItsMessage",
      [] { EXPECT_EQ(readOk<ErrorResponse>(R"({"error":"Invalid credentials"})").error, "Invalid credentials"); }},
     {"ErrorResponseWithoutErrorFails",
