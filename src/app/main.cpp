@@ -1,5 +1,6 @@
 #include "app/AppEntry.h"
 #include "app/QmlModule.h"
+#include "child/BackgroundService.h"
 #include "platform/Dispatch.h"
 #include "platform/qt/QtMainRunLoop.h"
 
@@ -18,6 +19,8 @@ int main(int argc, char* argv[]) {
     // another thread posts while the application shuts down is then never run, instead of
     // reaching a loop that no longer exists.
     norvanta::platform::installMainRunLoop(new norvanta::platform::QtMainRunLoop);
+    // The child device's check-in and VPN supervision, restarted by the entry on each activation.
+    norvanta::app::installChildBackgroundService(&norvanta::child::BackgroundService::shared());
 
     norvanta::app::useBasicStyle();
     // The application object owns the state objects for the life of the process; it outlives the

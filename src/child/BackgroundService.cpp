@@ -1,0 +1,197 @@
+#include "child/BackgroundService.h"
+
+#include "app/Services.h"
+#include "client/NetworkService.h"
+#include "platform/Log.h"
+
+#include <atomic>
+
+namespace norvanta::child {
+
+namespace platform = norvanta::platform;
+
+namespace {
+
+std::atomic<BackgroundService*> installedShared{nullptr};
+
+void log(const QString& message) { platform::log("BackgroundService", message.toStdString()); }
+
+std::optional<QString> optionalText(const std::optional<std::string>& value) {
+    if (!value) return std::nullopt;
+    return QString::fromStdString(*value);
+}
+
+}  // namespace
+
+BackgroundService& BackgroundService::shared() {
+    if (BackgroundService* installed = installedShared.load(std::memory_order_acquire)) return *installed;
+    static auto* service = new BackgroundService(VPNDNSManager::shared());
+    return *service;
+}
+
+void BackgroundService::installShared(BackgroundService* service) {
+    installedShared.store(service, std::memory_order_release);
+}
+
+BackgroundService::BackgroundService(VPNDNSManager& vpnManager, QObject* parent)
+    : QObject(parent), vpnManager_(vpnManager) {}
+
+BackgroundService::~BackgroundService() { stopTimers(); }
+
+void BackgroundService::setHasAttemptedDNSConfig(bool value) {
+    if (hasAttemptedDNSConfig_ == value) return;
+    hasAttemptedDNSConfig_ = value;
+    emit hasAttemptedDNSConfigChanged();
+}
+
+void BackgroundService::setChildAppState(app::ChildAppState* state) { childAppState_ = state; }
+
+app::ChildAppState* BackgroundService::enrolledState() const {
+    app::ChildAppState* state = childAppState_;
+    return state != nullptr && state->isEnrolled() ? state : nullptr;
+}
+
+void BackgroundService::stopTimers() {
+    if (checkinTimer_) checkinTimer_->invalidate();
+    if (vpnStatusTimer_) vpnStatusTimer_->invalidate();
+    checkinTimer_.reset();
+    vpnStatusTimer_.reset();
+}
+
+void BackgroundService::startCheckinTimer() {
+    const QPointer<BackgroundService> self(this);
+    checkinTimer_ = platform::Timer::scheduled(platform::Seconds(checkinInterval), true, [self](platform::Timer&) {
+        if (self) self->performCheckin();
+    });
+}
+
+void BackgroundService::startVPNStatusTimer() {
+    const QPointer<BackgroundService> self(this);
+    vpnStatusTimer_ =
+        platform::Timer::scheduled(platform::Seconds(vpnStatusCheckInterval), true, [self](platform::Timer&) {
+            if (self) self->checkVPNStatus();
+        });
+}
+
+void BackgroundService::performCheckin() {
+    app::ChildAppState* state = enrolledState();
+    if (state == nullptr) return;
+    const QString deviceId = state->deviceID();
+    // Start sequences run on every activation; one answer in flight serves them all.
+    if (checkinInFlightFor_ == deviceId) return;
+    checkinInFlightFor_ = deviceId;
+    const QPointer<BackgroundService> self(this);
+    app::networkService().checkin(deviceId.toStdString(), "ios",
+                                  [self, deviceId](client::Result<records::CheckinResponse> result) {
+                                      platform::mainQueue().async([self, deviceId, result = std::move(result)] {
+                                          if (self) self->checkinCompleted(deviceId, result);
+                                      });
+                                  });
+}
+
+void BackgroundService::checkinCompleted(const QString& deviceId,
+                                         const client::Result<records::CheckinResponse>& result) {
+    if (checkinInFlightFor_ == deviceId) checkinInFlightFor_.reset();
+    app::ChildAppState* state = childAppState_;
+    // An answer for an enrolment that has been reset (or replaced) since it was sent must not
+    // write its endpoint back or mark the new one connected.
+    if (state == nullptr || !state->isEnrolled() || state->deviceID() != deviceId) {
+        log(QStringLiteral("Check-in result dropped: the device is no longer enrolled as ") + deviceId);
+        return;
+    }
+    if (result && result->status == "ok") {
+        const QString remembered = state->dohEndpoint();
+        const auto endpoint = optionalText(result->dohEndpoint);
+        state->updateDohConfig(endpoint, optionalText(result->dohBaseUrl));
+        if (endpoint && !endpoint->isEmpty() && *endpoint != remembered) applyVPNDNSConfiguration();
+        return;
+    }
+    state->setIsConnectedToServer(false);
+}
+
+void BackgroundService::applyVPNDNSConfiguration() {
+    app::ChildAppState* state = enrolledState();
+    if (state == nullptr) return;
+    const QString endpoint = state->dohEndpoint();
+    if (endpoint.isEmpty()) {
+        log(QStringLiteral("No DoH endpoint available to configure"));
+        return;
+    }
+    setHasAttemptedDNSConfig(true);
+    log(QStringLiteral("Applying VPN DNS configuration for endpoint: ") + endpoint);
+    const QPointer<BackgroundService> self(this);
+    vpnManager_.configure(endpoint, [self](VPNDNSManager::Result result) {
+        platform::mainQueue().async([self, result = std::move(result)] {
+            if (!self) return;
+            app::ChildAppState* state = self->childAppState_;
+            if (!result) {
+                const VPNDNSError& error = result.error();
+                const QString description = QString::fromStdString(error.errorDescription());
+                log(QStringLiteral("VPN DNS configuration failed: ") + description);
+                if (state == nullptr) return;
+                state->setIsDohConfigured(false);
+                state->setDohConfigWarning(error.kind() == VPNDNSError::Kind::saveFailed
+                                               ? description
+                                               : QStringLiteral("VPN setup failed. ") + description);
+                return;
+            }
+            log(QStringLiteral("VPN DNS configuration applied successfully"));
+            if (state == nullptr) return;
+            if (self->vpnManager_.isConnected()) {
+                state->setIsDohConfigured(true);
+                state->setDohConfigWarning(QString());
+            } else if (self->vpnManager_.isConfigured()) {
+                state->setIsDohConfigured(false);
+                state->setDohConfigWarning(QStringLiteral("VPN configured, connecting..."));
+            }
+        });
+    });
+}
+
+void BackgroundService::checkVPNStatus() {
+    app::ChildAppState* state = enrolledState();
+    if (state == nullptr) return;
+    if (state->dohEndpoint().isEmpty()) {
+        const QPointer<app::ChildAppState> target(state);
+        platform::mainQueue().async([target] {
+            if (!target) return;
+            target->setIsDohConfigured(false);
+            target->setDohConfigWarning(QStringLiteral("No DoH endpoint configured. Please wait for server sync."));
+        });
+        return;
+    }
+    vpnManager_.loadExistingConfiguration();
+    const QPointer<BackgroundService> self(this);
+    platform::mainQueue().asyncAfter(platform::Seconds(statusDecisionDelay), [self] {
+        if (self) self->decideVPNStatus();
+    });
+}
+
+void BackgroundService::decideVPNStatus() {
+    // A reset within the delay ends the supervision of that enrolment.
+    app::ChildAppState* state = enrolledState();
+    if (state == nullptr) return;
+    if (vpnManager_.isConnected()) {
+        state->setIsDohConfigured(true);
+        state->setDohConfigWarning(QString());
+    } else if (vpnManager_.isConnecting()) {
+        state->setIsDohConfigured(false);
+        state->setDohConfigWarning(QStringLiteral("Connecting to VPN..."));
+    } else if (vpnManager_.isConfigured()) {
+        state->setIsDohConfigured(false);
+        state->setDohConfigWarning(QStringLiteral("VPN disconnected. Reconnecting..."));
+        vpnManager_.startVPN([](VPNDNSManager::Result) {});
+    } else if (!hasAttemptedDNSConfig_) {
+        applyVPNDNSConfiguration();
+    } else {
+        state->setIsDohConfigured(false);
+        state->setDohConfigWarning(QStringLiteral("DNS protection not enabled. Please tap the Enable button."));
+    }
+}
+
+void BackgroundService::enableProtection() {
+    setHasAttemptedDNSConfig(false);
+    applyVPNDNSConfiguration();
+}
+
+}  // namespace norvanta::child
