@@ -1,6 +1,11 @@
-// The cost of strict, table-driven reading against a bare nlohmann parse of the same text, for
-// the two largest bodies the service sends: a device's DNS log and the children list.
+// The cost of strict, table-driven reading for the two largest bodies the service sends (a
+// device's DNS log and the children list), beside two nlohmann figures for the same text:
+//   SaxFloor       a SAX pass that keeps nothing: tokenising and number/string decoding only, the
+//                  least any reader of this text can spend;
+//   DocumentParse  nlohmann::json::parse building the whole document tree;
+//   Read           our strict reader, from text to the finished record.
 
+#include <cstddef>
 #include <string>
 
 #include <benchmark/benchmark.h>
@@ -85,7 +90,35 @@ const std::string& children() {
     return text;
 }
 
-void BareParse(benchmark::State& state, const std::string& text) {
+// Accepts every event and keeps nothing.
+struct DiscardingSax {
+    using json = nlohmann::json;
+    bool null() { return true; }
+    bool boolean(bool) { return true; }
+    bool number_integer(json::number_integer_t) { return true; }
+    bool number_unsigned(json::number_unsigned_t) { return true; }
+    bool number_float(json::number_float_t, const json::string_t&) { return true; }
+    bool string(json::string_t&) { return true; }
+    bool binary(json::binary_t&) { return true; }
+    bool start_object(std::size_t) { return true; }
+    bool key(json::string_t&) { return true; }
+    bool end_object() { return true; }
+    bool start_array(std::size_t) { return true; }
+    bool end_array() { return true; }
+    bool parse_error(std::size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
+};
+
+void SaxFloor(benchmark::State& state, const std::string& text) {
+    for (auto _ : state) {
+        DiscardingSax sax;
+        bool parsed = nlohmann::json::sax_parse(text, &sax);
+        if (!parsed) state.SkipWithError("the text does not parse");
+        benchmark::DoNotOptimize(parsed);
+    }
+    state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
+}
+
+void DocumentParse(benchmark::State& state, const std::string& text) {
     for (auto _ : state) {
         auto document = nlohmann::json::parse(text, nullptr, false);
         benchmark::DoNotOptimize(document);
@@ -103,14 +136,18 @@ void StrictRead(benchmark::State& state, const std::string& text) {
     state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * text.size()));
 }
 
-void BM_DNSLogs10000_BareParse(benchmark::State& state) { BareParse(state, logs()); }
+void BM_DNSLogs10000_SaxFloor(benchmark::State& state) { SaxFloor(state, logs()); }
+void BM_DNSLogs10000_DocumentParse(benchmark::State& state) { DocumentParse(state, logs()); }
 void BM_DNSLogs10000_Read(benchmark::State& state) { StrictRead<DNSLogsResponse>(state, logs()); }
-void BM_Children50x5_BareParse(benchmark::State& state) { BareParse(state, children()); }
+void BM_Children50x5_SaxFloor(benchmark::State& state) { SaxFloor(state, children()); }
+void BM_Children50x5_DocumentParse(benchmark::State& state) { DocumentParse(state, children()); }
 void BM_Children50x5_Read(benchmark::State& state) { StrictRead<ChildrenResponse>(state, children()); }
 
-BENCHMARK(BM_DNSLogs10000_BareParse)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DNSLogs10000_SaxFloor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_DNSLogs10000_DocumentParse)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_DNSLogs10000_Read)->Unit(benchmark::kMicrosecond);
-BENCHMARK(BM_Children50x5_BareParse)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Children50x5_SaxFloor)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_Children50x5_DocumentParse)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_Children50x5_Read)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
