@@ -2,8 +2,9 @@ import QtQuick
 import Norvanta
 
 // The root screen: the role choice while no role is set, the parent branch on a parent device and
-// the child branch on a child device. A change of role cross-fades to the new branch.
-Item {
+// the child branch on a child device. A change of role cross-fades to the new branch, which takes
+// the keyboard focus.
+FocusScope {
     id: root
     objectName: "contentView"
     property RoleManager roleManager
@@ -48,6 +49,7 @@ Item {
     component Route: Loader {
         property bool shown: false
         anchors.fill: parent
+        focus: shown
         opacity: shown ? 1 : 0
         visible: opacity > 0
         active: shown || opacity > 0

@@ -26,6 +26,7 @@ ApplicationWindow {
     ContentView {
         id: content
         anchors.fill: parent
+        focus: true
         roleManager: window.app ? window.app.roleManager : null
         authState: window.app ? window.app.authState : null
         childAppState: window.app ? window.app.childAppState : null

@@ -3,9 +3,10 @@ import Norvanta
 
 // The parent branch: the sign-in screen until a session exists, then the dashboard. Signing in or
 // out replaces the screen at once.
-Item {
+FocusScope {
     id: root
     objectName: "parentContentView"
+    focus: true
     property AuthState authState
     property RoleManager roleManager
     property AppearanceManager appearanceManager
@@ -15,6 +16,7 @@ Item {
     Loader {
         objectName: "parentScreen"
         anchors.fill: parent
+        focus: true
         sourceComponent: root.isLoggedIn ? dashboard : signIn
     }
 

@@ -4,9 +4,10 @@ import Norvanta
 
 // The parent's region: one card per region, Continue to store it and become a parent device,
 // Back to return to the role choice. Drawn over the role screen's backdrop.
-Item {
+FocusScope {
     id: root
     objectName: "countrySelectionView"
+    focus: true
     property RoleManager roleManager
     // Any preview state shows the screen at rest, without its entrance motion.
     property string previewState: ""
@@ -35,14 +36,14 @@ Item {
             ColumnLayout {
                 id: column
                 width: content.contentWidth
-                spacing: 32
+                spacing: Theme.onboardingSectionSpacing
 
-                Item { Layout.preferredHeight: 40 }
+                Item { Layout.preferredHeight: Theme.onboardingEndSpace }
 
                 ColumnLayout {
                     objectName: "regionHeader"
                     Layout.fillWidth: true
-                    spacing: 16
+                    spacing: Theme.headerSpacing
                     opacity: view.contentOpacity
                     transform: Translate {
                         y: view.contentOffset
@@ -52,32 +53,32 @@ Item {
 
                     Item {
                         Layout.alignment: Qt.AlignHCenter
-                        Layout.preferredWidth: 80
-                        Layout.preferredHeight: 80
+                        Layout.preferredWidth: Theme.badgeSize
+                        Layout.preferredHeight: Theme.badgeSize
                         Shadow {
                             source: globeCircle
                             color: Colors.opacity(Colors.brandBlue, Theme.accentShadowOpacity)
-                            radius: 15
-                            offsetY: 8
-                            cornerRadius: 40
+                            radius: Theme.badgeShadowRadius
+                            offsetY: Theme.badgeShadowY
+                            cornerRadius: Theme.badgeSize / 2
                         }
                         GradientBox {
                             id: globeCircle
                             anchors.fill: parent
-                            cornerRadius: 40
+                            cornerRadius: Theme.badgeSize / 2
                             colors: [Colors.brandBlue, Colors.brandBlueDeep]
                         }
                         SymbolIcon {
                             anchors.centerIn: parent
                             name: "globe"
-                            size: 40
-                            color: "white"
+                            size: Theme.badgeSymbolSize
+                            color: Theme.labelOnAccent
                         }
                     }
 
                     ColumnLayout {
                         Layout.fillWidth: true
-                        spacing: 8
+                        spacing: Theme.titleSpacing
                         Text {
                             objectName: "regionTitle"
                             Layout.alignment: Qt.AlignHCenter
@@ -87,7 +88,7 @@ Item {
                             horizontalAlignment: Text.AlignHCenter
                             text: "Select Your Region"
                             font.family: Theme.roundedFontFamily
-                            font.pixelSize: 28
+                            font.pixelSize: Theme.titleSize
                             font.weight: Font.Bold
                             color: Theme.primaryText
                         }
@@ -109,9 +110,9 @@ Item {
                 ColumnLayout {
                     objectName: "regionList"
                     Layout.fillWidth: true
-                    Layout.leftMargin: 24
-                    Layout.rightMargin: 24
-                    spacing: 16
+                    Layout.leftMargin: Theme.screenMargin
+                    Layout.rightMargin: Theme.screenMargin
+                    spacing: Theme.fieldSpacing
                     opacity: view.contentOpacity
                     transform: Translate {
                         y: view.contentOffset
@@ -136,83 +137,38 @@ Item {
                 ColumnLayout {
                     objectName: "regionButtons"
                     Layout.fillWidth: true
-                    Layout.leftMargin: 24
-                    Layout.rightMargin: 24
-                    spacing: 16
+                    Layout.leftMargin: Theme.screenMargin
+                    Layout.rightMargin: Theme.screenMargin
+                    spacing: Theme.fieldSpacing
                     opacity: view.contentOpacity
                     Behavior on opacity { enabled: root.animated; RevealAnimation {} }
 
-                    Item {
+                    GradientButton {
                         objectName: "continueButton"
                         Layout.fillWidth: true
-                        implicitHeight: continueRow.implicitHeight + 2 * Theme.standardPadding
-                        Shadow {
-                            source: continueFill
-                            color: Colors.opacity(Colors.brandBlue, Theme.accentShadowOpacity)
-                            radius: 10
-                            offsetY: 5
-                            cornerRadius: Theme.cardRadius
-                        }
-                        GradientBox {
-                            id: continueFill
-                            anchors.fill: parent
-                            cornerRadius: Theme.cardRadius
-                            colors: [Colors.brandBlue, Colors.brandBlueDeep]
-                        }
-                        RowLayout {
-                            id: continueRow
-                            anchors.centerIn: parent
-                            spacing: 12
-                            Text {
-                                text: "Continue"
-                                font.family: Theme.fontFamily
-                                font.pixelSize: Theme.headlineSize
-                                font.weight: Font.DemiBold
-                                color: "white"
-                            }
-                            SymbolIcon {
-                                name: "arrow.right"
-                                size: Theme.headlineSize
-                                color: "white"
-                            }
-                        }
-                        MouseArea {
-                            objectName: "continueTouch"
-                            anchors.fill: parent
-                            onClicked: view.confirm()
-                        }
+                        text: "Continue"
+                        symbol: "arrow.right"
+                        symbolTrailing: true
+                        spacing: Theme.continueSpacing
+                        radius: Theme.cardRadius
+                        padding: Theme.standardPadding
+                        onClicked: view.confirm()
                     }
 
-                    Item {
+                    LinkButton {
                         objectName: "backButton"
                         Layout.alignment: Qt.AlignHCenter
-                        implicitWidth: backRow.implicitWidth
-                        implicitHeight: backRow.implicitHeight
-                        RowLayout {
-                            id: backRow
-                            spacing: 8
-                            SymbolIcon {
-                                name: "chevron.left"
-                                size: Theme.subheadlineSize
-                                color: Theme.secondaryText
-                            }
-                            Text {
-                                text: "Back"
-                                font.family: Theme.fontFamily
-                                font.pixelSize: Theme.subheadlineSize
-                                color: Theme.secondaryText
-                            }
-                        }
-                        MouseArea {
-                            objectName: "backTouch"
-                            anchors.fill: parent
-                            anchors.margins: -8
-                            onClicked: view.back()
-                        }
+                        symbol: "chevron.left"
+                        text: "Back"
+                        tint: Theme.secondaryText
+                        fontSize: Theme.subheadlineSize
+                        fontWeight: Font.Normal
+                        spacing: Theme.labelSpacing
+                        onClicked: view.back()
                     }
                 }
 
-                Item { Layout.preferredHeight: 40 }
+                Item { Layout.preferredHeight: Theme.onboardingEndSpace }
             }
         }
     }

@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Layouts
 import Norvanta
 
-// One region to choose: its flag and name, and a round selection mark, on a card.
-Item {
+// One region to choose: its flag and name, and a round selection mark, on a card. The whole card
+// is one radio button (Tab, Space or Enter, a tap); it shrinks while held.
+Pressable {
     id: root
     property alias region: card.region
     property alias isSelected: card.isSelected
@@ -12,87 +13,78 @@ Item {
     property bool animated: true
     signal action()
 
-    implicitHeight: row.implicitHeight + 40
+    accessibleName: card.displayName
+    accessibleRole: Accessible.RadioButton
+    Accessible.checkable: true
+    Accessible.checked: card.isSelected
+    focusRadius: Theme.cardRadius
+    implicitHeight: surface.implicitHeight
     scale: card.isPressed ? Theme.pressedScale : 1
     Behavior on scale {
         enabled: root.animated
         NumberAnimation { duration: Theme.pressDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.easeInOutCurve }
     }
+    onPressedChanged: card.isPressed = pressed
+    onClicked: card.tap()
 
     RegionCardModel {
         id: card
         onAction: root.action()
     }
 
-    Shadow {
-        objectName: "regionCardShadow"
-        source: surface
-        color: Theme.dark ? "transparent"
-                          : Colors.opacity(Colors.cardShadow, card.isSelected ? 0.2 : 0.1)
-        radius: card.isSelected ? 12 : 8
-        offsetY: card.isSelected ? 6 : 4
-        cornerRadius: Theme.cardRadius
-    }
-    Rectangle {
+    Card {
         id: surface
-        objectName: "regionCardSurface"
         anchors.fill: parent
-        radius: Theme.cardRadius
-        color: Theme.cardSurface
-        border.width: 2
+        padding: Theme.regionCardPadding
+        shadowColor: Theme.dark ? "transparent"
+            : Colors.opacity(Colors.cardShadow, card.isSelected ? Theme.regionSelectedShadowOpacity : Theme.regionShadowOpacity)
+        shadowRadius: card.isSelected ? Theme.regionSelectedShadowRadius : Theme.regionShadowRadius
+        shadowY: card.isSelected ? Theme.regionSelectedShadowY : Theme.regionShadowY
+        border.width: Theme.outlineWidth
         border.color: card.isSelected ? Colors.brandBlue : "transparent"
         Behavior on border.color { enabled: root.animated; ColorAnimation { duration: Theme.snappySpringDuration; easing: Theme.snappySpring } }
-    }
 
-    RowLayout {
-        id: row
-        anchors.fill: parent
-        anchors.margins: 20
-        spacing: 16
+        RowLayout {
+            width: parent.width
+            spacing: Theme.cardRowSpacing
 
-        Text {
-            objectName: "regionFlag"
-            text: card.flag
-            font.pixelSize: 36
-        }
-        Text {
-            objectName: "regionName"
-            text: card.displayName
-            font.family: Theme.fontFamily
-            font.pixelSize: 20
-            font.weight: Font.DemiBold
-            color: Theme.primaryText
-        }
-        Item { Layout.fillWidth: true }
-        Item {
-            objectName: "regionMark"
-            Layout.preferredWidth: 24
-            Layout.preferredHeight: 24
-            Rectangle {
-                anchors.fill: parent
-                radius: 12
-                color: "transparent"
-                border.width: 2
-                border.color: card.isSelected ? Colors.brandBlue : Colors.opacity(Theme.secondaryText, 0.3)
+            Text {
+                objectName: "regionFlag"
+                text: card.flag
+                font.pixelSize: Theme.regionFlagSize
             }
-            Rectangle {
-                objectName: "regionMarkDot"
-                anchors.centerIn: parent
-                width: 14
-                height: 14
-                radius: 7
-                color: Colors.brandBlue
-                visible: opacity > 0
-                opacity: card.isSelected ? 1 : 0
-                Behavior on opacity { enabled: root.animated; NumberAnimation { duration: Theme.snappySpringDuration; easing: Theme.snappySpring } }
+            Text {
+                objectName: "regionName"
+                text: card.displayName
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.regionNameSize
+                font.weight: Font.DemiBold
+                color: Theme.primaryText
+            }
+            Item { Layout.fillWidth: true }
+            Item {
+                objectName: "regionMark"
+                Layout.preferredWidth: Theme.regionMarkSize
+                Layout.preferredHeight: Theme.regionMarkSize
+                Rectangle {
+                    anchors.fill: parent
+                    radius: width / 2
+                    color: "transparent"
+                    border.width: Theme.outlineWidth
+                    border.color: card.isSelected ? Colors.brandBlue : Colors.opacity(Theme.secondaryText, Theme.regionMarkTrackOpacity)
+                }
+                Rectangle {
+                    objectName: "regionMarkDot"
+                    anchors.centerIn: parent
+                    width: Theme.regionDotSize
+                    height: width
+                    radius: width / 2
+                    color: Colors.brandBlue
+                    visible: opacity > 0
+                    opacity: card.isSelected ? 1 : 0
+                    Behavior on opacity { enabled: root.animated; NumberAnimation { duration: Theme.snappySpringDuration; easing: Theme.snappySpring } }
+                }
             }
         }
-    }
-
-    MouseArea {
-        objectName: "regionCardTouch"
-        anchors.fill: parent
-        onPressedChanged: card.isPressed = pressed
-        onClicked: card.tap()
     }
 }

@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Layouts
 import Norvanta
 
-// One role to choose: a gradient icon, the title and subtitle, and a chevron, on a card.
-Item {
+// One role to choose: a gradient icon, the title and subtitle, and a chevron, on a card. The
+// whole card is one button (Tab, Space or Enter, a tap); it shrinks while held.
+Pressable {
     id: root
     property alias role: card.role
     property alias icon: card.icon
@@ -15,102 +16,86 @@ Item {
     property bool animated: true
     signal action()
 
-    implicitHeight: row.implicitHeight + 2 * Theme.standardPadding
+    accessibleName: card.title + ". " + card.subtitle
+    focusRadius: Theme.cardRadius
+    implicitHeight: surface.implicitHeight
     scale: card.isPressed ? Theme.pressedScale : 1
     Behavior on scale {
         enabled: root.animated
         NumberAnimation { duration: Theme.pressDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.easeInOutCurve }
     }
+    // Pressing shrinks the card until the touch or key ends, whether or not the press completes.
+    onPressedChanged: card.isPressed = pressed
+    onClicked: card.tap()
 
     RoleCardModel {
         id: card
         onAction: root.action()
     }
 
-    Shadow {
-        objectName: "roleCardShadow"
-        source: surface
-        color: Theme.cardShadow
-        radius: Theme.cardShadowRadius
-        offsetY: Theme.cardShadowY
-        cornerRadius: Theme.cardRadius
-    }
-    Rectangle {
+    Card {
         id: surface
-        objectName: "roleCardSurface"
         anchors.fill: parent
-        radius: Theme.cardRadius
-        color: Theme.cardSurface
-    }
 
-    RowLayout {
-        id: row
-        anchors.fill: parent
-        anchors.margins: Theme.standardPadding
-        spacing: 16
+        RowLayout {
+            width: parent.width
+            spacing: Theme.cardRowSpacing
 
-        Item {
-            Layout.preferredWidth: 56
-            Layout.preferredHeight: 56
-            Shadow {
-                source: iconCircle
-                color: Colors.opacity(card.leadColor, Theme.accentShadowOpacity)
-                radius: 10
-                offsetY: 5
-                cornerRadius: 28
+            Item {
+                Layout.preferredWidth: Theme.roleIconSize
+                Layout.preferredHeight: Theme.roleIconSize
+                Shadow {
+                    source: iconCircle
+                    color: Colors.opacity(card.leadColor, Theme.accentShadowOpacity)
+                    radius: Theme.buttonShadowRadius
+                    offsetY: Theme.buttonShadowY
+                    cornerRadius: Theme.roleIconSize / 2
+                }
+                GradientBox {
+                    id: iconCircle
+                    anchors.fill: parent
+                    cornerRadius: Theme.roleIconSize / 2
+                    colors: card.gradientColors
+                }
+                SymbolIcon {
+                    anchors.centerIn: parent
+                    name: card.icon
+                    size: Theme.roleSymbolSize
+                    color: Theme.labelOnAccent
+                }
             }
-            GradientBox {
-                id: iconCircle
-                anchors.fill: parent
-                cornerRadius: 28
-                colors: card.gradientColors
+
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: Theme.cardLineSpacing
+                Text {
+                    objectName: "roleCardTitle"
+                    Layout.fillWidth: true
+                    text: card.title
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.roleTitleSize
+                    font.weight: Font.Bold
+                    color: Theme.primaryText
+                }
+                Text {
+                    objectName: "roleCardSubtitle"
+                    Layout.fillWidth: true
+                    text: card.subtitle
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.subheadlineSize
+                    color: Theme.secondaryText
+                    wrapMode: Text.WordWrap
+                    maximumLineCount: Theme.roleSubtitleLines
+                    elide: Text.ElideRight
+                }
             }
+
             SymbolIcon {
-                anchors.centerIn: parent
-                name: card.icon
-                size: 26
-                color: "white"
+                Layout.preferredWidth: Theme.roleChevronWidth
+                name: "chevron.right.circle.fill"
+                size: Theme.title3Size
+                color: card.leadColor
             }
         }
-
-        ColumnLayout {
-            Layout.fillWidth: true
-            spacing: 4
-            Text {
-                objectName: "roleCardTitle"
-                Layout.fillWidth: true
-                text: card.title
-                font.family: Theme.fontFamily
-                font.pixelSize: 18
-                font.weight: Font.Bold
-                color: Theme.primaryText
-            }
-            Text {
-                objectName: "roleCardSubtitle"
-                Layout.fillWidth: true
-                text: card.subtitle
-                font.family: Theme.fontFamily
-                font.pixelSize: Theme.subheadlineSize
-                color: Theme.secondaryText
-                wrapMode: Text.WordWrap
-                maximumLineCount: 3
-                elide: Text.ElideRight
-            }
-        }
-
-        SymbolIcon {
-            Layout.preferredWidth: 28
-            name: "chevron.right.circle.fill"
-            size: Theme.title3Size
-            color: card.leadColor
-        }
-    }
-
-    // Pressing shrinks the card until the touch ends, whether or not the tap completes.
-    MouseArea {
-        objectName: "roleCardTouch"
-        anchors.fill: parent
-        onPressedChanged: card.isPressed = pressed
-        onClicked: card.tap()
     }
 }

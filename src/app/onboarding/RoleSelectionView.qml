@@ -4,9 +4,10 @@ import Norvanta
 
 // Who will use this device: the parent card leads to the region choice, the child card makes the
 // device a child device. Shown while the device's role is unset.
-Item {
+FocusScope {
     id: root
     objectName: "roleSelectionView"
+    focus: true
     property RoleManager roleManager
     // "region" shows the region choice and "role" the role choice, both without entrance motion.
     property string previewState: ""
@@ -46,14 +47,14 @@ Item {
             ColumnLayout {
                 id: column
                 width: content.contentWidth
-                spacing: 32
+                spacing: Theme.onboardingSectionSpacing
 
-                Item { Layout.preferredHeight: 40 }
+                Item { Layout.preferredHeight: Theme.onboardingEndSpace }
 
                 ColumnLayout {
                     objectName: "roleHeader"
                     Layout.alignment: Qt.AlignHCenter
-                    spacing: 16
+                    spacing: Theme.headerSpacing
                     scale: view.logoScale
                     opacity: view.logoOpacity
                     Behavior on scale {
@@ -67,14 +68,14 @@ Item {
 
                     Item {
                         Layout.alignment: Qt.AlignHCenter
-                        Layout.preferredWidth: 100
-                        Layout.preferredHeight: 100
+                        Layout.preferredWidth: Theme.logoSize
+                        Layout.preferredHeight: Theme.logoSize
                         Shadow {
                             source: logo
                             color: Colors.opacity(Colors.brandBlue, Theme.accentShadowOpacity)
-                            radius: 20
-                            offsetY: 10
-                            cornerRadius: 50
+                            radius: Theme.logoShadowRadius
+                            offsetY: Theme.logoShadowY
+                            cornerRadius: Theme.logoSize / 2
                         }
                         // The logo's artwork is round, so it needs no clipping to its circle.
                         Image {
@@ -82,7 +83,7 @@ Item {
                             objectName: "logo"
                             anchors.fill: parent
                             source: "NorvantaLogo.svg"
-                            sourceSize: Qt.size(200, 200)
+                            sourceSize: Qt.size(2 * Theme.logoSize, 2 * Theme.logoSize)
                             fillMode: Image.PreserveAspectCrop
                             smooth: true
                         }
@@ -90,7 +91,7 @@ Item {
 
                     ColumnLayout {
                         Layout.alignment: Qt.AlignHCenter
-                        spacing: 8
+                        spacing: Theme.titleSpacing
                         Text {
                             objectName: "welcomeTitle"
                             Layout.alignment: Qt.AlignHCenter
@@ -100,7 +101,7 @@ Item {
                             horizontalAlignment: Text.AlignHCenter
                             text: "Welcome to Norvanta"
                             font.family: Theme.roundedFontFamily
-                            font.pixelSize: 32
+                            font.pixelSize: Theme.welcomeTitleSize
                             font.weight: Font.Bold
                             color: Theme.primaryText
                         }
@@ -122,9 +123,9 @@ Item {
                 ColumnLayout {
                     objectName: "roleChoice"
                     Layout.fillWidth: true
-                    Layout.leftMargin: 24
-                    Layout.rightMargin: 24
-                    spacing: 20
+                    Layout.leftMargin: Theme.screenMargin
+                    Layout.rightMargin: Theme.screenMargin
+                    spacing: Theme.roleChoiceSpacing
                     opacity: view.cardsOpacity
                     transform: Translate {
                         y: view.cardsOffset
@@ -153,7 +154,7 @@ Item {
                         horizontalAlignment: Text.AlignHCenter
                         text: "Who will use this device?"
                         font.family: Theme.fontFamily
-                        font.pixelSize: 20
+                        font.pixelSize: Theme.title3Size
                         font.weight: Font.DemiBold
                         color: Theme.primaryText
                     }
@@ -186,9 +187,9 @@ Item {
                 Item {
                     objectName: "permanenceNote"
                     Layout.fillWidth: true
-                    Layout.leftMargin: 24
-                    Layout.rightMargin: 24
-                    implicitHeight: noteRow.implicitHeight + 2 * Theme.standardPadding
+                    Layout.leftMargin: Theme.screenMargin
+                    Layout.rightMargin: Theme.screenMargin
+                    implicitHeight: note.implicitHeight
                     opacity: view.cardsOpacity
                     Behavior on opacity {
                         enabled: root.animated
@@ -198,34 +199,34 @@ Item {
                         }
                     }
 
-                    Rectangle {
+                    Card {
+                        id: note
                         anchors.fill: parent
                         radius: Theme.noticeRadius
-                        color: Colors.opacity(Colors.brandOrange, 0.1)
-                    }
-                    RowLayout {
-                        id: noteRow
-                        anchors.fill: parent
-                        anchors.margins: Theme.standardPadding
-                        spacing: 12
-                        SymbolIcon {
-                            name: "info.circle.fill"
-                            size: Theme.title3Size
-                            color: Colors.brandOrange
-                        }
-                        Text {
-                            objectName: "permanenceText"
-                            Layout.fillWidth: true
-                            text: "This choice is permanent. To change it, you'll need to reinstall the app."
-                            font.family: Theme.fontFamily
-                            font.pixelSize: Theme.captionSize
-                            color: Theme.secondaryText
-                            wrapMode: Text.WordWrap
+                        color: Colors.opacity(Colors.brandOrange, Theme.noticeFillOpacity)
+                        shadowColor: "transparent"
+                        RowLayout {
+                            width: parent.width
+                            spacing: Theme.noteSpacing
+                            SymbolIcon {
+                                name: "info.circle.fill"
+                                size: Theme.title3Size
+                                color: Colors.brandOrange
+                            }
+                            Text {
+                                objectName: "permanenceText"
+                                Layout.fillWidth: true
+                                text: "This choice is permanent. To change it, you'll need to reinstall the app."
+                                font.family: Theme.fontFamily
+                                font.pixelSize: Theme.captionSize
+                                color: Theme.secondaryText
+                                wrapMode: Text.WordWrap
+                            }
                         }
                     }
                 }
 
-                Item { Layout.preferredHeight: 40 }
+                Item { Layout.preferredHeight: Theme.onboardingEndSpace }
             }
         }
     }
@@ -234,6 +235,7 @@ Item {
         id: regionLoader
         objectName: "regionLoader"
         anchors.fill: parent
+        focus: true
         active: root.showsRegion
         sourceComponent: CountrySelectionView {
             roleManager: root.roleManager

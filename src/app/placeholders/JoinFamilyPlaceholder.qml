@@ -5,6 +5,7 @@ import Norvanta
 NotBuiltView {
     id: root
     objectName: "joinFamilyPlaceholder"
+    focus: true
     property AuthState authState
     signal dismissed()
 
@@ -13,6 +14,7 @@ NotBuiltView {
 
     NotBuiltView.Action {
         objectName: "closeButton"
+        focus: true
         text: "Close"
         onClicked: root.dismissed()
     }

@@ -3,7 +3,7 @@ import QtQuick.Layouts
 import Norvanta
 
 // Stands where a screen of a later part of the application will go, and says which one.
-Item {
+FocusScope {
     id: root
     objectName: "notBuiltView"
     // The screen that belongs here, e.g. "DeviceListView".
@@ -58,31 +58,13 @@ Item {
         }
     }
 
-    component Action: Item {
-        id: action
-        property string text
-        signal clicked()
+    // A button of the screen stood in for; give the first `focus: true` to focus it on opening.
+    component Action: TintedButton {
         Layout.alignment: Qt.AlignHCenter
-        implicitWidth: label.implicitWidth + 2 * Theme.standardPadding
-        implicitHeight: label.implicitHeight + Theme.standardPadding
-        Rectangle {
-            anchors.fill: parent
-            radius: Theme.buttonRadius
-            color: "transparent"
-            border.width: Theme.outlineWidth
-            border.color: Colors.brandBlue
-        }
-        Text {
-            id: label
-            anchors.centerIn: parent
-            text: action.text
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.bodySize
-            color: Colors.brandBlue
-        }
-        MouseArea {
-            anchors.fill: parent
-            onClicked: action.clicked()
-        }
+        outlined: true
+        padding: Theme.standardPadding
+        verticalPadding: Theme.standardPadding / 2
+        fontSize: Theme.bodySize
+        fontWeight: Font.Normal
     }
 }

@@ -5,9 +5,10 @@ import Norvanta
 // The parent's sign-in screen: the brand header, the form card with e-mail, password, "Remember
 // me", the sign-in button and (when credentials are remembered and the device has biometry) the
 // biometric button, then the ways to create an account or join a family.
-Item {
+FocusScope {
     id: root
     objectName: "loginView"
+    focus: true
     property AuthState authState
     property RoleManager roleManager
     // "filled" shows a filled-in form, "error" the error alert over it; both without motion.
@@ -30,6 +31,8 @@ Item {
         id: scroller
         objectName: "loginScroll"
         anchors.fill: parent
+        // Nothing beneath a sheet or the alert takes the keyboard.
+        enabled: !view.showRegister && !view.showJoinFamily && !view.showError
         contentWidth: width
         contentHeight: content.implicitHeight
         boundsBehavior: Flickable.DragOverBounds
@@ -51,7 +54,7 @@ Item {
                 ColumnLayout {
                     objectName: "loginHeader"
                     Layout.alignment: Qt.AlignHCenter
-                    spacing: 16
+                    spacing: Theme.headerSpacing
                     scale: view.logoScale
                     opacity: view.logoOpacity
                     Behavior on scale {
@@ -88,7 +91,7 @@ Item {
 
                     ColumnLayout {
                         Layout.alignment: Qt.AlignHCenter
-                        spacing: 8
+                        spacing: Theme.titleSpacing
                         Text {
                             objectName: "brandTitle"
                             Layout.alignment: Qt.AlignHCenter
@@ -124,10 +127,11 @@ Item {
                 Item { Layout.preferredHeight: Theme.sectionSpacing }
 
                 // ---- Form card ----
-                Item {
+                Card {
                     objectName: "loginFormCard"
                     Layout.fillWidth: true
-                    implicitHeight: form.implicitHeight + 2 * Theme.screenMargin
+                    radius: Theme.formCardRadius
+                    padding: Theme.screenMargin
                     opacity: view.formOpacity
                     transform: Translate {
                         y: view.formOffset
@@ -135,24 +139,8 @@ Item {
                     }
                     Behavior on opacity { enabled: root.animated; FormReveal {} }
 
-                    Shadow {
-                        source: card
-                        color: Theme.cardShadow
-                        radius: Theme.cardShadowRadius
-                        offsetY: Theme.cardShadowY
-                        cornerRadius: Theme.formCardRadius
-                    }
-                    Rectangle {
-                        id: card
-                        anchors.fill: parent
-                        radius: Theme.formCardRadius
-                        color: Theme.cardSurface
-                    }
-
                     ColumnLayout {
-                        id: form
-                        anchors.fill: parent
-                        anchors.margins: Theme.screenMargin
+                        width: parent.width
                         spacing: Theme.sectionSpacing
 
                         ColumnLayout {
@@ -160,7 +148,9 @@ Item {
                             spacing: Theme.fieldSpacing
 
                             SignInField {
+                                id: emailField
                                 Layout.fillWidth: true
+                                fieldFocus: true
                                 fieldName: "emailField"
                                 symbol: "envelope.fill"
                                 label: "Email"
@@ -180,123 +170,39 @@ Item {
                                 onEdited: (text) => view.password = text
                             }
 
-                            RowLayout {
-                                objectName: "rememberMeRow"
+                            SwitchRow {
+                                objectName: "rememberMeSwitch"
                                 Layout.fillWidth: true
-                                spacing: 8
-                                SymbolIcon {
-                                    objectName: "rememberMeIcon"
-                                    name: view.rememberMe ? "checkmark.square.fill" : "square"
-                                    size: Theme.subheadlineSize
-                                    color: view.rememberMe ? Colors.brandBlue : Theme.secondaryText
-                                }
-                                Text {
-                                    Layout.fillWidth: true
-                                    text: "Remember me"
-                                    font.family: Theme.fontFamily
-                                    font.pixelSize: Theme.subheadlineSize
-                                    color: Theme.secondaryText
-                                }
-                                ToggleSwitch {
-                                    objectName: "rememberMeSwitch"
-                                    checked: view.rememberMe
-                                    animated: root.animated
-                                    onToggled: view.rememberMe = !view.rememberMe
-                                }
+                                text: "Remember me"
+                                symbol: "square"
+                                checkedSymbol: "checkmark.square.fill"
+                                checked: view.rememberMe
+                                animated: root.animated
+                                onClicked: view.rememberMe = !view.rememberMe
                             }
                         }
 
-                        // ---- Sign-in button ----
-                        Item {
+                        GradientButton {
+                            id: signInButton
                             objectName: "signInButton"
                             Layout.fillWidth: true
-                            implicitHeight: signInLabel.implicitHeight + 2 * Theme.controlInset
+                            text: "Sign In"
+                            symbol: "arrow.right.circle.fill"
+                            filled: view.isFormValid
+                            busy: view.isLoading
                             enabled: !view.isLoading && view.isFormValid
-
-                            Shadow {
-                                source: signInFill
-                                visible: view.isFormValid
-                                color: Colors.opacity(Colors.brandBlue, Theme.accentShadowOpacity)
-                                radius: Theme.buttonShadowRadius
-                                offsetY: Theme.buttonShadowY
-                                cornerRadius: Theme.buttonRadius
-                            }
-                            GradientBox {
-                                id: signInFill
-                                anchors.fill: parent
-                                cornerRadius: Theme.buttonRadius
-                                colors: view.isFormValid ? [Colors.brandBlue, Colors.brandBlueDeep] : [Theme.disabledFill]
-                            }
-                            RowLayout {
-                                id: signInLabel
-                                anchors.centerIn: parent
-                                spacing: 8
-                                ActivityIndicator {
-                                    objectName: "signInSpinner"
-                                    visible: view.isLoading
-                                    isAnimating: view.isLoading
-                                    color: "white"
-                                    diameter: Theme.spinnerSize
-                                }
-                                SymbolIcon {
-                                    visible: !view.isLoading
-                                    name: "arrow.right.circle.fill"
-                                    size: Theme.headlineSize
-                                    color: "white"
-                                }
-                                Text {
-                                    objectName: "signInLabel"
-                                    visible: !view.isLoading
-                                    text: "Sign In"
-                                    font.family: Theme.fontFamily
-                                    font.pixelSize: Theme.headlineSize
-                                    font.weight: Font.DemiBold
-                                    color: "white"
-                                }
-                            }
-                            MouseArea {
-                                anchors.fill: parent
-                                onClicked: view.login()
-                            }
+                            onClicked: view.login()
                         }
 
-                        // ---- Biometric button ----
-                        Item {
+                        TintedButton {
                             objectName: "biometricButton"
                             Layout.fillWidth: true
                             visible: view.showsBiometricButton
-                            implicitHeight: biometricLabel.implicitHeight + 2 * Theme.controlInset
                             enabled: !view.isLoading
-
-                            Rectangle {
-                                anchors.fill: parent
-                                radius: Theme.buttonRadius
-                                color: "transparent"
-                                border.width: Theme.outlineWidth
-                                border.color: Colors.brandBlue
-                            }
-                            RowLayout {
-                                id: biometricLabel
-                                anchors.centerIn: parent
-                                spacing: 8
-                                SymbolIcon {
-                                    name: view.biometricSymbol
-                                    size: Theme.title2Size
-                                    color: Colors.brandBlue
-                                }
-                                Text {
-                                    objectName: "biometricLabel"
-                                    text: "Sign in with " + view.biometricName
-                                    font.family: Theme.fontFamily
-                                    font.pixelSize: Theme.linkSize
-                                    font.weight: Font.Medium
-                                    color: Colors.brandBlue
-                                }
-                            }
-                            MouseArea {
-                                anchors.fill: parent
-                                onClicked: view.loginWithBiometrics()
-                            }
+                            outlined: true
+                            symbol: view.biometricSymbol
+                            text: "Sign in with " + view.biometricName
+                            onClicked: view.loginWithBiometrics()
                         }
                     }
                 }
@@ -310,33 +216,14 @@ Item {
                     opacity: view.formOpacity
                     Behavior on opacity { enabled: root.animated; FormReveal {} }
 
-                    Item {
+                    LinkButton {
+                        id: signUpButton
                         objectName: "signUpButton"
                         Layout.alignment: Qt.AlignHCenter
-                        implicitWidth: signUpRow.implicitWidth
-                        implicitHeight: signUpRow.implicitHeight
-                        RowLayout {
-                            id: signUpRow
-                            spacing: 4
-                            Text {
-                                text: "Don't have an account?"
-                                font.family: Theme.fontFamily
-                                font.pixelSize: Theme.subheadlineSize
-                                color: Theme.secondaryText
-                            }
-                            Text {
-                                text: "Sign Up"
-                                font.family: Theme.fontFamily
-                                font.pixelSize: Theme.linkSize
-                                font.weight: Font.DemiBold
-                                color: Colors.brandBlue
-                            }
-                        }
-                        MouseArea {
-                            anchors.fill: parent
-                            anchors.margins: -8
-                            onClicked: view.showRegister = true
-                        }
+                        lead: "Don't have an account?"
+                        text: "Sign Up"
+                        fontWeight: Font.DemiBold
+                        onClicked: view.showRegister = true
                     }
 
                     RowLayout {
@@ -344,7 +231,7 @@ Item {
                         Layout.fillWidth: true
                         Layout.leftMargin: Theme.screenMargin
                         Layout.rightMargin: Theme.screenMargin
-                        spacing: 8
+                        spacing: Theme.labelSpacing
                         Rectangle {
                             Layout.fillWidth: true
                             Layout.preferredHeight: Theme.hairline
@@ -363,32 +250,15 @@ Item {
                         }
                     }
 
-                    Item {
+                    LinkButton {
+                        id: joinFamilyButton
                         objectName: "joinFamilyButton"
                         Layout.alignment: Qt.AlignHCenter
-                        implicitWidth: joinRow.implicitWidth
-                        implicitHeight: joinRow.implicitHeight
-                        RowLayout {
-                            id: joinRow
-                            spacing: 8
-                            SymbolIcon {
-                                name: "person.2.fill"
-                                size: Theme.subheadlineSize
-                                color: Colors.brandTeal
-                            }
-                            Text {
-                                text: "Join Existing Family"
-                                font.family: Theme.fontFamily
-                                font.pixelSize: Theme.linkSize
-                                font.weight: Font.Medium
-                                color: Colors.brandTeal
-                            }
-                        }
-                        MouseArea {
-                            anchors.fill: parent
-                            anchors.margins: -8
-                            onClicked: view.showJoinFamily = true
-                        }
+                        symbol: "person.2.fill"
+                        text: "Join Existing Family"
+                        tint: Colors.brandTeal
+                        spacing: Theme.labelSpacing
+                        onClicked: view.showJoinFamily = true
                     }
 
                     Text {
@@ -410,6 +280,7 @@ Item {
         objectName: "registerSheet"
         presented: view.showRegister
         animated: root.animated
+        returnFocusTo: signUpButton
         onDismissRequested: view.showRegister = false
         sheet: Component {
             RegisterView {
@@ -425,6 +296,7 @@ Item {
         objectName: "joinFamilySheet"
         presented: view.showJoinFamily
         animated: root.animated
+        returnFocusTo: joinFamilyButton
         onDismissRequested: view.showJoinFamily = false
         sheet: Component {
             JoinFamilyPlaceholder {
@@ -438,6 +310,7 @@ Item {
         objectName: "loginErrorAlert"
         shown: view.showError
         animated: root.animated
+        returnFocusTo: signInButton
         title: "Error"
         message: view.errorMessage
         onAccepted: view.showError = false

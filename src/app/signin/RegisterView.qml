@@ -5,9 +5,10 @@ import Norvanta
 // The parent's account-creation sheet: the green badge and titles, the form card (name, e-mail,
 // phone, password with its strength meter, confirmation with the mismatch warning, Create
 // Account), and the terms line. "Back" closes it.
-Item {
+FocusScope {
     id: root
     objectName: "registerView"
+    focus: true
     property AuthState authState
     property RoleManager roleManager
     // "filled" shows a completed form; "error" the error alert over it; both without motion.
@@ -36,39 +37,26 @@ Item {
         anchors.right: parent.right
         anchors.top: parent.top
         z: 1
+        enabled: !view.showError
 
-        Item {
+        LinkButton {
             objectName: "backButton"
-            implicitWidth: backRow.implicitWidth
-            implicitHeight: Theme.navigationBarHeight
-            width: implicitWidth
-            height: implicitHeight
-            RowLayout {
-                id: backRow
-                anchors.verticalCenter: parent.verticalCenter
-                spacing: 4
-                SymbolIcon {
-                    name: "chevron.left"
-                    size: Theme.navigationTitleSize
-                    color: Colors.brandBlue
-                }
-                Text {
-                    text: "Back"
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.bodySize
-                    color: Colors.brandBlue
-                }
-            }
-            MouseArea {
-                anchors.fill: parent
-                onClicked: view.dismiss()
-            }
+            height: Theme.navigationBarHeight
+            accessibleRole: Accessible.Button
+            symbol: "chevron.left"
+            symbolSize: Theme.navigationTitleSize
+            text: "Back"
+            fontSize: Theme.bodySize
+            fontWeight: Font.Normal
+            onClicked: view.dismiss()
         }
     }
 
     Flickable {
         id: scroller
         objectName: "registerScroll"
+        // Nothing beneath the alert takes the keyboard.
+        enabled: !view.showError
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: navigationBar.bottom
@@ -95,7 +83,7 @@ Item {
                     objectName: "registerHeader"
                     Layout.alignment: Qt.AlignHCenter
                     Layout.topMargin: Theme.sectionSpacing
-                    spacing: 16
+                    spacing: Theme.headerSpacing
                     opacity: view.headerOpacity
                     Behavior on opacity {
                         enabled: root.animated
@@ -123,13 +111,13 @@ Item {
                             anchors.centerIn: parent
                             name: "person.badge.plus.fill"
                             size: Theme.badgeSymbolSize
-                            color: "white"
+                            color: Theme.labelOnAccent
                         }
                     }
 
                     ColumnLayout {
                         Layout.alignment: Qt.AlignHCenter
-                        spacing: 8
+                        spacing: Theme.titleSpacing
                         Text {
                             objectName: "registerTitle"
                             Layout.alignment: Qt.AlignHCenter
@@ -151,10 +139,11 @@ Item {
                 }
 
                 // ---- Form card ----
-                Item {
+                Card {
                     objectName: "registerFormCard"
                     Layout.fillWidth: true
-                    implicitHeight: form.implicitHeight + 2 * Theme.screenMargin
+                    radius: Theme.formCardRadius
+                    padding: Theme.screenMargin
                     opacity: view.formOpacity
                     transform: Translate {
                         y: view.formOffset
@@ -162,24 +151,8 @@ Item {
                     }
                     Behavior on opacity { enabled: root.animated; FormReveal {} }
 
-                    Shadow {
-                        source: card
-                        color: Theme.cardShadow
-                        radius: Theme.cardShadowRadius
-                        offsetY: Theme.cardShadowY
-                        cornerRadius: Theme.formCardRadius
-                    }
-                    Rectangle {
-                        id: card
-                        anchors.fill: parent
-                        radius: Theme.formCardRadius
-                        color: Theme.cardSurface
-                    }
-
                     ColumnLayout {
-                        id: form
-                        anchors.fill: parent
-                        anchors.margins: Theme.screenMargin
+                        width: parent.width
                         spacing: Theme.sectionSpacing
 
                         ColumnLayout {
@@ -187,7 +160,9 @@ Item {
                             spacing: Theme.fieldSpacing
 
                             SignInField {
+                                id: nameField
                                 Layout.fillWidth: true
+                                fieldFocus: true
                                 fieldName: "nameField"
                                 symbol: "person.fill"
                                 label: "Full Name"
@@ -254,7 +229,7 @@ Item {
                                     Layout.fillWidth: true
                                     spacing: Theme.meterSpacing
                                     Repeater {
-                                        model: 4
+                                        model: Theme.meterBarCount
                                         Rectangle {
                                             required property int index
                                             objectName: "strengthBar" + index
@@ -291,7 +266,7 @@ Item {
                                     objectName: "mismatchWarning"
                                     Layout.leftMargin: Theme.labelSpacing
                                     visible: view.showsMismatchWarning
-                                    spacing: 4
+                                    spacing: Theme.linkSpacing
                                     SymbolIcon {
                                         name: "exclamationmark.circle.fill"
                                         size: Theme.captionSize
@@ -308,57 +283,17 @@ Item {
                         }
 
                         // ---- Create Account button ----
-                        Item {
+                        GradientButton {
+                            id: createAccountButton
                             objectName: "createAccountButton"
                             Layout.fillWidth: true
-                            implicitHeight: createLabel.implicitHeight + 2 * Theme.controlInset
+                            text: "Create Account"
+                            symbol: "checkmark.circle.fill"
+                            colors: [Colors.brandGreen, Theme.greenDeep]
+                            filled: view.isFormValid
+                            busy: view.isLoading
                             enabled: !view.isLoading && view.isFormValid
-
-                            Shadow {
-                                source: createFill
-                                visible: view.isFormValid
-                                color: Colors.opacity(Colors.brandGreen, Theme.accentShadowOpacity)
-                                radius: Theme.buttonShadowRadius
-                                offsetY: Theme.buttonShadowY
-                                cornerRadius: Theme.buttonRadius
-                            }
-                            GradientBox {
-                                id: createFill
-                                anchors.fill: parent
-                                cornerRadius: Theme.buttonRadius
-                                colors: view.isFormValid ? [Colors.brandGreen, Theme.greenDeep] : [Theme.disabledFill]
-                            }
-                            RowLayout {
-                                id: createLabel
-                                anchors.centerIn: parent
-                                spacing: 8
-                                ActivityIndicator {
-                                    objectName: "createAccountSpinner"
-                                    visible: view.isLoading
-                                    isAnimating: view.isLoading
-                                    color: "white"
-                                    diameter: Theme.spinnerSize
-                                }
-                                SymbolIcon {
-                                    visible: !view.isLoading
-                                    name: "checkmark.circle.fill"
-                                    size: Theme.headlineSize
-                                    color: "white"
-                                }
-                                Text {
-                                    objectName: "createAccountLabel"
-                                    visible: !view.isLoading
-                                    text: "Create Account"
-                                    font.family: Theme.fontFamily
-                                    font.pixelSize: Theme.headlineSize
-                                    font.weight: Font.DemiBold
-                                    color: "white"
-                                }
-                            }
-                            MouseArea {
-                                anchors.fill: parent
-                                onClicked: view.registerAccount()
-                            }
+                            onClicked: view.registerAccount()
                         }
                     }
                 }
@@ -387,6 +322,7 @@ Item {
         objectName: "registerErrorAlert"
         shown: view.showError
         animated: root.animated
+        returnFocusTo: createAccountButton
         title: "Error"
         message: view.errorMessage
         onAccepted: view.showError = false

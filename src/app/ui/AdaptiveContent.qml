@@ -8,7 +8,7 @@ Item {
     id: root
     property real maxWidth: Theme.contentMaxWidth
     readonly property bool regular: width >= Theme.regularWidthThreshold
-    readonly property real contentWidth: regular ? Math.min(maxWidth, width) : width
+    readonly property real contentWidth: Theme.limitedWidth(width, maxWidth)
     default property alias content: holder.data
 
     implicitHeight: holder.childrenRect.height

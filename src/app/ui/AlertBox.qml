@@ -3,7 +3,11 @@ import QtQuick.Layouts
 import Norvanta
 
 // A modal alert over the whole screen: title, message and one default "OK" button. Shown while
-// `shown` is true; the button reports `accepted` and the owner clears its flag.
+// `shown` is true; the button reports `accepted` and the owner clears its flag. While shown it
+// holds the keyboard focus on its button (Enter, Return, Space and Escape all accept it) and
+// gives the focus back to `returnFocusTo`, or else to where it was, once it closes. Declare it last
+// in a screen, and keep the screen beneath from taking Tab while it is shown (bind the content's
+// `enabled` to `!shown`).
 Item {
     id: root
     property bool shown: false
@@ -11,6 +15,7 @@ Item {
     property string message
     property string buttonText: "OK"
     property bool animated: true
+    property Item returnFocusTo: null
     signal accepted()
 
     anchors.fill: parent
@@ -18,6 +23,27 @@ Item {
     opacity: shown ? 1 : 0
     Behavior on opacity { enabled: root.animated; NumberAnimation { duration: Theme.alertDuration } }
     z: 1000
+
+    // Where the focus was when the alert opened.
+    property Item focusBefore: null
+    onShownChanged: {
+        if (shown) {
+            focusBefore = returnFocusTo !== null ? returnFocusTo : Window.activeFocusItem
+            okButton.forceActiveFocus(Qt.PopupFocusReason)
+        } else {
+            // Later: the screen beneath turns enabled again by its own binding first.
+            Qt.callLater(restoreFocus)
+        }
+    }
+    function restoreFocus() {
+        if (focusBefore !== null && !shown) focusBefore.forceActiveFocus(Qt.PopupFocusReason)
+        focusBefore = null
+    }
+    Keys.onEscapePressed: if (root.shown) root.accepted()
+
+    Accessible.role: Accessible.AlertMessage
+    Accessible.name: root.title
+    Accessible.description: root.message
 
     // Swallows touches meant for the screen beneath.
     MouseArea { anchors.fill: parent }
@@ -45,7 +71,7 @@ Item {
             Text {
                 objectName: "alertTitle"
                 Layout.fillWidth: true
-                Layout.topMargin: 19
+                Layout.topMargin: Theme.alertTextInset
                 Layout.leftMargin: Theme.standardPadding
                 Layout.rightMargin: Theme.standardPadding
                 horizontalAlignment: Text.AlignHCenter
@@ -59,8 +85,8 @@ Item {
             Text {
                 objectName: "alertMessage"
                 Layout.fillWidth: true
-                Layout.topMargin: 2
-                Layout.bottomMargin: 19
+                Layout.topMargin: Theme.alertLineGap
+                Layout.bottomMargin: Theme.alertTextInset
                 Layout.leftMargin: Theme.standardPadding
                 Layout.rightMargin: Theme.standardPadding
                 horizontalAlignment: Text.AlignHCenter
@@ -72,13 +98,18 @@ Item {
             }
             Rectangle {
                 Layout.fillWidth: true
-                Layout.preferredHeight: 0.5
+                Layout.preferredHeight: Math.max(Theme.alertSeparatorHeight, 1 / Screen.devicePixelRatio)
                 color: (Theme.dark ? Theme.alertSeparatorDark : Theme.alertSeparatorLight)
             }
-            Item {
+            Pressable {
+                id: okButton
                 objectName: "alertOkButton"
                 Layout.fillWidth: true
                 Layout.preferredHeight: Theme.alertButtonHeight
+                enabled: root.shown
+                accessibleName: root.buttonText
+                focusRadius: Theme.alertRadius - Theme.focusRingGap
+                onClicked: root.accepted()
                 Text {
                     anchors.centerIn: parent
                     text: root.buttonText
@@ -86,11 +117,6 @@ Item {
                     font.pixelSize: Theme.alertTitleSize
                     font.weight: Font.DemiBold
                     color: Colors.brandBlue
-                }
-                MouseArea {
-                    anchors.fill: parent
-                    enabled: root.shown
-                    onClicked: root.accepted()
                 }
             }
         }

@@ -2,7 +2,7 @@ import QtQuick
 import Norvanta
 
 // An inline navigation bar without a title: an opaque bar in the system background with a
-// hairline beneath; items go in `leading`.
+// hairline beneath; items go in `leading` (a LinkButton "Back" is the usual one).
 Rectangle {
     id: root
     default property alias leading: leadingHolder.data
@@ -23,7 +23,10 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        height: 0.5
+        objectName: "navigationBarHairline"
+        // Never thinner than one device pixel: a thinner line is drawn by some renderers and
+        // dropped by others.
+        height: Math.max(Theme.alertSeparatorHeight, 1 / Screen.devicePixelRatio)
         color: (Theme.dark ? Theme.navigationBarShadowDark : Theme.navigationBarShadowLight)
     }
 }

@@ -2,13 +2,23 @@ import QtQuick
 import Norvanta
 
 // Presents `sheet` from the bottom edge over a dimmed screen while `presented` is true, and
-// slides it away when it turns false. A fresh sheet is made for every presentation. Dragging the
-// sheet down far enough asks for dismissal (`dismissRequested`); the owner clears its flag.
+// slides it away when it turns false. A fresh sheet is made for every presentation. The sheet
+// covers the window's full height and, like the screen it covers, keeps to `maxWidth` (centred)
+// on a wide window. Dragging it down far enough, or Escape, asks for dismissal
+// (`dismissRequested`); the owner clears its flag.
+//
+// Keyboard: the sheet's root should be a FocusScope with `focus: true` and give `focus: true` to
+// its first field; it then has the focus as soon as it opens. When the sheet goes, the focus
+// returns to `returnFocusTo` (the control that opened it), or else to whatever had it before.
+// The screen beneath must not take Tab while a sheet is up: bind its content's `enabled` to
+// `!presented` of its presenters.
 Item {
     id: root
     property bool presented: false
     property Component sheet
     property bool animated: true
+    property real maxWidth: Theme.contentMaxWidth
+    property Item returnFocusTo: null
     readonly property Item sheetItem: loader.item
     signal dismissRequested()
 
@@ -18,7 +28,22 @@ Item {
     // True from a change of `presented` until the slide that follows it has finished; the sheet
     // stays made while it slides away.
     property bool moving: false
-    onPresentedChanged: moving = animated
+    property Item focusBefore: null
+    onPresentedChanged: {
+        moving = animated
+        if (presented) {
+            focusBefore = returnFocusTo !== null ? returnFocusTo : Window.activeFocusItem
+            loader.forceActiveFocus(Qt.PopupFocusReason)
+        } else {
+            // Later: the screen beneath turns enabled again by its own binding first.
+            Qt.callLater(restoreFocus)
+        }
+    }
+    function restoreFocus() {
+        if (focusBefore !== null && !presented) focusBefore.forceActiveFocus(Qt.PopupFocusReason)
+        focusBefore = null
+    }
+    Keys.onEscapePressed: if (root.presented) root.dismissRequested()
 
     Rectangle {
         anchors.fill: parent
@@ -33,9 +58,10 @@ Item {
         objectName: "sheetContainer"
         // A scrolled sheet's content never shows above its top edge.
         clip: true
-        width: parent.width
-        height: parent.height - Theme.sheetTopGap
-        y: (root.presented ? Theme.sheetTopGap : root.height) + (dragHandler.active ? Math.max(0, dragHandler.translation.y) : 0)
+        width: Theme.limitedWidth(parent.width, root.maxWidth)
+        height: parent.height
+        x: (parent.width - width) / 2
+        y: (root.presented ? 0 : root.height) + (dragHandler.active ? Math.max(0, dragHandler.translation.y) : 0)
         Behavior on y {
             enabled: root.moving && !dragHandler.active
             NumberAnimation {
@@ -48,6 +74,7 @@ Item {
         Loader {
             id: loader
             anchors.fill: parent
+            focus: true
             active: root.presented || root.moving
             sourceComponent: root.sheet
         }

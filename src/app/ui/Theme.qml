@@ -16,6 +16,8 @@ QtObject {
     readonly property color cardShadow: dark ? "transparent" : Colors.cardShadow
     readonly property color inputField: dark ? Colors.hex("2C2C2E") : Colors.hex("F2F2F7")
     readonly property color accent: Colors.brandBlue
+    // Labels and symbols on accent fills (gradient buttons, badges).
+    readonly property color labelOnAccent: "#FFFFFF"
 
     // The onboarding screens' backdrop: top-leading to bottom-trailing.
     readonly property var onboardingGradient: dark
@@ -52,8 +54,24 @@ QtObject {
     readonly property real wideContentMaxWidth: 700
     // Windows at least this wide count as a regular (not compact) horizontal size class.
     readonly property real regularWidthThreshold: 600
+    // The width content of at most `maxWidth` takes in a window `width` wide: capped on regular
+    // windows, the full width on compact ones. Screens and the sheets over them share it.
+    function limitedWidth(width, maxWidth) { return width >= regularWidthThreshold ? Math.min(maxWidth, width) : width }
     readonly property real cardRadius: 16
     readonly property real noticeRadius: 12
+
+    // ---- Controls: focus and press ----
+    // The keyboard focus ring: an accent outline this far outside the control, this wide.
+    readonly property color focusRing: Colors.brandBlue
+    readonly property real focusRingWidth: 2
+    readonly property real focusRingGap: 3
+    // Keys that press the focused control.
+    readonly property var pressKeys: [Qt.Key_Space, Qt.Key_Return, Qt.Key_Enter, Qt.Key_Select]
+    // A tinted button's fill, as a fraction of its tint.
+    readonly property real tintFillOpacity: 0.1
+    // Link buttons: the gap between their parts and how far their touch area reaches beyond them.
+    readonly property real linkSpacing: 4
+    readonly property real linkTouchMargin: 8
 
     // ---- Shadows: blur radius, offset down ----
     readonly property real accentShadowOpacity: 0.3
@@ -80,6 +98,38 @@ QtObject {
     readonly property var easeOutCurve: [0, 0, 0.58, 1, 1, 1]
     readonly property var easeInOutCurve: [0.42, 0, 0.58, 1, 1, 1]
 
+    // ==== Role and region onboarding ====
+    readonly property real onboardingSectionSpacing: 32
+    readonly property real onboardingEndSpace: 40
+    readonly property real headerSpacing: 16
+    readonly property real titleSpacing: 8
+    readonly property real welcomeTitleSize: 32
+    readonly property real roleChoiceSpacing: 20
+    readonly property real cardRowSpacing: 16
+    readonly property real cardLineSpacing: 4
+    readonly property real noteSpacing: 12
+    readonly property real noticeFillOpacity: 0.1
+    // Role card: the gradient icon circle and its symbol, the title, the chevron's frame.
+    readonly property real roleIconSize: 56
+    readonly property real roleSymbolSize: 26
+    readonly property real roleTitleSize: 18
+    readonly property real roleChevronWidth: 28
+    readonly property int roleSubtitleLines: 3
+    // Region card: inset, flag and name, the selection mark and its dot, the shadow by selection.
+    readonly property real regionCardPadding: 20
+    readonly property real regionFlagSize: 36
+    readonly property real regionNameSize: 20
+    readonly property real regionMarkSize: 24
+    readonly property real regionDotSize: 14
+    readonly property real regionMarkTrackOpacity: 0.3
+    readonly property real regionShadowOpacity: 0.1
+    readonly property real regionSelectedShadowOpacity: 0.2
+    readonly property real regionShadowRadius: 8
+    readonly property real regionSelectedShadowRadius: 12
+    readonly property real regionShadowY: 4
+    readonly property real regionSelectedShadowY: 6
+    readonly property real continueSpacing: 12
+
     // ==== Sign-in, account creation, their sheets and alerts ====
     // ---- Colours ----
     // Colours that follow the appearance come in light and dark pairs; screens pick one with
@@ -95,6 +145,10 @@ QtObject {
     readonly property color meterTrack: "#4D8E8E93"
     readonly property color switchTrackOffLight: "#E9E9EA"
     readonly property color switchTrackOffDark: "#39393D"
+    readonly property color switchTrackOutlineLight: "#AEAEB2"
+    readonly property color switchTrackOutlineDark: "#545458"
+    readonly property color switchKnob: "#FFFFFF"
+    readonly property color switchKnobOutline: Qt.rgba(0, 0, 0, 0.04)
     readonly property color sheetScrim: Qt.rgba(0, 0, 0, 0.4)
     readonly property color alertSurfaceLight: "#F2F2F2"
     readonly property color alertSurfaceDark: "#2C2C2E"
@@ -147,23 +201,44 @@ QtObject {
     readonly property real meterBarHeight: 4
     readonly property real meterBarRadius: 2
     readonly property real meterSpacing: 4
+    readonly property int meterBarCount: 4
 
     // Switch.
     readonly property real switchWidth: 51
     readonly property real switchHeight: 31
     readonly property real switchKnobInset: 2
+    readonly property real switchKnobOutlineWidth: 0.5
 
     // Navigation bar, sheets and alerts.
     readonly property real navigationBarHeight: 44
     readonly property real navigationTitleSize: 17
-    readonly property real sheetTopGap: 10
-    readonly property real sheetRadius: 10
     readonly property real sheetDismissDistance: 120
     readonly property real alertWidth: 270
     readonly property real alertRadius: 14
     readonly property real alertTitleSize: 17
     readonly property real alertMessageSize: 13
     readonly property real alertButtonHeight: 44
+    readonly property real alertTextInset: 19
+    readonly property real alertSeparatorHeight: 0.5   // also the navigation bar's hairline
+    readonly property real alertLineGap: 2
+
+    // Text fields: the placeholder's and the selection's share of their colours.
+    readonly property real placeholderOpacity: 0.6
+    readonly property real selectionOpacity: 0.3
+
+    // Spinners: diameters of the medium and large kinds, one turn, spokes as fractions of the
+    // diameter, the fade per spoke behind the leading one.
+    readonly property real largeSpinnerSize: 37
+    readonly property int spinnerTurnDuration: 800
+    readonly property int spinnerSpokes: 8
+    readonly property real spinnerSpokeWidth: 0.12
+    readonly property real spinnerSpokeLength: 0.3
+    readonly property real spinnerSpokeFade: 0.11
+
+    // Presence dot: its default diameter, how much wider its halo is, the halo's opacity.
+    readonly property real onlineDotSize: 10
+    readonly property real onlineHaloGrowth: 4
+    readonly property real onlineHaloOpacity: 0.3
 
     // ---- Motion ----
     readonly property int loginFormDelay: 200

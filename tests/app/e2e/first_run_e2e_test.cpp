@@ -111,7 +111,7 @@ TEST_F(FirstRunTest, ChoosesParentAndRegionCreatesAnAccountSignsOutAndSignsInAga
     ui.tap("parentRoleCard");
     ASSERT_TRUE(ui.shown("countrySelectionView/regionCard_newzealand"));
     ui.tap("regionCard_newzealand");
-    ui.tap("continueTouch");
+    ui.tap("continueButton");
 
     ASSERT_TRUE(ui.shown("loginView/signUpButton")) << "the sign-in screen did not follow the region";
     EXPECT_EQ(app->roleManager()->currentRole(), RoleManager::DeviceRole::Parent);

@@ -59,7 +59,7 @@ TEST_F(SignInScreensTest, LoginShowsItsTextsAndStartsEmpty) {
     EXPECT_EQ(ui.text("brandTitle"), "Norvanta");
     EXPECT_EQ(ui.text("brandSubtitle"), "Parent Dashboard");
     EXPECT_EQ(ui.text("brandTagline"), "Protect your family's digital life");
-    EXPECT_EQ(ui.text("signInLabel"), "Sign In");
+    EXPECT_EQ(ui.text("signInButton/buttonLabel"), "Sign In");
     EXPECT_EQ(ui.text("inviteCaption"), "Have an invite code from another parent?");
     EXPECT_EQ(ui.find("passwordField")->property("placeholderText").toString(), "Enter your password");
     EXPECT_EQ(ui.text("emailField"), "");
@@ -67,7 +67,7 @@ TEST_F(SignInScreensTest, LoginShowsItsTextsAndStartsEmpty) {
     EXPECT_FALSE(ui.isShown("biometricButton"));
     EXPECT_FALSE(ui.isShown("loginErrorAlert"));
     EXPECT_EQ(ui.find("rememberMeSwitch")->property("checked").toBool(), false);
-    EXPECT_EQ(ui.find("rememberMeIcon")->property("name").toString(), "square");
+    EXPECT_EQ(ui.find("rememberMeSwitch/switchSymbol")->property("name").toString(), "square");
 }
 
 TEST_F(SignInScreensTest, TypingAndTappingSignsInAndRemembers) {
@@ -78,9 +78,9 @@ TEST_F(SignInScreensTest, TypingAndTappingSignsInAndRemembers) {
     ui.type("passwordField", "secret1");
     EXPECT_TRUE(enabled("signInButton"));
     ui.tap("rememberMeSwitch");
-    EXPECT_EQ(ui.find("rememberMeIcon")->property("name").toString(), "checkmark.square.fill");
+    EXPECT_EQ(ui.find("rememberMeSwitch/switchSymbol")->property("name").toString(), "checkmark.square.fill");
     ui.tap("signInButton");
-    EXPECT_TRUE(ui.isShown("signInSpinner"));
+    EXPECT_TRUE(ui.isShown("signInButton/buttonSpinner"));
     EXPECT_FALSE(enabled("signInButton"));
     ASSERT_TRUE(settle([&] { return auth.isLoggedIn(); }));
     EXPECT_EQ(nlohmann::json::parse(service.requests().at(0).body),
@@ -114,7 +114,7 @@ TEST_F(SignInScreensTest, RememberedCredentialsFillTheEmailAndOfferBiometrics) {
     EXPECT_EQ(ui.text("passwordField"), "");
     EXPECT_TRUE(ui.find("rememberMeSwitch")->property("checked").toBool());
     ASSERT_TRUE(ui.isShown("biometricButton"));
-    EXPECT_EQ(ui.text("biometricLabel"), "Sign in with Touch ID");
+    EXPECT_EQ(ui.text("biometricButton/buttonLabel"), "Sign in with Touch ID");
     ui.tap("biometricButton");
     ASSERT_TRUE(settle([&] { return auth.isLoggedIn(); }));
     EXPECT_EQ(biometrics.prompts().size(), 1u);
@@ -174,7 +174,7 @@ TEST_F(SignInScreensTest, RegisterShowsTheMeterTheWarningAndCreatesTheAccount) {
     ASSERT_TRUE(enabled("createAccountButton"));
 
     ui.tap("createAccountButton");
-    EXPECT_TRUE(ui.isShown("createAccountSpinner"));
+    EXPECT_TRUE(ui.isShown("createAccountButton/buttonSpinner"));
     ASSERT_TRUE(settle([&] { return auth.isLoggedIn(); }));
     const auto body = nlohmann::json::parse(service.requests().at(0).body);
     EXPECT_EQ(body["name"], "Pat Lee");

@@ -115,7 +115,7 @@ TEST_F(OnboardingScreensTest, TheParentPathChoosesARegionAndContinues) {
     EXPECT_TRUE(find("regionCard_newzealand")->property("isSelected").toBool());
     EXPECT_TRUE(store.writes.empty());
 
-    tap("continueTouch");
+    tap("continueButton");
     EXPECT_EQ(manager.currentRole(), Role::Parent);
     EXPECT_FALSE(manager.pendingParentSelection());
     EXPECT_EQ(store.writes,
@@ -126,7 +126,7 @@ TEST_F(OnboardingScreensTest, BackReturnsToTheRoleChoiceAndForgetsTheRegionScree
     show();
     tap("parentRoleCard");
     tap("regionCard_singapore");
-    tap("backTouch");
+    tap("backButton");
     EXPECT_FALSE(manager.pendingParentSelection());
     EXPECT_FALSE(find("countrySelectionView"));
     EXPECT_TRUE(find("roleScroll")->isVisible());
@@ -192,16 +192,16 @@ TEST_F(OnboardingScreensTest, CardsTakeTheSurfacesAndShadowsOfTheColourScheme) {
         EXPECT_EQ(colour(find("welcomeTitle")), c.primaryText);
         EXPECT_EQ(colour(find("welcomeSubtitle")), c.secondaryText);
         EXPECT_EQ(colour(findInside("parentRoleCard", "roleCardTitle")), c.primaryText);
-        EXPECT_EQ(colour(findInside("childRoleCard", "roleCardSurface")), c.surface);
-        EXPECT_TRUE(near(colour(findInside("childRoleCard", "roleCardShadow")), c.roleShadow));
+        EXPECT_EQ(colour(findInside("childRoleCard", "cardSurface")), c.surface);
+        EXPECT_TRUE(near(colour(findInside("childRoleCard", "cardShadow")), c.roleShadow));
 
         tap("parentRoleCard");
         EXPECT_EQ(colour(find("regionTitle")), c.primaryText);
-        EXPECT_EQ(colour(findInside("regionCard_australia", "regionCardSurface")), c.surface);
+        EXPECT_EQ(colour(findInside("regionCard_australia", "cardSurface")), c.surface);
         EXPECT_EQ(colour(findInside("regionCard_australia", "regionName")), c.primaryText);
-        EXPECT_TRUE(near(colour(findInside("regionCard_australia", "regionCardShadow")), c.selectedRegionShadow));
-        EXPECT_TRUE(near(colour(findInside("regionCard_singapore", "regionCardShadow")), c.otherRegionShadow));
-        tap("backTouch");
+        EXPECT_TRUE(near(colour(findInside("regionCard_australia", "cardShadow")), c.selectedRegionShadow));
+        EXPECT_TRUE(near(colour(findInside("regionCard_singapore", "cardShadow")), c.otherRegionShadow));
+        tap("backButton");
     }
 }
 

@@ -1,0 +1,48 @@
+import QtQuick
+import Norvanta
+
+// A card: a rounded surface (`color`, corners `radius`) casting a soft shadow, with its content
+// inset by `padding` on every side. Content items are laid out at the card's inner width and set
+// its height through their implicit height, so a column or row placed in it needs only
+//     Card { radius: Theme.formCardRadius; padding: Theme.screenMargin
+//            ColumnLayout { width: parent.width; ... } }
+// A card that is pressed as a whole goes inside a Pressable (see RoleCard). Give `shadowColor`
+// "transparent" for a flat tinted panel; `border` outlines the surface (e.g. a selected card).
+// The surface is "cardSurface" and the shadow "cardShadow" inside it.
+Item {
+    id: root
+    property real radius: Theme.cardRadius
+    property color color: Theme.cardSurface
+    property color shadowColor: Theme.cardShadow
+    property real shadowRadius: Theme.cardShadowRadius
+    property real shadowY: Theme.cardShadowY
+    property real padding: Theme.standardPadding
+    readonly property alias border: surface.border
+    default property alias content: holder.data
+
+    implicitWidth: holder.childrenRect.width + 2 * padding
+    implicitHeight: holder.childrenRect.height + 2 * padding
+
+    Shadow {
+        objectName: "cardShadow"
+        source: surface
+        visible: root.shadowColor.a > 0
+        color: root.shadowColor
+        radius: root.shadowRadius
+        offsetY: root.shadowY
+        cornerRadius: root.radius
+    }
+    Rectangle {
+        id: surface
+        objectName: "cardSurface"
+        anchors.fill: parent
+        radius: root.radius
+        color: root.color
+        border.width: 0
+    }
+    Item {
+        id: holder
+        anchors.fill: parent
+        anchors.margins: root.padding
+    }
+}
