@@ -1,0 +1,351 @@
+#include "parent/dashboard/DeviceListView.h"
+
+#include "app/Services.h"
+#include "client/NetworkService.h"
+#include "parent/dashboard/ChildDashboardCard.h"
+#include "parent/dashboard/RelativeUpdateText.h"
+#include "platform/Environment.h"
+
+#include <QGuiApplication>
+#include <QTimeZone>
+
+#include <chrono>
+#include <utility>
+
+namespace norvanta::parent {
+
+namespace {
+
+DeviceListView::ScenePhase phaseOf(Qt::ApplicationState state) {
+    switch (state) {
+    case Qt::ApplicationActive: return DeviceListView::ScenePhase::Active;
+    case Qt::ApplicationInactive: return DeviceListView::ScenePhase::Inactive;
+    case Qt::ApplicationHidden:
+    case Qt::ApplicationSuspended: break;
+    }
+    return DeviceListView::ScenePhase::Background;
+}
+
+}  // namespace
+
+DeviceListView::DeviceListView(QObject* parent) : QObject(parent), lastRefreshTime_(platform::clock().now()) {
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        scenePhase_ = phaseOf(QGuiApplication::applicationState());
+        connect(application, &QGuiApplication::applicationStateChanged, this,
+                [this](Qt::ApplicationState state) { setScenePhase(phaseOf(state)); });
+    }
+}
+
+DeviceListView::~DeviceListView() {
+    // The run loop holds a valid timer; a dashboard that goes away takes its timer with it.
+    if (refreshTimer_) {
+        refreshTimer_->invalidate();
+    }
+}
+
+template <class T>
+void DeviceListView::assign(T& field, const T& value, void (DeviceListView::*changed)()) {
+    if (field == value) {
+        return;
+    }
+    field = value;
+    emit(this->*changed)();
+}
+
+void DeviceListView::setAuthState(app::AuthState* state) {
+    if (authState_ == state) {
+        return;
+    }
+    authState_ = state;
+    emit authStateChanged();
+}
+
+void DeviceListView::setAppearanceManager(app::AppearanceManager* manager) {
+    if (appearanceManager_ == manager) {
+        return;
+    }
+    if (appearanceManager_) {
+        disconnect(appearanceManager_, nullptr, this, nullptr);
+    }
+    appearanceManager_ = manager;
+    if (manager) {
+        connect(manager, &app::AppearanceManager::currentModeChanged, this, &DeviceListView::themeChanged);
+    }
+    emit appearanceManagerChanged();
+    emit themeChanged();
+}
+
+void DeviceListView::setScenePhase(ScenePhase phase) {
+    if (scenePhase_ == phase) {
+        return;
+    }
+    scenePhase_ = phase;
+    emit scenePhaseChanged();
+    if (phase == ScenePhase::Active) {
+        startAutoRefresh();
+    } else {
+        stopAutoRefresh();
+    }
+}
+
+QVariantList DeviceListView::childCards() const {
+    QVariantList cards;
+    for (const auto& child : children_) {
+        cards.append(ChildDashboardCard::content(child));
+    }
+    return cards;
+}
+
+DeviceListView::Content DeviceListView::content() const {
+    if (isLoading_) {
+        return Content::Loading;
+    }
+    return children_.empty() ? Content::EmptyFamily : Content::List;
+}
+
+QDateTime DeviceListView::lastRefreshTimeText() const {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(lastRefreshTime_.time_since_epoch());
+    return QDateTime::fromMSecsSinceEpoch(ms.count(), Qt::UTC);
+}
+
+QString DeviceListView::refreshText() const {
+    return QStringLiteral("Updated ") +
+           relativeDateTimeText(lastRefreshTime_, platform::clock().now(), platform::environment().localeId);
+}
+
+int DeviceListView::deviceCount() const {
+    int count = 0;
+    for (const auto& child : children_) {
+        count += static_cast<int>(child.devices.size());
+    }
+    return count;
+}
+
+int DeviceListView::onlineCount() const {
+    int count = 0;
+    for (const auto& child : children_) {
+        count += ChildDashboardCard::onlineCount(child);
+    }
+    return count;
+}
+
+QString DeviceListView::childLabel() const {
+    return childCount() == 1 ? QStringLiteral("Child") : QStringLiteral("Children");
+}
+
+QString DeviceListView::deviceLabel() const {
+    return deviceCount() == 1 ? QStringLiteral("Device") : QStringLiteral("Devices");
+}
+
+QString DeviceListView::themeTitle() const {
+    const auto mode =
+        appearanceManager_ ? appearanceManager_->currentMode() : app::AppearanceManager::AppearanceMode::System;
+    return QStringLiteral("Theme: ") + app::AppearanceManager::rawValue(mode);
+}
+
+QString DeviceListView::themeSymbol() const {
+    const auto mode =
+        appearanceManager_ ? appearanceManager_->currentMode() : app::AppearanceManager::AppearanceMode::System;
+    switch (mode) {
+    case app::AppearanceManager::AppearanceMode::System: return QStringLiteral("circle.lefthalf.fill");
+    case app::AppearanceManager::AppearanceMode::Light: return QStringLiteral("sun.max.fill");
+    case app::AppearanceManager::AppearanceMode::Dark: return QStringLiteral("moon.fill");
+    }
+    return {};
+}
+
+void DeviceListView::setShowAddChild(bool value) { assign(showAddChild_, value, &DeviceListView::showAddChildChanged); }
+void DeviceListView::setShowLogoutConfirmation(bool value) {
+    assign(showLogoutConfirmation_, value, &DeviceListView::showLogoutConfirmationChanged);
+}
+void DeviceListView::setShowSettings(bool value) { assign(showSettings_, value, &DeviceListView::showSettingsChanged); }
+void DeviceListView::setShowHomeNetwork(bool value) {
+    assign(showHomeNetwork_, value, &DeviceListView::showHomeNetworkChanged);
+}
+void DeviceListView::setShowFamilyMembers(bool value) {
+    assign(showFamilyMembers_, value, &DeviceListView::showFamilyMembersChanged);
+}
+void DeviceListView::setShowAddDevice(bool value) {
+    assign(showAddDevice_, value, &DeviceListView::showAddDeviceChanged);
+}
+
+QVariantMap DeviceListView::selectedChildCard() const {
+    return selectedChild_ ? ChildDashboardCard::content(*selectedChild_) : QVariantMap{};
+}
+
+QVariantMap DeviceListView::childForNewDeviceCard() const {
+    return childForNewDevice_ ? ChildDashboardCard::content(*childForNewDevice_) : QVariantMap{};
+}
+
+void DeviceListView::appear() {
+    isShown_ = true;
+    loadChildren();
+    startAutoRefresh();
+}
+
+void DeviceListView::disappear() {
+    isShown_ = false;
+    stopAutoRefresh();
+}
+
+void DeviceListView::loadChildren() {
+    // A reload of a list on screen keeps it there; only an empty list gives way to the spinner.
+    setIsLoading(children_.empty());
+    setCardsAppeared(false);
+    const QPointer<DeviceListView> self(this);
+    app::networkService().getChildren([self](client::Result<records::ChildrenResponse> result) {
+        platform::mainQueue().async([self, result = std::move(result)]() mutable {
+            if (!self) {
+                return;
+            }
+            self->setIsLoading(false);
+            self->setLastRefreshTime(platform::clock().now());
+            if (result) {
+                self->setChildren(std::move(result->children));
+                self->setCardsAppeared(true);
+                self->startAutoRefresh();
+            } else {
+                self->setChildren({});
+                self->setCardsAppeared(true);
+            }
+        });
+    });
+}
+
+void DeviceListView::backgroundRefresh() {
+    if (isBackgroundRefreshing_ || isLoading_) {
+        return;
+    }
+    setIsBackgroundRefreshing(true);
+    const QPointer<DeviceListView> self(this);
+    app::networkService().getChildren([self](client::Result<records::ChildrenResponse> result) {
+        platform::mainQueue().async([self, result = std::move(result)]() mutable {
+            if (!self) {
+                return;
+            }
+            self->setIsBackgroundRefreshing(false);
+            self->setLastRefreshTime(platform::clock().now());
+            // A failure keeps the list on screen as it was.
+            if (result) {
+                self->setChildren(std::move(result->children));
+            }
+        });
+    });
+}
+
+void DeviceListView::startAutoRefresh() {
+    if (refreshTimer_ || !isShown_ || scenePhase_ != ScenePhase::Active) {
+        return;
+    }
+    const QPointer<DeviceListView> self(this);
+    refreshTimer_ =
+        platform::Timer::scheduled(platform::Seconds(refreshInterval), true, [self](platform::Timer& timer) {
+            if (!self) {
+                timer.invalidate();
+                return;
+            }
+            self->backgroundRefresh();
+        });
+    emit hasRefreshTimerChanged();
+}
+
+void DeviceListView::stopAutoRefresh() {
+    if (!refreshTimer_) {
+        return;
+    }
+    refreshTimer_->invalidate();
+    refreshTimer_.reset();
+    emit hasRefreshTimerChanged();
+}
+
+void DeviceListView::logout() {
+    setShowLogoutConfirmation(false);
+    stopAutoRefresh();
+    if (authState_) {
+        authState_->logout();
+    }
+}
+
+void DeviceListView::listShown() { setCardsAppeared(true); }
+
+void DeviceListView::openChild(int index) {
+    if (index < 0 || index >= childCount()) {
+        return;
+    }
+    selectedChild_ = children_[static_cast<std::size_t>(index)];
+    emit selectedChildChanged();
+}
+
+void DeviceListView::addDevice(int index) {
+    if (index < 0 || index >= childCount()) {
+        return;
+    }
+    childForNewDevice_ = children_[static_cast<std::size_t>(index)];
+    emit childForNewDeviceChanged();
+    setShowAddDevice(true);
+}
+
+void DeviceListView::clearSelectedChild() {
+    if (!selectedChild_) {
+        return;
+    }
+    selectedChild_.reset();
+    emit selectedChildChanged();
+}
+
+void DeviceListView::addChildClosed() {
+    setShowAddChild(false);
+    loadChildren();
+}
+
+void DeviceListView::cycleTheme() {
+    if (appearanceManager_) {
+        appearanceManager_->cycleMode();
+    }
+}
+
+void DeviceListView::setIsLoading(bool value) {
+    if (isLoading_ == value) {
+        return;
+    }
+    isLoading_ = value;
+    emit isLoadingChanged();
+    emit contentChanged();
+    emit refreshTextChanged();
+}
+
+void DeviceListView::setCardsAppeared(bool value) {
+    if (cardsAppeared_ == value) {
+        return;
+    }
+    cardsAppeared_ = value;
+    emit cardsAppearedChanged();
+    emit refreshTextChanged();
+}
+
+void DeviceListView::setIsBackgroundRefreshing(bool value) {
+    if (isBackgroundRefreshing_ == value) {
+        return;
+    }
+    isBackgroundRefreshing_ = value;
+    emit isBackgroundRefreshingChanged();
+    emit refreshTextChanged();
+}
+
+void DeviceListView::setChildren(std::vector<records::ChildProfileWithDevices> children) {
+    const bool wasEmpty = children_.empty();
+    children_ = std::move(children);
+    emit childrenChanged();
+    if (wasEmpty != children_.empty()) {
+        emit contentChanged();
+    }
+    emit refreshTextChanged();
+}
+
+void DeviceListView::setLastRefreshTime(platform::WallTime time) {
+    lastRefreshTime_ = time;
+    emit lastRefreshTimeChanged();
+    emit refreshTextChanged();
+}
+
+}  // namespace norvanta::parent

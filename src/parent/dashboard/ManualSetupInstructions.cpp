@@ -1,0 +1,34 @@
+#include "parent/dashboard/ManualSetupInstructions.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QVariantList>
+
+namespace norvanta::parent {
+
+QVariantMap ManualSetupInstructions::content(const records::ManualEnrollmentResponse& response) {
+    const auto& setup = response.setupInstructions;
+    const QString platform = QString::fromStdString(setup.platform);
+    QVariantList steps;
+    int number = 1;
+    for (const auto& step : setup.steps) {
+        steps.append(
+            QVariantMap{{QStringLiteral("number"), number++}, {QStringLiteral("text"), QString::fromStdString(step)}});
+    }
+    return QVariantMap{
+        {QStringLiteral("platform"), platform},
+        {QStringLiteral("dnsServerIP"), QString::fromStdString(setup.dnsServerIP)},
+        {QStringLiteral("steps"), steps},
+        {QStringLiteral("note"), QString::fromStdString(response.note)},
+        {QStringLiteral("headerLine"), QStringLiteral("Now configure DNS on your ") + platform},
+        {QStringLiteral("stepsHeading"), QStringLiteral("Setup Steps for ") + platform},
+    };
+}
+
+void ManualSetupInstructions::copyIPAddress(const QString& dnsServerIP) const {
+    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
+        clipboard->setText(dnsServerIP);
+    }
+}
+
+}  // namespace norvanta::parent

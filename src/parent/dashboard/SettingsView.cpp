@@ -1,0 +1,155 @@
+#include "parent/dashboard/SettingsView.h"
+
+#include "app/Services.h"
+#include "client/NetworkService.h"
+#include "platform/Dispatch.h"
+
+#include <QPointer>
+
+namespace norvanta::parent {
+
+using Mode = app::AppearanceManager::AppearanceMode;
+
+SettingsView::SettingsView(QObject* parent) : QObject(parent) {}
+
+QString SettingsView::deletionErrorText(const client::ClientError& error) {
+    if (error.isNetworkError(client::NetworkError::unauthorized())) {
+        return QStringLiteral("Incorrect password. Please try again.");
+    }
+    return QString::fromStdString(error.description());
+}
+
+void SettingsView::setAuthState(app::AuthState* state) {
+    if (authState_ == state) {
+        return;
+    }
+    authState_ = state;
+    emit authStateChanged();
+}
+
+void SettingsView::setAppearanceManager(app::AppearanceManager* manager) {
+    if (appearanceManager_ == manager) {
+        return;
+    }
+    appearanceManager_ = manager;
+    emit appearanceManagerChanged();
+}
+
+void SettingsView::setShowFamilyMembers(bool value) {
+    if (showFamilyMembers_ == value) {
+        return;
+    }
+    showFamilyMembers_ = value;
+    emit showFamilyMembersChanged();
+}
+
+void SettingsView::setShowDeleteAccountConfirmation(bool value) {
+    if (showDeleteAccountConfirmation_ == value) {
+        return;
+    }
+    showDeleteAccountConfirmation_ = value;
+    emit showDeleteAccountConfirmationChanged();
+}
+
+void SettingsView::setShowDeleteAccountPassword(bool value) {
+    if (showDeleteAccountPassword_ == value) {
+        return;
+    }
+    showDeleteAccountPassword_ = value;
+    emit showDeleteAccountPasswordChanged();
+}
+
+void SettingsView::setDeleteAccountPassword(const QString& value) {
+    if (deleteAccountPassword_ == value) {
+        return;
+    }
+    deleteAccountPassword_ = value;
+    emit deleteAccountPasswordChanged();
+}
+
+void SettingsView::setShowDeleteError(bool value) {
+    if (showDeleteError_ == value) {
+        return;
+    }
+    showDeleteError_ = value;
+    emit showDeleteErrorChanged();
+}
+
+QVariantList SettingsView::appearanceModes() const {
+    QVariantList modes;
+    for (Mode mode : app::AppearanceManager::allModes) {
+        QString symbol;
+        switch (mode) {
+        case Mode::System: symbol = QStringLiteral("circle.lefthalf.fill"); break;
+        case Mode::Light: symbol = QStringLiteral("sun.max.fill"); break;
+        case Mode::Dark: symbol = QStringLiteral("moon.fill"); break;
+        }
+        modes.append(QVariantMap{{QStringLiteral("mode"), static_cast<int>(mode)},
+                                 {QStringLiteral("title"), app::AppearanceManager::rawValue(mode)},
+                                 {QStringLiteral("symbol"), symbol}});
+    }
+    return modes;
+}
+
+void SettingsView::chooseMode(int mode) {
+    if (!appearanceManager_ || mode < 0 || mode >= static_cast<int>(app::AppearanceManager::allModes.size())) {
+        return;
+    }
+    appearanceManager_->setCurrentMode(app::AppearanceManager::allModes[static_cast<std::size_t>(mode)]);
+}
+
+void SettingsView::continueAccountDeletion() {
+    setShowDeleteAccountConfirmation(false);
+    setShowDeleteAccountPassword(true);
+}
+
+void SettingsView::cancelPasswordSheet() {
+    setDeleteAccountPassword(QString());
+    setShowDeleteAccountPassword(false);
+}
+
+void SettingsView::deleteAccount() {
+    if (deleteAccountPassword_.isEmpty() || isDeletingAccount_) {
+        return;
+    }
+    setIsDeletingAccount(true);
+    setDeleteAccountError(QString());
+    const QPointer<SettingsView> self(this);
+    app::networkService().deleteAccount(deleteAccountPassword_.toStdString(), [self](client::Result<void> result) {
+        platform::mainQueue().async([self, result = std::move(result)] {
+            if (!self) {
+                return;
+            }
+            self->setIsDeletingAccount(false);
+            self->setDeleteAccountPassword(QString());
+            if (result) {
+                self->setShowDeleteAccountPassword(false);
+                if (self->authState_) {
+                    self->authState_->logout();
+                }
+                emit self->dismissRequested();
+                return;
+            }
+            self->setDeleteAccountError(deletionErrorText(result.error()));
+            self->setShowDeleteError(true);
+        });
+    });
+}
+
+void SettingsView::setIsDeletingAccount(bool value) {
+    if (isDeletingAccount_ == value) {
+        return;
+    }
+    isDeletingAccount_ = value;
+    emit isDeletingAccountChanged();
+}
+
+void SettingsView::setDeleteAccountError(const QString& value) {
+    if (deleteAccountError_ == value) {
+        return;
+    }
+    deleteAccountError_ = value;
+    emit deleteAccountErrorChanged();
+}
+
+}  // namespace norvanta::parent

@@ -1,0 +1,126 @@
+#pragma once
+
+#include "platform/Dispatch.h"
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <memory>
+
+class QCamera;
+class QMediaCaptureSession;
+class QVideoFrame;
+class QVideoSink;
+
+namespace norvanta::platform {
+
+// Where the QR scanner's pictures come from. A source delivers frames on the main thread, and
+// only between start() and stop(); both are called on the main thread and may be repeated.
+class CameraFrameSource : public QObject {
+    Q_OBJECT
+
+public:
+    using QObject::QObject;
+    virtual void start() = 0;
+    virtual void stop() = 0;
+    virtual bool isRunning() const = 0;
+
+signals:
+    void frameAvailable(const QImage& frame);
+};
+
+// The machine's default video input, through Qt Multimedia. A camera that cannot be opened
+// delivers no frame and reports nothing: the preview simply stays empty.
+class VideoInputFrameSource final : public CameraFrameSource {
+    Q_OBJECT
+
+public:
+    explicit VideoInputFrameSource(QObject* parent = nullptr);
+    ~VideoInputFrameSource() override;
+    void start() override;
+    void stop() override;
+    bool isRunning() const override { return running_; }
+
+    // Whether the machine has a video input at all.
+    static bool exists();
+
+private:
+    void onVideoFrame(const QVideoFrame& frame);
+
+    std::unique_ptr<QMediaCaptureSession> session_;
+    std::unique_ptr<QCamera> camera_;
+    std::unique_ptr<QVideoSink> sink_;
+    bool running_ = false;
+    qint64 lastFrameTime_ = -1;  // microseconds, of the last frame passed on
+};
+
+// The stand-in for a camera on a machine without one: the image file named by the setting, or
+// every image of the folder it names, taken in file-name order and shown one after another every
+// half second (the folder is read again each time, so an image dropped into it is seen). A file
+// that cannot be read is skipped.
+class ImageFileFrameSource final : public CameraFrameSource {
+    Q_OBJECT
+
+public:
+    static constexpr double frameInterval = 0.5;
+
+    explicit ImageFileFrameSource(QString path, QObject* parent = nullptr);
+    ~ImageFileFrameSource() override;
+    void start() override;
+    void stop() override;
+    bool isRunning() const override { return timer_ != nullptr; }
+    const QString& path() const { return path_; }
+
+    // The image files the path names now, in the order they are shown.
+    QStringList imageFiles() const;
+
+private:
+    void showNextImage();
+
+    QString path_;
+    std::shared_ptr<Timer> timer_;
+    qsizetype next_ = 0;
+};
+
+// Frames handed over by whoever owns the source, one feed() at a time: the source tests drive.
+class FedFrameSource final : public CameraFrameSource {
+    Q_OBJECT
+
+public:
+    using CameraFrameSource::CameraFrameSource;
+    void start() override {
+        running_ = true;
+        ++starts_;
+    }
+    void stop() override { running_ = false; }
+    bool isRunning() const override { return running_; }
+    int startCount() const { return starts_; }
+    // Delivers the frame while the source runs; drops it otherwise, as a stopped camera would.
+    void feed(const QImage& frame) {
+        if (running_) emit frameAvailable(frame);
+    }
+
+private:
+    bool running_ = false;
+    int starts_ = 0;
+};
+
+// The setting that names an image file or folder for machines without a camera.
+inline constexpr const char* cameraImagesVariable = "NORVANTA_CAMERA_IMAGES";
+
+enum class CameraSourceKind { videoInput, imageFiles, none };
+// The real camera whenever one exists; else the images the setting names, when it names an
+// existing file or folder; else nothing.
+CameraSourceKind chooseCameraSource(bool hasVideoInput, const QString& imagesSetting);
+
+// A new source for a scanner: the installed factory's, else the one chooseCameraSource() picks
+// for this machine. Null when there is nothing to show.
+using CameraFrameSourceFactory = std::function<std::unique_ptr<CameraFrameSource>()>;
+std::unique_ptr<CameraFrameSource> makeCameraFrameSource();
+// Installs a factory (an empty one restores the machine's). For tests.
+void installCameraFrameSourceFactory(CameraFrameSourceFactory factory);
+
+}  // namespace norvanta::platform
