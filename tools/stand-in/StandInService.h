@@ -4,15 +4,26 @@
 // (method, raw target, authorization header, body, remote address) and gives the status and JSON
 // body the service would. Parents and their sessions, families and invitations, children,
 // devices and policies, enrolments, check-ins, home networks and the made-up DNS activity live
-// in memory behind one lock; every body is read and written through the service records.
-// Time comes from platform::clock(), so tests drive expiry and activity with a TestRunLoop.
+// in memory behind one reader/writer lock, indexed by key; password hashing happens with the lock
+// released. Every body is read and written through the service records. Time comes from
+// platform::clock(), so tests drive expiry and activity with a TestRunLoop.
 
 #include <chrono>
+#include <cstddef>
 #include <memory>
-#include <mutex>
 #include <string>
 
 namespace norvanta::standin {
+
+// How much state one family, parent or source address can make the stand-in keep. Beyond these a
+// request is refused (429) rather than stored.
+struct ServiceLimits {
+    std::size_t devicesPerFamily = 1000;
+    std::size_t childrenPerFamily = 100;
+    std::size_t invitationsPerFamily = 50;         // pending or recently used
+    std::size_t sessionsPerParent = 50;            // the oldest is ended when a new one passes this
+    std::size_t pendingEnrollmentsPerSource = 50;  // started, not yet completed, per remote address
+};
 
 struct ServiceOptions {
     // Origin the service hands out as the API base of enrolled devices and under which it names
@@ -36,6 +47,7 @@ struct ServiceOptions {
     int passwordIterations = 600000;
     // Writes one line per request (method, route, status); never a body, token or password.
     bool logRequests = true;
+    ServiceLimits limits;
 };
 
 struct ServiceRequest {
@@ -52,6 +64,8 @@ struct ServiceReply {
     std::string route;  // the matched route pattern, for logging; empty when none matched
 };
 
+class Store;
+
 class StandInService {
 public:
     explicit StandInService(ServiceOptions options = {});
@@ -66,9 +80,7 @@ public:
     ServiceOptions options() const;
 
 private:
-    struct State;
-    mutable std::mutex mutex_;
-    std::unique_ptr<State> state_;
+    std::unique_ptr<Store> store_;
 };
 
 }  // namespace norvanta::standin

@@ -1,0 +1,115 @@
+// Accounts and sessions: registration, sign-in, token refresh and account deletion. Passwords are
+// hashed and compared with the store's lock released, so one sign-in never holds up another
+// request; whatever the handler looked up before is looked up again afterwards.
+
+#include <nlohmann/json.hpp>
+
+#include "Checks.h"
+#include "Routes.h"
+
+namespace norvanta::standin::routes {
+
+namespace r = records;
+
+namespace {
+
+r::AuthResponse authResponse(const Call& call, const ParentAccount& parent, std::string token) {
+    return r::AuthResponse{std::move(token), parent.id,     parent.email,  parent.phone,
+                           parent.name,      parent.region, "standin-doh", call.store.dohBaseUrl()};
+}
+
+bool emailTaken(const Call& call, const std::string& email) {
+    return call.store.parentByEmail.contains(lowerAscii(email));
+}
+
+}  // namespace
+
+ServiceReply registerAccount(Call& call) {
+    auto body = readBody<r::RegisterRequest>(call.request);
+    if (!body) return body.error();
+    if (auto problem = emailProblem(body->email)) return errorReply(400, *problem);
+    if (auto problem = passwordProblem(body->password)) return errorReply(400, *problem);
+    std::string name = trimmed(body->name);
+    if (name.empty()) return errorReply(400, "Name is required");
+    if (auto problem = lengthProblem("Name", name, limits::name)) return errorReply(400, *problem);
+    if (auto problem = lengthProblem("Phone", body->phone, limits::phone)) return errorReply(400, *problem);
+    if (body->region && *body->region != "australia" && *body->region != "newzealand" && *body->region != "singapore") {
+        return errorReply(400, "Unknown region");
+    }
+    if (emailTaken(call, body->email)) return errorReply(409, "Email already registered");
+    const int iterations = call.options().passwordIterations;
+    PasswordHash password = call.unlocked([&] { return hashPassword(body->password, iterations); });
+    // Someone may have taken the address while the password was being hashed.
+    if (emailTaken(call, body->email)) return errorReply(409, "Email already registered");
+
+    Store& store = call.store;
+    ParentAccount& parent = store.createParent(body->email, std::move(password), body->phone, name, body->region);
+    r::Family family{randomUuid(), name + "'s Family", parent.id, call.nowText, call.nowText};
+    std::string familyId = family.id;
+    store.families[familyId] = FamilyEntry{std::move(family), {}, {}, {}, {}, std::nullopt};
+    store.addMember(parent, familyId, "primary", std::nullopt, call.nowText);
+    return recordReply(200, authResponse(call, parent, store.issueToken(parent, call.now)));
+}
+
+ServiceReply login(Call& call) {
+    auto body = readBody<r::LoginRequest>(call.request);
+    if (!body) return body.error();
+    Store& store = call.store;
+    auto id = store.parentByEmail.find(lowerAscii(body->email));
+    if (id == store.parentByEmail.end()) {
+        // Spend the same effort as a real check, so the answer time does not tell which
+        // addresses have accounts.
+        static const PasswordHash decoy = hashPassword("decoy", 1);
+        PasswordHash slow = decoy;
+        slow.iterations = call.options().passwordIterations;
+        call.unlocked([&] { verifyPassword(body->password, slow); });
+        return errorReply(400, "Invalid email or password");
+    }
+    const std::string parentId = id->second;
+    PasswordHash stored = store.parents.at(parentId).password;
+    if (!call.unlocked([&] { return verifyPassword(body->password, stored); })) {
+        return errorReply(400, "Invalid email or password");
+    }
+    // The account may have gone while the password was being checked.
+    auto parent = store.parents.find(parentId);
+    if (parent == store.parents.end()) return errorReply(400, "Invalid email or password");
+    return recordReply(200, authResponse(call, parent->second, store.issueToken(parent->second, call.now)));
+}
+
+ServiceReply refresh(Call& call) {
+    // The old token is spent: exchanging it twice would let a stolen copy live on.
+    call.store.endSession(call.tokenHash);
+    return recordReply(200, authResponse(call, *call.parent, call.store.issueToken(*call.parent, call.now)));
+}
+
+ServiceReply deleteAccount(Call& call) {
+    nlohmann::json body = nlohmann::json::parse(call.request.body, nullptr, false);
+    if (!body.is_object() || !body.contains("password") || !body["password"].is_string()) {
+        return errorReply(400, "Invalid request body: expected an object with a \"password\" text");
+    }
+    const std::string password = body["password"].get<std::string>();
+    // A wrong password is "not authorised": the settings screen tells the parent to try the
+    // password again on exactly that answer. The session itself stays good (the client's one
+    // refresh on the 401 hands it a new token, and the retry is refused the same way).
+    PasswordHash stored = call.parent->password;
+    if (!call.unlocked([&] { return verifyPassword(password, stored); })) {
+        return errorReply(401, "Incorrect password");
+    }
+    if (auto refused = authenticate(call, Access::session, Permission::anyMember)) return *refused;
+
+    Store& store = call.store;
+    std::string parentId = call.parent->id;
+    std::string familyId = call.parent->familyId;
+    if (call.isPrimary()) {
+        if (store.family(familyId).members.size() > 1) {
+            return errorReply(409, "Remove the other family members before deleting your account");
+        }
+        store.removeParent(parentId);
+        store.removeFamily(familyId);
+    } else {
+        store.removeParent(parentId);
+    }
+    return messageReply("Account deleted");
+}
+
+}  // namespace norvanta::standin::routes

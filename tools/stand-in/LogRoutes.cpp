@@ -1,0 +1,57 @@
+// The made-up DNS activity of a device, newest first.
+
+#include <algorithm>
+
+#include "Checks.h"
+#include "Routes.h"
+#include "records/DateFormats.h"
+
+namespace norvanta::standin::routes {
+
+namespace r = records;
+
+namespace {
+
+constexpr std::int64_t maxLogLimit = 1000;
+constexpr std::int64_t defaultLogLimit = 100;
+
+}  // namespace
+
+ServiceReply deviceLogs(Call& call) {
+    DeviceEntry* entry = call.store.findDevice(call.familyId(), call.params[0]);
+    if (entry == nullptr) return errorReply(404, "Device not found");
+    const auto& query = call.target.query;
+    std::int64_t limit = defaultLogLimit;
+    std::int64_t offset = 0;
+    std::optional<platform::WallTime> since;
+    if (auto it = query.find("limit"); it != query.end()) {
+        auto value = nonNegativeInteger(it->second);
+        if (!value) return errorReply(400, "limit must be a whole number of at least 0");
+        limit = std::min(*value, maxLogLimit);
+    }
+    if (auto it = query.find("offset"); it != query.end()) {
+        auto value = nonNegativeInteger(it->second);
+        if (!value) return errorReply(400, "offset must be a whole number of at least 0");
+        offset = *value;
+    }
+    if (auto it = query.find("since"); it != query.end()) {
+        since = r::parseRfc3339(it->second, r::FractionalSeconds::absent);
+        if (!since) since = r::parseRfc3339(it->second, r::FractionalSeconds::present);
+        if (!since) return errorReply(400, "since must be an ISO 8601 date-time");
+    }
+    call.store.catchUp(*entry, call.now);
+    r::DNSLogsResponse response;
+    std::int64_t skipped = 0;
+    for (auto it = entry->logs.rbegin(); it != entry->logs.rend(); ++it) {
+        if (static_cast<std::int64_t>(response.logs.size()) >= limit) break;
+        if (since && it->at < *since) break;
+        if (skipped < offset) {
+            ++skipped;
+            continue;
+        }
+        response.logs.push_back(it->record);
+    }
+    return recordReply(200, response);
+}
+
+}  // namespace norvanta::standin::routes

@@ -1,0 +1,181 @@
+#pragma once
+
+// Everything the stand-in keeps, indexed by key so that no request walks the records of other
+// families: each family lists its members, children, devices and invitations; each child its
+// devices; each parent its sessions. Expiring sessions and enrolment codes are queued by time, so
+// forgetting them visits only what has run out. The store is guarded by one reader/writer lock,
+// held by the caller (see Call); nothing in here takes a lock or does slow work.
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <optional>
+#include <set>
+#include <shared_mutex>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include "DnsActivity.h"
+#include "Secrets.h"
+#include "StandInService.h"
+#include "platform/Clock.h"
+#include "records/Records.h"
+
+namespace norvanta::standin {
+
+using platform::WallTime;
+
+struct ParentAccount {
+    std::string id;
+    std::string email;
+    std::string phone;
+    std::string name;
+    std::optional<std::string> region;
+    PasswordHash password;
+    std::string familyId;
+    std::string memberId;
+    std::deque<std::string> sessions;  // token hashes, oldest first
+};
+
+struct Session {
+    std::string parentId;
+    WallTime expiresAt;
+    WallTime refreshUntil;
+};
+
+struct Member {
+    records::FamilyMember record;
+    std::uint64_t order = 0;
+};
+
+struct Invitation {
+    records::FamilyInvitation record;
+    WallTime expiresAt;
+};
+
+struct Child {
+    records::ChildProfile profile;
+    records::ChildPolicy policy;
+    std::uint64_t order = 0;
+    std::map<std::uint64_t, std::string> devices;  // device order -> device id
+};
+
+struct StoredLog {
+    WallTime at;
+    records::DNSLog record;
+};
+
+struct DeviceEntry {
+    records::Device device;
+    std::string familyId;
+    records::DevicePolicy policy;
+    std::optional<WallTime> lastCheckin;
+    DeviceActivity activity;
+    std::deque<StoredLog> logs;  // oldest first
+    std::uint64_t order = 0;
+};
+
+struct Enrollment {
+    std::string code;
+    std::string deviceName;
+    std::string deviceType;
+    WallTime expiresAt;
+    bool completed = false;
+    std::string source;  // the remote address that started it, while it is pending
+};
+
+struct Home {
+    records::HomeNetwork network;
+    records::HomeNetworkPolicy policy;
+};
+
+struct FamilyEntry {
+    records::Family record;
+    std::map<std::uint64_t, std::string> members;   // member order -> member id
+    std::map<std::uint64_t, std::string> children;  // child order -> child id
+    std::map<std::uint64_t, std::string> devices;   // device order -> device id
+    std::set<std::string> invitations;              // codes
+    std::optional<Home> home;
+};
+
+inline constexpr std::string_view blacklist = "blacklist";
+inline constexpr std::string_view whitelist = "whitelist";
+
+class Store {
+public:
+    explicit Store(ServiceOptions givenOptions) : options(std::move(givenOptions)) {}
+
+    ServiceOptions options;
+    mutable std::shared_mutex mutex;
+
+    std::unordered_map<std::string, ParentAccount> parents;      // by parent id
+    std::unordered_map<std::string, std::string> parentByEmail;  // lower-cased e-mail -> parent id
+    std::unordered_map<std::string, Session> sessions;           // by SHA-256 of the token
+    std::unordered_map<std::string, FamilyEntry> families;
+    std::unordered_map<std::string, Member> members;          // by member id
+    std::unordered_map<std::string, Invitation> invitations;  // by code
+    std::unordered_map<std::string, Child> children;
+    std::unordered_map<std::string, DeviceEntry> devices;
+    std::unordered_map<std::string, Enrollment> enrollments;  // by the service's device id
+    std::unordered_map<std::string, std::string> enrollmentByCode;
+    std::unordered_map<std::string, std::size_t> pendingEnrollmentsBySource;
+
+    std::uint64_t nextOrder() { return nextOrder_++; }
+    std::string dohBaseUrl() const { return options.origin + "/dns-query"; }
+
+    // -- sessions
+    std::string issueToken(ParentAccount& parent, WallTime now);
+    void endSession(const std::string& tokenHash);
+    void endSessionsOf(ParentAccount& parent);
+
+    // -- accounts and families
+    ParentAccount& createParent(std::string email, PasswordHash password, std::string phone, std::string name,
+                                std::optional<std::string> region);
+    Member& addMember(ParentAccount& parent, const std::string& familyId, std::string_view role,
+                      std::optional<std::string> invitedBy, const std::string& nowText);
+    void removeParent(const std::string& parentId);
+    void removeFamily(const std::string& familyId);
+    FamilyEntry& family(const std::string& familyId) { return families.at(familyId); }
+
+    // -- invitations and enrolment codes
+    std::string uniqueInvitationCode() const;
+    std::string uniqueEnrollmentCode() const;
+    // Forgets what can no longer be used: enrolment codes an hour after they ran out, a family's
+    // invitations a day after.
+    void forgetStaleEnrollments(WallTime now);
+    void forgetStaleInvitations(FamilyEntry& family, WallTime now);
+    void recordEnrollment(const std::string& deviceId, Enrollment enrollment);
+    void enrollmentSettled(Enrollment& enrollment);  // no longer pending for its source
+
+    // -- children and devices
+    Child* findChild(const std::string& familyId, const std::string& childId);
+    DeviceEntry* findDevice(const std::string& familyId, const std::string& deviceId);
+    DeviceEntry& addDevice(records::Device device, const std::string& familyId, const std::string& nowText);
+    void removeDevice(const std::string& deviceId);
+    void linkDevice(DeviceEntry& entry, Child* child);  // nullptr unlinks
+    void removeChild(Child& child, const std::string& nowText);
+
+    records::Device deviceRecord(const DeviceEntry& entry, WallTime now) const;
+    records::ChildProfileWithDevices childRecord(const Child& child, WallTime now) const;
+
+    // Brings a device's made-up traffic up to `now`, judged by the policies in force until now;
+    // called before anything that changes the verdict for the device (its policy, its child's
+    // policy, its link to a child) and before its log is read, so earlier queries keep theirs.
+    void catchUp(DeviceEntry& entry, WallTime now);
+    void catchUpChild(const Child& child, WallTime now);
+
+private:
+    struct Expiry {
+        WallTime at;
+        std::string key;
+        bool operator<(const Expiry& other) const { return at < other.at || (at == other.at && key < other.key); }
+    };
+    std::set<Expiry> sessionExpiry_;     // refresh window end -> token hash
+    std::set<Expiry> enrollmentExpiry_;  // when a pending code is forgotten -> device id
+    std::int64_t nextLogId_ = 1;
+    std::uint64_t nextOrder_ = 1;
+};
+
+}  // namespace norvanta::standin
