@@ -1,111 +1,295 @@
 #include "StandInServer.h"
 
-#include <httplib.h>
 #include <openssl/ssl.h>
 
-#include <atomic>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/ssl.hpp>
+#include <boost/asio/strand.hpp>
+#include <boost/asio/thread_pool.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/ssl.hpp>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <unordered_map>
 #include <utility>
+#include <vector>
 
 #include "CertificateChain.h"
 #include "records/Records.h"
 
 namespace norvanta::standin {
 
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = net::ip::tcp;
+
+struct StandInServer::Transport {
+    Transport(TransportOptions givenOptions, StandInService& givenService)
+        : options(givenOptions), service(givenService) {}
+
+    // Counts open connections per source; a connection that would pass a limit is not taken.
+    bool admit(const std::string& source) {
+        std::lock_guard lock(countsMutex);
+        std::size_t& fromSource = openBySource[source];
+        if (open >= options.maxConnections || fromSource >= options.maxConnectionsPerSource) {
+            if (fromSource == 0) openBySource.erase(source);
+            return false;
+        }
+        ++open;
+        ++fromSource;
+        return true;
+    }
+    void release(const std::string& source) {
+        std::lock_guard lock(countsMutex);
+        --open;
+        if (auto found = openBySource.find(source); found != openBySource.end() && --found->second == 0) {
+            openBySource.erase(found);
+        }
+    }
+
+    void accept();
+
+    // Declared in this order so that connections, which die with the event loop, outlive
+    // neither the counts nor the TLS context they use.
+    TransportOptions options;
+    StandInService& service;
+    CertificateChain chain;
+    std::atomic<std::size_t> accepted{0};
+    std::mutex countsMutex;
+    std::size_t open = 0;
+    std::unordered_map<std::string, std::size_t> openBySource;
+    net::ssl::context tls{net::ssl::context::tls_server};
+    net::io_context io;
+    tcp::acceptor acceptor{io};
+    std::unique_ptr<net::thread_pool> workers;
+    std::vector<std::thread> loopThreads;
+    bool stopped = false;
+};
+
 namespace {
 
-// Bodies beyond this are refused (413) before they reach the service.
-constexpr std::size_t maxBodyBytes = 1 << 20;
+std::string errorBody(std::string message) { return records::write(records::ErrorResponse{std::move(message)}); }
+
+// One client connection: TLS, then requests read whole under a deadline, answered by a worker,
+// written back, and the connection kept for the next one.
+class Connection : public std::enable_shared_from_this<Connection> {
+public:
+    using Transport = StandInServer::Transport;
+
+    Connection(Transport& transport, tcp::socket socket, std::string source)
+        : transport_(transport), stream_(std::move(socket), transport.tls), source_(std::move(source)) {}
+    ~Connection() { transport_.release(source_); }
+
+    void start() {
+        lowest().expires_after(transport_.options.requestDeadline);
+        stream_.async_handshake(net::ssl::stream_base::server, [self = shared_from_this()](beast::error_code error) {
+            if (!error) self->awaitRequest();
+        });
+    }
+
+private:
+    beast::tcp_stream& lowest() { return beast::get_lowest_layer(stream_); }
+
+    // Waits (up to the idle time) for the first bytes of the next request; the request's own
+    // deadline starts with them.
+    void awaitRequest() {
+        parser_.emplace();
+        parser_->body_limit(transport_.options.maxBodyBytes);
+        parser_->header_limit(static_cast<std::uint32_t>(transport_.options.maxHeaderBytes));
+        if (buffer_.size() > 0) {
+            readHeader();
+            return;
+        }
+        lowest().expires_after(transport_.options.idleTimeout);
+        stream_.async_read_some(buffer_.prepare(4096),
+                                [self = shared_from_this()](beast::error_code error, std::size_t count) {
+                                    if (error) return;
+                                    self->buffer_.commit(count);
+                                    self->readHeader();
+                                });
+    }
+
+    void readHeader() {
+        lowest().expires_after(transport_.options.requestDeadline);
+        http::async_read_header(
+            stream_, buffer_, *parser_,
+            [self = shared_from_this()](beast::error_code error, std::size_t) { self->onHeader(error); });
+    }
+
+    void onHeader(beast::error_code error) {
+        if (error) {
+            refuseOnError(error);
+            return;
+        }
+        const auto& request = parser_->get();
+        // Bodies are taken as sent: a coded one would be inflated past any limit, so it is refused
+        // before it is read.
+        auto coding = request[http::field::content_encoding];
+        if (!coding.empty() && !beast::iequals(coding, "identity")) {
+            refuse(http::status::unsupported_media_type, "Unsupported content encoding");
+            return;
+        }
+        auto transferCoding = request[http::field::transfer_encoding];
+        if (!transferCoding.empty() && !beast::iequals(transferCoding, "chunked")) {
+            refuse(http::status::not_implemented, "Unsupported transfer encoding");
+            return;
+        }
+        if (auto length = parser_->content_length(); length && *length > transport_.options.maxBodyBytes) {
+            refuse(http::status::payload_too_large, "Request body too large");
+            return;
+        }
+        if (beast::iequals(request[http::field::expect], "100-continue")) {
+            continue_.emplace(http::status::continue_, request.version());
+            http::async_write(stream_, *continue_, [self = shared_from_this()](beast::error_code error, std::size_t) {
+                if (!error) self->readBody();
+            });
+            return;
+        }
+        readBody();
+    }
+
+    void readBody() {
+        http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code error, std::size_t) {
+            if (error) {
+                self->refuseOnError(error);
+            } else {
+                self->answer();
+            }
+        });
+    }
+
+    // A request the transport cannot take: answered when the client is still there to read it,
+    // and the connection closed, as what follows on it cannot be trusted.
+    void refuseOnError(beast::error_code error) {
+        if (error == http::error::body_limit) {
+            refuse(http::status::payload_too_large, "Request body too large");
+        } else if (error == http::error::header_limit) {
+            refuse(http::status::request_header_fields_too_large, "Request headers too large");
+        } else if (error.category() == http::make_error_code(http::error::bad_target).category()) {
+            refuse(http::status::bad_request, "Bad request");
+        }
+        // Otherwise the client went away or ran out of time: nothing to answer.
+    }
+
+    void refuse(http::status status, std::string message) {
+        write(static_cast<int>(status), errorBody(std::move(message)), false);
+    }
+
+    void answer() {
+        auto request = parser_->release();
+        ServiceRequest serviceRequest{std::string(request.method_string()), std::string(request.target()),
+                                      std::string(request[http::field::authorization]), std::move(request.body()),
+                                      source_};
+        bool keepAlive = request.keep_alive() && ++served_ < transport_.options.maxRequestsPerConnection;
+        lowest().expires_never();
+        net::post(*transport_.workers,
+                  [self = shared_from_this(), serviceRequest = std::move(serviceRequest), keepAlive]() mutable {
+                      ServiceReply reply = self->transport_.service.handle(serviceRequest);
+                      net::post(self->lowest().get_executor(), [self, reply = std::move(reply), keepAlive]() mutable {
+                          self->write(reply.status, std::move(reply.body), keepAlive);
+                      });
+                  });
+    }
+
+    void write(int status, std::string body, bool keepAlive) {
+        response_.emplace(static_cast<http::status>(status), 11);
+        response_->set(http::field::content_type, "application/json");
+        response_->body() = std::move(body);
+        response_->keep_alive(keepAlive);
+        response_->prepare_payload();
+        lowest().expires_after(transport_.options.requestDeadline);
+        http::async_write(stream_, *response_,
+                          [self = shared_from_this(), keepAlive](beast::error_code error, std::size_t) {
+                              if (error) return;
+                              if (keepAlive) {
+                                  self->awaitRequest();
+                              } else {
+                                  beast::error_code ignored;
+                                  self->lowest().socket().shutdown(tcp::socket::shutdown_both, ignored);
+                              }
+                          });
+    }
+
+    Transport& transport_;
+    beast::ssl_stream<beast::tcp_stream> stream_;
+    std::string source_;
+    beast::flat_buffer buffer_;
+    std::optional<http::request_parser<http::string_body>> parser_;
+    std::optional<http::response<http::empty_body>> continue_;
+    std::optional<http::response<http::string_body>> response_;
+    int served_ = 0;
+};
 
 }  // namespace
 
-struct StandInServer::Transport {
-    CertificateChain chain;
-    std::unique_ptr<httplib::SSLServer> server;
-};
+void StandInServer::Transport::accept() {
+    acceptor.async_accept(net::make_strand(io), [this](beast::error_code error, tcp::socket socket) {
+        if (error == net::error::operation_aborted || !acceptor.is_open()) return;
+        if (!error) {
+            accepted.fetch_add(1);
+            beast::error_code ignored;
+            socket.set_option(tcp::no_delay(true), ignored);
+            auto remote = socket.remote_endpoint(ignored);
+            std::string source = ignored ? std::string() : remote.address().to_string();
+            if (admit(source)) {
+                std::make_shared<Connection>(*this, std::move(socket), std::move(source))->start();
+            }
+        }
+        accept();
+    });
+}
 
-std::expected<std::unique_ptr<StandInServer>, std::string> StandInServer::start(ServiceOptions options, int port) {
+std::expected<std::unique_ptr<StandInServer>, std::string> StandInServer::start(ServiceOptions options, int port,
+                                                                                TransportOptions transportOptions) {
     auto chain = CertificateChain::make();
     if (!chain) {
         return std::unexpected("could not make certificates: " + chain.error());
     }
     std::unique_ptr<StandInServer> self(new StandInServer());
     self->authorityPem_ = chain->authorityPem();
-    self->transport_ = std::make_unique<Transport>();
+    self->service_ = std::make_unique<StandInService>(std::move(options));
+    self->transport_ = std::make_unique<Transport>(transportOptions, *self->service_);
     Transport& transport = *self->transport_;
     transport.chain = std::move(*chain);
 
-    X509* certificate = transport.chain.server.get();
-    EVP_PKEY* key = transport.chain.serverKey.get();
-    transport.server = std::make_unique<httplib::SSLServer>([certificate, key](SSL_CTX& context) {
-        return SSL_CTX_set_min_proto_version(&context, TLS1_2_VERSION) == 1 &&
-               SSL_CTX_use_certificate(&context, certificate) == 1 && SSL_CTX_use_PrivateKey(&context, key) == 1 &&
-               SSL_CTX_check_private_key(&context) == 1;
-    });
-    httplib::SSLServer& server = *transport.server;
-    if (!server.is_valid()) {
+    SSL_CTX* context = transport.tls.native_handle();
+    if (SSL_CTX_set_min_proto_version(context, TLS1_2_VERSION) != 1 ||
+        SSL_CTX_use_certificate(context, transport.chain.server.get()) != 1 ||
+        SSL_CTX_use_PrivateKey(context, transport.chain.serverKey.get()) != 1 ||
+        SSL_CTX_check_private_key(context) != 1) {
         return std::unexpected(std::string("could not set up TLS"));
     }
 
-    self->service_ = std::make_unique<StandInService>(std::move(options));
-    StandInService* service = self->service_.get();
-    auto forward = [service](const httplib::Request& request, httplib::Response& response) {
-        ServiceRequest serviceRequest{request.method, request.target, request.get_header_value("Authorization"),
-                                      request.body, request.remote_addr};
-        ServiceReply reply = service->handle(serviceRequest);
-        response.status = reply.status;
-        response.set_content(reply.body, "application/json");
-    };
-    const std::string everything = ".*";
-    server.Get(everything, forward);
-    server.Post(everything, forward);
-    server.Put(everything, forward);
-    server.Delete(everything, forward);
-    server.Patch(everything, forward);
-    server.Options(everything, forward);
-    server.set_payload_max_length(maxBodyBytes);
-    // Answers the transport refuses on its own (a malformed request, a body too large) still
-    // carry an error body.
-    server.set_error_handler(
-        httplib::Server::HandlerWithResponse([](const httplib::Request&, httplib::Response& response) {
-            if (!response.body.empty()) {
-                return httplib::Server::HandlerResponse::Unhandled;
-            }
-            std::string message = response.status == 413   ? "Request body too large"
-                                  : response.status == 404 ? "Not found"
-                                                           : "Bad request";
-            response.set_content(records::write(records::ErrorResponse{message}), "application/json");
-            return httplib::Server::HandlerResponse::Handled;
-        }));
-    server.set_exception_handler([](const httplib::Request&, httplib::Response& response, std::exception_ptr) {
-        response.status = 500;
-        response.set_content(records::write(records::ErrorResponse{"Internal error"}), "application/json");
-    });
+    // SO_REUSEADDR only: a restarted stand-in may take its port back from connections still
+    // closing, but never share it with one that is listening (which SO_REUSEPORT would allow).
+    beast::error_code error;
+    tcp::endpoint endpoint(net::ip::make_address_v4("127.0.0.1"), static_cast<unsigned short>(port));
+    auto& acceptor = transport.acceptor;
+    acceptor.open(endpoint.protocol(), error);
+    if (!error) acceptor.set_option(tcp::acceptor::reuse_address(true), error);
+    if (!error) acceptor.bind(endpoint, error);
+    if (error == net::error::address_in_use) {
+        return std::unexpected("127.0.0.1:" + std::to_string(port) + " is already in use by another program");
+    }
+    if (!error) acceptor.listen(net::socket_base::max_listen_connections, error);
+    if (error) {
+        return std::unexpected("could not listen on 127.0.0.1:" + std::to_string(port) + ": " + error.message());
+    }
+    self->port_ = acceptor.local_endpoint().port();
+    self->service_->setOrigin(self->origin());
 
-    if (port == 0) {
-        self->port_ = server.bind_to_any_port("127.0.0.1");
-        if (self->port_ <= 0) {
-            return std::unexpected(std::string("could not bind 127.0.0.1"));
-        }
-    } else {
-        if (!server.bind_to_port("127.0.0.1", port)) {
-            return std::unexpected("could not bind 127.0.0.1:" + std::to_string(port));
-        }
-        self->port_ = port;
+    int workers = transportOptions.workers;
+    if (workers <= 0) {
+        workers = std::max(16, 4 * static_cast<int>(std::thread::hardware_concurrency()));
     }
-    service->setOrigin(self->origin());
-    auto finished = std::make_shared<std::atomic<bool>>(false);
-    self->thread_ = std::thread([&server, finished] {
-        server.listen_after_bind();
-        finished->store(true);
-    });
-    // stop() is only effective once the accept loop runs; wait for it so that a server stopped
-    // right after starting does not leave the thread blocked in accept.
-    while (!server.is_running() && !finished->load()) {
-        std::this_thread::yield();
-    }
-    if (finished->load() && !server.is_running()) {
-        self->thread_.join();
-        return std::unexpected(std::string("the server stopped at once"));
+    transport.workers = std::make_unique<net::thread_pool>(static_cast<std::size_t>(workers));
+    transport.accept();
+    for (int i = 0; i < 2; ++i) {
+        transport.loopThreads.emplace_back([&transport] { transport.io.run(); });
     }
     return self;
 }
@@ -114,13 +298,22 @@ StandInServer::~StandInServer() { stop(); }
 
 std::string StandInServer::origin() const { return "https://127.0.0.1:" + std::to_string(port_); }
 
+std::size_t StandInServer::connectionsAccepted() const { return transport_ ? transport_->accepted.load() : 0; }
+
 void StandInServer::stop() {
-    if (transport_ && transport_->server) {
-        transport_->server->stop();
-    }
-    if (thread_.joinable()) {
-        thread_.join();
-    }
+    if (!transport_ || transport_->stopped) return;
+    Transport& transport = *transport_;
+    transport.stopped = true;
+    net::post(transport.io, [&transport] {
+        beast::error_code ignored;
+        transport.acceptor.close(ignored);
+    });
+    // Requests being answered finish; those not yet started are dropped with their connections.
+    transport.workers->stop();
+    transport.workers->join();
+    transport.io.stop();
+    for (auto& thread : transport.loopThreads) thread.join();
+    transport.loopThreads.clear();
 }
 
 }  // namespace norvanta::standin

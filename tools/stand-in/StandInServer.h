@@ -1,24 +1,49 @@
 #pragma once
 
 // The stand-in on the network: HTTPS on 127.0.0.1 with a certificate chain made at start, every
-// request handed to one StandInService. Tests run it in-process on an ephemeral port; the
-// norvanta-stand-in program runs it until interrupted.
+// request handed to one StandInService. One event loop reads and writes every connection, so a
+// slow or idle client holds only its socket; whole requests go to a pool of workers, so a slow
+// request (a password hash) holds up no other. Connections are kept alive as a real service keeps
+// them, answers go out without Nagle delay, and a port already in use is refused. Tests run it
+// in-process on an ephemeral port; the norvanta-stand-in program runs it until interrupted.
 
+#include <atomic>
+#include <chrono>
+#include <cstddef>
 #include <expected>
 #include <memory>
 #include <string>
-#include <thread>
 
 #include "StandInService.h"
 
 namespace norvanta::standin {
 
+struct TransportOptions {
+    // A request must arrive whole (TLS handshake, headers and body) within this time of its
+    // first byte, and an answer must be taken within it; otherwise the connection is closed.
+    std::chrono::milliseconds requestDeadline{10'000};
+    // A kept-alive connection waits this long for its next request.
+    std::chrono::milliseconds idleTimeout{60'000};
+    // Bodies beyond this are refused (413), whatever their transfer coding.
+    std::size_t maxBodyBytes = 1 << 20;
+    std::size_t maxHeaderBytes = 16 * 1024;
+    // Connections beyond these are closed as soon as they are accepted.
+    std::size_t maxConnections = 1024;
+    std::size_t maxConnectionsPerSource = 256;
+    // A connection is closed after this many requests, as real services do now and then.
+    int maxRequestsPerConnection = 1000;
+    // Threads answering requests; 0 takes four per hardware thread (at least 16), so that a few
+    // password hashes at once leave threads for everything else.
+    int workers = 0;
+};
+
 class StandInServer {
 public:
     // Makes the certificates, binds 127.0.0.1:`port` (0 picks a free port) and starts serving.
     // The service's origin is set to "https://127.0.0.1:<port>". The error says what failed.
-    static std::expected<std::unique_ptr<StandInServer>, std::string> start(ServiceOptions options, int port = 0);
-    ~StandInServer();  // stops serving and waits for the server thread
+    static std::expected<std::unique_ptr<StandInServer>, std::string> start(ServiceOptions options, int port = 0,
+                                                                            TransportOptions transport = {});
+    ~StandInServer();  // stops serving and waits for the server's threads
     StandInServer(const StandInServer&) = delete;
     StandInServer& operator=(const StandInServer&) = delete;
 
@@ -27,15 +52,18 @@ public:
     const std::string& authorityPem() const { return authorityPem_; }
     StandInService& service() { return *service_; }
 
+    // Connections accepted since the start.
+    std::size_t connectionsAccepted() const;
+
     void stop();
 
+    struct Transport;  // the network side, private to StandInServer.cpp
+
 private:
-    struct Transport;
     StandInServer() = default;
 
     std::unique_ptr<StandInService> service_;
     std::unique_ptr<Transport> transport_;
-    std::thread thread_;
     std::string authorityPem_;
     int port_ = 0;
 };
