@@ -18,6 +18,8 @@ packages=(
   libsecret-1-dev gnome-keyring dbus dbus-bin
   # test service
   libcpp-httplib-dev libssl-dev openssl
+  # the stand-in's transport (Boost.Beast and Asio, header-only)
+  libboost-dev
   # tests, benchmarks, fuzzing
   googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   # the records fuzzer: clang 16 is the first to compile libstdc++'s <expected>
