@@ -29,6 +29,7 @@ std::string ClientError::textualForm() const {
             return "DecodingError(path: \"" + e.path + "\", " + e.reason + ")";
         }
         std::string operator()(const EncodingFailure& e) const { return e.textualForm(); }
+        std::string operator()(const KeychainFailure& e) const { return e.textualForm(); }
     };
     return std::visit(Visitor{}, value_);
 }

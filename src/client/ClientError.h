@@ -31,22 +31,34 @@ struct EncodingFailure {
     friend bool operator==(const EncodingFailure&, const EncodingFailure&) = default;
 };
 
+// The keychain refused to keep the session: a sign-in that cannot be kept is no sign-in.
+struct KeychainFailure {
+    std::string reason;
+    std::string description() const {
+        return "Your sign-in could not be saved securely on this device. Please try again.";
+    }
+    std::string textualForm() const { return "KeychainFailure(" + reason + ")"; }
+    friend bool operator==(const KeychainFailure&, const KeychainFailure&) = default;
+};
+
 // What an operation's callback receives on failure: the client's own error, or the error of the
 // transport, the decoder or the encoder, each kept as it was.
 class ClientError {
 public:
-    using Value = std::variant<NetworkError, TransportError, records::DecodingError, EncodingFailure>;
+    using Value = std::variant<NetworkError, TransportError, records::DecodingError, EncodingFailure, KeychainFailure>;
 
     ClientError(NetworkError e) : value_(std::move(e)) {}
     ClientError(TransportError e) : value_(std::move(e)) {}
     ClientError(records::DecodingError e) : value_(std::move(e)) {}
     ClientError(EncodingFailure e) : value_(std::move(e)) {}
+    ClientError(KeychainFailure e) : value_(std::move(e)) {}
 
     const Value& value() const { return value_; }
     const NetworkError* networkError() const { return std::get_if<NetworkError>(&value_); }
     const TransportError* transportError() const { return std::get_if<TransportError>(&value_); }
     const records::DecodingError* decodingError() const { return std::get_if<records::DecodingError>(&value_); }
     const EncodingFailure* encodingFailure() const { return std::get_if<EncodingFailure>(&value_); }
+    const KeychainFailure* keychainFailure() const { return std::get_if<KeychainFailure>(&value_); }
 
     bool isNetworkError(const NetworkError& e) const {
         const auto* mine = networkError();

@@ -3,6 +3,7 @@
 #include "ClientError.h"
 #include "ClientSettings.h"
 #include "HttpTransport.h"
+#include "Session.h"
 #include "NetworkError.h"
 #include "URLText.h"
 #include "records/Records.h"
@@ -55,8 +56,9 @@ public:
     // "/api/v1"; absent when neither is stored. Read anew each time.
     virtual std::optional<std::string> baseURL() const;
 
-    // Session token store (keychain item; see TokenStore).
-    static void saveToken(const std::string& token);
+    // The session token (see Session). saveToken fails with a KeychainFailure when the keychain
+    // refuses the token.
+    static Result<void> saveToken(const std::string& token);
     static std::optional<std::string> loadToken();
     // Signs the session out locally: removes the token and the parent's identity, and makes any
     // token refresh still in flight drop its token.
@@ -70,7 +72,8 @@ public:
     virtual void deleteAccount(const std::string& password, Callback<void> callback);
     // Exchanges the session token for a new one; concurrent callers share one request.
     virtual void refreshToken(Callback<records::AuthResponse> callback);
-    // Whether a refresh is in flight: set until the last waiter has been called.
+    // Whether a refresh is in flight: set from the sending of the refresh request until its
+    // caller's callback has returned, and cleared before the waiters are called.
     bool isRefreshingToken() const;
 
     // Devices and device policies.
@@ -140,7 +143,8 @@ public:
                                           Callback<records::ChildPolicy> callback);
 
     // Sends an authenticated request: adds the bearer token, and on a 401 to a first attempt
-    // refreshes the token once and resends. The callback receives the final response.
+    // (`isRetry` false) refreshes the token once and resends; with `isRetry` true a 401 is final.
+    // The callback receives the final response.
     virtual void performRequest(const HttpRequest& request, bool isRetry, Callback<HttpResponse> callback);
 
     // Operations sent without a session token.
@@ -155,24 +159,85 @@ public:
 private:
     struct LogsFetch;
 
-    // Sets the bearer header; fails with unauthorized when no token is stored.
-    std::expected<void, NetworkError> addAuthHeader(HttpRequest& request) const;
-    // 2xx succeeds; 401, 403, 404 have their own errors; any other status is a serverError.
-    static std::expected<void, NetworkError> validateResponse(const HttpResponse& response);
+    // What an operation's log lines see of one attempt.
+    struct Attempt {
+        const std::string& base;
+        const std::string& url;
+        bool isRetry;
+    };
+    // The lines an operation writes at the moments of the request flow; an empty one writes
+    // nothing. The three texts are the lines of the refresh after a 401.
+    struct RequestLines {
+        std::function<void()> noBase;
+        // Each attempt, once the address is formed and before it is checked.
+        std::function<void(const Attempt&)> addressed;
+        std::function<void(const std::string& url)> refusedURL;
+        // Each attempt, once the address is found valid, before the body and the token.
+        std::function<void(const Attempt&)> formed;
+        // A body that cannot be written, or no session token: nothing is sent.
+        std::function<void(const ClientError&)> refused;
+        // Each attempt, just before it is sent.
+        std::function<void(const Attempt&)> sending;
+        // Each attempt's answer, before a 401 is refreshed.
+        std::function<void(const HttpResponse&)> answered;
+        // Sent, but no answer for the status rule: a transport error, or a refresh that failed.
+        std::function<void(const ClientError&)> failed;
+        std::string got401 = "Got 401, attempting token refresh...";
+        std::string refreshed = "Token refreshed successfully, retrying request...";
+        std::string refreshFailed = "Token refresh failed: ";
+    };
+    enum class Authorization { bearer, none };
+    // The enrolment base is the base URL or, for a device that has none, the default enrolment base.
+    enum class Base { api, enrollment };
+    // One operation's request: built from these for each attempt, so a resend after a refresh
+    // carries the new token.
+    struct Call {
+        Call(const char* method, RequestPath path, std::optional<Result<std::string>> body = std::nullopt,
+             Authorization authorization = Authorization::bearer, Base base = Base::api)
+            : method(method), path(std::move(path)), body(std::move(body)), authorization(authorization), base(base) {}
 
-    // Builds "<base><path>" with the method: noRegionConfigured without a base, invalidResponse
-    // for a path segment that is refused or an address that is not a URL.
-    std::expected<HttpRequest, NetworkError> makeRequest(const std::optional<std::string>& base,
-                                                         const RequestPath& path, const char* method) const;
+        const char* method;
+        RequestPath path;
+        // Written JSON, or why the record could not be written; sets "Content-Type".
+        std::optional<Result<std::string>> body;
+        Authorization authorization;
+        Base base;
+        RequestLines lines;
+    };
+    // Builds one attempt's request, or the failure that stops it before anything is sent.
+    using Prepare = std::function<Result<HttpRequest>(bool isRetry)>;
+
+    // The one request flow: builds the request (noRegionConfigured without a base,
+    // invalidResponse for a refused path or address, the encoder's error, unauthorized without a
+    // token), sends it, and for a bearer request answered 401 on its first attempt refreshes the
+    // token once and sends it again. The callback receives the final answer for the operation's
+    // status rule.
+    void send(Call call, Callback<HttpResponse> delivered, bool isRetry = false);
+    // send, then the record mapping (T a record) or the no-result mapping (T void).
     template <class T>
-    void sendAuthenticated(const char* method, const RequestPath& path, std::optional<std::string> body,
-                           Callback<T> callback);
-    void sendAccountRequest(const std::string& operation, HttpRequest request,
-                            Callback<records::AuthResponse> callback);
-    // Sends without a token; only status 200 succeeds, any other is a serverError.
+    void sendFor(Call call, Callback<T> callback, bool isRetry = false);
+    void attempt(std::shared_ptr<const Prepare> prepare, std::shared_ptr<const RequestLines> lines, bool refreshOn401,
+                 bool isRetry, Callback<HttpResponse> delivered);
+    Result<HttpRequest> build(const Call& call, bool isRetry) const;
+
+    // Sets the bearer header from `token`; fails with unauthorized when there is none.
+    static std::expected<void, NetworkError> addAuthHeader(HttpRequest& request,
+                                                           const std::optional<std::string>& token);
+    // 2xx succeeds; 401, 403, 404 have their own errors; any other status is a serverError with
+    // the service's text or "Unknown error".
+    static std::expected<void, NetworkError> validateResponse(const HttpResponse& response);
+    // The record mapping: the status rule, then the record read from the body.
     template <class T>
-    void sendExpectingOK(HttpRequest request, Callback<T> callback);
+    static Result<T> mapRecord(const Result<HttpResponse>& delivered);
+    // The no-result mapping: the status rule alone; the body is ignored.
+    static Result<void> mapNoResult(const Result<HttpResponse>& delivered);
+
+    // The account answers: the status rule and the record, the token stored before the callback.
+    static Result<records::AuthResponse> accountAnswer(const std::string& operation,
+                                                       const Result<HttpResponse>& delivered);
     std::string enrollmentBase() const;
+    void fetchDeviceLogs(const std::string& deviceId, const std::string& query,
+                         Callback<std::vector<records::DNSLog>> callback);
 
     ClientSettings settings_;
 

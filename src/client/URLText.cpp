@@ -127,12 +127,12 @@ std::string percentEncodeQueryValue(std::string_view text) {
     return out;
 }
 
-RequestPath& RequestPath::literal(std::string_view piece) {
+RequestPath& RequestPath::literal(std::string_view piece) & {
     text_ += piece;
     return *this;
 }
 
-RequestPath& RequestPath::segment(std::string_view text) {
+RequestPath& RequestPath::segment(std::string_view text) & {
     if (auto encoded = safePathSegment(text)) {
         text_ += *encoded;
     } else {

@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace norvanta::client {
 
@@ -27,8 +28,10 @@ std::string percentEncodeQueryValue(std::string_view text);
 // segment makes the whole path unusable.
 class RequestPath {
 public:
-    RequestPath& literal(std::string_view piece);
-    RequestPath& segment(std::string_view text);
+    RequestPath& literal(std::string_view piece) &;
+    RequestPath& segment(std::string_view text) &;
+    RequestPath&& literal(std::string_view piece) && { return std::move(literal(piece)); }
+    RequestPath&& segment(std::string_view text) && { return std::move(segment(text)); }
     bool isUsable() const { return usable_; }
     const std::string& text() const { return text_; }
 

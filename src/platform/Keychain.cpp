@@ -178,6 +178,7 @@ std::unique_ptr<Keychain> makeSecretServiceKeychain() { return std::make_unique<
 
 namespace {
 std::atomic<Keychain*> installedKeychain{nullptr};
+std::atomic<std::uint64_t> installations{0};
 }  // namespace
 
 Keychain& keychain() {
@@ -188,6 +189,11 @@ Keychain& keychain() {
     return instance;
 }
 
-void installKeychain(Keychain* keychain) { installedKeychain.store(keychain, std::memory_order_release); }
+void installKeychain(Keychain* keychain) {
+    installedKeychain.store(keychain, std::memory_order_release);
+    installations.fetch_add(1, std::memory_order_acq_rel);
+}
+
+std::uint64_t keychainInstallations() { return installations.load(std::memory_order_acquire); }
 
 }  // namespace norvanta::platform

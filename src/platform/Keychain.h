@@ -73,5 +73,8 @@ std::unique_ptr<Keychain> makeSecretServiceKeychain();
 // The keychain in force: the installed one, else the Secret Service keychain.
 Keychain& keychain();
 void installKeychain(Keychain* keychain);
+// Counts the calls of installKeychain: whoever keeps a copy of an item in memory drops it when
+// another keychain comes into force.
+std::uint64_t keychainInstallations();
 
 }  // namespace norvanta::platform

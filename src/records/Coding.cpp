@@ -663,9 +663,19 @@ std::string write(const Record& record) {
     return toJson(record).dump(-1, ' ', false, OrderedJson::error_handler_t::replace);
 }
 
+template <class Record>
+std::optional<std::string> writeExact(const Record& record) {
+    try {
+        return toJson(record).dump(-1, ' ', false, OrderedJson::error_handler_t::strict);
+    } catch (const OrderedJson::type_error&) {
+        return std::nullopt;
+    }
+}
+
 #define NORVANTA_INSTANTIATE_CODING(Type)                        \
     template ReadResult<Type> read<Type>(std::string_view json); \
-    template std::string write<Type>(const Type& record);
+    template std::string write<Type>(const Type& record);        \
+    template std::optional<std::string> writeExact<Type>(const Type& record);
 NORVANTA_RECORD_TYPES(NORVANTA_INSTANTIATE_CODING)
 #undef NORVANTA_INSTANTIATE_CODING
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <expected>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -30,5 +31,10 @@ ReadResult<Record> read(std::string_view json);
 // valid JSON. Throws nothing but std::bad_alloc.
 template <class Record>
 std::string write(const Record& record);
+
+// As write, but absent when a text is not valid UTF-8: for a body that must reach the service
+// exactly as typed (a password), never with a character replaced.
+template <class Record>
+std::optional<std::string> writeExact(const Record& record);
 
 }  // namespace norvanta::records

@@ -1,0 +1,136 @@
+#include "Session.h"
+
+#include "platform/DefaultsStore.h"
+#include "platform/Keychain.h"
+
+#include <mutex>
+
+namespace norvanta::client {
+
+namespace {
+
+// One lock over the token, its copy and the generation, so that a sign-out cannot fall between a
+// refresh's generation check and its write. Never held by the refresh of NetworkService.
+struct State {
+    std::mutex mutex;
+    std::uint64_t generation = 0;
+    std::optional<std::string> token;
+    // The keychain installation the copy was taken from.
+    std::uint64_t installation = 0;
+};
+
+State& state() {
+    static State instance;
+    return instance;
+}
+
+platform::Bytes bytesOf(const std::string& text) { return platform::Bytes(text.begin(), text.end()); }
+
+// With the lock held: the copy, if it came from the keychain in force.
+std::optional<std::string>& copyLocked(State& s) {
+    const auto installation = platform::keychainInstallations();
+    if (s.installation != installation) {
+        s.installation = installation;
+        s.token.reset();
+    }
+    return s.token;
+}
+
+Result<void> saveLocked(State& s, const std::string& token) {
+    auto& copy = copyLocked(s);
+    if (copy == token) {
+        return {};
+    }
+    auto& keychain = platform::keychain();
+    const auto earlier = keychain.copyMatching(Session::keychainService, Session::tokenAccount);
+    keychain.remove(Session::keychainService, Session::tokenAccount);
+    const auto added = keychain.add(Session::keychainService, Session::tokenAccount, bytesOf(token));
+    if (added != platform::KeychainStatus::success) {
+        copy.reset();
+        if (earlier.status == platform::KeychainStatus::success &&
+            keychain.add(Session::keychainService, Session::tokenAccount, earlier.data) ==
+                platform::KeychainStatus::success) {
+            copy = std::string(earlier.data.begin(), earlier.data.end());
+        }
+        return std::unexpected(ClientError(KeychainFailure{"the keychain refused the session token"}));
+    }
+    copy = token;
+    platform::defaults().remove(Session::legacyTokenKey);
+    return {};
+}
+
+}  // namespace
+
+Result<void> Session::saveToken(const std::string& token) {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    return saveLocked(s, token);
+}
+
+std::optional<std::string> Session::token() {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    auto& copy = copyLocked(s);
+    if (copy) {
+        return copy;
+    }
+    const auto item = platform::keychain().copyMatching(keychainService, tokenAccount);
+    if (item.status == platform::KeychainStatus::success) {
+        copy = std::string(item.data.begin(), item.data.end());
+        return copy;
+    }
+    if (auto legacy = platform::defaults().string(legacyTokenKey)) {
+        // Moved only when the keychain takes it; otherwise it stays where it was.
+        (void)saveLocked(s, *legacy);
+        return legacy;
+    }
+    return std::nullopt;
+}
+
+Result<void> Session::signIn(const std::string& token, const std::string& parentId, const std::string& email,
+                             const std::string& name) {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    if (auto saved = saveLocked(s, token); !saved) {
+        return saved;
+    }
+    auto& defaults = platform::defaults();
+    defaults.set(parentIdKey, parentId);
+    defaults.set(parentEmailKey, email);
+    defaults.set(parentNameKey, name);
+    return {};
+}
+
+Session::Identity Session::identity() {
+    auto& defaults = platform::defaults();
+    return {defaults.string(parentIdKey), defaults.string(parentEmailKey), defaults.string(parentNameKey)};
+}
+
+void Session::signOut() {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    ++s.generation;
+    copyLocked(s).reset();
+    platform::keychain().remove(keychainService, tokenAccount);
+    auto& defaults = platform::defaults();
+    for (const char* key : {legacyTokenKey, parentIdKey, parentEmailKey, parentNameKey}) {
+        defaults.remove(key);
+    }
+}
+
+std::uint64_t Session::generation() {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    return s.generation;
+}
+
+std::optional<Result<void>> Session::saveTokenIfGeneration(const std::string& token, std::uint64_t generation) {
+    auto& s = state();
+    std::lock_guard lock(s.mutex);
+    if (generation != s.generation) {
+        return std::nullopt;
+    }
+    return saveLocked(s, token);
+}
+
+}  // namespace norvanta::client
