@@ -67,5 +67,6 @@ ColumnLayout {
             }
         }
         onTextEdited: root.edited(text)
+        onActiveFocusChanged: if (activeFocus) FocusReveal.show(field)
     }
 }

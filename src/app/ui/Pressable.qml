@@ -3,8 +3,8 @@ import Norvanta
 
 // The base of every control a person presses (buttons, link buttons, tappable cards, switch rows).
 // It gives each one the same behaviour, so a screen never wires a bare MouseArea:
-// - Tab reaches it in the order it stands in the screen's layout, and a focus ring (`focusRadius`
-//   matches the control's corners) shows while it has keyboard focus;
+// - Tab reaches it in the order it stands in the screen's layout, scrolls it into view, and a
+//   focus ring (`focusRadius` matches the control's corners) shows while it has keyboard focus;
 // - a tap, or Space / Enter / Return while focused, emits `clicked` (the key acts on release, so
 //   holding it shows the pressed state like a held finger);
 // - `pressed` is true while a finger or a key holds it, whether or not the press completes;
@@ -37,7 +37,7 @@ Item {
         event.accepted = true
         if (root.keyHeld) { root.keyHeld = false; root.clicked() }
     }
-    onActiveFocusChanged: if (!activeFocus) keyHeld = false
+    onActiveFocusChanged: activeFocus ? FocusReveal.show(root) : (keyHeld = false)
 
     MouseArea {
         id: touch

@@ -17,6 +17,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace norvanta::app::test {
 
@@ -110,6 +111,31 @@ public:
     }
 
     bool isShown(const char* name) const { return findVisible(name) != nullptr; }
+
+    // Presses and releases `key` on the window, as a keyboard would.
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(&window, key, modifiers);
+        QCoreApplication::processEvents();
+    }
+
+    // The objectName of the item with the keyboard focus, or of its nearest named ancestor
+    // (a control's focus may sit on an unnamed part of it); "" when nothing has it.
+    QString focused() const {
+        for (QQuickItem* item = window.activeFocusItem(); item; item = item->parentItem()) {
+            if (!item->objectName().isEmpty()) return item->objectName();
+        }
+        return {};
+    }
+
+    // The controls Tab visits from the current focus, `count` presses of it, by objectName.
+    std::vector<std::string> tabOrder(int count, bool backwards = false) {
+        std::vector<std::string> names;
+        for (int i = 0; i < count; ++i) {
+            press(backwards ? Qt::Key_Backtab : Qt::Key_Tab);
+            names.push_back(focused().toStdString());
+        }
+        return names;
+    }
 
     QQuickWindow window;
     QQmlEngine engine;

@@ -8,7 +8,9 @@
 #include "app/BiometricAuthManager.h"
 #include "app/RoleManager.h"
 
+#include <QAccessible>
 #include <QColor>
+#include <QKeySequence>
 
 #include <chrono>
 #include <memory>
@@ -130,8 +132,14 @@ TEST_F(SignInScreensTest, SignUpOpensAccountCreationAndBackClosesIt) {
     QCoreApplication::processEvents();
     EXPECT_FALSE(ui.isShown("registerView"));
     EXPECT_FALSE(ui.screen->property("model").value<QObject*>()->property("showRegister").toBool());
-    // Every presentation starts afresh.
+    // Every presentation starts afresh: what was typed into the last one is gone.
     ui.tap("signUpButton");
+    ui.type("nameField", "Pat");
+    ASSERT_EQ(ui.text("nameField"), "Pat");
+    ui.tap("backButton");
+    QCoreApplication::processEvents();
+    ui.tap("signUpButton");
+    ASSERT_TRUE(ui.isShown("registerView"));
     EXPECT_EQ(ui.text("nameField"), "");
 }
 
@@ -196,6 +204,211 @@ TEST_F(SignInScreensTest, RegisterFailureShowsTheAlert) {
     ui.tap("alertOkButton");
     EXPECT_FALSE(ui.isShown("registerErrorAlert"));
     EXPECT_EQ(ui.text("confirmPasswordField"), "secret1");
+}
+
+TEST_F(SignInScreensTest, TheSheetCoversTheWholeHeightAndKeepsToTheScreensWidth) {
+    struct Case {
+        const char* name;
+        int width, height;
+        double sheetWidth, sheetX;
+    };
+    const Case cases[] = {
+        {"phone: the full width", 390, 844, 390, 0},
+        {"wide window: 600 points, centred like the screen", 1024, 768, 600, 212},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ASSERT_TRUE(ui.show("LoginView", "animated: false",
+                            {{"authState", QVariant::fromValue(&auth)}, {"roleManager", QVariant::fromValue(&roles)}},
+                            c.width, c.height));
+        ui.tap("signUpButton");
+        QQuickItem* sheet = ui.findVisible("sheetContainer");
+        ASSERT_TRUE(sheet);
+        const QRectF area = sheet->mapRectToScene(QRectF(0, 0, sheet->width(), sheet->height()));
+        EXPECT_EQ(area, QRectF(c.sheetX, 0, c.sheetWidth, c.height));
+        EXPECT_DOUBLE_EQ(ui.find("registerView")->width(), c.sheetWidth);
+        // The line under the navigation bar covers at least one whole device pixel.
+        EXPECT_GE(ui.find("navigationBarHairline")->height() * ui.window.devicePixelRatio(), 1.0);
+    }
+}
+
+// ---- Keyboard ----
+
+using Names = std::vector<std::string>;
+
+TEST_F(SignInScreensTest, SignInOpensOnTheEmailFieldAndTabsThroughEveryControlInReadingOrder) {
+    ASSERT_TRUE(showLogin());
+    EXPECT_EQ(ui.focused(), "emailField");
+    // The sign-in button is disabled until the form is valid, so Tab passes it by.
+    EXPECT_EQ(ui.tabOrder(5), (Names{"passwordField", "rememberMeSwitch", "signUpButton", "joinFamilyButton", "emailField"}));
+    ui.type("emailField", "pat@example.com");
+    ui.type("passwordField", "secret1");
+    EXPECT_EQ(ui.tabOrder(3), (Names{"rememberMeSwitch", "signInButton", "signUpButton"}));
+    EXPECT_EQ(ui.tabOrder(3, true), (Names{"signInButton", "rememberMeSwitch", "passwordField"}));
+}
+
+TEST_F(SignInScreensTest, TabScrollsTheFocusedControlIntoView) {
+    ASSERT_TRUE(ui.show("LoginView", "animated: false",
+                        {{"authState", QVariant::fromValue(&auth)}, {"roleManager", QVariant::fromValue(&roles)}}, 390,
+                        480));
+    const auto onScreen = [&](const char* name) {
+        QQuickItem* item = ui.find(name);
+        const QRectF area = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        return area.top() >= 0 && area.bottom() <= 480;
+    };
+    ASSERT_FALSE(onScreen("joinFamilyButton"));
+    ui.tabOrder(4);
+    ASSERT_EQ(ui.focused(), "joinFamilyButton");
+    EXPECT_TRUE(onScreen("joinFamilyButton"));
+    ui.press(Qt::Key_Tab);
+    ASSERT_EQ(ui.focused(), "emailField");
+    EXPECT_TRUE(onScreen("emailField"));
+}
+
+TEST_F(SignInScreensTest, TheBiometricButtonTakesItsTurnAfterSignIn) {
+    remember("pat@example.com", "secret1");
+    biometrics.setBiometryType(platform::biometryFaceID);
+    manager = std::make_unique<BiometricAuthManager>();
+    BiometricAuthManager::installShared(manager.get());
+    service.on("POST", loginPath, json(200, authBody("tok-1")));
+    ASSERT_TRUE(showLogin());
+    ui.type("passwordField", "x");
+    EXPECT_EQ(ui.tabOrder(3), (Names{"rememberMeSwitch", "signInButton", "biometricButton"}));
+    ui.press(Qt::Key_Return);
+    ASSERT_TRUE(settle([&] { return auth.isLoggedIn(); }));
+    EXPECT_EQ(biometrics.prompts().size(), 1u);
+}
+
+TEST_F(SignInScreensTest, SpaceAndEnterPressTheFocusedControlButSpaceInAFieldTypes) {
+    service.on("POST", loginPath, json(200, authBody("tok-1")));
+    ASSERT_TRUE(showLogin());
+    ui.press(Qt::Key_Space);
+    EXPECT_EQ(ui.text("emailField"), " ");
+    ui.press(Qt::Key_Backspace);
+    ui.type("emailField", "pat@example.com");
+    ui.type("passwordField", "secret1");
+    ui.press(Qt::Key_Tab);
+    ASSERT_EQ(ui.focused(), "rememberMeSwitch");
+    ui.press(Qt::Key_Space);
+    EXPECT_TRUE(ui.find("rememberMeSwitch")->property("checked").toBool());
+    ui.press(Qt::Key_Enter);
+    EXPECT_FALSE(ui.find("rememberMeSwitch")->property("checked").toBool());
+    ui.press(Qt::Key_Space);
+    ui.press(Qt::Key_Tab);
+    ASSERT_EQ(ui.focused(), "signInButton");
+    ui.press(Qt::Key_Return);
+    ASSERT_TRUE(settle([&] { return auth.isLoggedIn(); }));
+    EXPECT_EQ(service.requests().size(), 1u);
+    EXPECT_EQ(keychainText("savedPassword"), "secret1");
+}
+
+TEST_F(SignInScreensTest, ReturnInAFieldStartsNoSignIn) {
+    service.on("POST", loginPath, json(200, authBody("tok-1")));
+    ASSERT_TRUE(showLogin());
+    ui.type("emailField", "pat@example.com");
+    ui.press(Qt::Key_Return);
+    ui.type("passwordField", "secret1");
+    ASSERT_TRUE(enabled("signInButton"));
+    ui.press(Qt::Key_Return);
+    ui.press(Qt::Key_Enter);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ui.screen->property("model").value<QObject*>()->property("isLoading").toBool());
+    EXPECT_TRUE(service.requests().empty());
+    EXPECT_FALSE(ui.isShown("signInButton/buttonSpinner"));
+    EXPECT_EQ(ui.focused(), "passwordField");
+}
+
+TEST_F(SignInScreensTest, TheAlertTakesTheFocusAndAnswersEnterAndEscape) {
+    service.on("POST", loginPath, json(400, R"({"error":"Invalid email or password"})"));
+    ASSERT_TRUE(showLogin());
+    ui.type("emailField", "pat@example.com");
+    ui.type("passwordField", "wrong");
+    for (const Qt::Key key : {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Space}) {
+        SCOPED_TRACE(QKeySequence(key).toString().toStdString());
+        ui.tap("signInButton");
+        ASSERT_TRUE(settle([&] { return ui.isShown("loginErrorAlert"); }));
+        EXPECT_EQ(ui.focused(), "alertOkButton");
+        // Tab stays on the alert's one button; nothing beneath it takes the focus.
+        EXPECT_EQ(ui.tabOrder(2), (Names{"alertOkButton", "alertOkButton"}));
+        ui.press(key);
+        EXPECT_FALSE(ui.isShown("loginErrorAlert"));
+        EXPECT_EQ(ui.focused(), "signInButton");
+    }
+    EXPECT_EQ(ui.text("emailField"), "pat@example.com");
+}
+
+TEST_F(SignInScreensTest, TheSheetKeepsTheKeyboardUntilEscapeClosesIt) {
+    ASSERT_TRUE(showLogin());
+    ui.tabOrder(3);
+    ASSERT_EQ(ui.focused(), "signUpButton");
+    ui.press(Qt::Key_Space);
+    ASSERT_TRUE(ui.isShown("registerView"));
+    EXPECT_EQ(ui.focused(), "nameField");
+    // Round the sheet and back to its first field, never onto the screen beneath.
+    EXPECT_EQ(ui.tabOrder(6), (Names{"emailField", "phoneField", "passwordField", "confirmPasswordField", "backButton",
+                                     "nameField"}));
+    ui.press(Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ui.isShown("registerView"));
+    EXPECT_FALSE(ui.screen->property("model").value<QObject*>()->property("showRegister").toBool());
+    EXPECT_EQ(ui.focused(), "signUpButton");
+
+    ui.press(Qt::Key_Tab);
+    ASSERT_EQ(ui.focused(), "joinFamilyButton");
+    ui.press(Qt::Key_Enter);
+    ASSERT_TRUE(ui.isShown("joinFamilyPlaceholder"));
+    EXPECT_EQ(ui.focused(), "closeButton");
+    ui.press(Qt::Key_Space);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(ui.isShown("joinFamilyPlaceholder"));
+    EXPECT_EQ(ui.focused(), "joinFamilyButton");
+}
+
+TEST_F(SignInScreensTest, AccountCreationIsFilledAndSentFromTheKeyboardAlone) {
+    service.on("POST", registerPath, json(200, authBody("tok-new")));
+    ASSERT_TRUE(showRegister());
+    ASSERT_EQ(ui.focused(), "nameField");
+    for (const char* text : {"Pat Lee", "pat@example.com", "0412345678", "secret1", "secret1"}) {
+        for (const QChar c : QString::fromUtf8(text)) QTest::keyClick(&ui.window, c.toLatin1());
+        ui.press(Qt::Key_Tab);
+    }
+    ASSERT_EQ(ui.focused(), "createAccountButton");
+    ui.press(Qt::Key_Space);
+    ASSERT_TRUE(settle([&] { return auth.isLoggedIn(); }));
+    EXPECT_EQ(nlohmann::json::parse(service.requests().at(0).body)["phone"], "0412345678");
+}
+
+TEST_F(SignInScreensTest, EveryControlHasAnAccessibleRoleAndName) {
+    remember("pat@example.com", "secret1");
+    biometrics.setBiometryType(platform::biometryTouchID);
+    manager = std::make_unique<BiometricAuthManager>();
+    BiometricAuthManager::installShared(manager.get());
+    ASSERT_TRUE(showLogin());
+    struct Expected {
+        const char* control;
+        QAccessible::Role role;
+        const char* name;
+    };
+    const Expected cases[] = {
+        {"emailField", QAccessible::EditableText, "Email"},
+        {"passwordField", QAccessible::EditableText, "Password"},
+        {"rememberMeSwitch", QAccessible::CheckBox, "Remember me"},
+        {"signInButton", QAccessible::Button, "Sign In"},
+        {"biometricButton", QAccessible::Button, "Sign in with Touch ID"},
+        {"signUpButton", QAccessible::Link, "Don't have an account? Sign Up"},
+        {"joinFamilyButton", QAccessible::Link, "Join Existing Family"},
+    };
+    for (const Expected& c : cases) {
+        SCOPED_TRACE(c.control);
+        QQuickItem* item = ui.find(c.control);
+        ASSERT_TRUE(item);
+        QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(item);
+        ASSERT_TRUE(accessible);
+        EXPECT_EQ(accessible->role(), c.role);
+        EXPECT_EQ(accessible->text(QAccessible::Name), QString::fromUtf8(c.name));
+    }
+    QAccessibleInterface* remember = QAccessible::queryAccessibleInterface(ui.find("rememberMeSwitch"));
+    EXPECT_TRUE(remember->state().checked);
 }
 
 }  // namespace

@@ -161,6 +161,72 @@ TEST_F(OnboardingScreensTest, HoldingACardShrinksItUntilTheTouchEnds) {
     EXPECT_FALSE(region->property("isSelected").toBool());
 }
 
+// The objectName of the control with the keyboard focus.
+QString focusedName(QQuickWindow& window) {
+    for (QQuickItem* item = window.activeFocusItem(); item; item = item->parentItem()) {
+        if (!item->objectName().isEmpty()) return item->objectName();
+    }
+    return {};
+}
+
+TEST_F(OnboardingScreensTest, TheKeyboardAloneChoosesParentAndARegion) {
+    show();
+    const auto key = [&](Qt::Key k, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        QTest::keyClick(&window, k, modifiers);
+        QCoreApplication::processEvents();
+        return focusedName(window);
+    };
+    EXPECT_EQ(key(Qt::Key_Tab), "parentRoleCard");
+    EXPECT_EQ(key(Qt::Key_Tab), "childRoleCard");
+    EXPECT_EQ(key(Qt::Key_Tab), "parentRoleCard");
+    EXPECT_EQ(find("parentRoleCard")->property("accessibleName").toString(),
+              "I'm a Parent. Manage and monitor your children's devices");
+    key(Qt::Key_Space);
+    ASSERT_TRUE(find("countrySelectionView"));
+    EXPECT_TRUE(store.writes.empty());
+
+    EXPECT_EQ(key(Qt::Key_Tab), "regionCard_australia");
+    EXPECT_EQ(key(Qt::Key_Tab), "regionCard_newzealand");
+    key(Qt::Key_Return);
+    EXPECT_TRUE(find("regionCard_newzealand")->property("isSelected").toBool());
+    EXPECT_EQ(key(Qt::Key_Tab), "regionCard_singapore");
+    EXPECT_EQ(key(Qt::Key_Tab), "continueButton");
+    EXPECT_EQ(key(Qt::Key_Tab), "backButton");
+    EXPECT_EQ(key(Qt::Key_Backtab), "continueButton");
+    key(Qt::Key_Enter);
+    EXPECT_EQ(manager.currentRole(), Role::Parent);
+    EXPECT_EQ(store.writes,
+              (std::vector<std::string>{"set com.norvanta.region=newzealand", "set com.norvanta.deviceRole=parent"}));
+}
+
+TEST_F(OnboardingScreensTest, HoldingSpaceOnACardShrinksItAndReleasingPressesIt) {
+    show();
+    QTest::keyClick(&window, Qt::Key_Tab);
+    QTest::keyClick(&window, Qt::Key_Tab);
+    QQuickItem* card = find("childRoleCard");
+    ASSERT_EQ(focusedName(window), "childRoleCard");
+    QTest::keyPress(&window, Qt::Key_Space);
+    EXPECT_TRUE(card->property("isPressed").toBool());
+    EXPECT_DOUBLE_EQ(card->scale(), 0.98);
+    EXPECT_EQ(manager.currentRole(), Role::Unset);
+    QTest::keyRelease(&window, Qt::Key_Space);
+    EXPECT_EQ(manager.currentRole(), Role::Child);
+}
+
+TEST_F(OnboardingScreensTest, BackFromTheKeyboardReturnsToTheRoleChoice) {
+    show();
+    QTest::keyClick(&window, Qt::Key_Tab);
+    QTest::keyClick(&window, Qt::Key_Space);
+    ASSERT_TRUE(find("countrySelectionView"));
+    QTest::keyClick(&window, Qt::Key_Backtab);
+    ASSERT_EQ(focusedName(window), "backButton");
+    QTest::keyClick(&window, Qt::Key_Space);
+    EXPECT_FALSE(find("countrySelectionView"));
+    EXPECT_FALSE(manager.pendingParentSelection());
+    QTest::keyClick(&window, Qt::Key_Tab);
+    EXPECT_EQ(focusedName(window), "parentRoleCard");
+}
+
 struct SchemeCase {
     const char* name;
     bool dark;
