@@ -1,0 +1,213 @@
+#include "child/ChildEnrollmentView.h"
+
+#include "app/Services.h"
+#include "child/BackgroundService.h"
+#include "client/NetworkService.h"
+#include "platform/Clock.h"
+#include "platform/Dispatch.h"
+#include "records/Coding.h"
+
+#include <QSysInfo>
+#include <QUuid>
+
+namespace norvanta::child {
+
+namespace platform = norvanta::platform;
+
+namespace {
+
+std::optional<QString> optionalText(const std::optional<std::string>& value) {
+    if (!value) return std::nullopt;
+    return QString::fromStdString(*value);
+}
+
+std::atomic<std::uint64_t> nextGeneration{1};
+
+}  // namespace
+
+ChildEnrollmentView::ChildEnrollmentView(QObject* parent) : QObject(parent) {}
+
+ChildEnrollmentView::~ChildEnrollmentView() {
+    // A worker still inside its attempt finds its run stale and stops without sending again.
+    poll_->generation.store(0);
+}
+
+QString ChildEnrollmentView::currentDeviceName() {
+    const QString named = qEnvironmentVariable("NORVANTA_DEVICE_NAME");
+    return named.isEmpty() ? QSysInfo::machineHostName() : named;
+}
+
+std::string ChildEnrollmentView::qrPayload(const records::QRCodeData& data) { return records::write(data); }
+
+void ChildEnrollmentView::setChildAppState(app::ChildAppState* state) {
+    if (childAppState_ == state) return;
+    childAppState_ = state;
+    emit childAppStateChanged();
+}
+
+void ChildEnrollmentView::startEnrollment() {
+    setIsLoading(true);
+    setErrorMessage(QString());
+    // Sent once, never stored: the service answers with the identifier the device keeps.
+    const QString provisionalId = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
+    const QString name = deviceName();
+    const QPointer<ChildEnrollmentView> self(this);
+    app::networkService().initEnrollment(
+        provisionalId.toStdString(), name.toStdString(),
+        [self, name](client::Result<records::InitEnrollmentResponse> result) {
+            // Queued even when the failure comes back before the call returns.
+            platform::mainQueue().async([self, name, result = std::move(result)] {
+                if (!self) return;
+                self->setIsLoading(false);
+                if (!result) {
+                    self->showAlert(QString::fromStdString(result.error().description()));
+                    return;
+                }
+                self->setEnrollmentCode(QString::fromStdString(result->enrollmentCode));
+                self->setDeviceId(QString::fromStdString(result->deviceId));
+                self->setQrCodeData(QString::fromStdString(
+                    qrPayload({result->enrollmentCode, result->deviceId, name.toStdString(), "ios"})));
+                self->startPolling();
+            });
+        });
+}
+
+void ChildEnrollmentView::startPolling() {
+    setIsPolling(true);
+    const std::uint64_t generation = nextGeneration.fetch_add(1);
+    pollingGeneration_ = generation;
+    poll_->generation.store(generation);
+    const auto poll = poll_;
+    const QPointer<ChildEnrollmentView> self(this);
+    client::NetworkService* network = &app::networkService();
+    poll->workers.fetch_add(1);
+    platform::globalQueue().async([poll, self, network, generation] {
+        const auto current = [&] { return poll->generation.load() == generation; };
+        const auto toMain = [self, generation](std::function<void(ChildEnrollmentView&)> step) {
+            platform::mainQueue().async([self, generation, step = std::move(step)] {
+                if (self && self->pollingGeneration_ == generation) step(*self);
+            });
+        };
+        for (int attempt = 1; attempt <= maxAttempts; ++attempt) {
+            if (!current()) break;
+            platform::clock().sleepFor(platform::Seconds(pollInterval));
+            // Cancelled while asleep: nothing more is sent for this run.
+            if (!current()) break;
+            std::string deviceId;
+            {
+                std::lock_guard lock(poll->mutex);
+                deviceId = poll->deviceId;
+            }
+            bool keepPolling = true;
+            platform::DispatchSemaphore answered(0);
+            network->getEnrollmentStatus(deviceId, [&](client::Result<records::EnrollmentStatusResponse> result) {
+                if (result && result->status == "completed") {
+                    toMain([response = *result](ChildEnrollmentView& view) { view.completed(response); });
+                    keepPolling = false;
+                } else if (result && result->status == "expired") {
+                    toMain([](ChildEnrollmentView& view) { view.expired(); });
+                    keepPolling = false;
+                }
+                answered.signal();
+            });
+            answered.wait();
+            if (!keepPolling) break;
+        }
+        toMain([](ChildEnrollmentView& view) { view.pollingEnded(); });
+        poll->workers.fetch_sub(1);
+    });
+}
+
+void ChildEnrollmentView::completed(const records::EnrollmentStatusResponse& response) {
+    setIsPolling(false);
+    if (!response.dohEndpoint) return;  // nothing to protect with: polling ends silently
+    const QPointer<app::ChildAppState> state(childAppState_);
+    if (!state) return;
+    // The start sequence runs even though, by then, the home screen has replaced this one.
+    platform::mainQueue().asyncAfter(platform::Seconds(startServicesDelay), [state] {
+        if (state) BackgroundService::shared().startServices(*state);
+    });
+    // Last: storing the enrolment replaces (and may destroy) this screen.
+    state->saveEnrollment(deviceId_, QString::fromStdString(*response.dohEndpoint), optionalText(response.dohBaseUrl),
+                          optionalText(response.apiBaseUrl));
+}
+
+void ChildEnrollmentView::expired() {
+    showAlert(QStringLiteral("Enrollment expired. Please try again."));
+    setEnrollmentCode(QString());
+    setQrCodeData(QString());
+    setIsPolling(false);
+}
+
+void ChildEnrollmentView::pollingEnded() {
+    if (!isPolling_) return;
+    showAlert(QStringLiteral("Enrollment timed out. Please try again."));
+    setEnrollmentCode(QString());
+    setQrCodeData(QString());
+    setIsPolling(false);
+}
+
+void ChildEnrollmentView::cancelEnrollment() {
+    setIsPolling(false);
+    setEnrollmentCode(QString());
+    setQrCodeData(QString());
+    setDeviceId(QString());
+}
+
+void ChildEnrollmentView::showAlert(const QString& message) {
+    setErrorMessage(message);
+    setShowError(true);
+}
+
+void ChildEnrollmentView::setShowError(bool value) {
+    if (showError_ == value) return;
+    showError_ = value;
+    emit showErrorChanged();
+}
+
+void ChildEnrollmentView::setEnrollmentCode(const QString& value) {
+    if (enrollmentCode_ == value) return;
+    enrollmentCode_ = value;
+    emit enrollmentCodeChanged();
+}
+
+void ChildEnrollmentView::setDeviceId(const QString& value) {
+    {
+        std::lock_guard lock(poll_->mutex);
+        poll_->deviceId = value.toStdString();
+    }
+    if (deviceId_ == value) return;
+    deviceId_ = value;
+    emit deviceIdChanged();
+}
+
+void ChildEnrollmentView::setIsLoading(bool value) {
+    if (isLoading_ == value) return;
+    isLoading_ = value;
+    emit isLoadingChanged();
+}
+
+void ChildEnrollmentView::setErrorMessage(const QString& value) {
+    if (errorMessage_ == value) return;
+    errorMessage_ = value;
+    emit errorMessageChanged();
+}
+
+void ChildEnrollmentView::setIsPolling(bool value) {
+    if (!value) {
+        // The run's worker stops at its next look, and its outcomes are no longer accepted.
+        pollingGeneration_ = 0;
+        poll_->generation.store(0);
+    }
+    if (isPolling_ == value) return;
+    isPolling_ = value;
+    emit isPollingChanged();
+}
+
+void ChildEnrollmentView::setQrCodeData(const QString& value) {
+    if (qrCodeData_ == value) return;
+    qrCodeData_ = value;
+    emit qrCodeDataChanged();
+}
+
+}  // namespace norvanta::child

@@ -1,0 +1,140 @@
+#include "child/ChildHomeView.h"
+
+#include "child/BackgroundService.h"
+#include "platform/Clock.h"
+#include "platform/Dispatch.h"
+#include "platform/Environment.h"
+
+#include <QLocale>
+#include <QTimeZone>
+
+#include <chrono>
+
+namespace norvanta::child {
+
+namespace platform = norvanta::platform;
+
+ChildHomeView::ChildHomeView(QObject* parent) : QObject(parent) {
+    VPNDNSManager& vpn = VPNDNSManager::shared();
+    connect(&vpn, &VPNDNSManager::isConnectedChanged, this, &ChildHomeView::stateChanged);
+    connect(&vpn, &VPNDNSManager::isConnectingChanged, this, &ChildHomeView::stateChanged);
+    connect(&vpn, &VPNDNSManager::isConfiguredChanged, this, &ChildHomeView::stateChanged);
+}
+
+void ChildHomeView::setChildAppState(app::ChildAppState* state) {
+    if (childAppState_ == state) return;
+    for (auto& connection : stateConnections_) disconnect(connection);
+    childAppState_ = state;
+    if (state) {
+        stateConnections_[0] =
+            connect(state, &app::ChildAppState::isConnectedToServerChanged, this, &ChildHomeView::stateChanged);
+        stateConnections_[1] =
+            connect(state, &app::ChildAppState::lastCheckinTimeChanged, this, &ChildHomeView::stateChanged);
+        stateConnections_[2] =
+            connect(state, &app::ChildAppState::dohConfigWarningChanged, this, &ChildHomeView::stateChanged);
+        stateConnections_[3] = connect(state, &QObject::destroyed, this, &ChildHomeView::stateChanged);
+    }
+    emit childAppStateChanged();
+    emit stateChanged();
+}
+
+void ChildHomeView::setShowSettings(bool value) {
+    if (showSettings_ == value) return;
+    showSettings_ = value;
+    emit showSettingsChanged();
+}
+
+void ChildHomeView::setShowDoHInstructions(bool value) {
+    if (showDoHInstructions_ == value) return;
+    showDoHInstructions_ = value;
+    emit showDoHInstructionsChanged();
+}
+
+bool ChildHomeView::isServerConnected() const { return childAppState_ && childAppState_->isConnectedToServer(); }
+
+QString ChildHomeView::statusSymbol() const {
+    return isServerConnected() ? QStringLiteral("shield.fill") : QStringLiteral("shield.slash");
+}
+
+QString ChildHomeView::statusTitle() const {
+    return isServerConnected() ? QStringLiteral("Protection Active") : QStringLiteral("Connecting...");
+}
+
+QString ChildHomeView::statusSubtitle() const {
+    return isServerConnected() ? QStringLiteral("Your internet activity is being monitored")
+                               : QStringLiteral("Establishing connection to Norvanta server");
+}
+
+QString ChildHomeView::serverConnectionText() const {
+    return isServerConnected() ? QStringLiteral("Connected") : QStringLiteral("Disconnected");
+}
+
+QString ChildHomeView::vpnStatusText() const {
+    switch (protectionCard()) {
+    case ProtectionCard::active: return QStringLiteral("Active");
+    case ProtectionCard::connecting: return QStringLiteral("Connecting...");
+    case ProtectionCard::disconnected: return QStringLiteral("Disconnected");
+    case ProtectionCard::protectionRequired: break;
+    }
+    return QStringLiteral("Needs Setup");
+}
+
+ChildHomeView::ProtectionCard ChildHomeView::protectionCard() const {
+    const VPNDNSManager& vpn = VPNDNSManager::shared();
+    if (vpn.isConnected()) return ProtectionCard::active;
+    if (vpn.isConnecting()) return ProtectionCard::connecting;
+    if (vpn.isConfigured()) return ProtectionCard::disconnected;
+    return ProtectionCard::protectionRequired;
+}
+
+QString ChildHomeView::protectionRequiredText() const {
+    const QString warning = childAppState_ ? childAppState_->dohConfigWarning() : QString();
+    if (!warning.isEmpty()) return warning;
+    return QStringLiteral(
+        "Tap below to enable DNS protection. You'll see a VPN permission prompt - this is safe and only routes DNS "
+        "queries through Norvanta.");
+}
+
+bool ChildHomeView::hasLastCheckin() const { return childAppState_ && childAppState_->lastCheckinTime().isValid(); }
+
+QString ChildHomeView::lastCheckinText() const {
+    if (!hasLastCheckin()) return QString();
+    return QStringLiteral("Last check-in: ") + timeAgoText(childAppState_->lastCheckinTime());
+}
+
+QString ChildHomeView::timeAgoText(const QDateTime& date) {
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(platform::clock().now().time_since_epoch());
+    const qint64 elapsedMs = now.count() - date.toMSecsSinceEpoch();
+    const qint64 seconds = elapsedMs / 1000;  // truncated toward zero
+    if (seconds < 60) return QStringLiteral("Just now");
+    if (seconds < 3600) {
+        const qint64 minutes = seconds / 60;
+        return QString::number(minutes) +
+               (minutes == 1 ? QStringLiteral(" minute ago") : QStringLiteral(" minutes ago"));
+    }
+    const platform::Environment environment = platform::environment();
+    const QTimeZone zone(QByteArray::fromStdString(environment.timeZoneId));
+    const QDateTime local = zone.isValid() ? date.toTimeZone(zone) : date.toLocalTime();
+    return QLocale(QString::fromStdString(environment.localeId)).toString(local.time(), QLocale::ShortFormat);
+}
+
+void ChildHomeView::appeared() {
+    // Queued: the screen can come into view while the enrolment that made it appear is still
+    // being stored, and the check-in must carry what was stored.
+    const QPointer<app::ChildAppState> state(childAppState_);
+    platform::mainQueue().async([state] {
+        if (state && state->isEnrolled()) BackgroundService::shared().startServices(*state);
+    });
+}
+
+void ChildHomeView::statusCircleShown() {
+    if (isPulsing_) return;
+    isPulsing_ = true;
+    emit isPulsingChanged();
+}
+
+void ChildHomeView::refresh() { BackgroundService::shared().performCheckin(); }
+
+void ChildHomeView::enableProtection() { BackgroundService::shared().enableProtection(); }
+
+}  // namespace norvanta::child

@@ -1,0 +1,246 @@
+#include "ChildTestSupport.h"
+#include "child/ChildHomeView.h"
+#include "child/ChildSettingsView.h"
+#include "child/DoHInstructionsView.h"
+#include "platform/Environment.h"
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QSignalSpy>
+
+namespace norvanta::child::test {
+namespace {
+
+class ChildScreensTest : public ChildTest {
+protected:
+    ChildScreensTest() {
+        VPNDNSManager::installShared(&manager);
+        BackgroundService::installShared(&service);
+        loop.runPending();
+        enroll(state, "https://dns.example/q/dev-1");
+        // As the home screen's start sequence leaves it.
+        service.setChildAppState(&state);
+    }
+    ~ChildScreensTest() override {
+        service.stopTimers();
+        loop.runPending();
+        BackgroundService::installShared(nullptr);
+        VPNDNSManager::installShared(nullptr);
+    }
+    // A saved configuration whose tunnel reports `status`.
+    void vpnIn(int status) {
+        std::optional<VPNDNSManager::Result> result;
+        manager.configure("https://dns.example/q/dev-1", [&](VPNDNSManager::Result r) { result = r; });
+        loop.advance(platform::Seconds(1.5));
+        ASSERT_TRUE(result && *result);
+        preferences.reportStatus(saved()[0].first, status);
+        loop.runPending();
+    }
+
+    app::ChildAppState state;
+    VPNDNSManager manager;
+    BackgroundService service{manager};
+};
+
+struct VPNCase {
+    const char* name;
+    std::optional<int> status;  // absent: nothing configured
+    QString vpnStatusText;
+    ChildHomeView::ProtectionCard card;
+    bool settingsReconnect;
+    bool settingsEnable;
+};
+
+class ChildScreensByVPN : public ChildScreensTest, public ::testing::WithParamInterface<VPNCase> {};
+
+TEST_P(ChildScreensByVPN, TheHomeAndSettingsScreensFollowTheVPNState) {
+    const VPNCase& c = GetParam();
+    if (c.status) vpnIn(*c.status);
+    ChildHomeView home;
+    home.setChildAppState(&state);
+    ChildSettingsView settings;
+    settings.setChildAppState(&state);
+    EXPECT_EQ(home.vpnStatusText(), c.vpnStatusText);
+    EXPECT_EQ(home.protectionCard(), c.card);
+    EXPECT_EQ(settings.showsReconnect(), c.settingsReconnect);
+    EXPECT_EQ(settings.showsEnable(), c.settingsEnable);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ChildScreensByVPN,
+    ::testing::Values(
+        VPNCase{"Connected", 3, "Active", ChildHomeView::ProtectionCard::active, false, false},
+        VPNCase{"Connecting", 2, "Connecting...", ChildHomeView::ProtectionCard::connecting, true, false},
+        VPNCase{"Reasserting", 4, "Connecting...", ChildHomeView::ProtectionCard::connecting, true, false},
+        VPNCase{"ConfiguredButDown", 1, "Disconnected", ChildHomeView::ProtectionCard::disconnected, true, false},
+        VPNCase{"NothingConfigured", std::nullopt, "Needs Setup", ChildHomeView::ProtectionCard::protectionRequired,
+                false, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ChildScreensTest, TheHomeStatusFollowsTheLinkToTheService) {
+    ChildHomeView home;
+    home.setChildAppState(&state);
+    QSignalSpy changes(&home, &ChildHomeView::stateChanged);
+    EXPECT_EQ(home.statusTitle(), "Connecting...");
+    EXPECT_EQ(home.statusSubtitle(), "Establishing connection to Norvanta server");
+    EXPECT_EQ(home.statusSymbol(), "shield.slash");
+    EXPECT_EQ(home.serverConnectionText(), "Disconnected");
+    EXPECT_FALSE(home.hasLastCheckin());
+    state.updateDohConfig(std::nullopt, std::nullopt);
+    EXPECT_GE(changes.count(), 1);
+    EXPECT_EQ(home.statusTitle(), "Protection Active");
+    EXPECT_EQ(home.statusSubtitle(), "Your internet activity is being monitored");
+    EXPECT_EQ(home.statusSymbol(), "shield.fill");
+    EXPECT_EQ(home.serverConnectionText(), "Connected");
+    EXPECT_EQ(home.lastCheckinText(), "Last check-in: Just now");
+    // The warning replaces the invitation text of the protection-required card.
+    EXPECT_TRUE(home.protectionRequiredText().startsWith("Tap below to enable DNS protection."));
+    state.setDohConfigWarning("VPN setup failed. Invalid DNS endpoint: Invalid HTTPS URL");
+    EXPECT_EQ(home.protectionRequiredText(), "VPN setup failed. Invalid DNS endpoint: Invalid HTTPS URL");
+}
+
+TEST_F(ChildScreensTest, TimeAgoText) {
+    platform::installEnvironment({"en_US", "UTC"});
+    const auto now = QDateTime::fromMSecsSinceEpoch(
+        std::chrono::duration_cast<std::chrono::milliseconds>(loop.now().time_since_epoch()).count(), Qt::UTC);
+    const std::pair<qint64, QString> table[] = {
+        {59, "Just now"},         {60, "1 minute ago"}, {119, "1 minute ago"}, {120, "2 minutes ago"},
+        {3599, "59 minutes ago"}, {3600, "11:00 PM"},   {-30, "Just now"},     {3 * 86400, "12:00 AM"},
+    };
+    for (const auto& [secondsAgo, expected] : table) {
+        EXPECT_EQ(ChildHomeView::timeAgoText(now.addSecs(-secondsAgo)).toStdString(), expected.toStdString())
+            << secondsAgo;
+    }
+    platform::resetEnvironment();
+}
+
+TEST_F(ChildScreensTest, ComingIntoViewRunsTheStartSequenceOnceQueued) {
+    ChildHomeView home;
+    home.setChildAppState(&state);
+    home.appeared();
+    EXPECT_EQ(network.checkinCount(), 0u);
+    loop.runPending();
+    EXPECT_EQ(network.checkinCount(), 1u);
+    EXPECT_TRUE(service.checkinTimer() && service.vpnStatusTimer());
+    home.statusCircleShown();
+    home.statusCircleShown();
+    EXPECT_TRUE(home.isPulsing());
+}
+
+TEST_F(ChildScreensTest, TheEnableActionsConfigureAgainAfterAnEarlierAttempt) {
+    service.setHasAttemptedDNSConfig(true);
+    ChildHomeView home;
+    home.setChildAppState(&state);
+    home.enableProtection();
+    loop.advance(platform::Seconds(1.5));
+    EXPECT_EQ(saved().size(), 1u);
+    EXPECT_TRUE(service.hasAttemptedDNSConfig());
+    EXPECT_EQ(home.protectionCard(), ChildHomeView::ProtectionCard::active);
+}
+
+TEST_F(ChildScreensTest, SettingsShowTheDeviceIdentifierCut) {
+    ChildSettingsView settings;
+    settings.setChildAppState(&state);
+    const std::pair<QString, QString> table[] = {
+        {"0b7c6f1e-2d4a-4c59", "0b7c6f1e..."}, {"12345678", "12345678..."}, {"abc", "abc..."}, {"", "..."}};
+    for (const auto& [id, shown] : table) {
+        enroll(state, "https://dns.example/q", id);
+        EXPECT_EQ(settings.deviceIdText(), shown);
+    }
+}
+
+TEST_F(ChildScreensTest, SettingsCopyForceSyncAndReconnect) {
+    ChildSettingsView settings;
+    settings.setChildAppState(&state);
+    settings.copyEndpoint();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "https://dns.example/q/dev-1");
+
+    settings.forceSync();
+    EXPECT_EQ(network.checkinCount(), 1u);
+    loop.advance(platform::Seconds(0.3));
+    // The status check ran at once, before the check-in's answer: nothing configured, one attempt.
+    EXPECT_TRUE(logs.contains("[VPNDNSManager] No existing VPN configuration found"));
+    loop.advance(platform::Seconds(1.5));
+    ASSERT_EQ(saved().size(), 1u);
+
+    // Reconnect restarts the saved configuration without writing a new one.
+    preferences.dropTunnel(saved()[0].first);
+    loop.runPending();
+    const auto savesBefore = preferences.saveCount();
+    const auto startsBefore = preferences.startCount();
+    state.updateDohConfig(QStringLiteral("https://dns.example/other"), std::nullopt);
+    settings.reconnectVPN();
+    loop.advance(platform::Seconds(1.5));
+    EXPECT_EQ(preferences.saveCount(), savesBefore);
+    EXPECT_EQ(preferences.startCount(), startsBefore + 1);
+    EXPECT_EQ(savedEndpoint(), "https://dns.example/q/dev-1");
+}
+
+TEST_F(ChildScreensTest, ResetStopsTheTimersForgetsTheEnrolmentAndKeepsTheVPN) {
+    service.startServices(state);
+    loop.advance(platform::Seconds(2));
+    network.answerCheckin(0, R"({"status":"ok"})");
+    loop.runPending();
+    ASSERT_EQ(saved().size(), 1u);
+    ChildSettingsView settings;
+    settings.setChildAppState(&state);
+    QSignalSpy dismissed(&settings, &ChildSettingsView::dismiss);
+    settings.resetEnrollment();
+    EXPECT_EQ(dismissed.count(), 1);
+    EXPECT_FALSE(state.isEnrolled());
+    EXPECT_EQ(service.checkinTimer(), nullptr);
+    loop.advance(platform::Seconds(180));
+    EXPECT_EQ(network.checkinCount(), 1u);
+    ASSERT_EQ(saved().size(), 1u);
+    EXPECT_TRUE(saved()[0].second.isEnabled);
+    EXPECT_TRUE(manager.isConnected());
+}
+
+TEST_F(ChildScreensTest, TheInstructionsCloseTwoSecondsAfterEnablingWhenAConfigurationExists) {
+    DoHInstructionsView instructions;
+    instructions.setChildAppState(&state);
+    QSignalSpy dismissed(&instructions, &DoHInstructionsView::dismiss);
+    preferences.hold(Operation::start, true);  // saved, but the tunnel has not connected yet
+    instructions.enableProtection();
+    EXPECT_TRUE(instructions.isApplyingDNS());
+    instructions.enableProtection();  // disabled while applying
+    loop.advance(platform::Seconds(1.9));
+    EXPECT_TRUE(instructions.isApplyingDNS());
+    EXPECT_EQ(dismissed.count(), 0);
+    loop.advance(platform::Seconds(0.2));
+    EXPECT_FALSE(instructions.isApplyingDNS());
+    EXPECT_EQ(dismissed.count(), 1);
+    EXPECT_EQ(preferences.saveCount(), 1u);
+}
+
+TEST_F(ChildScreensTest, TheInstructionsStayOpenWhileThePermissionPromptIsOpen) {
+    DoHInstructionsView instructions;
+    instructions.setChildAppState(&state);
+    QSignalSpy dismissed(&instructions, &DoHInstructionsView::dismiss);
+    preferences.hold(Operation::save, true);
+    instructions.enableProtection();
+    loop.advance(platform::Seconds(2.1));
+    EXPECT_FALSE(instructions.isApplyingDNS());
+    preferences.releaseHeld(Operation::save);
+    loop.advance(platform::Seconds(5));
+    EXPECT_TRUE(manager.isConfigured());
+    EXPECT_EQ(dismissed.count(), 0);
+    instructions.copyEndpoint();
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "https://dns.example/q/dev-1");
+}
+
+TEST_F(ChildScreensTest, TheInstructionsListSevenStepsWithOnlyTheLastMarked) {
+    const QVariantList steps = DoHInstructionsView::steps();
+    ASSERT_EQ(steps.size(), 7);
+    for (int i = 0; i < 7; ++i) {
+        const QVariantMap step = steps[i].toMap();
+        EXPECT_EQ(step["number"].toInt(), i + 1);
+        EXPECT_EQ(step["isLast"].toBool(), i == 6);
+    }
+    EXPECT_EQ(steps[0].toMap()["title"], "Open Settings");
+    EXPECT_EQ(steps[3].toMap()["description"], "Scroll down and tap 'Configure DNS'");
+    EXPECT_EQ(steps[6].toMap()["title"], "Add Norvanta");
+}
+
+}  // namespace
+}  // namespace norvanta::child::test
