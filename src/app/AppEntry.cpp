@@ -1,8 +1,16 @@
 #include "app/AppEntry.h"
 
 #include "app/ChildBackgroundService.h"
+#include "app/QmlModule.h"
+#include "child/BackgroundService.h"
+#include "client/HttpTransport.h"
+#include "platform/Dispatch.h"
+#include "platform/Keychain.h"
+#include "platform/qt/QtMainRunLoop.h"
 
 #include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickWindow>
 
 #include <atomic>
 
@@ -96,6 +104,55 @@ void NorvantaApp::onApplicationStateChanged(Qt::ApplicationState state) {
     if (state == Qt::ApplicationActive) {
         sceneBecameActive();
     }
+}
+
+int runApplication(int& argc, char** argv, std::function<void(QQuickWindow&)> firstFrame) {
+    QGuiApplication application(argc, argv);
+    QGuiApplication::setApplicationName(QStringLiteral("Norvanta"));
+    QGuiApplication::setOrganizationName(QStringLiteral("Norvanta"));
+
+    // The main run loop lives for the rest of the process, past the event loop's end: work that
+    // another thread posts while the application shuts down is then never run, instead of
+    // reaching a loop that no longer exists.
+    platform::installMainRunLoop(new platform::QtMainRunLoop);
+    // The child device's check-in and VPN supervision, restarted by the entry on each activation.
+    installChildBackgroundService(&child::BackgroundService::shared());
+
+    useBasicStyle();
+    // The application object owns the state objects for the life of the process; it outlives the
+    // engine whose screens hold them.
+    NorvantaApp app;
+    QQmlApplicationEngine engine;
+    addModuleImportPath(engine);
+    engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&app)}});
+    QObject::connect(
+        &engine, &QQmlApplicationEngine::objectCreated, &application,
+        [](QObject* root, const QUrl&) {
+            if (root == nullptr) QCoreApplication::exit(1);
+        },
+        Qt::QueuedConnection);
+    engine.load(moduleFileUrl(QStringLiteral("Main.qml")));
+
+    // The module's files are resources, so the window exists once load() returns.
+    auto* window =
+        engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+    if (window != nullptr && firstFrame) {
+        // Owned by the window and deleted after the first frame: the call happens once, on this thread.
+        auto* once = new QObject(window);
+        QObject::connect(window, &QQuickWindow::frameSwapped, once, [window, once, firstFrame = std::move(firstFrame)] {
+            once->deleteLater();
+            QObject::disconnect(window, nullptr, once, nullptr);
+            firstFrame(*window);
+        });
+    }
+
+    const int code = QGuiApplication::exec();
+    // The window has closed. Whatever still waits on the network or on the keychain's service is
+    // cancelled and answered now, before the screens and state objects go, so that nothing holds
+    // the process or calls back into a process that is being torn down.
+    client::HttpTransport::shutdownAll();
+    platform::keychain().cancelPending();
+    return code;
 }
 
 }  // namespace norvanta::app

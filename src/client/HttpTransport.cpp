@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <condition_variable>
 #include <map>
+#include <set>
 
 namespace norvanta::client {
 
@@ -47,6 +49,24 @@ TransportError::Kind kindOf(CURLcode code) {
 void initialiseCurlOnce() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+TransportError shuttingDown() {
+    return TransportError{TransportError::Kind::cancelled, CURLE_ABORTED_BY_CALLBACK, "the client is shutting down"};
+}
+
+// Every live transport, and how many workers are still running. Never destroyed: workers may
+// still be ending while the process exits.
+struct Registry {
+    std::mutex mutex;
+    std::condition_variable workerEnded;
+    std::set<HttpTransport*> live;
+    std::atomic<int> runningWorkers{0};
+};
+
+Registry& registry() {
+    static auto* instance = new Registry;
+    return *instance;
 }
 
 }  // namespace
@@ -102,24 +122,47 @@ struct HttpTransport::Transfer {
 };
 
 HttpTransport::HttpTransport() {
-    initialiseCurlOnce();
-    CURLM* multi = curl_multi_init();
-    // Keep idle connections around for reuse; the default cache is sized by the number of
-    // transfers in flight, which for requests made one after another is very small.
-    curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, 64L);
-    multi_ = multi;
-    worker_ = std::thread([this] { run(); });
-    workerId_ = worker_.get_id();
+    std::lock_guard lock(registry().mutex);
+    registry().live.insert(this);
 }
 
 HttpTransport::~HttpTransport() {
     {
+        std::lock_guard lock(registry().mutex);
+        registry().live.erase(this);
+    }
+    shutdown();
+}
+
+void HttpTransport::startWorkerLocked() {
+    if (workerStarted_) return;
+    workerStarted_ = true;
+    registry().runningWorkers.fetch_add(1);
+    worker_ = std::thread([this] { run(); });
+}
+
+void HttpTransport::shutdown() {
+    {
         std::lock_guard lock(mutex_);
         stopping_ = true;
+        if (multi_ != nullptr) curl_multi_wakeup(static_cast<CURLM*>(multi_));
     }
-    curl_multi_wakeup(static_cast<CURLM*>(multi_));
-    worker_.join();
-    curl_multi_cleanup(static_cast<CURLM*>(multi_));
+    if (worker_.joinable() && !isWorkerThread()) {
+        worker_.join();
+    }
+}
+
+void HttpTransport::shutdownAll() {
+    Registry& all = registry();
+    std::unique_lock lock(all.mutex);
+    for (HttpTransport* transport : all.live) {
+        std::lock_guard transportLock(transport->mutex_);
+        transport->stopping_ = true;
+        if (transport->multi_ != nullptr) curl_multi_wakeup(static_cast<CURLM*>(transport->multi_));
+    }
+    // Each worker now cancels its transfers and answers them; that takes no network time. The bound
+    // only keeps a completion that blocks from holding the process for good.
+    all.workerEnded.wait_for(lock, std::chrono::seconds(2), [&] { return all.runningWorkers.load() == 0; });
 }
 
 void HttpTransport::setCAFile(std::optional<std::string> file) {
@@ -140,15 +183,14 @@ void HttpTransport::send(HttpRequest request, Completion completion) {
         std::lock_guard lock(mutex_);
         if (!stopping_) {
             pending_.push_back(std::move(transfer));
+            startWorkerLocked();
+            // Before the worker has made its multi handle it has not looked at the queue yet.
+            if (multi_ != nullptr) curl_multi_wakeup(static_cast<CURLM*>(multi_));
+            return;
         }
     }
-    if (transfer) {
-        // Shut down: the request is answered at once rather than lost.
-        transfer->completion(std::unexpected(
-            TransportError{TransportError::Kind::cancelled, CURLE_ABORTED_BY_CALLBACK, "the client is shutting down"}));
-        return;
-    }
-    curl_multi_wakeup(static_cast<CURLM*>(multi_));
+    // Shut down: the request is answered at once rather than lost.
+    transfer->completion(std::unexpected(shuttingDown()));
 }
 
 void HttpTransport::start(Transfer& transfer) {
@@ -163,6 +205,9 @@ void HttpTransport::start(Transfer& transfer) {
     curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
     curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
+    // Removing a transfer that is still resolving its host must not wait for the resolver: at
+    // shutdown that wait could last as long as the DNS server takes to give up.
+    curl_easy_setopt(easy, CURLOPT_QUICK_EXIT, 1L);
     curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
     // A redirect is an answer like any other: following it would carry the bearer token elsewhere.
     curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 0L);
@@ -222,7 +267,17 @@ void HttpTransport::finish(std::unique_ptr<Transfer> transfer, int curlCode) {
 
 void HttpTransport::run() {
     workerId_ = std::this_thread::get_id();
-    auto* multi = static_cast<CURLM*>(multi_);
+    // libcurl (and the TLS library below it) is set up here rather than on the thread that sends
+    // the first request, which at start-up is the one drawing the first frame.
+    initialiseCurlOnce();
+    CURLM* multi = curl_multi_init();
+    // Keep idle connections around for reuse; the default cache is sized by the number of
+    // transfers in flight, which for requests made one after another is very small.
+    curl_multi_setopt(multi, CURLMOPT_MAXCONNECTS, 64L);
+    {
+        std::lock_guard lock(mutex_);
+        multi_ = multi;
+    }
     std::map<CURL*, std::unique_ptr<Transfer>> active;
     while (true) {
         std::vector<std::unique_ptr<Transfer>> incoming;
@@ -281,9 +336,21 @@ void HttpTransport::run() {
     for (auto& transfer : unsent) {
         auto completion = std::move(transfer->completion);
         transfer.reset();
-        completion(std::unexpected(
-            TransportError{TransportError::Kind::cancelled, CURLE_ABORTED_BY_CALLBACK, "the client is shutting down"}));
+        completion(std::unexpected(shuttingDown()));
     }
+    {
+        std::lock_guard lock(mutex_);
+        multi_ = nullptr;
+    }
+    curl_multi_cleanup(multi);
+
+    // The last use of this object: shutdownAll() may be waiting for it.
+    Registry& all = registry();
+    {
+        std::lock_guard lock(all.mutex);
+        all.runningWorkers.fetch_sub(1);
+    }
+    all.workerEnded.notify_all();
 }
 
 }  // namespace norvanta::client

@@ -44,6 +44,10 @@ using TransportResult = std::expected<HttpResponse, TransportError>;
 // connections to a host are kept alive and shared by every request. Completions run on that
 // worker thread, one at a time; a completion may send further requests. Certificates are always
 // verified: the only trust setting is which CA file to use.
+//
+// The worker starts with the first request, so making a transport costs nothing at start-up.
+// shutdown() (also run by the destructor) ends every transfer at once, wherever it stands
+// (resolving, connecting, waiting for an answer), and answers each with `cancelled`.
 class HttpTransport {
 public:
     using Completion = std::function<void(TransportResult)>;
@@ -57,8 +61,16 @@ public:
     void setCAFile(std::optional<std::string> file);
     std::optional<std::string> caFile() const;
 
-    // Queues the request and returns at once; `completion` runs once on the worker thread.
+    // Queues the request and returns at once; `completion` runs once on the worker thread (on the
+    // calling thread, before send returns, once the transport has shut down).
     void send(HttpRequest request, Completion completion);
+
+    // Cancels every transfer, answers each, and stops the worker; returns once it has stopped.
+    // Idempotent. Called from a completion, it stops the worker without waiting for itself.
+    void shutdown();
+    // Shuts down every transport of the process: the application calls it as it quits, so that
+    // no transfer holds the process and no completion runs while the process is torn down.
+    static void shutdownAll();
 
     bool isWorkerThread() const { return std::this_thread::get_id() == workerId_.load(); }
     // TCP connections opened so far (reused connections are not counted again).
@@ -66,14 +78,17 @@ public:
 
 private:
     struct Transfer;
+    // Starts the worker if it has not started; called with mutex_ held.
+    void startWorkerLocked();
     void run();
     void start(Transfer& transfer);
     void finish(std::unique_ptr<Transfer> transfer, int curlCode);
 
-    void* multi_ = nullptr;
+    void* multi_ = nullptr;  // made by the worker; set under mutex_ before any wake-up
     mutable std::mutex mutex_;
     std::vector<std::unique_ptr<Transfer>> pending_;
     bool stopping_ = false;
+    bool workerStarted_ = false;
     std::optional<std::string> caFile_;
     std::atomic<std::uint64_t> connectionsOpened_{0};
     std::atomic<std::thread::id> workerId_{};

@@ -61,9 +61,9 @@ struct Lookup {
     std::optional<std::string> error;
 };
 
-Lookup lookup(const std::string& service, const std::string& account) {
+Lookup lookup(GCancellable* cancellable, const std::string& service, const std::string& account) {
     GError* error = nullptr;
-    SecretValue* value = secret_password_lookup_binary_sync(schema(), nullptr, &error, "service", service.c_str(),
+    SecretValue* value = secret_password_lookup_binary_sync(schema(), cancellable, &error, "service", service.c_str(),
                                                             "account", account.c_str(), nullptr);
     Lookup result;
     if (error) {
@@ -85,10 +85,19 @@ Lookup lookup(const std::string& service, const std::string& account) {
 
 }  // namespace
 
-SecretServiceKeychain::SecretServiceKeychain() = default;
-SecretServiceKeychain::~SecretServiceKeychain() = default;
+SecretServiceKeychain::SecretServiceKeychain() : cancellable_(g_cancellable_new()) {}
+SecretServiceKeychain::~SecretServiceKeychain() { g_object_unref(cancellable_); }
+
+void SecretServiceKeychain::cancelPending() {
+    cancelled_ = true;
+    g_cancellable_cancel(cancellable_);
+}
 
 bool SecretServiceKeychain::fallBack(const char* operation, const std::string& reason) {
+    if (cancelled_) {
+        // Cancelled on purpose: nothing is wrong with the service, and nothing moves to memory.
+        return false;
+    }
     if (backend_ == Backend::unknown) {
         backend_ = Backend::memory;
         log("Keychain", "No Secret Service available; items are kept in memory only (" + reason + ")");
@@ -103,8 +112,9 @@ KeychainStatus SecretServiceKeychain::add(const std::string& service, const std:
     if (backend_ == Backend::memory) {
         return memory_.add(service, account, data);
     }
+    if (cancelled_) return KeychainStatus::failure;
     // An existing item is a failure, as on the platform: callers delete before they add.
-    const Lookup existing = lookup(service, account);
+    const Lookup existing = lookup(cancellable_, service, account);
     if (existing.error) {
         return fallBack("add", *existing.error) ? memory_.add(service, account, data) : KeychainStatus::failure;
     }
@@ -118,8 +128,8 @@ KeychainStatus SecretServiceKeychain::add(const std::string& service, const std:
     const std::string label = "Norvanta: " + service + " (" + account + ")";
     GError* error = nullptr;
     const gboolean stored =
-        secret_password_store_binary_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), value, nullptr, &error,
-                                          "service", service.c_str(), "account", account.c_str(), nullptr);
+        secret_password_store_binary_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), value, cancellable_,
+                                          &error, "service", service.c_str(), "account", account.c_str(), nullptr);
     secret_value_unref(value);
     if (error) {
         fallBack("add", consume(error));
@@ -133,7 +143,8 @@ KeychainRead SecretServiceKeychain::copyMatching(const std::string& service, con
     if (backend_ == Backend::memory) {
         return memory_.copyMatching(service, account);
     }
-    Lookup found = lookup(service, account);
+    if (cancelled_) return {KeychainStatus::failure, {}};
+    Lookup found = lookup(cancellable_, service, account);
     if (found.error) {
         return fallBack("copyMatching", *found.error) ? memory_.copyMatching(service, account)
                                                       : KeychainRead{KeychainStatus::failure, {}};
@@ -150,8 +161,9 @@ KeychainStatus SecretServiceKeychain::remove(const std::string& service, const s
     if (backend_ == Backend::memory) {
         return memory_.remove(service, account);
     }
+    if (cancelled_) return KeychainStatus::failure;
     GError* error = nullptr;
-    const gboolean removed = secret_password_clear_sync(schema(), nullptr, &error, "service", service.c_str(),
+    const gboolean removed = secret_password_clear_sync(schema(), cancellable_, &error, "service", service.c_str(),
                                                         "account", account.c_str(), nullptr);
     if (error) {
         return fallBack("remove", consume(error)) ? memory_.remove(service, account) : KeychainStatus::failure;
@@ -162,9 +174,9 @@ KeychainStatus SecretServiceKeychain::remove(const std::string& service, const s
 
 bool SecretServiceKeychain::isLive() {
     std::lock_guard lock(mutex_);
-    if (backend_ == Backend::unknown) {
+    if (backend_ == Backend::unknown && !cancelled_) {
         // Asking for an item that cannot exist is the cheapest question the service must answer.
-        const Lookup probe = lookup("", "");
+        const Lookup probe = lookup(cancellable_, "", "");
         if (probe.error) {
             fallBack("isLive", *probe.error);
         } else {

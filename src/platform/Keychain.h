@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -7,6 +8,8 @@
 #include <string>
 #include <utility>
 #include <vector>
+
+struct _GCancellable;
 
 namespace norvanta::platform {
 
@@ -28,6 +31,9 @@ public:
     virtual KeychainRead copyMatching(const std::string& service, const std::string& account) = 0;
     // Removes the item; itemNotFound when there was none.
     virtual KeychainStatus remove(const std::string& service, const std::string& account) = 0;
+    // Ends every wait on the keychain's service for good: a call waiting for it returns at once
+    // with a failure, and so does every later call. The application calls it as it quits.
+    virtual void cancelPending() {}
 };
 
 // Items in process memory only.
@@ -52,6 +58,7 @@ public:
     KeychainStatus add(const std::string& service, const std::string& account, const Bytes& data) override;
     KeychainRead copyMatching(const std::string& service, const std::string& account) override;
     KeychainStatus remove(const std::string& service, const std::string& account) override;
+    void cancelPending() override;
 
     // Whether items go to the Secret Service (asking it now if nothing has yet); false once this
     // keychain has fallen back to memory.
@@ -66,6 +73,10 @@ private:
     std::mutex mutex_;
     Backend backend_ = Backend::unknown;
     MemoryKeychain memory_;
+    // Passed to every call to the Secret Service; cancelPending() cancels it without taking mutex_,
+    // which a waiting call holds.
+    _GCancellable* cancellable_ = nullptr;
+    std::atomic<bool> cancelled_{false};
 };
 
 std::unique_ptr<Keychain> makeSecretServiceKeychain();

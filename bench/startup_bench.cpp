@@ -1,0 +1,255 @@
+// Start-up of the application beside a minimal Qt Quick window.
+//
+// Each run is a process of its own, offscreen with Qt Quick's software renderer (as the previews
+// render), with a fresh data folder. Measured per run: the time from spawning the process to its
+// first frame, and the process's peak resident memory. The application runs in two states:
+//   first-run   no stored role: the role choice, as on a new device;
+//   signed-in   a parent device with a stored session, whose token refresh goes to a local server
+//               that accepts the connection and never answers (a transfer is outstanding at quit).
+// The application closes its window right after its first frame; the time from that close to the
+// end of the process is the quit time.
+//
+// Reports the median of the rounds and the ratios application / minimal window for the time to
+// the first frame and the peak memory (the aim is at most 1.5 for both).
+//
+//   startup_bench [rounds]                        (default 7)
+//   startup_bench --child app                     (one run of the application; used by the above)
+// The minimal window is startup_minimal_window, an executable that links Qt Quick and nothing else.
+
+#include "app/AppEntry.h"
+
+#include <QQuickWindow>
+#include <QtQml/qqmlextensionplugin.h>
+
+#include <fcntl.h>
+#include <netinet/in.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <vector>
+
+Q_IMPORT_QML_PLUGIN(NorvantaPlugin)
+
+extern char** environ;
+
+namespace {
+
+// CLOCK_MONOTONIC is one clock for every process of the machine, so a child's stamps and the
+// parent's compare directly.
+long long monotonicNs() {
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
+}
+
+void stamp(const char* what) {
+    std::printf("%s %lld\n", what, monotonicNs());
+    std::fflush(stdout);
+}
+
+// ---- the children ----------------------------------------------------------------------------
+
+int runApp(int argc, char** argv) {
+    return norvanta::app::runApplication(argc, argv, [](QQuickWindow& window) {
+        stamp("first-frame");
+        stamp("closing");
+        window.close();
+    });
+}
+
+// ---- the parent ------------------------------------------------------------------------------
+
+struct Run {
+    double firstFrameMs = 0;
+    double quitMs = 0;
+    double peakMiB = 0;
+};
+
+// A local server that takes connections into its backlog and never answers any of them.
+struct SilentServer {
+    int socket = -1;
+    int port = 0;
+    SilentServer() {
+        socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (socket < 0 || ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
+            ::listen(socket, 16) != 0 || ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
+            std::perror("startup_bench: silent server");
+            std::exit(1);
+        }
+        port = ntohs(address.sin_port);
+    }
+    ~SilentServer() { ::close(socket); }
+};
+
+void writeSignedInDefaults(const std::filesystem::path& dataHome) {
+    std::filesystem::create_directories(dataHome / "norvanta");
+    std::ofstream(dataHome / "norvanta" / "defaults.json")
+        << R"({"version":1,"values":{)"
+        << R"("com.norvanta.deviceRole":{"type":"string","value":"parent"},)"
+        << R"("com.norvanta.region":{"type":"string","value":"australia"},)"
+        << R"("parentName":{"type":"string","value":"Sam"},)"
+        // The older place of the session token: the application moves it into its keychain.
+        << R"("authToken":{"type":"string","value":"bench-token"}}})";
+}
+
+std::optional<Run> spawnOnce(const std::string& program, const std::string& kind, bool signedIn, int silentPort) {
+    const auto scratch = std::filesystem::temp_directory_path() /
+                         ("norvanta-startup-" + std::to_string(::getpid()) + "-" + std::to_string(monotonicNs()));
+    std::filesystem::create_directories(scratch);
+    if (signedIn) writeSignedInDefaults(scratch);
+
+    std::vector<std::string> variables;
+    for (char** entry = environ; *entry != nullptr; ++entry) {
+        const std::string text = *entry;
+        if (text.starts_with("QT_QPA_PLATFORM=") || text.starts_with("QT_QUICK_BACKEND=") ||
+            text.starts_with("XDG_DATA_HOME=") || text.starts_with("NORVANTA_")) {
+            continue;
+        }
+        variables.push_back(text);
+    }
+    variables.push_back("QT_QPA_PLATFORM=offscreen");
+    variables.push_back("QT_QUICK_BACKEND=software");
+    variables.push_back("XDG_DATA_HOME=" + scratch.string());
+    const std::string origin = "https://127.0.0.1:" + std::to_string(silentPort);
+    for (const char* region : {"AUSTRALIA", "NEWZEALAND", "SINGAPORE"}) {
+        variables.push_back(std::string("NORVANTA_API_ORIGIN_") + region + "=" + origin);
+    }
+    std::vector<char*> envp;
+    for (auto& text : variables) envp.push_back(text.data());
+    envp.push_back(nullptr);
+
+    std::string arg0 = program, flag = "--child", which = kind;
+    char* argv[] = {arg0.data(), flag.data(), which.data(), nullptr};
+
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) return std::nullopt;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
+    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+
+    const long long spawned = monotonicNs();
+    pid_t child = 0;
+    const int error = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(pipeEnds[1]);
+    if (error != 0) {
+        ::close(pipeEnds[0]);
+        return std::nullopt;
+    }
+
+    std::string output;
+    char buffer[256];
+    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) != 0;) {
+        if (got < 0 && errno == EINTR) continue;
+        if (got < 0) break;
+        output.append(buffer, static_cast<std::size_t>(got));
+    }
+    ::close(pipeEnds[0]);
+    int status = 0;
+    rusage usage{};
+    ::wait4(child, &status, 0, &usage);
+    const long long ended = monotonicNs();
+    std::filesystem::remove_all(scratch);
+
+    long long firstFrame = 0, closing = 0;
+    for (std::size_t at = 0; at < output.size();) {
+        const auto end = output.find('\n', at);
+        const std::string line = output.substr(at, end == std::string::npos ? std::string::npos : end - at);
+        if (line.starts_with("first-frame ")) firstFrame = std::stoll(line.substr(12));
+        if (line.starts_with("closing ")) closing = std::stoll(line.substr(8));
+        if (end == std::string::npos) break;
+        at = end + 1;
+    }
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || firstFrame == 0 || closing == 0) {
+        std::fprintf(stderr, "startup_bench: the %s run failed (status %d)\n", kind.c_str(), status);
+        return std::nullopt;
+    }
+    return Run{static_cast<double>(firstFrame - spawned) / 1e6, static_cast<double>(ended - closing) / 1e6,
+               static_cast<double>(usage.ru_maxrss) / 1024.0};
+}
+
+double median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+struct Series {
+    const char* name;
+    std::string program;
+    std::string kind;
+    bool signedIn;
+    std::vector<Run> runs;
+    double firstFrame() const {
+        std::vector<double> v;
+        for (const auto& r : runs) v.push_back(r.firstFrameMs);
+        return median(v);
+    }
+    double quit() const {
+        std::vector<double> v;
+        for (const auto& r : runs) v.push_back(r.quitMs);
+        return median(v);
+    }
+    double peak() const {
+        std::vector<double> v;
+        for (const auto& r : runs) v.push_back(r.peakMiB);
+        return median(v);
+    }
+};
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (argc == 3 && std::string(argv[1]) == "--child") {
+        const std::string kind = argv[2];
+        if (kind == "app") return runApp(argc, argv);
+        return 2;
+    }
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
+    const auto self = std::filesystem::canonical("/proc/self/exe");
+    const std::string minimalWindow = (self.parent_path() / "startup_minimal_window").string();
+    SilentServer silent;
+
+    std::vector<Series> series{{"minimal window", minimalWindow, "minimal", false, {}},
+                               {"app, first run", self.string(), "app", false, {}},
+                               {"app, signed in", self.string(), "app", true, {}}};
+    // Interleaved, so that a busy moment of the machine falls on every series alike.
+    for (int round = 0; round < rounds; ++round) {
+        for (auto& s : series) {
+            auto run = spawnOnce(s.program, s.kind, s.signedIn, silent.port);
+            if (!run) return 1;
+            s.runs.push_back(*run);
+            std::printf("round %d  %-16s first frame %7.1f ms  peak %6.1f MiB  quit %6.1f ms\n", round + 1, s.name,
+                        run->firstFrameMs, run->peakMiB, run->quitMs);
+        }
+    }
+    std::printf("\nmedian of %d rounds\n", rounds);
+    for (const auto& s : series) {
+        std::printf("%-16s first frame %7.1f ms  peak %6.1f MiB  quit %6.1f ms\n", s.name, s.firstFrame(), s.peak(),
+                    s.quit());
+    }
+    const Series& minimal = series[0];
+    for (std::size_t i = 1; i < series.size(); ++i) {
+        std::printf("ratio %-16s first frame %.2f  peak memory %.2f   (aim: at most 1.50)\n", series[i].name,
+                    series[i].firstFrame() / minimal.firstFrame(), series[i].peak() / minimal.peak());
+    }
+    return 0;
+}

@@ -1,0 +1,171 @@
+// Shutting the transport down while transfers are outstanding: it must neither wait for an answer
+// that never comes nor lose a completion.
+
+#include "client/HttpTransport.h"
+
+#include <gtest/gtest.h>
+
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace norvanta::client {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A server on 127.0.0.1 that takes connections and never says a word: a TLS handshake with it
+// waits for good (for the request's own timeout, a minute by default).
+class SilentServer {
+public:
+    SilentServer() {
+        socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        ok_ = socket_ >= 0 && ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+              ::listen(socket_, 16) == 0 && ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+        port_ = ntohs(address.sin_port);
+    }
+    ~SilentServer() {
+        for (int connection : accepted_) ::close(connection);
+        if (socket_ >= 0) ::close(socket_);
+    }
+    bool ok() const { return ok_; }
+    std::string url() const { return "https://127.0.0.1:" + std::to_string(port_) + "/api/v1/auth/refresh"; }
+
+    // Waits (bounded) until a client has connected and keeps the connection open, unanswered.
+    bool acceptOne(std::chrono::milliseconds bound = 10s) {
+        pollfd ready{socket_, POLLIN, 0};
+        if (::poll(&ready, 1, static_cast<int>(bound.count())) != 1) return false;
+        const int connection = ::accept(socket_, nullptr, nullptr);
+        if (connection < 0) return false;
+        accepted_.push_back(connection);
+        return true;
+    }
+
+private:
+    int socket_ = -1;
+    int port_ = 0;
+    bool ok_ = false;
+    std::vector<int> accepted_;
+};
+
+// Counts the completions of one transfer and keeps the first result.
+struct Answers {
+    std::mutex mutex;
+    std::condition_variable arrived;
+    int calls = 0;
+    std::optional<TransportResult> first;
+
+    HttpTransport::Completion completion() {
+        return [this](TransportResult result) {
+            std::lock_guard lock(mutex);
+            if (++calls == 1) first.emplace(std::move(result));
+            arrived.notify_all();
+        };
+    }
+    bool cancelled() {
+        std::lock_guard lock(mutex);
+        return calls == 1 && first && !first->has_value() && first->error().kind == TransportError::Kind::cancelled;
+    }
+};
+
+HttpRequest silentRequest(const SilentServer& server) {
+    HttpRequest request;
+    request.method = "POST";
+    request.url = server.url();
+    request.body = "{}";
+    return request;
+}
+
+// Runs `stop` on its own thread and waits for it, bounded: a stop that hangs fails the test
+// instead of holding it.
+bool finishesWithinBound(std::function<void()> stop) {
+    auto done = std::async(std::launch::async, std::move(stop));
+    return done.wait_for(20s) == std::future_status::ready;
+}
+
+TEST(TransportShutdown, CancelsATransferThatIsWaitingForAnAnswerAndAnswersIt) {
+    SilentServer server;
+    ASSERT_TRUE(server.ok());
+    auto transport = std::make_unique<HttpTransport>();
+    Answers answers;
+    transport->send(silentRequest(server), answers.completion());
+    ASSERT_TRUE(server.acceptOne());  // the transfer is now connected and waiting
+
+    ASSERT_TRUE(finishesWithinBound([&] { transport->shutdown(); }));
+    EXPECT_TRUE(answers.cancelled());
+
+    // Afterwards a request is answered at once, on the caller's thread, and a second shutdown
+    // (here the destructor's) has nothing left to do.
+    Answers late;
+    transport->send(silentRequest(server), late.completion());
+    EXPECT_TRUE(late.cancelled());
+    ASSERT_TRUE(finishesWithinBound([&] { transport.reset(); }));
+    EXPECT_EQ(answers.calls, 1);
+}
+
+TEST(TransportShutdown, ShutdownAllStopsEveryTransportOfTheProcess) {
+    SilentServer server;
+    ASSERT_TRUE(server.ok());
+    HttpTransport first;
+    HttpTransport second;
+    HttpTransport idle;  // never sent anything: has no worker to stop
+    Answers firstAnswers, secondAnswers, queuedAnswers;
+    first.send(silentRequest(server), firstAnswers.completion());
+    ASSERT_TRUE(server.acceptOne());
+    second.send(silentRequest(server), secondAnswers.completion());
+    ASSERT_TRUE(server.acceptOne());
+    second.send(silentRequest(server), queuedAnswers.completion());
+
+    ASSERT_TRUE(finishesWithinBound([] { HttpTransport::shutdownAll(); }));
+    // shutdownAll returns once the workers have answered, so the answers are there already.
+    EXPECT_TRUE(firstAnswers.cancelled());
+    EXPECT_TRUE(secondAnswers.cancelled());
+    EXPECT_TRUE(queuedAnswers.cancelled());
+}
+
+TEST(TransportShutdown, DestroyingTheTransportCancelsWhatIsOutstanding) {
+    SilentServer server;
+    ASSERT_TRUE(server.ok());
+    auto transport = std::make_unique<HttpTransport>();
+    Answers answers;
+    transport->send(silentRequest(server), answers.completion());
+    ASSERT_TRUE(server.acceptOne());
+    ASSERT_TRUE(finishesWithinBound([&] { transport.reset(); }));
+    EXPECT_TRUE(answers.cancelled());
+}
+
+// A completion that shuts its own transport down must not wait for itself.
+TEST(TransportShutdown, ACompletionMayShutItsTransportDown) {
+    SilentServer server;
+    ASSERT_TRUE(server.ok());
+    auto transport = std::make_unique<HttpTransport>();
+    std::promise<void> shutDownInside;
+    HttpRequest refused;
+    refused.url = "https://127.0.0.1:1/";  // nothing listens on port 1: answered with an error
+    transport->send(refused, [&](TransportResult) {
+        transport->shutdown();
+        shutDownInside.set_value();
+    });
+    ASSERT_EQ(shutDownInside.get_future().wait_for(20s), std::future_status::ready);
+    Answers late;
+    transport->send(silentRequest(server), late.completion());
+    EXPECT_TRUE(late.cancelled());
+    ASSERT_TRUE(finishesWithinBound([&] { transport.reset(); }));
+}
+
+}  // namespace
+}  // namespace norvanta::client
