@@ -20,6 +20,8 @@ packages=(
   libcpp-httplib-dev libssl-dev openssl
   # the stand-in's transport (Boost.Beast and Asio, header-only)
   libboost-dev
+  # coded request bodies in the stand-in's tests
+  zlib1g-dev
   # tests, benchmarks, fuzzing
   googletest libgtest-dev libgmock-dev libbenchmark-dev clang libclang-rt-14-dev
   # the records fuzzer: clang 16 is the first to compile libstdc++'s <expected>

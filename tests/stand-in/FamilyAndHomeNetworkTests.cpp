@@ -185,6 +185,47 @@ TEST_F(FamilyTest, PermissionsDecideWhatAMemberMayChange) {
     EXPECT_TRUE(family()) << "a disabled member still sees the family";
 }
 
+// Deleting a child unlinks its devices and drops its policy, and switching a child off stops its
+// filtering: either takes both the device and the policy permission.
+TEST_F(FamilyTest, RemovingOrSwitchingOffAChildTakesDeviceAndPolicyPermissions) {
+    makeFamilyOfTwo();
+    auto sam = createChild("Sam");
+    enrollDevice(sam.id);
+    auto switchOff = [&] {
+        return server->service()
+            .handle({"PUT", "/api/v1/children/" + sam.id, "Bearer " + joToken, R"({"is_active":false})", "127.0.0.1"})
+            .status;
+    };
+    struct Case {
+        const char* name;
+        bool devices;
+        bool policies;
+    };
+    const Case cases[] = {{"device permission off", false, true}, {"policy permission off", true, false}};
+    for (const Case& c : cases) {
+        useToken(patToken);
+        ASSERT_TRUE(run<void>([&](auto done) {
+            client->updateMemberPermissions(joMemberId, c.devices, c.policies, std::nullopt, done);
+        }));
+        useToken(joToken);
+        EXPECT_EQ(networkError(run<void>([&](auto done) { client->deleteChild(sam.id, done); })),
+                  NetworkError::forbidden())
+            << c.name;
+        EXPECT_EQ(switchOff(), 403) << c.name;
+    }
+    useToken(patToken);
+    auto kept = run<records::ChildProfileWithDevices>([&](auto done) { client->getChild(sam.id, done); });
+    ASSERT_TRUE(kept) << describe(kept);
+    EXPECT_TRUE(kept->isActive);
+    EXPECT_EQ(kept->devices.size(), 1u) << "the child's device stays linked";
+
+    ASSERT_TRUE(
+        run<void>([&](auto done) { client->updateMemberPermissions(joMemberId, true, true, std::nullopt, done); }));
+    useToken(joToken);
+    EXPECT_EQ(switchOff(), 200);
+    EXPECT_TRUE(run<void>([&](auto done) { client->deleteChild(sam.id, done); }));
+}
+
 TEST_F(FamilyTest, RemovedMemberLosesTheSession) {
     makeFamilyOfTwo();
     ASSERT_TRUE(run<void>([&](auto done) { client->removeFamilyMember(joMemberId, done); }));

@@ -92,7 +92,7 @@ protected:
     void start() {
         client.reset();
         server.reset();
-        auto started = StandInServer::start(options);
+        auto started = StandInServer::start(options, 0, transport);
         ASSERT_TRUE(started) << started.error();
         server = std::move(*started);
         static std::atomic<int> counter{0};
@@ -159,6 +159,7 @@ protected:
     platform::MemoryDefaultsStore defaults;
     platform::TestRunLoop loop;
     ServiceOptions options;
+    TransportOptions transport;
     std::unique_ptr<StandInServer> server;
     std::string caFile;
     std::unique_ptr<client::NetworkService> client;

@@ -309,8 +309,10 @@ void StandInServer::stop() {
         transport.acceptor.close(ignored);
     });
     // Requests being answered finish; those not yet started are dropped with their connections.
-    transport.workers->stop();
-    transport.workers->join();
+    if (transport.workers) {
+        transport.workers->stop();
+        transport.workers->join();
+    }
     transport.io.stop();
     for (auto& thread : transport.loopThreads) thread.join();
     transport.loopThreads.clear();
