@@ -2,8 +2,6 @@
 // hashed and compared with the store's lock released, so one sign-in never holds up another
 // request; whatever the handler looked up before is looked up again afterwards.
 
-#include <nlohmann/json.hpp>
-
 #include "Checks.h"
 #include "Routes.h"
 
@@ -83,16 +81,13 @@ ServiceReply refresh(Call& call) {
 }
 
 ServiceReply deleteAccount(Call& call) {
-    nlohmann::json body = nlohmann::json::parse(call.request.body, nullptr, false);
-    if (!body.is_object() || !body.contains("password") || !body["password"].is_string()) {
-        return errorReply(400, "Invalid request body: expected an object with a \"password\" text");
-    }
-    const std::string password = body["password"].get<std::string>();
+    auto body = readBody<r::DeleteAccountRequest>(call.request);
+    if (!body) return body.error();
     // A wrong password is "not authorised": the settings screen tells the parent to try the
     // password again on exactly that answer. The session itself stays good (the client's one
     // refresh on the 401 hands it a new token, and the retry is refused the same way).
     PasswordHash stored = call.parent->password;
-    if (!call.unlocked([&] { return verifyPassword(password, stored); })) {
+    if (!call.unlocked([&] { return verifyPassword(body->password, stored); })) {
         return errorReply(401, "Incorrect password");
     }
     if (auto refused = authenticate(call, Access::session, Permission::anyMember)) return *refused;
