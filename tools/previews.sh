@@ -1,5 +1,7 @@
 #!/usr/bin/env bash
-# Renders every screen in its main states, light and dark, to PNG files.
+# Renders every screen in each of its states, light and dark, to PNG files; a screen that scrolls
+# gets further files for the rest of its content (…-scroll1.png, …). The states are named in the
+# preview tool (tools/preview/main.cpp), which also sets up what each needs.
 # Usage: tools/previews.sh [outdir]   (default: build/previews)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -10,7 +12,7 @@ cmake --preset default >/dev/null
 cmake --build --preset default --target norvanta-preview >/dev/null
 preview=build/default/tools/preview/norvanta-preview
 
-# screen  state  (the state names the folder the two files go to)
+# screen  state  (the state names the folder the files go to)
 while read -r screen state; do
   QT_QPA_PLATFORM=offscreen "$preview" "$screen" "$out/$screen-$state" "$state" >/dev/null
 done <<'LIST'
@@ -19,8 +21,18 @@ RoleSelectionView region
 LoginView empty
 LoginView filled
 LoginView error
+LoginView loading
+LoginView biometric
+LoginView touchid
+LoginView register
 RegisterView empty
 RegisterView filled
 RegisterView error
+RegisterView loading
+RegisterView strength0
+RegisterView strength1
+RegisterView strength2
+RegisterView strength3
+RegisterView strength4
 LIST
 echo "previews in $out"

@@ -69,9 +69,9 @@ TEST(PreviewTool, HandsAppearanceAndStateToTheScreen) {
         QRgb marker;
     };
     const std::vector<Case> cases = {
-        {"no state", {}, qRgb(0, 0, 255)},
-        {"error state", {QStringLiteral("error")}, qRgb(255, 0, 0)},
-        {"filled state", {QStringLiteral("filled")}, qRgb(0, 255, 0)},
+        {"no setting", {}, qRgb(0, 0, 255)},
+        {"a property of an object the screen holds", {QStringLiteral("model.mode=error")}, qRgb(255, 0, 0)},
+        {"another value", {QStringLiteral("model.mode=filled")}, qRgb(0, 255, 0)},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -91,6 +91,38 @@ TEST(PreviewTool, HandsAppearanceAndStateToTheScreen) {
     }
 }
 
+TEST(PreviewTool, ShowsTheWholeScrollableContentPageByPage) {
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    const PreviewRun run = runPreview({probeFile(), out.path()});
+    ASSERT_EQ(run.exitCode, 0) << run.diagnostics.toStdString();
+    // 2.5 window heights of content: the first page and as many more as reach its end.
+    const QStringList files = QDir(out.path()).entryList({QStringLiteral("PreviewProbe-light*.png")}, QDir::Files);
+    EXPECT_EQ(files, (QStringList{QStringLiteral("PreviewProbe-light-scroll1.png"),
+                                  QStringLiteral("PreviewProbe-light-scroll2.png"),
+                                  QStringLiteral("PreviewProbe-light.png")}));
+    const QImage scrolled(out.filePath(QStringLiteral("PreviewProbe-light-scroll1.png")));
+    ASSERT_EQ(scrolled.size(), QSize(390, 844));
+    EXPECT_EQ(scrolled.pixel(50, 50), qRgb(255, 255, 255)) << "the marker scrolled away";
+}
+
+TEST(PreviewTool, ANamedStateSetsUpTheScreenAndItsWorld) {
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    // The biometric state remembers a sign-in and gives the device scripted face biometrics: the
+    // sign-in screen then shows a button the empty state has not.
+    const PreviewRun empty = runPreview({QStringLiteral("LoginView"), out.filePath("empty"), QStringLiteral("empty")});
+    const PreviewRun biometric =
+        runPreview({QStringLiteral("LoginView"), out.filePath("biometric"), QStringLiteral("biometric")});
+    ASSERT_EQ(empty.exitCode, 0) << empty.diagnostics.toStdString();
+    ASSERT_EQ(biometric.exitCode, 0) << biometric.diagnostics.toStdString();
+    const QImage before(out.filePath("empty/LoginView-light.png"));
+    const QImage after(out.filePath("biometric/LoginView-light.png"));
+    ASSERT_FALSE(before.isNull());
+    ASSERT_FALSE(after.isNull());
+    EXPECT_NE(before.convertToFormat(QImage::Format_RGB32), after.convertToFormat(QImage::Format_RGB32));
+}
+
 TEST(PreviewTool, FailsWithoutWritingFilesForScreensItCannotShow) {
     struct Case {
         const char* name;
@@ -100,7 +132,10 @@ TEST(PreviewTool, FailsWithoutWritingFilesForScreensItCannotShow) {
         {"unknown component", {QStringLiteral("NoSuchView")}},
         {"QML text instead of a name", {QStringLiteral("Main {} Rectangle")}},
         {"missing file", {QStringLiteral("/nonexistent/Missing.qml")}},
-        {"state for a screen without previewState", {QStringLiteral("Main"), QStringLiteral("error")}},
+        {"a state the screen does not have", {QStringLiteral("Main"), QStringLiteral("error")}},
+        {"a property the screen does not have", {QStringLiteral("LoginView"), QStringLiteral("model.nothing=1")}},
+        {"a method the screen does not have", {QStringLiteral("LoginView"), QStringLiteral("model.nothing()")}},
+        {"an unknown world setting", {QStringLiteral("LoginView"), QStringLiteral("@weather=rain")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -1,13 +1,30 @@
-// norvanta-preview <ComponentName|file.qml> <outdir> [state]
+// norvanta-preview <ComponentName|file.qml> <outdir> [state | setting ...]
 //
 // Renders a screen offscreen at phone size (390 x 844) in the light and in the dark appearance and
-// writes <outdir>/<Name>-light.png and <outdir>/<Name>-dark.png. The appearance is set through
-// Theme.dark before the screen is made; a screen that declares a `previewState` property receives
-// `state` there (e.g. "filled", "error") to show one of its states. Exits non-zero when the screen
-// cannot be made or saved, or when QML reported warnings while rendering. Renders with Qt Quick's
-// software renderer unless QT_QUICK_BACKEND names another.
+// writes <outdir>/<Name>-light.png and <outdir>/<Name>-dark.png. When the screen scrolls, further
+// files <Name>-light-scroll1.png, -scroll2 ... show the rest of its content, one window height
+// (less an overlap) further down each, down to the end.
+//
+// The screen is made as its parent would make it: with a RoleManager and an AuthState of a fresh
+// installation, and without motion (`animated: false`). A state is one of the screen's named
+// states in the table below (e.g. LoginView "error"), or settings given directly:
+//   path=value   sets a property of the screen or of an object it holds ("model.email=a@b.c");
+//   path()       calls a method ("model.login()") once the screen is complete;
+//   @remember=e-mail:password   remembers a sign-in in the keychain before the screen is made;
+//   @biometry=face|touch        gives the device scripted biometrics of that kind;
+//   @service=silent             points the client at a local server that never answers, so that a
+//                               request stays under way (the loading states).
+// The appearance is set through Theme.dark before the screen is made. Exits non-zero when the
+// screen cannot be made or saved, when a setting names nothing, or when QML reported warnings
+// while rendering. Renders with Qt Quick's software renderer unless QT_QUICK_BACKEND names
+// another.
 
+#include "app/AuthState.h"
+#include "app/BiometricAuthManager.h"
+#include "app/KeychainService.h"
 #include "app/QmlModule.h"
+#include "app/RoleManager.h"
+#include "platform/Biometrics.h"
 #include "platform/DefaultsStore.h"
 #include "platform/Dispatch.h"
 #include "platform/Keychain.h"
@@ -23,13 +40,19 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QMetaMethod>
+#include <QQmlProperty>
+#include <QQuickItem>
 #include <QRegularExpression>
+#include <QTcpServer>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <optional>
+#include <vector>
 
 Q_IMPORT_QML_PLUGIN(NorvantaPlugin)
 
@@ -64,6 +87,127 @@ std::optional<Screen> screenFromArgument(const QString& argument) {
     return Screen{argument, argument, {}};
 }
 
+// The named states of each screen, as the settings that make them (see the top of this file).
+struct NamedState {
+    const char* screen;
+    const char* state;
+    QStringList settings;
+};
+
+QStringList filledLogin() {
+    return {QStringLiteral("model.email=parent@example.com"), QStringLiteral("model.password=correct-horse"),
+            QStringLiteral("model.rememberMe=true")};
+}
+QStringList filledRegister(const QString& confirmation) {
+    return {QStringLiteral("model.name=Pat Lee"), QStringLiteral("model.email=pat@example.com"),
+            QStringLiteral("model.phone=+61 412 345 678"), QStringLiteral("model.password=family2024"),
+            QStringLiteral("model.confirmPassword=") + confirmation};
+}
+
+const std::vector<NamedState>& namedStates() {
+    static const std::vector<NamedState> states = {
+        {"RoleSelectionView", "role", {}},
+        {"RoleSelectionView", "region", {QStringLiteral("roleManager.pendingParentSelection=true")}},
+        {"LoginView", "empty", {}},
+        {"LoginView", "filled", filledLogin()},
+        {"LoginView", "error",
+         filledLogin() + QStringList{QStringLiteral("model.errorMessage=Invalid email or password"),
+                                     QStringLiteral("model.showError=true")}},
+        {"LoginView", "loading",
+         QStringList{QStringLiteral("@service=silent")} + filledLogin() + QStringList{QStringLiteral("model.login()")}},
+        {"LoginView",
+         "biometric",
+         {QStringLiteral("@remember=parent@example.com:correct-horse"), QStringLiteral("@biometry=face")}},
+        {"LoginView",
+         "touchid",
+         {QStringLiteral("@remember=parent@example.com:correct-horse"), QStringLiteral("@biometry=touch")}},
+        {"LoginView", "register", {QStringLiteral("model.showRegister=true")}},
+        {"RegisterView", "empty", {}},
+        {"RegisterView", "filled", filledRegister(QStringLiteral("family2025"))},
+        {"RegisterView", "error",
+         filledRegister(QStringLiteral("family2024")) +
+             QStringList{QStringLiteral("model.errorMessage=Email already registered"),
+                         QStringLiteral("model.showError=true")}},
+        {"RegisterView", "loading",
+         QStringList{QStringLiteral("@service=silent")} + filledRegister(QStringLiteral("family2024")) +
+             QStringList{QStringLiteral("model.registerAccount()")}},
+        // Every strength score: 0 and 1 read "Weak", then "Fair", "Good" and "Strong".
+        {"RegisterView", "strength0", {QStringLiteral("model.password=abc")}},
+        {"RegisterView", "strength1", {QStringLiteral("model.password=abcdef")}},
+        {"RegisterView", "strength2", {QStringLiteral("model.password=abcdefgh")}},
+        {"RegisterView", "strength3", {QStringLiteral("model.password=abcdefg1")}},
+        {"RegisterView", "strength4", {QStringLiteral("model.password=abcdef1!")}},
+    };
+    return states;
+}
+
+// What the settings ask of the world around the screen, set up once before it is made.
+struct World {
+    std::optional<std::pair<std::string, std::string>> remembered;
+    std::optional<norvanta::platform::BiometryKind> biometry;
+    bool silentService = false;
+    QStringList screenSettings;  // path=value and path() for the screen itself
+};
+
+std::optional<World> worldFromSettings(const QStringList& settings) {
+    World world;
+    for (const QString& setting : settings) {
+        if (setting.startsWith(QLatin1String("@remember="))) {
+            const QString pair = setting.mid(10);
+            const qsizetype colon = pair.lastIndexOf(QLatin1Char(':'));
+            if (colon <= 0) {
+                printLine(QStringLiteral("@remember wants e-mail:password, not %1").arg(pair));
+                return std::nullopt;
+            }
+            world.remembered = {pair.left(colon).toStdString(), pair.mid(colon + 1).toStdString()};
+        } else if (setting == QLatin1String("@biometry=face")) {
+            world.biometry = norvanta::platform::biometryFaceID;
+        } else if (setting == QLatin1String("@biometry=touch")) {
+            world.biometry = norvanta::platform::biometryTouchID;
+        } else if (setting == QLatin1String("@service=silent")) {
+            world.silentService = true;
+        } else if (setting.startsWith(QLatin1Char('@')) ||
+                   !(setting.contains(QLatin1Char('=')) || setting.endsWith(QLatin1String("()")))) {
+            printLine(QStringLiteral("not a setting: %1").arg(setting));
+            return std::nullopt;
+        } else {
+            world.screenSettings << setting;
+        }
+    }
+    return world;
+}
+
+// Sets `path` ("model.email", "roleManager.pendingParentSelection") to `value`, or calls the method
+// `path()`, on `root`; false, with a line saying why, when the path names nothing.
+bool applySetting(QObject* root, const QString& setting) {
+    const bool call = setting.endsWith(QLatin1String("()"));
+    const qsizetype equals = setting.indexOf(QLatin1Char('='));
+    const QString path = call ? setting.chopped(2) : setting.left(equals);
+    QStringList parts = path.split(QLatin1Char('.'));
+    const QString last = parts.takeLast();
+    QObject* target = root;
+    for (const QString& part : parts) {
+        target = target ? QQmlProperty::read(target, part).value<QObject*>() : nullptr;
+    }
+    if (target == nullptr) {
+        printLine(QStringLiteral("%1: no object at %2").arg(setting, parts.join(QLatin1Char('.'))));
+        return false;
+    }
+    if (call) {
+        if (!QMetaObject::invokeMethod(target, last.toUtf8().constData())) {
+            printLine(QStringLiteral("%1: no method %2").arg(setting, last));
+            return false;
+        }
+        return true;
+    }
+    QQmlProperty property(target, last);
+    if (!property.isValid() || !property.write(setting.mid(equals + 1))) {
+        printLine(QStringLiteral("%1: cannot set %2").arg(setting, last));
+        return false;
+    }
+    return true;
+}
+
 // Runs the event loop until the window has shown a frame, so that the grab sees the finished
 // layout; gives up after a few seconds (the grab then renders whatever is there).
 void waitForFirstFrame(QQuickWindow& window) {
@@ -74,8 +218,25 @@ void waitForFirstFrame(QQuickWindow& window) {
     QCoreApplication::processEvents();
 }
 
+// How much of the last page each further scroll position shows again, so that nothing falls
+// between two images.
+constexpr qreal scrollOverlap = 80;
+
+// The scroll view drawn in front of all others (the last one shown, in paint order) whose content
+// is taller than itself; nullptr when nothing scrolls.
+QQuickItem* frontScrollView(QQuickItem* item) {
+    if (!item->isVisible() || item->opacity() == 0) return nullptr;
+    QQuickItem* found = nullptr;
+    if (item->inherits("QQuickFlickable") && item->property("contentHeight").toReal() > item->height() + 1)
+        found = item;
+    for (QQuickItem* child : item->childItems()) {
+        if (QQuickItem* inner = frontScrollView(child)) found = inner;
+    }
+    return found;
+}
+
 // Makes the screen with the appearance and state given, renders it and saves it to `path`.
-bool render(const Screen& screen, bool dark, const QString& state, const QString& path, int& warnings) {
+bool render(const Screen& screen, bool dark, const World& world, const QString& outDir, int& warnings) {
     QQmlEngine engine;
     norvanta::app::addModuleImportPath(engine);
     engine.setOutputWarningsToStandardError(false);  // printed below, once each
@@ -103,15 +264,19 @@ bool render(const Screen& screen, bool dark, const QString& state, const QString
         printLine(component.errorString().trimmed());
         return false;
     }
-    if (!state.isEmpty()) {
-        if (root->metaObject()->indexOfProperty("previewState") < 0) {
-            printLine(QStringLiteral("%1 has no previewState property").arg(screen.displayName));
-            component.completeCreate();
-            return false;
-        }
-        root->setProperty("previewState", state);
-    }
+    // Made as its parent makes it, at rest.
+    norvanta::app::RoleManager roleManager;
+    norvanta::app::AuthState authState;
+    const auto setIfDeclared = [&](const char* name, const QVariant& value) {
+        if (root->metaObject()->indexOfProperty(name) >= 0) root->setProperty(name, value);
+    };
+    setIfDeclared("roleManager", QVariant::fromValue(&roleManager));
+    setIfDeclared("authState", QVariant::fromValue(&authState));
+    setIfDeclared("animated", false);
     component.completeCreate();
+    bool settled = true;
+    for (const QString& setting : world.screenSettings) settled = applySetting(root.get(), setting) && settled;
+    if (!settled) return false;
 
     std::unique_ptr<QQuickWindow> ownWindow;
     auto* window = qobject_cast<QQuickWindow*>(root.get());
@@ -131,18 +296,34 @@ bool render(const Screen& screen, bool dark, const QString& state, const QString
     window->show();
     waitForFirstFrame(*window);
 
-    const QImage image = window->grabWindow();
+    const QString baseName = QStringLiteral("%1-%2").arg(screen.displayName, dark ? "dark" : "light");
+    const auto save = [&](const QString& name) {
+        const QImage image = window->grabWindow();
+        const QString path = QDir(outDir).filePath(name + QStringLiteral(".png"));
+        if (image.isNull()) {
+            printLine(QStringLiteral("could not grab %1").arg(screen.displayName));
+            return false;
+        }
+        if (!image.save(path, "PNG")) {
+            printLine(QStringLiteral("could not write %1").arg(path));
+            return false;
+        }
+        std::printf("%s\n", qPrintable(path));
+        return true;
+    };
+    bool saved = save(baseName);
+    // The rest of the content of the scroll view in front, one window height at a time.
+    if (QQuickItem* scroller = frontScrollView(window->contentItem())) {
+        const qreal step = scroller->height() - scrollOverlap;
+        const qreal end = scroller->property("contentHeight").toReal() - scroller->height();
+        for (int page = 1; saved && step > 0 && (page - 1) * step < end; ++page) {
+            scroller->setProperty("contentY", std::min(end, page * step));
+            QCoreApplication::processEvents();
+            saved = save(QStringLiteral("%1-scroll%2").arg(baseName).arg(page));
+        }
+    }
     window->hide();
-    if (image.isNull()) {
-        printLine(QStringLiteral("could not grab %1").arg(screen.displayName));
-        return false;
-    }
-    if (!image.save(path, "PNG")) {
-        printLine(QStringLiteral("could not write %1").arg(path));
-        return false;
-    }
-    std::printf("%s\n", qPrintable(path));
-    return true;
+    return saved;
 }
 
 }  // namespace
@@ -152,14 +333,32 @@ int main(int argc, char* argv[]) {
     QGuiApplication application(argc, argv);
 
     const QStringList arguments = QCoreApplication::arguments();
-    if (arguments.size() < 3 || arguments.size() > 4) {
-        std::fprintf(stderr, "usage: norvanta-preview <ComponentName|file.qml> <outdir> [state]\n");
+    if (arguments.size() < 3) {
+        std::fprintf(stderr, "usage: norvanta-preview <ComponentName|file.qml> <outdir> [state | setting ...]\n");
         return 2;
     }
     const std::optional<Screen> screen = screenFromArgument(arguments.at(1));
     if (!screen) return 1;
     const QString outDir = arguments.at(2);
-    const QString state = arguments.size() == 4 ? arguments.at(3) : QString();
+    QStringList settings = arguments.mid(3);
+    // One word without '=', '(' or '@' names a state of the screen.
+    if (settings.size() == 1 && !settings.front().contains(QRegularExpression(QStringLiteral("[=(@]")))) {
+        const QString state = settings.front();
+        settings.clear();
+        bool known = false;
+        for (const NamedState& named : namedStates()) {
+            if (screen->displayName == QLatin1String(named.screen) && state == QLatin1String(named.state)) {
+                settings = named.settings;
+                known = true;
+            }
+        }
+        if (!known) {
+            printLine(QStringLiteral("%1 has no state %2").arg(screen->displayName, state));
+            return 1;
+        }
+    }
+    const std::optional<World> world = worldFromSettings(settings);
+    if (!world) return 1;
     if (!QDir().mkpath(outDir)) {
         printLine(QStringLiteral("could not create %1").arg(outDir));
         return 1;
@@ -168,11 +367,36 @@ int main(int argc, char* argv[]) {
     // Lives for the process, as in the application (work posted late is never run).
     norvanta::platform::installMainRunLoop(new norvanta::platform::QtMainRunLoop);
     // A preview shows a screen as a fresh installation would: it neither reads nor writes the
-    // user's stored settings or keychain.
-    static norvanta::platform::MemoryDefaultsStore defaults;
-    static norvanta::platform::MemoryKeychain keychain;
-    norvanta::platform::installDefaults(&defaults);
-    norvanta::platform::installKeychain(&keychain);
+    // user's stored settings or keychain. These live for the process (never destroyed): a request
+    // still under way at exit may reach them from the client's thread.
+    auto* defaults = new norvanta::platform::MemoryDefaultsStore;
+    norvanta::platform::installDefaults(defaults);
+    norvanta::platform::installKeychain(new norvanta::platform::MemoryKeychain);
+    if (world->biometry) {
+        auto* biometrics = new norvanta::platform::ScriptedBiometrics;
+        biometrics->setCanEvaluate(true);
+        biometrics->setBiometryType(*world->biometry);
+        norvanta::platform::installBiometrics(biometrics);
+    }
+    if (world->remembered) {
+        norvanta::app::KeychainService::shared().save(norvanta::app::KeychainService::emailKey,
+                                                      world->remembered->first);
+        norvanta::app::KeychainService::shared().save(norvanta::app::KeychainService::passwordKey,
+                                                      world->remembered->second);
+    }
+    // Accepts connections and never answers them: a request sent there stays under way.
+    QTcpServer silentServer;
+    if (world->silentService) {
+        if (!silentServer.listen(QHostAddress::LocalHost)) {
+            printLine(QStringLiteral("could not listen on 127.0.0.1"));
+            return 1;
+        }
+        const QByteArray origin = "https://127.0.0.1:" + QByteArray::number(silentServer.serverPort());
+        for (const char* name :
+             {"NORVANTA_API_ORIGIN_AUSTRALIA", "NORVANTA_API_ORIGIN_NEWZEALAND", "NORVANTA_API_ORIGIN_SINGAPORE"})
+            qputenv(name, origin);
+        defaults->set(norvanta::app::RoleManager::regionKey, std::string("australia"));
+    }
     norvanta::app::useBasicStyle();
     // The software renderer draws the same pixels on every machine, display or none.
     // QT_QUICK_BACKEND still chooses another (e.g. to see shader effects).
@@ -183,16 +407,23 @@ int main(int argc, char* argv[]) {
     int warnings = 0;
     bool rendered = false;
     for (const bool dark : {false, true}) {
-        const QString path =
-            QDir(outDir).filePath(QStringLiteral("%1-%2.png").arg(screen->displayName, dark ? "dark" : "light"));
-        rendered = render(*screen, dark, state, path, warnings);
+        rendered = render(*screen, dark, *world, outDir, warnings);
         if (!rendered) break;
     }
 
-    if (!rendered) return 1;
-    if (warnings > 0) {
+    int status = 0;
+    if (!rendered) {
+        status = 1;
+    } else if (warnings > 0) {
         printLine(QStringLiteral("rendered with %1 QML warning(s)").arg(warnings));
-        return 3;
+        status = 3;
     }
-    return 0;
+    if (world->silentService) {
+        // The request to the silent server is still under way on the client's thread, and the
+        // client has no way to stop it: leave without tearing down the libraries it is using.
+        std::fflush(stdout);
+        std::fflush(stderr);
+        std::_Exit(status);
+    }
+    return status;
 }

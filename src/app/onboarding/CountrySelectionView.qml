@@ -9,9 +9,7 @@ FocusScope {
     objectName: "countrySelectionView"
     focus: true
     property RoleManager roleManager
-    // Any preview state shows the screen at rest, without its entrance motion.
-    property string previewState: ""
-    property bool animated: previewState === ""
+    property bool animated: true
     // The screen's model, for tests and for the screen that shows it.
     readonly property alias model: view
 

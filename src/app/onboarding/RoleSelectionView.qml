@@ -9,11 +9,9 @@ FocusScope {
     objectName: "roleSelectionView"
     focus: true
     property RoleManager roleManager
-    // "region" shows the region choice and "role" the role choice, both without entrance motion.
-    property string previewState: ""
     // Entrance and press motion; off for still previews and for tests.
-    property bool animated: previewState === ""
-    readonly property bool showsRegion: view.showsRegionSelection || previewState === "region"
+    property bool animated: true
+    readonly property bool showsRegion: view.showsRegionSelection
 
     RoleSelectionViewModel {
         id: view

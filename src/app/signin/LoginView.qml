@@ -11,9 +11,8 @@ FocusScope {
     focus: true
     property AuthState authState
     property RoleManager roleManager
-    // "filled" shows a filled-in form, "error" the error alert over it; both without motion.
-    property string previewState: ""
-    property bool animated: previewState === ""
+    // Entrance, press and sheet motion; off for still previews and for tests.
+    property bool animated: true
     readonly property alias model: view
 
     LoginViewModel {
@@ -321,16 +320,5 @@ FocusScope {
         NumberAnimation { duration: Theme.revealDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.easeOutCurve }
     }
 
-    Component.onCompleted: {
-        if (previewState === "filled" || previewState === "error") {
-            view.email = "parent@example.com"
-            view.password = "correct-horse"
-            view.rememberMe = true
-        }
-        if (previewState === "error") {
-            view.errorMessage = "Invalid email or password"
-            view.showError = true
-        }
-        view.appear()
-    }
+    Component.onCompleted: view.appear()
 }

@@ -11,9 +11,8 @@ FocusScope {
     focus: true
     property AuthState authState
     property RoleManager roleManager
-    // "filled" shows a completed form; "error" the error alert over it; both without motion.
-    property string previewState: ""
-    property bool animated: previewState === ""
+    // Entrance, press and sheet motion; off for still previews and for tests.
+    property bool animated: true
     readonly property alias model: view
     // The sheet is to close.
     signal dismissed()
@@ -333,19 +332,5 @@ FocusScope {
         NumberAnimation { duration: Theme.revealDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.easeOutCurve }
     }
 
-    Component.onCompleted: {
-        if (previewState === "filled" || previewState === "error") {
-            view.name = "Pat Lee"
-            view.email = "pat@example.com"
-            view.phone = "+61 412 345 678"
-            view.password = "family2024"
-            view.confirmPassword = "family2025"
-        }
-        if (previewState === "error") {
-            view.confirmPassword = "family2024"
-            view.errorMessage = "Email already registered"
-            view.showError = true
-        }
-        view.appear()
-    }
+    Component.onCompleted: view.appear()
 }

@@ -240,7 +240,8 @@ TEST_F(SignInScreensTest, SignInOpensOnTheEmailFieldAndTabsThroughEveryControlIn
     ASSERT_TRUE(showLogin());
     EXPECT_EQ(ui.focused(), "emailField");
     // The sign-in button is disabled until the form is valid, so Tab passes it by.
-    EXPECT_EQ(ui.tabOrder(5), (Names{"passwordField", "rememberMeSwitch", "signUpButton", "joinFamilyButton", "emailField"}));
+    EXPECT_EQ(ui.tabOrder(5),
+              (Names{"passwordField", "rememberMeSwitch", "signUpButton", "joinFamilyButton", "emailField"}));
     ui.type("emailField", "pat@example.com");
     ui.type("passwordField", "secret1");
     EXPECT_EQ(ui.tabOrder(3), (Names{"rememberMeSwitch", "signInButton", "signUpButton"}));
@@ -345,8 +346,8 @@ TEST_F(SignInScreensTest, TheSheetKeepsTheKeyboardUntilEscapeClosesIt) {
     ASSERT_TRUE(ui.isShown("registerView"));
     EXPECT_EQ(ui.focused(), "nameField");
     // Round the sheet and back to its first field, never onto the screen beneath.
-    EXPECT_EQ(ui.tabOrder(6), (Names{"emailField", "phoneField", "passwordField", "confirmPasswordField", "backButton",
-                                     "nameField"}));
+    EXPECT_EQ(ui.tabOrder(6),
+              (Names{"emailField", "phoneField", "passwordField", "confirmPasswordField", "backButton", "nameField"}));
     ui.press(Qt::Key_Escape);
     QCoreApplication::processEvents();
     EXPECT_FALSE(ui.isShown("registerView"));
