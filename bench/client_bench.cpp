@@ -17,7 +17,9 @@
 // the six, while they run, beside "cheap_idle_ms", the same request with nothing else going on.
 // "signins_done_at_start" counts the sign-ins that had answered when that request was sent (0:
 // it really was sent during them) and "signins_done_first" those that had answered before it
-// did (6: it waited for all of them).
+// did (6: it waited for all of them). "six_cpu_per_wall" is the process's CPU time over the wall
+// time of the six (about 1 when they are hashed one at a time; up to 6 when side by side and
+// the cores are free), which tells a serialised service from a busy machine.
 
 #include "StandInServer.h"
 #include "TestService.h"
@@ -34,6 +36,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -135,7 +138,10 @@ bool succeeds(Start start) {
 
 void GetLogsTenDevices(benchmark::State& state) {
     Environment environment;
-    client::NetworkService::saveToken("bench-token");
+    if (!client::NetworkService::saveToken("bench-token")) {
+        state.SkipWithError("the keychain refused the session token");
+        return;
+    }
     TestService service;
     const Answer slow{200, {{"Content-Type", "application/json"}}, emptyLogs, std::chrono::milliseconds(100)};
     std::vector<std::string> devices;
@@ -218,7 +224,10 @@ void runRequestsInARow(benchmark::State& state, const std::string& origin, const
 
 void RequestsInARow_TestService(benchmark::State& state) {
     Environment environment;
-    client::NetworkService::saveToken("bench-token");
+    if (!client::NetworkService::saveToken("bench-token")) {
+        state.SkipWithError("the keychain refused the session token");
+        return;
+    }
     TestService service;
     service.on("GET", "/api/v1/family", Answer{200, {{"Content-Type", "application/json"}}, family});
     runRequestsInARow(state, service.origin(), service.caFile(), [&] { return service.connectionCount(); });
@@ -330,6 +339,7 @@ void StandInSignIns(benchmark::State& state) {
     double sixSeconds = 0;
     double cheapIdleSeconds = 0;
     double cheapDuringSeconds = 0;
+    double sixCpuSeconds = 0;
     double doneAtStart = 0;
     double doneFirst = 0;
     for (auto _ : state) {
@@ -349,6 +359,7 @@ void StandInSignIns(benchmark::State& state) {
 
         auto answers = std::make_shared<Answers>();
         const auto sixStart = Clock::now();
+        const auto cpuStart = std::clock();
         for (int i = 0; i < signInsAtOnce; ++i) {
             signers[static_cast<std::size_t>(i)]->login(parentEmail(i), parentPassword,
                                                         [answers](auto result) { answers->note(result.has_value()); });
@@ -364,6 +375,7 @@ void StandInSignIns(benchmark::State& state) {
             break;
         }
         const double six = std::chrono::duration<double>(answers->lastAnswer() - sixStart).count();
+        sixCpuSeconds += static_cast<double>(std::clock() - cpuStart) / CLOCKS_PER_SEC;
         state.SetIterationTime(six);
         singleSeconds += single;
         sixSeconds += six;
@@ -373,6 +385,7 @@ void StandInSignIns(benchmark::State& state) {
         state.counters["single_ms"] = singleSeconds / iterations * 1000;
         state.counters["six_ms"] = sixSeconds / iterations * 1000;
         state.counters["ratio"] = sixSeconds / singleSeconds;
+        state.counters["six_cpu_per_wall"] = sixCpuSeconds / sixSeconds;
         state.counters["cheap_idle_ms"] = cheapIdleSeconds / iterations * 1000;
         state.counters["cheap_during_ms"] = cheapDuringSeconds / iterations * 1000;
         state.counters["signins_done_at_start"] = doneAtStart / iterations;
