@@ -1,5 +1,6 @@
 #include "app/AppearanceManager.h"
 
+#include "app/PropertyAssign.h"
 #include "platform/DefaultsStore.h"
 
 #include <QColor>
@@ -36,7 +37,7 @@ AppearanceManager::AppearanceManager(QObject* parent) : QObject(parent) {
     currentMode_ = mode.value_or(AppearanceMode::System);
 
     if (qGuiApp) {
-        readSystemAppearance();
+        systemIsDark_ = systemAppearanceIsDark();
         qGuiApp->installEventFilter(this);
     }
     lastIsDark_ = isDark();
@@ -54,8 +55,8 @@ bool AppearanceManager::isDark() const {
 }
 
 void AppearanceManager::setCurrentMode(AppearanceMode mode) {
-    currentMode_ = mode;
-    emit currentModeChanged();
+    // Stored and applied even when unchanged; only a change is announced.
+    assignProperty(this, currentMode_, mode, &AppearanceManager::currentModeChanged);
     saveMode();
     applyColorScheme();
 }
@@ -63,16 +64,14 @@ void AppearanceManager::setCurrentMode(AppearanceMode mode) {
 void AppearanceManager::saveMode() { platform::defaults().set(modeKey, rawValue(currentMode_).toStdString()); }
 
 void AppearanceManager::applyColorScheme() {
+    std::optional<ColorScheme> scheme;
     switch (currentMode_) {
-    case AppearanceMode::System: colorScheme_ = std::nullopt; break;
-    case AppearanceMode::Light: colorScheme_ = ColorScheme::Light; break;
-    case AppearanceMode::Dark: colorScheme_ = ColorScheme::Dark; break;
+    case AppearanceMode::System: break;
+    case AppearanceMode::Light: scheme = ColorScheme::Light; break;
+    case AppearanceMode::Dark: scheme = ColorScheme::Dark; break;
     }
-    emit colorSchemeChanged();
-    if (isDark() != lastIsDark_) {
-        lastIsDark_ = isDark();
-        emit isDarkChanged();
-    }
+    assignProperty(this, colorScheme_, scheme, &AppearanceManager::colorSchemeChanged);
+    assignProperty(this, lastIsDark_, isDark(), &AppearanceManager::isDarkChanged);
     updateWindowStyle();
 }
 
@@ -99,24 +98,18 @@ void AppearanceManager::cycleMode() {
 
 bool AppearanceManager::eventFilter(QObject* watched, QEvent* event) {
     if (watched == qGuiApp && event->type() == QEvent::ApplicationPaletteChange) {
-        const bool wasDark = systemIsDark_;
-        readSystemAppearance();
-        if (systemIsDark_ != wasDark) {
-            emit systemIsDarkChanged();
-            // Only a window that follows the system changes with the desktop.
-            if (!colorScheme_) {
-                lastIsDark_ = isDark();
-                emit isDarkChanged();
-                updateWindowStyle();
-            }
+        // Only a window that follows the system changes with the desktop.
+        if (assignProperty(this, systemIsDark_, systemAppearanceIsDark(), &AppearanceManager::systemIsDarkChanged) &&
+            !colorScheme_) {
+            assignProperty(this, lastIsDark_, isDark(), &AppearanceManager::isDarkChanged);
+            updateWindowStyle();
         }
     }
     return QObject::eventFilter(watched, event);
 }
 
-void AppearanceManager::readSystemAppearance() {
-    const QColor window = QGuiApplication::palette().color(QPalette::Window);
-    systemIsDark_ = window.lightnessF() < 0.5;
+bool AppearanceManager::systemAppearanceIsDark() {
+    return QGuiApplication::palette().color(QPalette::Window).lightnessF() < 0.5;
 }
 
 }  // namespace norvanta::app

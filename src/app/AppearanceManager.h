@@ -75,7 +75,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    void readSystemAppearance();
+    static bool systemAppearanceIsDark();
 
     std::optional<ColorScheme> colorScheme_;
     AppearanceMode currentMode_ = AppearanceMode::System;

@@ -3,6 +3,7 @@
 #include "app/Services.h"
 #include "client/LogText.h"
 #include "client/NetworkService.h"
+#include "client/Session.h"
 #include "platform/DefaultsStore.h"
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
@@ -23,10 +24,7 @@ void log(const std::string& message) { platform::log("AuthState", message); }
 
 std::string lengthOf(const std::string& token) { return std::to_string(client::characterCount(token)); }
 
-QString storedText(const char* key) {
-    const auto text = platform::defaults().string(key);
-    return text ? QString::fromStdString(*text) : QString();
-}
+QString textOf(const std::optional<std::string>& text) { return text ? QString::fromStdString(*text) : QString(); }
 
 // The first `count` user-perceived characters of `text` (all of it when it is shorter).
 QString firstCharacters(const QString& text, int count) {
@@ -70,43 +68,42 @@ void AuthState::loadState() {
     if (const auto savedAt = platform::defaults().date(tokenTimestampKey)) {
         tokenSavedAt_ = *savedAt;
     }
-    publish(true, storedText(parentIdKey), storedText(parentEmailKey), storedText(parentNameKey),
-            storedText(familyIdKey));
+    const auto identity = client::Session::identity();
+    publish(true, textOf(identity.parentId), textOf(identity.email), textOf(identity.name),
+            textOf(platform::defaults().string(familyIdKey)));
     log("loadState - token found, length: " + lengthOf(*token) + ", isLoggedIn: true");
     refreshTokenIfNeeded();
 }
 
-void AuthState::saveLogin(const records::AuthResponse& response) {
-    const platform::WallTime now = platform::clock().now();
-    tokenSavedAt_ = now;
-
+bool AuthState::saveLogin(const records::AuthResponse& response) {
     // Stored before it is announced: the screen that a signed-in session brings up is made
     // while the announcement is delivered, and its first requests need the token.
-    client::NetworkService::saveToken(response.token);
-    auto& defaults = platform::defaults();
-    defaults.set(parentIdKey, response.parentId);
-    defaults.set(parentEmailKey, response.email);
-    defaults.set(parentNameKey, response.name);
-    defaults.set(tokenTimestampKey, now);
-    // The store writes every change out as it happens; there is nothing left to flush.
+    if (auto stored = client::Session::signIn(response.token, response.parentId, response.email, response.name);
+        !stored) {
+        log("saveLogin - session not stored: " + stored.error().description());
+        return false;
+    }
+    const platform::WallTime now = platform::clock().now();
+    tokenSavedAt_ = now;
+    platform::defaults().set(tokenTimestampKey, now);
 
     publish(true, QString::fromStdString(response.parentId), QString::fromStdString(response.email),
             QString::fromStdString(response.name), familyId_);
     log("saveLogin - token saved, length: " + lengthOf(response.token));
+    return true;
 }
 
-void AuthState::login(const std::string& token, const std::string& parentId, const std::string& email,
+bool AuthState::login(const std::string& token, const std::string& parentId, const std::string& email,
                       const std::string& name) {
     // Stored before it is announced, as in saveLogin.
-    client::NetworkService::saveToken(token);
-    auto& defaults = platform::defaults();
-    defaults.set(parentIdKey, parentId);
-    defaults.set(parentEmailKey, email);
-    defaults.set(parentNameKey, name);
-
+    if (auto stored = client::Session::signIn(token, parentId, email, name); !stored) {
+        log("login - session not stored: " + stored.error().description());
+        return false;
+    }
     publish(true, QString::fromStdString(parentId), QString::fromStdString(email), QString::fromStdString(name),
             familyId_);
     log("login - token saved, length: " + lengthOf(token));
+    return true;
 }
 
 void AuthState::refreshTokenIfNeeded() {
@@ -130,7 +127,7 @@ void AuthState::refreshTokenIfNeeded() {
 
 void AuthState::startRefresh() {
     const QPointer<AuthState> self(this);
-    const std::uint64_t generation = sessionGeneration_;
+    const std::uint64_t generation = client::Session::generation();
     networkService().refreshToken([self, generation](client::Result<records::AuthResponse> result) {
         platform::mainQueue().async([self, generation, result = std::move(result)] {
             if (!result) {
@@ -146,7 +143,7 @@ void AuthState::startRefresh() {
             }
             // Signing out is final: an answer to a refresh of an ended session must not sign the
             // parent back in.
-            if (!self->isLoggedIn_ || self->sessionGeneration_ != generation) {
+            if (!self->isLoggedIn_ || client::Session::generation() != generation) {
                 log("Token refresh ignored: signed out since the refresh started");
                 return;
             }
@@ -156,9 +153,9 @@ void AuthState::startRefresh() {
 }
 
 void AuthState::logout() {
-    ++sessionGeneration_;
     publish(false, QString(), QString(), QString(), QString());
-    client::NetworkService::clearToken();
+    // Ends the session generation too: a refresh still in flight stores nothing.
+    client::Session::signOut();
 }
 
 void AuthState::publish(bool isLoggedIn, QString parentId, QString email, QString name, QString familyId) {

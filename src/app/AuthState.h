@@ -7,15 +7,15 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-#include <cstdint>
 #include <optional>
 #include <string>
 
 namespace norvanta::app {
 
-// The parent's session on a parent device: whether a parent is signed in, who it is, and when the
-// current session token was stored. The token itself stays with the client's keychain item; of it
-// this object only ever logs the length.
+// The parent's session on a parent device, as the screens see it: whether a parent is signed in,
+// who it is, and when the current session token was stored. The client's Session keeps the token,
+// the parent's identity and the sign-out generation; this object hands it a new session and
+// publishes what it holds. Of the token it only ever logs the length.
 //
 // It keeps the token fresh: at start and each time the scene becomes active it asks the client for
 // a new token when no token time is stored or the token is more than 12 hours old. A refresh that
@@ -34,9 +34,6 @@ class AuthState : public QObject {
 
 public:
     static constexpr const char* tokenTimestampKey = "authTokenTimestamp";
-    static constexpr const char* parentIdKey = "parentId";
-    static constexpr const char* parentEmailKey = "parentEmail";
-    static constexpr const char* parentNameKey = "parentName";
     static constexpr const char* familyIdKey = "familyId";
     // A token older than this is refreshed; exactly this old is not.
     static constexpr double maximumTokenAgeSeconds = 43200;
@@ -58,11 +55,12 @@ public:
     QString initials() const;
 
     void loadState();
-    // Starts a session from an account answer (sign-in, account creation, token refresh).
-    void saveLogin(const records::AuthResponse& response);
+    // Starts a session from an account answer (sign-in, account creation, token refresh). False,
+    // with nothing announced, when the session could not be stored.
+    bool saveLogin(const records::AuthResponse& response);
     // Starts a session that did not come as an account answer (joining a family). Leaves the
-    // token time as it was.
-    void login(const std::string& token, const std::string& parentId, const std::string& email,
+    // token time as it was. False, with nothing announced, when the session could not be stored.
+    bool login(const std::string& token, const std::string& parentId, const std::string& email,
                const std::string& name);
     // The token age check.
     Q_INVOKABLE void refreshTokenIfNeeded();
@@ -88,8 +86,6 @@ private:
     QString name_;
     QString familyId_;
     std::optional<platform::WallTime> tokenSavedAt_;
-    // Moves on with every sign-out; a refresh answer from an earlier session is dropped.
-    std::uint64_t sessionGeneration_ = 0;
 };
 
 }  // namespace norvanta::app

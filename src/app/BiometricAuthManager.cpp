@@ -1,6 +1,7 @@
 #include "app/BiometricAuthManager.h"
 
 #include "app/KeychainService.h"
+#include "app/PropertyAssign.h"
 #include "platform/Biometrics.h"
 #include "platform/Dispatch.h"
 
@@ -120,19 +121,11 @@ void BiometricAuthManager::authenticate(Completion completion) {
 }
 
 void BiometricAuthManager::setBiometricType(BiometricType type) {
-    if (biometricType_ == type) {
-        return;
-    }
-    biometricType_ = type;
-    emit biometricTypeChanged();
+    assignProperty(this, biometricType_, type, &BiometricAuthManager::biometricTypeChanged);
 }
 
 void BiometricAuthManager::setIsBiometricAvailable(bool available) {
-    if (isBiometricAvailable_ == available) {
-        return;
-    }
-    isBiometricAvailable_ = available;
-    emit isBiometricAvailableChanged();
+    assignProperty(this, isBiometricAvailable_, available, &BiometricAuthManager::isBiometricAvailableChanged);
 }
 
 }  // namespace norvanta::app

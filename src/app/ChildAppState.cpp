@@ -1,4 +1,5 @@
 #include "app/ChildAppState.h"
+#include "app/PropertyAssign.h"
 
 #include "platform/Clock.h"
 #include "platform/DefaultsStore.h"
@@ -29,43 +30,35 @@ QDateTime currentDate() {
 ChildAppState::ChildAppState(QObject* parent) : QObject(parent) { loadState(); }
 
 void ChildAppState::setIsEnrolled(bool enrolled) {
-    isEnrolled_ = enrolled;
-    emit isEnrolledChanged();
+    assignProperty(this, isEnrolled_, enrolled, &ChildAppState::isEnrolledChanged);
 }
 
 void ChildAppState::setDeviceID(const QString& id) {
-    deviceID_ = id;
-    emit deviceIDChanged();
+    assignProperty(this, deviceID_, id, &ChildAppState::deviceIDChanged);
 }
 
 void ChildAppState::setDohEndpoint(const QString& endpoint) {
-    dohEndpoint_ = endpoint;
-    emit dohEndpointChanged();
+    assignProperty(this, dohEndpoint_, endpoint, &ChildAppState::dohEndpointChanged);
 }
 
 void ChildAppState::setDohBaseUrl(const QString& url) {
-    dohBaseUrl_ = url;
-    emit dohBaseUrlChanged();
+    assignProperty(this, dohBaseUrl_, url, &ChildAppState::dohBaseUrlChanged);
 }
 
 void ChildAppState::setIsConnectedToServer(bool connected) {
-    isConnectedToServer_ = connected;
-    emit isConnectedToServerChanged();
+    assignProperty(this, isConnectedToServer_, connected, &ChildAppState::isConnectedToServerChanged);
 }
 
 void ChildAppState::setLastCheckinTime(const QDateTime& time) {
-    lastCheckinTime_ = time;
-    emit lastCheckinTimeChanged();
+    assignProperty(this, lastCheckinTime_, time, &ChildAppState::lastCheckinTimeChanged);
 }
 
 void ChildAppState::setIsDohConfigured(bool configured) {
-    isDohConfigured_ = configured;
-    emit isDohConfiguredChanged();
+    assignProperty(this, isDohConfigured_, configured, &ChildAppState::isDohConfiguredChanged);
 }
 
 void ChildAppState::setDohConfigWarning(const QString& warning) {
-    dohConfigWarning_ = warning;
-    emit dohConfigWarningChanged();
+    assignProperty(this, dohConfigWarning_, warning, &ChildAppState::dohConfigWarningChanged);
 }
 
 void ChildAppState::loadState() {

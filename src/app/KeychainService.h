@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/Session.h"
+
 #include <optional>
 #include <string>
 
@@ -10,7 +12,7 @@ namespace norvanta::app {
 // and reports failures only through its results.
 class KeychainService {
 public:
-    static constexpr const char* serviceName = "app.norvanta.credentials";
+    static constexpr const char* serviceName = client::Session::keychainService;
     static constexpr const char* emailKey = "savedEmail";
     static constexpr const char* passwordKey = "savedPassword";
 

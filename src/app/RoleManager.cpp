@@ -1,4 +1,5 @@
 #include "app/RoleManager.h"
+#include "app/PropertyAssign.h"
 
 #include "platform/DefaultsStore.h"
 
@@ -69,18 +70,15 @@ RoleManager::RoleManager(QObject* parent) : QObject(parent) {
 QString RoleManager::selectedRegionText() const { return selectedRegion_ ? rawValue(*selectedRegion_) : QString(); }
 
 void RoleManager::setSelectedRegion(std::optional<Region> region) {
-    selectedRegion_ = region;
-    emit selectedRegionChanged();
+    assignProperty(this, selectedRegion_, region, &RoleManager::selectedRegionChanged);
 }
 
 void RoleManager::setPendingParentSelection(bool pending) {
-    pendingParentSelection_ = pending;
-    emit pendingParentSelectionChanged();
+    assignProperty(this, pendingParentSelection_, pending, &RoleManager::pendingParentSelectionChanged);
 }
 
 void RoleManager::assignRole(DeviceRole role) {
-    currentRole_ = role;
-    emit currentRoleChanged();
+    assignProperty(this, currentRole_, role, &RoleManager::currentRoleChanged);
 }
 
 void RoleManager::setRole(DeviceRole role) {

@@ -1,13 +1,12 @@
 #include "app/onboarding/CountrySelectionView.h"
+#include "app/PropertyAssign.h"
 
 namespace norvanta::app {
 
 CountrySelectionView::CountrySelectionView(QObject* parent) : QObject(parent) {}
 
 void CountrySelectionView::setRoleManager(RoleManager* roleManager) {
-    if (roleManager_ == roleManager) return;
-    roleManager_ = roleManager;
-    emit roleManagerChanged();
+    assignProperty(this, roleManager_, roleManager, &CountrySelectionView::roleManagerChanged);
 }
 
 QStringList CountrySelectionView::regions() const {
@@ -17,8 +16,7 @@ QStringList CountrySelectionView::regions() const {
 }
 
 void CountrySelectionView::selectRegion(RoleManager::Region region) {
-    selectedRegion_ = region;
-    emit selectedRegionChanged();
+    assignProperty(this, selectedRegion_, region, &CountrySelectionView::selectedRegionChanged);
 }
 
 void CountrySelectionView::selectRegion(const QString& region) {

@@ -1,10 +1,10 @@
 #include "app/onboarding/RegionCard.h"
+#include "app/PropertyAssign.h"
 
 namespace norvanta::app {
 
 void RegionCard::setRegion(RoleManager::Region region) {
-    region_ = region;
-    emit regionChanged();
+    assignProperty(this, region_, region, &RegionCard::regionChanged);
 }
 
 void RegionCard::setRegionText(const QString& text) {
@@ -12,15 +12,11 @@ void RegionCard::setRegionText(const QString& text) {
 }
 
 void RegionCard::setIsSelected(bool selected) {
-    if (isSelected_ == selected) return;
-    isSelected_ = selected;
-    emit isSelectedChanged();
+    assignProperty(this, isSelected_, selected, &RegionCard::isSelectedChanged);
 }
 
 void RegionCard::setIsPressed(bool pressed) {
-    if (isPressed_ == pressed) return;
-    isPressed_ = pressed;
-    emit isPressedChanged();
+    assignProperty(this, isPressed_, pressed, &RegionCard::isPressedChanged);
 }
 
 }  // namespace norvanta::app

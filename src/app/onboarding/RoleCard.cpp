@@ -1,30 +1,20 @@
 #include "app/onboarding/RoleCard.h"
+#include "app/PropertyAssign.h"
 
 namespace norvanta::app {
 
-void RoleCard::setRole(RoleManager::DeviceRole role) {
-    role_ = role;
-    emit roleChanged();
-}
+void RoleCard::setRole(RoleManager::DeviceRole role) { assignProperty(this, role_, role, &RoleCard::roleChanged); }
 
-void RoleCard::setIcon(const QString& icon) {
-    icon_ = icon;
-    emit iconChanged();
-}
+void RoleCard::setIcon(const QString& icon) { assignProperty(this, icon_, icon, &RoleCard::iconChanged); }
 
-void RoleCard::setTitle(const QString& title) {
-    title_ = title;
-    emit titleChanged();
-}
+void RoleCard::setTitle(const QString& title) { assignProperty(this, title_, title, &RoleCard::titleChanged); }
 
 void RoleCard::setSubtitle(const QString& subtitle) {
-    subtitle_ = subtitle;
-    emit subtitleChanged();
+    assignProperty(this, subtitle_, subtitle, &RoleCard::subtitleChanged);
 }
 
 void RoleCard::setGradientColors(const QList<QColor>& colors) {
-    gradientColors_ = colors;
-    emit gradientColorsChanged();
+    assignProperty(this, gradientColors_, colors, &RoleCard::gradientColorsChanged);
 }
 
 QColor RoleCard::leadColor() const {
@@ -36,10 +26,6 @@ QColor RoleCard::trailColor() const {
     return gradientColors_.isEmpty() ? QColor(Qt::transparent) : gradientColors_.last();
 }
 
-void RoleCard::setIsPressed(bool pressed) {
-    if (isPressed_ == pressed) return;
-    isPressed_ = pressed;
-    emit isPressedChanged();
-}
+void RoleCard::setIsPressed(bool pressed) { assignProperty(this, isPressed_, pressed, &RoleCard::isPressedChanged); }
 
 }  // namespace norvanta::app

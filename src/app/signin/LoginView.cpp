@@ -2,6 +2,7 @@
 
 #include "app/KeychainService.h"
 #include "app/Services.h"
+#include "app/PropertyAssign.h"
 #include "client/NetworkService.h"
 #include "platform/Dispatch.h"
 
@@ -16,70 +17,32 @@ LoginView::LoginView(QObject* parent) : QObject(parent), biometricManager_(Biome
 }
 
 void LoginView::setAuthState(AuthState* state) {
-    if (authState_ == state) {
-        return;
-    }
-    authState_ = state;
-    emit authStateChanged();
+    assignProperty(this, authState_, state, &LoginView::authStateChanged);
 }
 
 void LoginView::setRoleManager(RoleManager* manager) {
-    if (roleManager_ == manager) {
-        return;
-    }
-    roleManager_ = manager;
-    emit roleManagerChanged();
+    assignProperty(this, roleManager_, manager, &LoginView::roleManagerChanged);
 }
 
 void LoginView::setEmail(const QString& value) {
-    if (email_ == value) {
-        return;
-    }
-    email_ = value;
-    emit emailChanged();
-    emit formValidityChanged();
+    assignProperty(this, email_, value, &LoginView::emailChanged, &LoginView::formValidityChanged);
 }
 
 void LoginView::setPassword(const QString& value) {
-    if (password_ == value) {
-        return;
-    }
-    password_ = value;
-    emit passwordChanged();
-    emit formValidityChanged();
+    assignProperty(this, password_, value, &LoginView::passwordChanged, &LoginView::formValidityChanged);
 }
 
-void LoginView::setShowError(bool value) {
-    if (showError_ == value) {
-        return;
-    }
-    showError_ = value;
-    emit showErrorChanged();
-}
+void LoginView::setShowError(bool value) { assignProperty(this, showError_, value, &LoginView::showErrorChanged); }
 
 void LoginView::setShowRegister(bool value) {
-    if (showRegister_ == value) {
-        return;
-    }
-    showRegister_ = value;
-    emit showRegisterChanged();
+    assignProperty(this, showRegister_, value, &LoginView::showRegisterChanged);
 }
 
 void LoginView::setShowJoinFamily(bool value) {
-    if (showJoinFamily_ == value) {
-        return;
-    }
-    showJoinFamily_ = value;
-    emit showJoinFamilyChanged();
+    assignProperty(this, showJoinFamily_, value, &LoginView::showJoinFamilyChanged);
 }
 
-void LoginView::setRememberMe(bool value) {
-    if (rememberMe_ == value) {
-        return;
-    }
-    rememberMe_ = value;
-    emit rememberMeChanged();
-}
+void LoginView::setRememberMe(bool value) { assignProperty(this, rememberMe_, value, &LoginView::rememberMeChanged); }
 
 bool LoginView::isFormValid() const {
     return !email_.isEmpty() && email_.contains(QLatin1Char('@')) && !password_.isEmpty();
@@ -109,22 +72,10 @@ QString LoginView::biometricName() const {
 
 void LoginView::appear() {
     // The header springs in and the form eases in; the layout animates these changes.
-    if (logoScale_ != 1.0) {
-        logoScale_ = 1.0;
-        emit logoScaleChanged();
-    }
-    if (logoOpacity_ != 1.0) {
-        logoOpacity_ = 1.0;
-        emit logoOpacityChanged();
-    }
-    if (formOpacity_ != 1.0) {
-        formOpacity_ = 1.0;
-        emit formOpacityChanged();
-    }
-    if (formOffset_ != 0.0) {
-        formOffset_ = 0.0;
-        emit formOffsetChanged();
-    }
+    assignProperty(this, logoScale_, 1.0, &LoginView::logoScaleChanged);
+    assignProperty(this, logoOpacity_, 1.0, &LoginView::logoOpacityChanged);
+    assignProperty(this, formOpacity_, 1.0, &LoginView::formOpacityChanged);
+    assignProperty(this, formOffset_, 0.0, &LoginView::formOffsetChanged);
     loadSavedCredentials();
 }
 
@@ -201,8 +152,8 @@ void LoginView::sendLogin(const std::string& email, const std::string& password,
                         (void)keychain.remove(KeychainService::passwordKey);
                     }
                 }
-                if (self->authState_) {
-                    self->authState_->saveLogin(*result);
+                if (self->authState_ && !self->authState_->saveLogin(*result)) {
+                    self->showFailure(QString::fromStdString(client::KeychainFailure{}.description()));
                 }
             });
         });
@@ -213,29 +164,15 @@ void LoginView::showFailure(const QString& message) {
     setShowError(true);
 }
 
-void LoginView::setIsLoading(bool value) {
-    if (isLoading_ == value) {
-        return;
-    }
-    isLoading_ = value;
-    emit isLoadingChanged();
-}
+void LoginView::setIsLoading(bool value) { assignProperty(this, isLoading_, value, &LoginView::isLoadingChanged); }
 
 void LoginView::setErrorMessage(const QString& value) {
-    if (errorMessage_ == value) {
-        return;
-    }
-    errorMessage_ = value;
-    emit errorMessageChanged();
+    assignProperty(this, errorMessage_, value, &LoginView::errorMessageChanged);
 }
 
 void LoginView::setHasSavedCredentials(bool value) {
-    if (hasSavedCredentials_ == value) {
-        return;
-    }
-    hasSavedCredentials_ = value;
-    emit hasSavedCredentialsChanged();
-    emit biometricButtonChanged();
+    assignProperty(this, hasSavedCredentials_, value, &LoginView::hasSavedCredentialsChanged,
+                   &LoginView::biometricButtonChanged);
 }
 
 }  // namespace norvanta::app

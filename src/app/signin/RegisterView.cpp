@@ -1,6 +1,7 @@
 #include "app/signin/RegisterView.h"
 
 #include "app/Services.h"
+#include "app/PropertyAssign.h"
 #include "client/NetworkService.h"
 #include "platform/Dispatch.h"
 
@@ -33,27 +34,15 @@ bool isPunctuation(char32_t c) { return QChar::isPunct(c); }
 RegisterView::RegisterView(QObject* parent) : QObject(parent) {}
 
 void RegisterView::setAuthState(AuthState* state) {
-    if (authState_ == state) {
-        return;
-    }
-    authState_ = state;
-    emit authStateChanged();
+    assignProperty(this, authState_, state, &RegisterView::authStateChanged);
 }
 
 void RegisterView::setRoleManager(RoleManager* manager) {
-    if (roleManager_ == manager) {
-        return;
-    }
-    roleManager_ = manager;
-    emit roleManagerChanged();
+    assignProperty(this, roleManager_, manager, &RegisterView::roleManagerChanged);
 }
 
 void RegisterView::setText(QString& field, const QString& value) {
-    if (field == value) {
-        return;
-    }
-    field = value;
-    emit formChanged();
+    assignProperty(this, field, value, &RegisterView::formChanged);
 }
 
 void RegisterView::setName(const QString& value) { setText(name_, value); }
@@ -63,11 +52,7 @@ void RegisterView::setPassword(const QString& value) { setText(password_, value)
 void RegisterView::setConfirmPassword(const QString& value) { setText(confirmPassword_, value); }
 
 void RegisterView::setShowError(bool value) {
-    if (showError_ == value) {
-        return;
-    }
-    showError_ = value;
-    emit showErrorChanged();
+    assignProperty(this, showError_, value, &RegisterView::showErrorChanged);
 }
 
 int RegisterView::characterCount(const QString& text) {
@@ -162,8 +147,12 @@ void RegisterView::registerAccount() {
                     }
                     return;
                 }
-                if (session) {
-                    session->saveLogin(*result);
+                if (session && !session->saveLogin(*result)) {
+                    if (self) {
+                        self->setErrorMessage(QString::fromStdString(client::KeychainFailure{}.description()));
+                        self->setShowError(true);
+                    }
+                    return;
                 }
                 if (self) {
                     self->dismiss();
@@ -175,19 +164,11 @@ void RegisterView::registerAccount() {
 void RegisterView::dismiss() { emit dismissed(); }
 
 void RegisterView::setIsLoading(bool value) {
-    if (isLoading_ == value) {
-        return;
-    }
-    isLoading_ = value;
-    emit isLoadingChanged();
+    assignProperty(this, isLoading_, value, &RegisterView::isLoadingChanged);
 }
 
 void RegisterView::setErrorMessage(const QString& value) {
-    if (errorMessage_ == value) {
-        return;
-    }
-    errorMessage_ = value;
-    emit errorMessageChanged();
+    assignProperty(this, errorMessage_, value, &RegisterView::errorMessageChanged);
 }
 
 }  // namespace norvanta::app

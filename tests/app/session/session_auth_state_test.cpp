@@ -26,6 +26,8 @@ protected:
         defaults.set("parentEmail", std::string("sam@example.com"));
         defaults.set("parentName", std::string("Sam Park"));
         defaults.set("familyId", std::string("f-3"));
+        // As the next start of the application finds them: nothing read yet.
+        platform::installKeychain(&keychain);
     }
     std::optional<std::string> storedToken() { return keychainText("authToken"); }
     platform::WallTime now() const { return loop.now(); }
@@ -104,6 +106,7 @@ TEST_F(AuthStateTest, TheTokenAgeDecidesTheRefreshAtStart) {
             ASSERT_TRUE(runUntil([&] { return !client->isRefreshingToken(); }));
         }
         keychain.remove(service_, "authToken");
+        platform::installKeychain(&keychain);
     }
     EXPECT_EQ(service.requestCount(), 3u);
 }
@@ -214,6 +217,25 @@ TEST_F(AuthStateTest, ASessionIsAnnouncedOnlyOnceItIsStoredAndWhole) {
         EXPECT_EQ(seen->name, "Pat Lee");
         state.logout();
     }
+}
+
+TEST_F(AuthStateTest, ASessionTheKeychainRefusesIsNeitherStoredNorAnnounced) {
+    test::RefusingKeychain refusing;
+    platform::installKeychain(&refusing);
+    AuthState state;
+    QSignalSpy announced(&state, &AuthState::isLoggedInChanged);
+    platform::LogCapture logs;
+    EXPECT_FALSE(state.saveLogin({"tok-new", "p-1", "pat@example.com", std::nullopt, "Pat Lee", {}, {}, {}}));
+    EXPECT_FALSE(state.login("tok-join", "p-2", "kim@example.com", "Kim"));
+    EXPECT_FALSE(state.isLoggedIn());
+    EXPECT_EQ(announced.count(), 0);
+    EXPECT_EQ(state.tokenSavedAt(), std::nullopt);
+    EXPECT_FALSE(defaults.value("parentEmail"));
+    EXPECT_FALSE(defaults.value("authTokenTimestamp"));
+    EXPECT_TRUE(
+        logs.contains("[AuthState] saveLogin - session not stored: Your sign-in could not be saved securely "
+                      "on this device. Please try again."));
+    platform::installKeychain(&keychain);
 }
 
 TEST_F(AuthStateTest, LogoutAnnouncesTheSignOutFirstThenForgetsTheToken) {

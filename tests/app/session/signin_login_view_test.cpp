@@ -5,6 +5,8 @@
 #include "app/KeychainService.h"
 #include "app/signin/LoginView.h"
 
+#include <QSignalSpy>
+
 #include <chrono>
 #include <memory>
 
@@ -224,6 +226,25 @@ TEST_F(LoginViewTest, AFailedSignInShowsTheErrorAndStoresNothing) {
         EXPECT_EQ(screen->email(), "pat@example.com");
         EXPECT_EQ(screen->password(), "wrong");
     }
+}
+
+TEST_F(LoginViewTest, ASignInTheDeviceCannotKeepSaysSoAndStartsNoSession) {
+    test::RefusingKeychain refusing;
+    platform::installKeychain(&refusing);
+    service.on("POST", loginPath, json(200, authBody("tok-1")));
+    QSignalSpy announced(&auth, &AuthState::isLoggedInChanged);
+    auto screen = makeScreen();
+    screen->setEmail("pat@example.com");
+    screen->setPassword("secret1");
+    screen->setRememberMe(true);
+    screen->login();
+    ASSERT_TRUE(settled(*screen));
+    EXPECT_TRUE(screen->showError());
+    EXPECT_EQ(screen->errorMessage(), "Your sign-in could not be saved securely on this device. Please try again.");
+    EXPECT_FALSE(auth.isLoggedIn());
+    EXPECT_EQ(announced.count(), 0);
+    EXPECT_EQ(client::NetworkService::loadToken(), std::nullopt);
+    platform::installKeychain(&keychain);
 }
 
 TEST_F(LoginViewTest, NoRegionMeansNoServerToAsk) {

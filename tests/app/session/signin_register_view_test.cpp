@@ -163,6 +163,24 @@ TEST_F(RegisterViewTest, CreatesTheAccountWithTheTextsAsTypedAndTheRegion) {
     EXPECT_EQ(keychainText("savedEmail"), std::nullopt);
 }
 
+TEST_F(RegisterViewTest, AnAccountTheDeviceCannotKeepSaysSoAndStaysOpen) {
+    test::RefusingKeychain refusing;
+    platform::installKeychain(&refusing);
+    service.on("POST", registerPath, json(201, authBody("tok-new")));
+    auto screen = makeScreen();
+    QSignalSpy dismissed(screen.get(), &RegisterView::dismissed);
+    QSignalSpy announced(&auth, &AuthState::isLoggedInChanged);
+    fillValid(*screen);
+    screen->registerAccount();
+    ASSERT_TRUE(runUntil([&] { return !screen->isLoading(); }));
+    EXPECT_TRUE(screen->showError());
+    EXPECT_EQ(screen->errorMessage(), "Your sign-in could not be saved securely on this device. Please try again.");
+    EXPECT_EQ(dismissed.count(), 0);
+    EXPECT_EQ(announced.count(), 0);
+    EXPECT_FALSE(auth.isLoggedIn());
+    platform::installKeychain(&keychain);
+}
+
 TEST_F(RegisterViewTest, WithoutAChosenRegionTheRequestCarriesNone) {
     // The client still finds its server (the stored region key); the screen's own region is none.
     roles.setSelectedRegion(std::nullopt);

@@ -64,16 +64,23 @@ TEST_F(AppearanceManagerTest, CyclingStepsThroughTheModesAndStoresEach) {
     EXPECT_EQ(schemes.count(), 3);
 }
 
-TEST_F(AppearanceManagerTest, SettingTheSameModeStoresAndAppliesItAgain) {
+TEST_F(AppearanceManagerTest, SettingTheSameModeStoresItAgainButAnnouncesNothing) {
     store.set(AppearanceManager::modeKey, std::string("Dark"));
     store.writes.clear();
     AppearanceManager manager;
     QSignalSpy schemes(&manager, &AppearanceManager::colorSchemeChanged);
     QSignalSpy dark(&manager, &AppearanceManager::isDarkChanged);
+    QSignalSpy modes(&manager, &AppearanceManager::currentModeChanged);
     manager.setCurrentMode(Mode::Dark);
     EXPECT_EQ(store.writes, (std::vector<std::string>{"set appearanceMode=Dark"}));
+    // Nothing changed, so nothing is announced.
+    EXPECT_EQ(modes.count(), 0);
+    EXPECT_EQ(schemes.count(), 0);
+    EXPECT_EQ(dark.count(), 0);
+    manager.setCurrentMode(Mode::Light);
+    EXPECT_EQ(modes.count(), 1);
     EXPECT_EQ(schemes.count(), 1);
-    EXPECT_EQ(dark.count(), 0);  // nothing visible changes
+    EXPECT_EQ(dark.count(), 1);
 }
 
 TEST_F(AppearanceManagerTest, ForcesTheInterfaceStyleOnEveryWindow) {

@@ -74,10 +74,14 @@ TEST_F(RoleManagerTest, AChildDeviceIgnoresTheParentRole) {
     EXPECT_TRUE(store.writes.empty());
 }
 
-TEST_F(RoleManagerTest, LoadingPublishesTheRoleEvenWhenItIsUnchanged) {
+TEST_F(RoleManagerTest, LoadingAnnouncesTheRoleOnlyWhenItChanged) {
     RoleManager manager;
     QSignalSpy changes(&manager, &RoleManager::currentRoleChanged);
     manager.loadRole();
+    EXPECT_EQ(changes.count(), 0);
+    manager.setRole(RoleManager::DeviceRole::Parent);
+    EXPECT_EQ(changes.count(), 1);
+    manager.setRole(RoleManager::DeviceRole::Parent);
     EXPECT_EQ(changes.count(), 1);
 }
 
