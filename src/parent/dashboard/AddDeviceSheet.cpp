@@ -42,13 +42,7 @@ void AddDeviceSheet::setShowManualEnrollment(bool value) {
     emit showManualEnrollmentChanged();
 }
 
-void AddDeviceSheet::finishEnrollment() {
-    // Closing this sheet takes the inner screen away with it.
-    setShowScanner(false);
-    setShowManualEnrollment(false);
-    emit dismissRequested();
-    emit completed();
-}
+void AddDeviceSheet::finishEnrollment() { emit completed(); }
 
 void AddDeviceSheet::cancel() { emit dismissRequested(); }
 

@@ -12,7 +12,9 @@ namespace norvanta::parent {
 
 // The sheet that adds a device to one child: "Phone or Tablet" opens the enrolment scanner,
 // "Game Console or Smart TV" the manual enrolment, each for this child. It sends nothing itself.
-// A finished enrolment closes the sheet first and then reports completion; "Cancel" only closes.
+// A finished enrolment is reported with `completed`, on which the presenter closes the sheet and
+// then reloads (DeviceListView::addDeviceFinished): closing the sheet ends the screens inside it,
+// so the one signal carries both steps in their order. "Cancel" only asks to close.
 class AddDeviceSheet : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(AddDeviceSheetModel)
@@ -42,7 +44,7 @@ public:
 
     Q_INVOKABLE void chooseScan() { setShowScanner(true); }
     Q_INVOKABLE void chooseManual() { setShowManualEnrollment(true); }
-    // The inner screen's "Done": close this sheet, then report the finished enrolment.
+    // The inner screen's "Done": report the finished enrolment (the presenter closes, then reloads).
     Q_INVOKABLE void finishEnrollment();
     // "Cancel": close this sheet; nothing is reported.
     Q_INVOKABLE void cancel();
@@ -54,7 +56,7 @@ signals:
     void showManualEnrollmentChanged();
     // The sheet asks its presenter to close it.
     void dismissRequested();
-    // A device was enrolled; emitted after dismissRequested.
+    // A device was enrolled.
     void completed();
 
 private:

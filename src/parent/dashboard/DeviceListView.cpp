@@ -5,6 +5,7 @@
 #include "parent/dashboard/ChildDashboardCard.h"
 #include "parent/dashboard/RelativeUpdateText.h"
 #include "platform/Environment.h"
+#include "records/Coding.h"
 
 #include <QGuiApplication>
 #include <QTimeZone>
@@ -293,6 +294,11 @@ void DeviceListView::clearSelectedChild() {
     emit selectedChildChanged();
 }
 
+void DeviceListView::addDeviceFinished() {
+    setShowAddDevice(false);
+    loadChildren();
+}
+
 void DeviceListView::addChildClosed() {
     setShowAddChild(false);
     loadChildren();
@@ -302,6 +308,14 @@ void DeviceListView::cycleTheme() {
     if (appearanceManager_) {
         appearanceManager_->cycleMode();
     }
+}
+
+void DeviceListView::showPreview(const QString& childrenJson) {
+    const QByteArray utf8 = childrenJson.toUtf8();
+    auto response = records::read<records::ChildrenResponse>(std::string_view(utf8.constData(), utf8.size()));
+    setIsLoading(false);
+    setChildren(response ? std::move(response->children) : std::vector<records::ChildProfileWithDevices>{});
+    setCardsAppeared(true);
 }
 
 void DeviceListView::setIsLoading(bool value) {

@@ -140,10 +140,15 @@ public:
     Q_INVOKABLE void addDevice(int index);
     // The detail sheet was closed.
     Q_INVOKABLE void clearSelectedChild();
+    // A device was enrolled from the add-device sheet: close the sheet, then reload.
+    Q_INVOKABLE void addDeviceFinished();
     // The add-child sheet was closed, however: reload.
     Q_INVOKABLE void addChildClosed();
     // The theme entry of the account menu.
     Q_INVOKABLE void cycleTheme();
+    // For previews: shows the children of a children answer (JSON) as if a load had returned
+    // them, without a request or a timer. A text that does not read shows the empty family.
+    Q_INVOKABLE void showPreview(const QString& childrenJson);
 
 signals:
     void authStateChanged();

@@ -5,6 +5,7 @@
 #include "parent/dashboard/ManualSetupInstructions.h"
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
+#include "records/Coding.h"
 
 #include <QPointer>
 
@@ -149,6 +150,17 @@ void ManualEnrollmentView::enroll() {
                 self->setShowError(true);
             });
         });
+}
+
+void ManualEnrollmentView::showPreview(const QString& responseJson) {
+    const QByteArray utf8 = responseJson.toUtf8();
+    auto response = records::read<records::ManualEnrollmentResponse>(std::string_view(utf8.constData(), utf8.size()));
+    if (!response) {
+        return;
+    }
+    enrollmentResult_ = std::move(*response);
+    emit instructionsChanged();
+    setShowInstructions(true);
 }
 
 void ManualEnrollmentView::back() { setShowInstructions(false); }

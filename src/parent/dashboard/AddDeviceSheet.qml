@@ -1,0 +1,185 @@
+import QtQuick
+import QtQuick.Layouts
+import Norvanta
+
+// Adding a device to one child: scan the QR code of a phone or tablet, or register a game console
+// or smart TV by hand. A finished enrolment reports `completed`; the presenter then closes the sheet
+// and reloads.
+FocusScope {
+    id: root
+    objectName: "addDeviceSheet"
+    focus: true
+    property string childId
+    property string childName
+    property AuthState authState
+    // For previews: "" or "sheet" shows the options.
+    property string previewState: ""
+    property bool animated: previewState === ""
+    readonly property alias model: sheet
+    signal closeRequested()
+    signal completed()
+
+    AddDeviceSheetModel {
+        id: sheet
+        childId: root.childId
+        childName: root.childName
+        authState: root.authState
+        onDismissRequested: root.closeRequested()
+        onCompleted: root.completed()
+    }
+    Component.onCompleted: if (previewState !== "") { childId = "c-1"; childName = "Mia" }
+
+    Rectangle { anchors.fill: parent; color: (Theme.dark ? DashboardTheme.screenBackgroundDark : DashboardTheme.screenBackgroundLight) }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+        enabled: !sheet.showScanner && !sheet.showManualEnrollment
+
+        SheetBar {
+            Layout.fillWidth: true
+            title: "Add Device"
+            trailingText: "Cancel"
+            onTrailingClicked: sheet.cancel()
+        }
+
+        AdaptiveContent {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            ColumnLayout {
+                width: parent.width
+                spacing: Theme.sectionSpacing
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    Layout.topMargin: Theme.sectionSpacing
+                    spacing: Theme.labelSpacing
+                    ChildAvatarView {
+                        Layout.alignment: Qt.AlignHCenter
+                        childName: root.childName
+                        size: DashboardTheme.sheetAvatarSize
+                        fontSize: Theme.titleSize
+                    }
+                    Text {
+                        objectName: "addDeviceTitle"
+                        Layout.alignment: Qt.AlignHCenter
+                        text: sheet.title
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.headlineSize
+                        font.weight: Font.DemiBold
+                        color: Theme.primaryText
+                    }
+                    Text {
+                        Layout.alignment: Qt.AlignHCenter
+                        text: "Choose how you want to add a device"
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.subheadlineSize
+                        color: Theme.secondaryText
+                    }
+                }
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    Layout.leftMargin: Theme.standardPadding
+                    Layout.rightMargin: Theme.standardPadding
+                    spacing: Theme.standardPadding
+                    Option {
+                        objectName: "scanOption"
+                        focus: true
+                        symbol: "qrcode.viewfinder"
+                        tint: Colors.brandBlue
+                        title: "Phone or Tablet"
+                        subtitle: "Scan QR code on the child's device"
+                        onClicked: sheet.chooseScan()
+                    }
+                    Option {
+                        objectName: "manualOption"
+                        symbol: "gamecontroller.fill"
+                        tint: Colors.brandTeal
+                        title: "Game Console or Smart TV"
+                        subtitle: "Configure DNS settings manually"
+                        onClicked: sheet.chooseManual()
+                    }
+                }
+                Item { Layout.fillHeight: true }
+            }
+        }
+    }
+
+    SheetPresenter {
+        presented: sheet.showScanner
+        animated: root.animated
+        onDismissRequested: sheet.showScanner = false
+        sheet: Component {
+            ScannerView {
+                childId: root.childId
+                animated: root.animated
+                onCloseRequested: root.model.showScanner = false
+                onEnrollmentCompleted: root.model.finishEnrollment()
+            }
+        }
+    }
+    SheetPresenter {
+        presented: sheet.showManualEnrollment
+        animated: root.animated
+        onDismissRequested: sheet.showManualEnrollment = false
+        sheet: Component {
+            ManualEnrollmentView {
+                childId: root.childId
+                animated: root.animated
+                onCloseRequested: root.model.showManualEnrollment = false
+                onEnrollmentCompleted: root.model.finishEnrollment()
+            }
+        }
+    }
+
+    Keys.onEscapePressed: sheet.cancel()
+
+    component Option: Pressable {
+        id: option
+        property string symbol
+        property color tint
+        property string title
+        property string subtitle
+        Layout.fillWidth: true
+        implicitHeight: optionCard.implicitHeight
+        accessibleName: title + ", " + subtitle
+        focusRadius: Theme.cardRadius
+        Card {
+            id: optionCard
+            anchors.left: parent.left
+            anchors.right: parent.right
+            RowLayout {
+                width: parent.width
+                spacing: DashboardTheme.rowSpacing
+                Rectangle {
+                    implicitWidth: DashboardTheme.optionIconSize
+                    implicitHeight: DashboardTheme.optionIconSize
+                    radius: Theme.buttonRadius
+                    color: Colors.opacity(option.tint, Theme.tintFillOpacity)
+                    SymbolIcon { anchors.centerIn: parent; name: option.symbol; size: Theme.title2Size; color: option.tint }
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: Theme.cardLineSpacing
+                    Text {
+                        text: option.title
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.headlineSize
+                        font.weight: Font.DemiBold
+                        color: Theme.primaryText
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        wrapMode: Text.WordWrap
+                        text: option.subtitle
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.captionSize
+                        color: Theme.secondaryText
+                    }
+                }
+                SymbolIcon { name: "chevron.right"; size: Theme.bodySize; color: Theme.secondaryText }
+            }
+        }
+    }
+}

@@ -1,0 +1,28 @@
+import QtQuick
+import Norvanta
+
+// A child's avatar: a circle in the child's colour at low opacity with the name's first
+// character, upper-cased and bold, in that colour. An empty name leaves the circle without a letter.
+Rectangle {
+    id: root
+    property string childName
+    property real size: DashboardTheme.avatarSize
+    property real fontSize: Theme.title2Size
+    readonly property color childColor: ChildAvatar.color(childName)
+
+    implicitWidth: size
+    implicitHeight: size
+    radius: size / 2
+    color: Colors.opacity(childColor, DashboardTheme.avatarFillOpacity)
+    Accessible.ignored: true
+
+    Text {
+        objectName: "avatarInitial"
+        anchors.centerIn: parent
+        text: ChildAvatar.initial(root.childName)
+        font.family: Theme.fontFamily
+        font.pixelSize: root.fontSize
+        font.weight: Font.Bold
+        color: root.childColor
+    }
+}

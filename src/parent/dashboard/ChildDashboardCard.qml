@@ -1,0 +1,190 @@
+import QtQuick
+import QtQuick.Layouts
+import Norvanta
+
+// A child on the dashboard: avatar, name, device and online counts (the child's area opens the
+// child's detail), the "Add Device" tile, and the first three devices with their presence.
+Card {
+    id: root
+    // A card map of DeviceListViewModel.childCards.
+    property var child: ({})
+    signal tapped()
+    signal addDeviceTapped()
+    readonly property var devices: child.devices || []
+
+    padding: 0
+    implicitHeight: column.implicitHeight
+
+    ColumnLayout {
+        id: column
+        width: root.width
+        spacing: 0
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.minimumHeight: DashboardTheme.headerMinHeight
+            spacing: 0
+
+            Pressable {
+                objectName: "childArea"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.minimumHeight: DashboardTheme.headerMinHeight
+                implicitHeight: header.implicitHeight + 2 * Theme.standardPadding
+                accessibleName: (root.child.name || "") + ", " + (root.child.deviceCount || 0) + " devices"
+                focusRadius: Theme.cardRadius
+                onClicked: root.tapped()
+
+                RowLayout {
+                    id: header
+                    anchors.fill: parent
+                    anchors.margins: Theme.standardPadding
+                    spacing: DashboardTheme.rowSpacing
+
+                    ChildAvatarView { childName: root.child.name || "" }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: Theme.cardLineSpacing
+                        Text {
+                            objectName: "childName"
+                            Layout.fillWidth: true
+                            elide: Text.ElideRight
+                            text: root.child.name || ""
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Theme.headlineSize
+                            font.weight: Font.DemiBold
+                            color: Theme.primaryText
+                        }
+                        RowLayout {
+                            spacing: DashboardTheme.chipSpacing
+                            Rectangle {
+                                objectName: "deviceCountChip"
+                                implicitWidth: countRow.implicitWidth + 2 * DashboardTheme.chipHorizontalPadding
+                                implicitHeight: countRow.implicitHeight + 2 * DashboardTheme.chipVerticalPadding
+                                radius: DashboardTheme.chipRadius
+                                color: (Theme.dark ? DashboardTheme.chipFillDark : DashboardTheme.chipFillLight)
+                                RowLayout {
+                                    id: countRow
+                                    anchors.centerIn: parent
+                                    spacing: DashboardTheme.counterLineSpacing
+                                    SymbolIcon { name: "iphone"; size: Theme.caption2Size; color: Theme.secondaryText }
+                                    Text {
+                                        text: String(root.child.deviceCount || 0)
+                                        font.family: Theme.fontFamily
+                                        font.pixelSize: Theme.captionSize
+                                        color: Theme.secondaryText
+                                    }
+                                }
+                            }
+                            RowLayout {
+                                objectName: "onlineChip"
+                                visible: root.child.showsOnlineChip || false
+                                spacing: DashboardTheme.counterLineSpacing
+                                readonly property bool anyOnline: (root.child.onlineCount || 0) > 0
+                                Rectangle {
+                                    implicitWidth: DashboardTheme.presenceDotSize
+                                    implicitHeight: DashboardTheme.presenceDotSize
+                                    radius: width / 2
+                                    color: parent.anyOnline ? Colors.brandGreen : Colors.neutralGray
+                                }
+                                Text {
+                                    text: root.child.onlineText || ""
+                                    font.family: Theme.fontFamily
+                                    font.pixelSize: Theme.captionSize
+                                    color: parent.anyOnline ? Colors.brandGreen : Theme.secondaryText
+                                }
+                            }
+                        }
+                    }
+                    SymbolIcon { name: "chevron.right"; size: Theme.captionSize; color: Theme.secondaryText }
+                }
+            }
+
+            Pressable {
+                objectName: "addDeviceTile"
+                Layout.preferredWidth: DashboardTheme.addTileWidth
+                Layout.fillHeight: true
+                accessibleName: "Add Device for " + (root.child.name || "")
+                onClicked: root.addDeviceTapped()
+                Rectangle {
+                    anchors.fill: parent
+                    color: Colors.opacity(Colors.brandBlue, DashboardTheme.faintTintOpacity)
+                }
+                ColumnLayout {
+                    anchors.centerIn: parent
+                    spacing: Theme.labelSpacing
+                    Rectangle {
+                        Layout.alignment: Qt.AlignHCenter
+                        implicitWidth: DashboardTheme.addCircleSize
+                        implicitHeight: DashboardTheme.addCircleSize
+                        radius: width / 2
+                        color: Colors.opacity(Colors.brandBlue, DashboardTheme.tileTintOpacity)
+                        SymbolIcon { anchors.centerIn: parent; name: "plus"; size: Theme.title2Size; color: Colors.brandBlue }
+                    }
+                    Text {
+                        Layout.alignment: Qt.AlignHCenter
+                        text: "Add Device"
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.captionSize
+                        font.weight: Font.DemiBold
+                        color: Colors.brandBlue
+                    }
+                }
+            }
+        }
+
+        // ---- Devices ----
+        Rectangle {
+            visible: root.devices.length > 0
+            Layout.fillWidth: true
+            Layout.leftMargin: Theme.standardPadding
+            Layout.rightMargin: Theme.standardPadding
+            Layout.preferredHeight: Theme.hairline
+            color: Colors.opacity(Colors.neutralGray, Theme.dividerOpacity)
+        }
+        ColumnLayout {
+            objectName: "deviceRows"
+            visible: root.devices.length > 0
+            Layout.fillWidth: true
+            Layout.leftMargin: Theme.standardPadding
+            Layout.rightMargin: Theme.standardPadding
+            Layout.topMargin: DashboardTheme.deviceRowVerticalPadding
+            Layout.bottomMargin: DashboardTheme.deviceRowVerticalPadding
+            spacing: DashboardTheme.deviceRowSpacing
+            Repeater {
+                model: root.devices
+                RowLayout {
+                    required property var modelData
+                    Layout.fillWidth: true
+                    spacing: Theme.labelSpacing
+                    SymbolIcon {
+                        Layout.preferredWidth: DashboardTheme.deviceSymbolWidth
+                        name: modelData.iconName
+                        size: Theme.captionSize
+                        color: modelData.isOnline ? Colors.brandBlue : Colors.neutralGray
+                    }
+                    Text {
+                        objectName: "deviceLabel"
+                        Layout.fillWidth: true
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        text: modelData.label
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.captionSize
+                        color: Theme.primaryText
+                    }
+                    OnlineStatusIndicator { isOnline: modelData.isOnline; size: DashboardTheme.presenceDotSize }
+                }
+            }
+            Text {
+                objectName: "overflowLine"
+                visible: (root.child.overflowText || "") !== ""
+                Layout.alignment: Qt.AlignHCenter
+                text: root.child.overflowText || ""
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.caption2Size
+                color: Theme.secondaryText
+            }
+        }
+    }
+}

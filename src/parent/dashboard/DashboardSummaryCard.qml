@@ -1,0 +1,99 @@
+import QtQuick
+import QtQuick.Layouts
+import Norvanta
+
+// The dashboard's summary: children, devices and devices online, the refresh button (a spinner
+// while a background refresh runs), and the auto-refresh footer with the time of the last fetch.
+Card {
+    id: root
+    property DeviceListViewModel model
+
+    ColumnLayout {
+        width: parent.width
+        spacing: DashboardTheme.summarySpacing
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: DashboardTheme.counterSpacing
+            Counter { objectName: "childCounter"; number: root.model.childCount; label: root.model.childLabel; tint: Colors.brandBlue }
+            CounterDivider {}
+            Counter { objectName: "deviceCounter"; number: root.model.deviceCount; label: root.model.deviceLabel; tint: Colors.brandGreen }
+            CounterDivider {}
+            Counter { objectName: "onlineCounter"; number: root.model.onlineCount; label: "Online"; tint: Colors.brandTeal }
+            Item { Layout.fillWidth: true }
+            Pressable {
+                objectName: "summaryRefreshButton"
+                implicitWidth: DashboardTheme.refreshButtonSize
+                implicitHeight: DashboardTheme.refreshButtonSize
+                enabled: !root.model.isBackgroundRefreshing
+                accessibleName: "Refresh"
+                focusRadius: Theme.buttonRadius
+                onClicked: root.model.loadChildren()
+                Rectangle {
+                    anchors.fill: parent
+                    radius: Theme.buttonRadius
+                    color: Colors.opacity(Colors.brandBlue, Theme.tintFillOpacity)
+                }
+                SymbolIcon {
+                    anchors.centerIn: parent
+                    name: "arrow.clockwise"
+                    size: Theme.title2Size
+                    color: Colors.brandBlue
+                    opacity: root.model.isBackgroundRefreshing ? 0 : 1
+                }
+                ActivityIndicator {
+                    anchors.centerIn: parent
+                    visible: root.model.isBackgroundRefreshing
+                    isAnimating: visible
+                    color: Colors.brandBlue
+                }
+            }
+        }
+
+        RowLayout {
+            objectName: "refreshFooter"
+            spacing: DashboardTheme.footerSpacing
+            Rectangle {
+                implicitWidth: DashboardTheme.footerDotSize
+                implicitHeight: DashboardTheme.footerDotSize
+                radius: width / 2
+                color: Colors.brandGreen
+            }
+            FooterText { text: "Auto-refresh every 30s" }
+            FooterText { text: "•" }
+            FooterText { objectName: "refreshText"; text: root.model.refreshText }
+        }
+    }
+
+    component Counter: ColumnLayout {
+        property int number: 0
+        property string label
+        property color tint
+        spacing: DashboardTheme.counterLineSpacing
+        Accessible.role: Accessible.StaticText
+        Accessible.name: number + " " + label
+        Text {
+            text: String(parent.number)
+            font.family: Theme.roundedFontFamily
+            font.pixelSize: DashboardTheme.counterSize
+            font.weight: Font.Bold
+            color: parent.tint
+        }
+        Text {
+            text: parent.label
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.captionSize
+            color: Theme.secondaryText
+        }
+    }
+    component CounterDivider: Rectangle {
+        implicitWidth: Theme.hairline
+        implicitHeight: DashboardTheme.counterDividerHeight
+        color: Colors.opacity(Colors.neutralGray, Theme.dividerOpacity)
+    }
+    component FooterText: Text {
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.caption2Size
+        color: Theme.secondaryText
+    }
+}

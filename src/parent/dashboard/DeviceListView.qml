@@ -1,0 +1,337 @@
+import QtQuick
+import QtQuick.Layouts
+import Norvanta
+
+// The parent's dashboard, "My Family": the summary of children, devices and devices online, the
+// home network card, one card per child and "Add Another Child"; the account menu (settings,
+// family members, home network, theme, logout) and the ways to every other parent screen, all
+// sheets. The list refreshes itself every 30 seconds while the dashboard is shown.
+FocusScope {
+    id: root
+    objectName: "deviceListView"
+    focus: true
+    property AuthState authState
+    property AppearanceManager appearanceManager
+    // For previews: "loading", "empty", "list", "menu", "logout"; each without motion or requests.
+    property string previewState: ""
+    property bool animated: previewState === ""
+    property bool menuOpen: previewState === "menu"
+    readonly property alias model: view
+    readonly property bool sheetShown: view.showAddChild || Object.keys(view.selectedChild).length > 0
+        || view.showSettings || view.showHomeNetwork || view.showFamilyMembers || view.showAddDevice
+    readonly property bool covered: sheetShown || view.showLogoutConfirmation || menuOpen
+
+    DeviceListViewModel {
+        id: view
+        authState: root.authState
+        appearanceManager: root.appearanceManager
+    }
+
+    Component.onCompleted: {
+        if (previewState === "") {
+            view.appear()
+        } else if (previewState !== "loading") {
+            view.showPreview(previewState === "empty" ? "{}" : DashboardPreviewData.children)
+            view.showLogoutConfirmation = previewState === "logout"
+        }
+    }
+    Component.onDestruction: view.disappear()
+
+    Rectangle { anchors.fill: parent; color: (Theme.dark ? DashboardTheme.screenBackgroundDark : DashboardTheme.screenBackgroundLight) }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+        enabled: !root.covered
+
+        // ---- Navigation bar ----
+        Rectangle {
+            objectName: "dashboardBar"
+            Layout.fillWidth: true
+            Layout.preferredHeight: Theme.navigationBarHeight
+            color: Theme.dark ? Theme.navigationBarDark : Theme.navigationBarLight
+            Pressable {
+                id: accountButton
+                objectName: "accountMenuButton"
+                anchors.left: parent.left
+                anchors.leftMargin: Theme.standardPadding
+                anchors.verticalCenter: parent.verticalCenter
+                implicitWidth: accountRow.implicitWidth
+                implicitHeight: accountRow.implicitHeight
+                accessibleName: "Account menu"
+                focusRadius: DashboardTheme.accountCircleSize / 2
+                onClicked: root.menuOpen = true
+                RowLayout {
+                    id: accountRow
+                    spacing: DashboardTheme.accountSpacing
+                    GradientBox {
+                        implicitWidth: DashboardTheme.accountCircleSize
+                        implicitHeight: DashboardTheme.accountCircleSize
+                        cornerRadius: DashboardTheme.accountCircleSize / 2
+                        colors: [Colors.brandBlue, Colors.brandBlueDeep]
+                        Text {
+                            objectName: "accountInitials"
+                            anchors.centerIn: parent
+                            text: root.authState ? root.authState.initials : ""
+                            font.family: Theme.fontFamily
+                            font.pixelSize: DashboardTheme.accountInitialsSize
+                            font.weight: Font.DemiBold
+                            color: Theme.labelOnAccent
+                        }
+                    }
+                    SymbolIcon { name: "chevron.down"; size: Theme.captionSize; color: Theme.secondaryText }
+                }
+            }
+            Text {
+                anchors.centerIn: parent
+                text: "My Family"
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.navigationTitleSize
+                font.weight: Font.DemiBold
+                color: Theme.primaryText
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            RowLayout {
+                anchors.right: parent.right
+                anchors.rightMargin: Theme.standardPadding
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: DashboardTheme.barItemSpacing
+                BarSymbolButton {
+                    objectName: "barRefreshButton"
+                    symbol: "arrow.clockwise"
+                    accessibleName: "Refresh"
+                    onClicked: view.loadChildren()
+                }
+                BarSymbolButton {
+                    objectName: "barAddChildButton"
+                    symbol: "plus"
+                    bold: true
+                    accessibleName: "Add Child"
+                    onClicked: view.showAddChild = true
+                }
+            }
+            Rectangle {
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.bottom: parent.bottom
+                height: Math.max(Theme.alertSeparatorHeight, 1 / Screen.devicePixelRatio)
+                color: Theme.dark ? Theme.navigationBarShadowDark : Theme.navigationBarShadowLight
+            }
+        }
+
+        // ---- Content ----
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            ColumnLayout {
+                objectName: "loadingView"
+                visible: view.content === DeviceListViewModel.Loading
+                anchors.centerIn: parent
+                spacing: DashboardTheme.loadingSpacing
+                LargeActivityIndicator { Layout.alignment: Qt.AlignHCenter; isAnimating: parent.visible }
+                Text {
+                    Layout.alignment: Qt.AlignHCenter
+                    text: "Loading..."
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.subheadlineSize
+                    color: Theme.secondaryText
+                }
+            }
+
+            DashboardEmptyFamily {
+                objectName: "emptyFamilyView"
+                visible: view.content === DeviceListViewModel.EmptyFamily
+                anchors.fill: parent
+                onAddChild: view.showAddChild = true
+                onHomeNetwork: view.showHomeNetwork = true
+            }
+
+            Flickable {
+                id: scroller
+                objectName: "dashboardList"
+                visible: view.content === DeviceListViewModel.List
+                anchors.fill: parent
+                contentWidth: width
+                contentHeight: listContent.implicitHeight
+                boundsBehavior: Flickable.DragOverBounds
+                clip: true
+                onVisibleChanged: if (visible) view.listShown()
+
+                AdaptiveContent {
+                    id: listContent
+                    width: scroller.width
+                    maxWidth: Theme.wideContentMaxWidth
+                    implicitHeight: listColumn.implicitHeight
+
+                    ColumnLayout {
+                        id: listColumn
+                        x: Theme.standardPadding
+                        width: listContent.contentWidth - 2 * Theme.standardPadding
+                        spacing: 0
+
+                        DashboardSummaryCard {
+                            objectName: "summaryCard"
+                            Layout.fillWidth: true
+                            Layout.topMargin: DashboardTheme.listTopInset
+                            model: view
+                        }
+                        DashboardHomeNetworkCard {
+                            objectName: "homeNetworkCard"
+                            Layout.fillWidth: true
+                            Layout.topMargin: DashboardTheme.cardGap
+                            onClicked: view.showHomeNetwork = true
+                        }
+                        Repeater {
+                            model: view.childCards
+                            ChildDashboardCard {
+                                id: card
+                                required property var modelData
+                                required property int index
+                                objectName: "childCard_" + modelData.id
+                                Layout.fillWidth: true
+                                Layout.topMargin: DashboardTheme.cardGap
+                                child: modelData
+                                opacity: view.cardsAppeared ? 1 : 0
+                                transform: Translate {
+                                    y: view.cardsAppeared ? 0 : DashboardTheme.cardFadeOffset
+                                    Behavior on y { enabled: root.animated; CardFade { delay: card.index * DashboardTheme.cardFadeStagger } }
+                                }
+                                Behavior on opacity { enabled: root.animated; CardFade { delay: card.index * DashboardTheme.cardFadeStagger } }
+                                onTapped: view.openChild(index)
+                                onAddDeviceTapped: view.addDevice(index)
+                            }
+                        }
+                        DashedButton {
+                            objectName: "addAnotherChildButton"
+                            Layout.fillWidth: true
+                            Layout.topMargin: DashboardTheme.cardGap
+                            Layout.bottomMargin: DashboardTheme.listBottomInset
+                            text: "Add Another Child"
+                            symbol: "plus.circle.fill"
+                            onClicked: view.showAddChild = true
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // ---- Account menu ----
+    DashboardAccountMenu {
+        objectName: "accountMenu"
+        shown: root.menuOpen
+        animated: root.animated
+        themeTitle: view.themeTitle
+        themeSymbol: view.themeSymbol
+        onCloseRequested: root.menuOpen = false
+        onSettings: { root.menuOpen = false; view.showSettings = true }
+        onFamilyMembers: { root.menuOpen = false; view.showFamilyMembers = true }
+        onHomeNetwork: { root.menuOpen = false; view.showHomeNetwork = true }
+        onTheme: view.cycleTheme()
+        onLogout: { root.menuOpen = false; view.showLogoutConfirmation = true }
+    }
+
+    // ---- Sheets ----
+    SheetPresenter {
+        presented: view.showSettings
+        animated: root.animated
+        returnFocusTo: accountButton
+        onDismissRequested: view.showSettings = false
+        sheet: Component {
+            SettingsView {
+                authState: root.authState
+                appearanceManager: root.appearanceManager
+                animated: root.animated
+                onCloseRequested: view.showSettings = false
+            }
+        }
+    }
+    SheetPresenter {
+        presented: view.showAddDevice
+        animated: root.animated
+        onDismissRequested: view.showAddDevice = false
+        sheet: Component {
+            AddDeviceSheet {
+                childId: view.childForNewDevice.id || ""
+                childName: view.childForNewDevice.name || ""
+                authState: root.authState
+                animated: root.animated
+                onCloseRequested: view.showAddDevice = false
+                onCompleted: view.addDeviceFinished()
+            }
+        }
+    }
+    SheetPresenter {
+        presented: view.showAddChild
+        animated: root.animated
+        onDismissRequested: view.addChildClosed()
+        sheet: Component {
+            SheetPlaceholder {
+                screenName: "AddChildView"
+                summary: "Adding a child profile comes with the child profiles part."
+                onCloseRequested: view.addChildClosed()
+            }
+        }
+    }
+    SheetPresenter {
+        presented: Object.keys(view.selectedChild).length > 0
+        animated: root.animated
+        onDismissRequested: view.clearSelectedChild()
+        sheet: Component {
+            SheetPlaceholder {
+                screenName: "ChildDetailView"
+                summary: (view.selectedChild.name || "") + "'s devices, filtering and activity come with the child profiles part."
+                onCloseRequested: view.clearSelectedChild()
+            }
+        }
+    }
+    SheetPresenter {
+        presented: view.showHomeNetwork
+        animated: root.animated
+        onDismissRequested: view.showHomeNetwork = false
+        sheet: Component {
+            SheetPlaceholder {
+                screenName: "HomeNetworkView"
+                summary: "The home network comes with the family and home network part."
+                onCloseRequested: view.showHomeNetwork = false
+            }
+        }
+    }
+    SheetPresenter {
+        presented: view.showFamilyMembers
+        animated: root.animated
+        onDismissRequested: view.showFamilyMembers = false
+        sheet: Component {
+            SheetPlaceholder {
+                screenName: "FamilyMembersView"
+                summary: "Family members and invitations come with the family and home network part."
+                onCloseRequested: view.showFamilyMembers = false
+            }
+        }
+    }
+
+    ConfirmationAlert {
+        objectName: "logoutConfirmation"
+        shown: view.showLogoutConfirmation
+        animated: root.animated
+        actionSheet: true
+        title: "Logout?"
+        message: "Are you sure you want to logout?"
+        confirmText: "Logout"
+        onConfirmed: view.logout()
+        onCancelled: view.showLogoutConfirmation = false
+    }
+
+    // The cards fade one after another: each waits 0.1 s per card before it.
+    component CardFade: SequentialAnimation {
+        property int delay: 0
+        PauseAnimation { duration: delay }
+        NumberAnimation {
+            duration: DashboardTheme.cardFadeDuration
+            easing.type: Easing.BezierSpline
+            easing.bezierCurve: Theme.easeOutCurve
+        }
+    }
+}

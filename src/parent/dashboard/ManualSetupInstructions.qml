@@ -1,0 +1,182 @@
+import QtQuick
+import QtQuick.Layouts
+import Norvanta
+
+// The DNS set-up instructions of a registered console or TV: the confirmation, the DNS server
+// address with "Copy IP Address", the numbered steps and the note, all as the service sent them.
+ColumnLayout {
+    id: root
+    objectName: "manualSetupInstructions"
+    // ManualEnrollmentViewModel.instructions.
+    property var content: ({})
+    spacing: Theme.sectionSpacing
+
+    ColumnLayout {
+        Layout.fillWidth: true
+        Layout.topMargin: Theme.sectionSpacing
+        spacing: Theme.headerSpacing
+        Rectangle {
+            Layout.alignment: Qt.AlignHCenter
+            implicitWidth: DashboardTheme.instructionsBadgeSize
+            implicitHeight: DashboardTheme.instructionsBadgeSize
+            radius: width / 2
+            color: Colors.opacity(Colors.brandGreen, Theme.tintFillOpacity)
+            SymbolIcon { anchors.centerIn: parent; name: "checkmark.circle.fill"; size: DashboardTheme.manualBadgeSymbolSize; color: Colors.brandGreen }
+        }
+        Text {
+            Layout.alignment: Qt.AlignHCenter
+            text: "Device Added!"
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.title2Size
+            font.weight: Font.Bold
+            color: Theme.primaryText
+        }
+        Text {
+            objectName: "instructionsHeaderLine"
+            Layout.fillWidth: true
+            horizontalAlignment: Text.AlignHCenter
+            wrapMode: Text.WordWrap
+            text: root.content.headerLine || ""
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.subheadlineSize
+            color: Theme.secondaryText
+        }
+    }
+
+    Card {
+        objectName: "dnsServerCard"
+        Layout.fillWidth: true
+        Layout.leftMargin: Theme.standardPadding
+        Layout.rightMargin: Theme.standardPadding
+        shadowColor: "transparent"
+        ColumnLayout {
+            width: parent.width
+            spacing: Theme.standardPadding
+            RowLayout {
+                SymbolIcon { name: "server.rack"; color: Colors.brandBlue }
+                Heading { text: "DNS Server" }
+            }
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: dnsBox.implicitHeight + 2 * Theme.standardPadding
+                radius: Theme.buttonRadius
+                color: (Theme.dark ? DashboardTheme.chipFillDark : DashboardTheme.chipFillLight)
+                ColumnLayout {
+                    id: dnsBox
+                    x: Theme.standardPadding
+                    y: Theme.standardPadding
+                    width: parent.width - 2 * Theme.standardPadding
+                    spacing: Theme.labelSpacing
+                    RowLayout {
+                        Layout.fillWidth: true
+                        Text {
+                            text: "IP Address:"
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Theme.bodySize
+                            color: Theme.secondaryText
+                        }
+                        Item { Layout.fillWidth: true }
+                        Text {
+                            objectName: "dnsServerAddress"
+                            text: root.content.dnsServerIP || ""
+                            font.family: "monospace"
+                            font.pixelSize: DashboardTheme.dnsAddressSize
+                            font.weight: Font.DemiBold
+                            color: Colors.brandBlue
+                        }
+                    }
+                    LinkButton {
+                        objectName: "copyIPAddressButton"
+                        symbol: "doc.on.doc"
+                        text: "Copy IP Address"
+                        fontWeight: Font.Normal
+                        onClicked: ManualSetupInstructionsModel.copyIPAddress(root.content.dnsServerIP || "")
+                    }
+                }
+            }
+        }
+    }
+
+    Card {
+        objectName: "stepsCard"
+        Layout.fillWidth: true
+        Layout.leftMargin: Theme.standardPadding
+        Layout.rightMargin: Theme.standardPadding
+        shadowColor: "transparent"
+        ColumnLayout {
+            width: parent.width
+            spacing: Theme.standardPadding
+            RowLayout {
+                Layout.fillWidth: true
+                SymbolIcon { name: "list.number"; color: Colors.brandBlue }
+                Heading { Layout.fillWidth: true; text: root.content.stepsHeading || "" }
+            }
+            Repeater {
+                model: root.content.steps || []
+                RowLayout {
+                    required property var modelData
+                    Layout.fillWidth: true
+                    spacing: Theme.standardPadding
+                    Rectangle {
+                        Layout.alignment: Qt.AlignTop
+                        implicitWidth: DashboardTheme.stepBadgeSize
+                        implicitHeight: DashboardTheme.stepBadgeSize
+                        radius: width / 2
+                        color: Colors.opacity(Colors.brandBlue, Theme.tintFillOpacity)
+                        Text {
+                            anchors.centerIn: parent
+                            text: String(modelData.number)
+                            font.family: Theme.fontFamily
+                            font.pixelSize: DashboardTheme.stepNumberSize
+                            font.weight: Font.Bold
+                            color: Colors.brandBlue
+                        }
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        Layout.alignment: Qt.AlignTop
+                        wrapMode: Text.WordWrap
+                        text: modelData.text
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.subheadlineSize
+                        color: Theme.primaryText
+                    }
+                }
+            }
+        }
+    }
+
+    Rectangle {
+        objectName: "noteBox"
+        Layout.fillWidth: true
+        Layout.leftMargin: Theme.standardPadding
+        Layout.rightMargin: Theme.standardPadding
+        Layout.bottomMargin: Theme.sectionSpacing
+        implicitHeight: noteRow.implicitHeight + 2 * Theme.standardPadding
+        radius: Theme.buttonRadius
+        color: Colors.opacity(Colors.brandOrange, Theme.tintFillOpacity)
+        RowLayout {
+            id: noteRow
+            x: Theme.standardPadding
+            y: Theme.standardPadding
+            width: parent.width - 2 * Theme.standardPadding
+            spacing: Theme.labelSpacing
+            SymbolIcon { name: "info.circle.fill"; color: Colors.brandOrange }
+            Text {
+                Layout.fillWidth: true
+                wrapMode: Text.WordWrap
+                text: root.content.note || ""
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.captionSize
+                color: Theme.secondaryText
+            }
+        }
+    }
+
+    component Heading: Text {
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.headlineSize
+        font.weight: Font.DemiBold
+        color: Theme.primaryText
+    }
+}

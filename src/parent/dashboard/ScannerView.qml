@@ -1,0 +1,203 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Norvanta
+
+// Completing the enrolment of a child's phone or tablet: the camera until a QR code is read, then
+// the device's name and "Complete Enrollment", then the confirmation with "Done".
+FocusScope {
+    id: root
+    objectName: "scannerView"
+    focus: true
+    property string childId
+    // For previews: "camera", "scanned", "processing", "success", "error".
+    property string previewState: ""
+    property bool animated: previewState === ""
+    readonly property alias model: view
+    readonly property int shownState: previewState === "success" ? ScannerViewModel.Success : view.state
+    signal closeRequested()
+    signal enrollmentCompleted()
+
+    ScannerViewModel {
+        id: view
+        childId: root.childId
+        onDismissRequested: root.closeRequested()
+        onEnrollmentCompleted: root.enrollmentCompleted()
+    }
+    Component.onCompleted: {
+        if (previewState === "scanned" || previewState === "error" || previewState === "processing")
+            view.handleScannedCode(previewState === "error" ? "not an enrolment code" : DashboardPreviewData.qrPayload)
+    }
+
+    Rectangle { anchors.fill: parent; color: Theme.background }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+        enabled: !view.showError
+
+        SheetBar {
+            Layout.fillWidth: true
+            z: 2
+            title: "Add Device"
+            leadingText: "Cancel"
+            onLeadingClicked: view.cancel()
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            // ---- Camera ----
+            Item {
+                objectName: "cameraState"
+                anchors.fill: parent
+                visible: root.shownState === ScannerViewModel.Camera
+                Rectangle { anchors.fill: parent; color: "black" }
+                CameraPreview {
+                    objectName: "cameraPreview"
+                    anchors.fill: parent
+                    // Leaving the camera state stops the camera; coming back builds a new one.
+                    active: parent.visible && root.previewState === ""
+                }
+                ColumnLayout {
+                    anchors.fill: parent
+                    spacing: 0
+                    Item { Layout.fillHeight: true }
+                    Rectangle {
+                        Layout.alignment: Qt.AlignHCenter
+                        implicitWidth: DashboardTheme.viewfinderSize
+                        implicitHeight: DashboardTheme.viewfinderSize
+                        radius: DashboardTheme.viewfinderRadius
+                        color: "transparent"
+                        border.width: DashboardTheme.viewfinderLine
+                        border.color: "white"
+                    }
+                    Rectangle {
+                        Layout.alignment: Qt.AlignHCenter
+                        Layout.topMargin: DashboardTheme.hintGap
+                        implicitWidth: hint.implicitWidth + 2 * Theme.standardPadding
+                        implicitHeight: hint.implicitHeight + 2 * Theme.standardPadding
+                        radius: DashboardTheme.hintRadius
+                        color: Qt.rgba(0, 0, 0, DashboardTheme.scrimOpacity)
+                        Text {
+                            id: hint
+                            anchors.centerIn: parent
+                            text: "Point camera at QR code on child's device"
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Theme.headlineSize
+                            font.weight: Font.DemiBold
+                            color: "white"
+                        }
+                    }
+                    Item { Layout.fillHeight: true }
+                }
+            }
+
+            // ---- Code scanned ----
+            ColumnLayout {
+                objectName: "scannedState"
+                visible: root.shownState === ScannerViewModel.CodeScanned
+                anchors.centerIn: parent
+                width: Math.min(parent.width, Theme.contentMaxWidth)
+                spacing: Theme.sectionSpacing
+                SymbolIcon { Layout.alignment: Qt.AlignHCenter; name: "qrcode"; size: DashboardTheme.scannedSymbolSize; color: Colors.brandBlue }
+                Text {
+                    Layout.alignment: Qt.AlignHCenter
+                    text: "QR Code Scanned"
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.title2Size
+                    font.weight: Font.Bold
+                    color: Theme.primaryText
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    Layout.leftMargin: DashboardTheme.formMargin
+                    Layout.rightMargin: DashboardTheme.formMargin
+                    spacing: Theme.labelSpacing
+                    Text {
+                        text: "Device Name (optional)"
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.captionSize
+                        color: Theme.secondaryText
+                    }
+                    DashboardTextField {
+                        objectName: "deviceNameField"
+                        Layout.fillWidth: true
+                        focus: true
+                        text: view.deviceName
+                        placeholderText: "e.g., Emma's iPad"
+                        accessibleName: "Device Name (optional)"
+                        onTextEdited: view.deviceName = text
+                    }
+                }
+                GradientButton {
+                    objectName: "completeEnrollmentButton"
+                    Layout.fillWidth: true
+                    Layout.leftMargin: DashboardTheme.formMargin
+                    Layout.rightMargin: DashboardTheme.formMargin
+                    colors: [Colors.brandBlue]
+                    text: "Complete Enrollment"
+                    busy: view.isProcessing || root.previewState === "processing"
+                    enabled: !busy
+                    onClicked: view.completeEnrollment()
+                }
+                LinkButton {
+                    objectName: "scanAgainButton"
+                    Layout.alignment: Qt.AlignHCenter
+                    text: "Scan Again"
+                    onClicked: view.rescan()
+                }
+            }
+
+            // ---- Success ----
+            ColumnLayout {
+                objectName: "successState"
+                visible: root.shownState === ScannerViewModel.Success
+                anchors.centerIn: parent
+                width: Math.min(parent.width, Theme.contentMaxWidth)
+                spacing: DashboardTheme.successSpacing
+                SymbolIcon { Layout.alignment: Qt.AlignHCenter; name: "checkmark.circle.fill"; size: DashboardTheme.successSymbolSize; color: Colors.brandGreen }
+                Text {
+                    Layout.alignment: Qt.AlignHCenter
+                    text: "Device Enrolled!"
+                    font.family: Theme.fontFamily
+                    font.pixelSize: DashboardTheme.successTitleSize
+                    font.weight: Font.Bold
+                    color: Theme.primaryText
+                }
+                Text {
+                    Layout.fillWidth: true
+                    Layout.leftMargin: Theme.standardPadding
+                    Layout.rightMargin: Theme.standardPadding
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    text: "The device has been successfully added to your account."
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.bodySize
+                    color: Theme.secondaryText
+                }
+                GradientButton {
+                    objectName: "doneButton"
+                    Layout.fillWidth: true
+                    Layout.leftMargin: DashboardTheme.formMargin
+                    Layout.rightMargin: DashboardTheme.formMargin
+                    focus: root.shownState === ScannerViewModel.Success
+                    colors: [Colors.brandBlue]
+                    text: "Done"
+                    onClicked: view.finish()
+                }
+            }
+        }
+    }
+
+    AlertBox {
+        objectName: "scannerErrorAlert"
+        shown: view.showError
+        animated: root.animated
+        title: "Error"
+        message: view.errorMessage
+        onAccepted: view.rescan()
+    }
+    Keys.onEscapePressed: view.cancel()
+}

@@ -1,0 +1,282 @@
+import QtQuick
+import QtQuick.Layouts
+import Norvanta
+
+// The parent's settings: the signed-in account, the family members, the colour scheme, the
+// version, and deleting the account (confirmation, then the password sheet).
+FocusScope {
+    id: root
+    objectName: "settingsView"
+    focus: true
+    property AuthState authState
+    property AppearanceManager appearanceManager
+    // For previews: "list", "confirm", "password", "deleting", "error".
+    property string previewState: ""
+    property bool animated: previewState === ""
+    readonly property alias model: view
+    signal closeRequested()
+
+    SettingsViewModel {
+        id: view
+        authState: root.authState
+        appearanceManager: root.appearanceManager
+        onDismissRequested: root.closeRequested()
+    }
+    Component.onCompleted: {
+        view.showDeleteAccountConfirmation = previewState === "confirm"
+        view.showDeleteAccountPassword = previewState === "password" || previewState === "deleting"
+        if (previewState === "password") view.deleteAccountPassword = "secret"
+    }
+
+    Rectangle { anchors.fill: parent; color: (Theme.dark ? DashboardTheme.screenBackgroundDark : DashboardTheme.screenBackgroundLight) }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+        enabled: !view.showDeleteAccountConfirmation && !view.showDeleteAccountPassword && !view.showDeleteError
+                 && !view.showFamilyMembers
+
+        SheetBar {
+            Layout.fillWidth: true
+            z: 2
+            title: "Settings"
+            trailingText: "Done"
+            trailingBold: true
+            onTrailingClicked: view.done()
+        }
+
+        Flickable {
+            id: scroller
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            contentWidth: width
+            contentHeight: sections.implicitHeight
+            boundsBehavior: Flickable.DragOverBounds
+
+            AdaptiveContent {
+                width: scroller.width
+                implicitHeight: sections.implicitHeight
+                ColumnLayout {
+                    id: sections
+                    x: Theme.standardPadding
+                    width: parent.width - 2 * Theme.standardPadding
+                    spacing: 0
+
+                    SectionHeader { text: "Account" }
+                    Group {
+                        RowLayout {
+                            objectName: "accountRow"
+                            Layout.fillWidth: true
+                            Layout.margins: Theme.standardPadding
+                            spacing: Theme.standardPadding
+                            GradientBox {
+                                implicitWidth: DashboardTheme.settingsAvatarSize
+                                implicitHeight: DashboardTheme.settingsAvatarSize
+                                cornerRadius: width / 2
+                                colors: [Colors.brandBlue, Colors.brandBlueDeep]
+                                Text {
+                                    anchors.centerIn: parent
+                                    text: root.authState ? root.authState.initials : ""
+                                    font.family: Theme.fontFamily
+                                    font.pixelSize: Theme.headlineSize
+                                    font.weight: Font.DemiBold
+                                    color: Theme.labelOnAccent
+                                }
+                            }
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: Theme.cardLineSpacing
+                                Text {
+                                    objectName: "accountDisplayName"
+                                    text: root.authState ? root.authState.displayName : ""
+                                    font.family: Theme.fontFamily
+                                    font.pixelSize: Theme.headlineSize
+                                    font.weight: Font.DemiBold
+                                    color: Theme.primaryText
+                                }
+                                Text {
+                                    text: root.authState ? root.authState.email : ""
+                                    font.family: Theme.fontFamily
+                                    font.pixelSize: Theme.captionSize
+                                    color: Theme.secondaryText
+                                }
+                            }
+                        }
+                    }
+
+                    SectionHeader { text: "Family" }
+                    Group {
+                        Row {
+                            objectName: "familyMembersRow"
+                            symbol: "person.3.fill"
+                            text: "Family Members"
+                            chevron: true
+                            onClicked: view.showFamilyMembers = true
+                        }
+                    }
+
+                    SectionHeader { text: "Appearance" }
+                    Group {
+                        Repeater {
+                            model: view.appearanceModes
+                            Row {
+                                required property var modelData
+                                required property int index
+                                objectName: "appearance" + modelData.title
+                                symbol: modelData.symbol
+                                text: modelData.title
+                                checked: root.appearanceManager !== null && root.appearanceManager.currentMode === modelData.mode
+                                accessibleRole: Accessible.RadioButton
+                                divider: index > 0
+                                onClicked: view.chooseMode(modelData.mode)
+                            }
+                        }
+                    }
+
+                    SectionHeader { text: "About" }
+                    Group {
+                        RowLayout {
+                            Layout.fillWidth: true
+                            Layout.preferredHeight: DashboardTheme.settingsRowHeight
+                            Layout.leftMargin: Theme.standardPadding
+                            Layout.rightMargin: Theme.standardPadding
+                            Text { text: "Version"; font.family: Theme.fontFamily; font.pixelSize: Theme.bodySize; color: Theme.primaryText }
+                            Item { Layout.fillWidth: true }
+                            Text { objectName: "versionText"; text: view.version; font.family: Theme.fontFamily; font.pixelSize: Theme.bodySize; color: Theme.secondaryText }
+                        }
+                    }
+
+                    SectionHeader { text: "Account" }
+                    Group {
+                        Row {
+                            objectName: "deleteAccountRow"
+                            symbol: "trash.fill"
+                            text: "Delete Account"
+                            tint: DashboardTheme.systemRed
+                            textColor: DashboardTheme.systemRed
+                            onClicked: view.requestAccountDeletion()
+                        }
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        Layout.topMargin: Theme.labelSpacing
+                        Layout.leftMargin: Theme.standardPadding
+                        Layout.rightMargin: Theme.standardPadding
+                        Layout.bottomMargin: Theme.sectionSpacing
+                        wrapMode: Text.WordWrap
+                        text: "Permanently deletes your account and all associated data including devices, policies, DNS logs, and family data. This action cannot be undone."
+                        font.family: Theme.fontFamily
+                        font.pixelSize: DashboardTheme.sectionHeaderSize
+                        color: Theme.secondaryText
+                    }
+                }
+            }
+        }
+    }
+
+    SheetPresenter {
+        presented: view.showDeleteAccountPassword
+        animated: root.animated
+        // Dragging the sheet away keeps the typed password; "Cancel" forgets it.
+        onDismissRequested: view.showDeleteAccountPassword = false
+        sheet: Component {
+            DeleteAccountSheet {
+                model: view
+                deleting: view.isDeletingAccount || root.previewState === "deleting"
+            }
+        }
+    }
+    SheetPresenter {
+        presented: view.showFamilyMembers
+        animated: root.animated
+        onDismissRequested: view.showFamilyMembers = false
+        sheet: Component {
+            SheetPlaceholder {
+                screenName: "FamilyMembersView"
+                summary: "Family members and invitations come with the family and home network part."
+                onCloseRequested: view.showFamilyMembers = false
+            }
+        }
+    }
+
+    ConfirmationAlert {
+        objectName: "deleteAccountConfirmation"
+        shown: view.showDeleteAccountConfirmation
+        animated: root.animated
+        title: "Delete Account?"
+        message: "This will permanently delete your account and all associated data including devices, policies, DNS logs, and family data. This action cannot be undone."
+        confirmText: "Continue"
+        onConfirmed: view.continueAccountDeletion()
+        onCancelled: view.showDeleteAccountConfirmation = false
+    }
+    AlertBox {
+        objectName: "deleteErrorAlert"
+        shown: view.showDeleteError || root.previewState === "error"
+        animated: root.animated
+        title: "Error"
+        message: root.previewState === "error" ? "Incorrect password. Please try again." : view.deleteAccountError
+        onAccepted: view.showDeleteError = false
+    }
+    Keys.onEscapePressed: view.done()
+
+    component SectionHeader: Text {
+        Layout.fillWidth: true
+        Layout.topMargin: Theme.sectionSpacing
+        Layout.bottomMargin: Theme.labelSpacing
+        Layout.leftMargin: Theme.standardPadding
+        text: ""
+        font.family: Theme.fontFamily
+        font.pixelSize: DashboardTheme.sectionHeaderSize
+        font.capitalization: Font.AllUppercase
+        color: Theme.secondaryText
+    }
+    component Group: Card {
+        Layout.fillWidth: true
+        radius: Theme.buttonRadius
+        padding: 0
+        shadowColor: "transparent"
+        default property alias rows: groupColumn.data
+        implicitHeight: groupColumn.implicitHeight
+        ColumnLayout {
+            id: groupColumn
+            width: parent.width
+            spacing: 0
+        }
+    }
+    component Row: Pressable {
+        id: row
+        property string symbol
+        property string text
+        property bool chevron: false
+        property bool checked: false
+        property bool divider: false
+        property color tint: Colors.brandBlue
+        property color textColor: Theme.primaryText
+        Layout.fillWidth: true
+        Layout.preferredHeight: DashboardTheme.settingsRowHeight
+        accessibleName: text
+        Accessible.checkable: accessibleRole === Accessible.RadioButton
+        Accessible.checked: checked
+        focusRadius: Theme.focusRingGap
+        Rectangle {
+            visible: row.divider
+            anchors.top: parent.top
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.leftMargin: Theme.standardPadding + DashboardTheme.settingsIconWidth + Theme.standardPadding
+            height: Theme.hairline
+            color: Colors.opacity(Colors.neutralGray, Theme.dividerOpacity)
+        }
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: Theme.standardPadding
+            anchors.rightMargin: Theme.standardPadding
+            spacing: Theme.standardPadding
+            SymbolIcon { Layout.preferredWidth: DashboardTheme.settingsIconWidth; name: row.symbol; color: row.tint }
+            Text { Layout.fillWidth: true; text: row.text; font.family: Theme.fontFamily; font.pixelSize: Theme.bodySize; color: row.textColor }
+            SymbolIcon { visible: row.chevron; name: "chevron.right"; size: Theme.captionSize; color: Theme.secondaryText }
+            SymbolIcon { objectName: "checkmark"; visible: row.checked; name: "checkmark"; color: Colors.brandBlue }
+        }
+    }
+}
