@@ -12,15 +12,16 @@ Item {
     Loader {
         objectName: "childScreen"
         anchors.fill: parent
+        focus: true
         sourceComponent: root.isEnrolled ? home : enrollment
     }
 
     Component {
         id: home
-        ChildHomePlaceholder { childAppState: root.childAppState }
+        ChildHomeView { childAppState: root.childAppState }
     }
     Component {
         id: enrollment
-        ChildEnrollmentPlaceholder { childAppState: root.childAppState }
+        ChildEnrollmentView { childAppState: root.childAppState }
     }
 }

@@ -154,6 +154,23 @@ void ChildEnrollmentView::cancelEnrollment() {
     setDeviceId(QString());
 }
 
+void ChildEnrollmentView::showForPreview(const QString& state) {
+    if (state == QLatin1String("starting")) {
+        setIsLoading(true);
+        return;
+    }
+    if (state != QLatin1String("code") && state != QLatin1String("stopped")) return;
+    setEnrollmentCode(QStringLiteral("K7P2QD"));
+    setDeviceId(QStringLiteral("3f1d2c4b-5a69-4c59-9a8e-0b7c6f1e2d4a"));
+    setQrCodeData(QString::fromStdString(
+        qrPayload({"K7P2QD", "3f1d2c4b-5a69-4c59-9a8e-0b7c6f1e2d4a", deviceName().toStdString(), "ios"})));
+    // Shown as polling without a worker behind it.
+    if (state == QLatin1String("code")) {
+        isPolling_ = true;
+        emit isPollingChanged();
+    }
+}
+
 void ChildEnrollmentView::showAlert(const QString& message) {
     setErrorMessage(message);
     setShowError(true);

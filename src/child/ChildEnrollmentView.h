@@ -63,6 +63,9 @@ public:
     Q_INVOKABLE void startEnrollment();
     void startPolling();
     Q_INVOKABLE void cancelEnrollment();
+    // Shows one state without the service, for previews: "starting", "code" (waiting) or
+    // "stopped" (the code after a "completed" without an endpoint).
+    Q_INVOKABLE void showForPreview(const QString& state);
 
     // The enrolment QR payload: the compact JSON of QRCodeData.
     static std::string qrPayload(const records::QRCodeData& data);

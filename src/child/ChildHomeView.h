@@ -9,6 +9,8 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <optional>
+
 namespace norvanta::child {
 
 // The home screen of an enrolled child device: whether the device is in touch with the service
@@ -39,7 +41,7 @@ class ChildHomeView : public QObject {
     Q_PROPERTY(QString lastCheckinText READ lastCheckinText NOTIFY stateChanged)
 
 public:
-    enum class ProtectionCard { active, connecting, disconnected, protectionRequired };
+    enum class ProtectionCard { Active, Connecting, Disconnected, ProtectionRequired };
     Q_ENUM(ProtectionCard)
 
     explicit ChildHomeView(QObject* parent = nullptr);
@@ -73,6 +75,9 @@ public:
     Q_INVOKABLE void statusCircleShown();
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void enableProtection();
+    // Shows one state without the service or the VPN, for previews: "active", "connecting",
+    // "disconnected", "required" (with a warning) or "offline" (nothing reached yet).
+    Q_INVOKABLE void showForPreview(const QString& state);
 
 signals:
     void childAppStateChanged();
@@ -82,6 +87,12 @@ signals:
     void stateChanged();
 
 private:
+    struct Preview {
+        bool serverConnected;
+        ProtectionCard card;
+        QString warning;
+    };
+    std::optional<Preview> preview_;
     QPointer<app::ChildAppState> childAppState_;
     QMetaObject::Connection stateConnections_[4];
     bool showSettings_ = false;

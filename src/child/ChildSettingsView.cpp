@@ -56,6 +56,7 @@ void ChildSettingsView::forceSync() {
 }
 
 void ChildSettingsView::resetEnrollment() {
+    setShowResetConfirmation(false);
     BackgroundService::shared().stopTimers();
     if (childAppState_) childAppState_->reset();
     emit dismiss();

@@ -1,5 +1,6 @@
 #include "app/QmlModule.h"
 #include "platform/DefaultsStore.h"
+#include "platform/VpnPreferences.h"
 
 #include <QGuiApplication>
 #include <QQuickWindow>
@@ -19,8 +20,13 @@ int main(int argc, char* argv[]) {
     // No test may touch the real defaults file; each fixture installs its own store over this one.
     norvanta::platform::MemoryDefaultsStore fallback;
     norvanta::platform::installDefaults(&fallback);
+    // Nor the saved VPN configurations, which a child screen reaches through the shared manager.
+    norvanta::platform::MemoryDefaultsStore vpnStore;
+    norvanta::platform::VPNPreferences vpnPreferences(vpnStore);
+    norvanta::platform::installVPNPreferences(&vpnPreferences);
     ::testing::InitGoogleTest(&argc, argv);
     const int result = RUN_ALL_TESTS();
+    norvanta::platform::installVPNPreferences(nullptr);
     norvanta::platform::installDefaults(nullptr);
     return result;
 }

@@ -69,11 +69,11 @@ TEST_P(ChildScreensByVPN, TheHomeAndSettingsScreensFollowTheVPNState) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ChildScreensByVPN,
     ::testing::Values(
-        VPNCase{"Connected", 3, "Active", ChildHomeView::ProtectionCard::active, false, false},
-        VPNCase{"Connecting", 2, "Connecting...", ChildHomeView::ProtectionCard::connecting, true, false},
-        VPNCase{"Reasserting", 4, "Connecting...", ChildHomeView::ProtectionCard::connecting, true, false},
-        VPNCase{"ConfiguredButDown", 1, "Disconnected", ChildHomeView::ProtectionCard::disconnected, true, false},
-        VPNCase{"NothingConfigured", std::nullopt, "Needs Setup", ChildHomeView::ProtectionCard::protectionRequired,
+        VPNCase{"Connected", 3, "Active", ChildHomeView::ProtectionCard::Active, false, false},
+        VPNCase{"Connecting", 2, "Connecting...", ChildHomeView::ProtectionCard::Connecting, true, false},
+        VPNCase{"Reasserting", 4, "Connecting...", ChildHomeView::ProtectionCard::Connecting, true, false},
+        VPNCase{"ConfiguredButDown", 1, "Disconnected", ChildHomeView::ProtectionCard::Disconnected, true, false},
+        VPNCase{"NothingConfigured", std::nullopt, "Needs Setup", ChildHomeView::ProtectionCard::ProtectionRequired,
                 false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
@@ -135,7 +135,7 @@ TEST_F(ChildScreensTest, TheEnableActionsConfigureAgainAfterAnEarlierAttempt) {
     loop.advance(platform::Seconds(1.5));
     EXPECT_EQ(saved().size(), 1u);
     EXPECT_TRUE(service.hasAttemptedDNSConfig());
-    EXPECT_EQ(home.protectionCard(), ChildHomeView::ProtectionCard::active);
+    EXPECT_EQ(home.protectionCard(), ChildHomeView::ProtectionCard::Active);
 }
 
 TEST_F(ChildScreensTest, SettingsShowTheDeviceIdentifierCut) {

@@ -205,13 +205,12 @@ TEST_F(RoutingTest, TheChildBranchFollowsTheEnrolment) {
     makeChildDevice(false);
     NorvantaApp app;
     ASSERT_TRUE(showRoot(app));
-    ASSERT_TRUE(ui.isShown("childEnrollmentPlaceholder"));
-    EXPECT_EQ(ui.text("notBuiltTitle"), "ChildEnrollmentView is not built yet");
+    ASSERT_TRUE(ui.isShown("childEnrollmentView"));
     app.childAppState()->saveEnrollment("dev-1", "https://doh.example/q/abc", std::nullopt, std::nullopt);
-    EXPECT_FALSE(ui.isShown("childEnrollmentPlaceholder"));
-    EXPECT_TRUE(ui.isShown("childHomePlaceholder"));
+    EXPECT_FALSE(ui.isShown("childEnrollmentView"));
+    EXPECT_TRUE(ui.isShown("childHomeView"));
     app.childAppState()->reset();
-    EXPECT_TRUE(ui.isShown("childEnrollmentPlaceholder"));
+    EXPECT_TRUE(ui.isShown("childEnrollmentView"));
 }
 
 TEST_F(RoutingTest, CreatingAnAccountFromTheSignInScreenOpensTheDashboard) {

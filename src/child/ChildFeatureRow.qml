@@ -1,0 +1,26 @@
+import QtQuick
+import QtQuick.Layouts
+import Norvanta
+
+// One line of the enrolment screen's feature list: a blue symbol and its text.
+RowLayout {
+    id: root
+    property string icon
+    property string text
+    spacing: ChildTheme.featureSpacing
+
+    SymbolIcon {
+        Layout.preferredWidth: ChildTheme.featureSymbolWidth
+        name: root.icon
+        size: ChildTheme.featureSymbolSize
+        color: ChildTheme.childBlue
+    }
+    Text {
+        Layout.fillWidth: true
+        text: root.text
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.subheadlineSize
+        color: Theme.secondaryText
+        wrapMode: Text.WordWrap
+    }
+}

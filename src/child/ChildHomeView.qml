@@ -1,0 +1,429 @@
+import QtQuick
+import QtQuick.Layouts
+import Norvanta
+
+// The home screen of an enrolled child device: the link to the service, the state of DNS
+// protection with the action that fits it, the last check-in, and the way to the settings.
+FocusScope {
+    id: root
+    objectName: "childHomeView"
+    focus: true
+    property ChildAppState childAppState
+    // "active", "connecting", "disconnected", "required" or "offline": one protection state each.
+    property string previewState: ""
+    property bool animated: previewState === ""
+    readonly property alias model: view
+    Binding { target: ChildTheme; property: "dark"; value: Theme.dark }
+    readonly property bool sheetShown: view.showSettings || view.showDoHInstructions
+
+    ChildHomeViewModel {
+        id: view
+        childAppState: root.childAppState
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: ChildTheme.groupedBackground
+    }
+
+    // ---- Navigation bar: the title and the gear ----
+    Rectangle {
+        id: bar
+        objectName: "childHomeBar"
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: Theme.navigationBarHeight
+        z: 1
+        color: Theme.dark ? Theme.navigationBarDark : Theme.navigationBarLight
+        enabled: !root.sheetShown
+        Text {
+            anchors.centerIn: parent
+            text: "Norvanta"
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.navigationTitleSize
+            font.weight: Font.DemiBold
+            color: Theme.primaryText
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
+        }
+        LinkButton {
+            id: settingsButton
+            objectName: "childSettingsButton"
+            anchors.right: parent.right
+            anchors.rightMargin: Theme.standardPadding
+            anchors.verticalCenter: parent.verticalCenter
+            symbol: "gear"
+            symbolSize: ChildTheme.gearSize
+            accessibleName: "Settings"
+            onClicked: view.showSettings = true
+        }
+        Rectangle {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: Theme.hairline
+            color: Theme.dark ? Theme.navigationBarShadowDark : Theme.navigationBarShadowLight
+        }
+    }
+
+    Flickable {
+        id: scroller
+        objectName: "childHomeScroll"
+        anchors.fill: parent
+        anchors.topMargin: bar.height
+        enabled: !root.sheetShown
+        contentWidth: width
+        contentHeight: content.implicitHeight + 2 * Theme.standardPadding
+        boundsBehavior: Flickable.DragOverBounds
+
+        AdaptiveContent {
+            id: content
+            y: Theme.standardPadding
+            width: scroller.width
+            implicitHeight: column.implicitHeight
+
+            ColumnLayout {
+                id: column
+                x: Theme.standardPadding
+                width: content.contentWidth - 2 * Theme.standardPadding
+                spacing: Theme.sectionSpacing
+
+                // ---- Header ----
+                ColumnLayout {
+                    Layout.alignment: Qt.AlignHCenter
+                    Layout.topMargin: ChildTheme.homeHeaderTop
+                    Layout.bottomMargin: ChildTheme.homeHeaderBottom
+                    spacing: Theme.headerSpacing
+                    Item {
+                        Layout.alignment: Qt.AlignHCenter
+                        Layout.preferredWidth: ChildTheme.homeLogoSize
+                        Layout.preferredHeight: ChildTheme.homeLogoSize
+                        Shadow {
+                            source: homeLogo
+                            color: Colors.opacity(ChildTheme.blue, Theme.accentShadowOpacity)
+                            radius: Theme.buttonShadowRadius
+                            offsetY: Theme.buttonShadowY
+                            cornerRadius: ChildTheme.homeLogoSize / 2
+                        }
+                        Image {
+                            id: homeLogo
+                            anchors.fill: parent
+                            source: "NorvantaLogo.svg"
+                            sourceSize: Qt.size(2 * ChildTheme.homeLogoSize, 2 * ChildTheme.homeLogoSize)
+                            fillMode: Image.PreserveAspectFit
+                            Accessible.role: Accessible.Graphic
+                            Accessible.name: "Norvanta"
+                        }
+                    }
+                    Text {
+                        Layout.alignment: Qt.AlignHCenter
+                        text: "Norvanta Child"
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.title2Size
+                        font.weight: Font.Bold
+                        color: Theme.primaryText
+                    }
+                    Text {
+                        Layout.alignment: Qt.AlignHCenter
+                        text: "Your internet is being monitored for safety"
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.subheadlineSize
+                        color: Theme.secondaryText
+                        horizontalAlignment: Text.AlignHCenter
+                    }
+                }
+
+                // ---- Status card ----
+                Card {
+                    id: statusCard
+                    objectName: "childStatusCard"
+                    Layout.fillWidth: true
+                    radius: ChildTheme.statusCardRadius
+                    padding: ChildTheme.statusCardPadding
+                    color: Theme.cardSurface
+                    shadowColor: Qt.rgba(0, 0, 0, Theme.dark ? 0 : 0.08)
+                    shadowRadius: Theme.cardShadowRadius
+                    shadowY: ChildTheme.statusCardShadowY
+                    readonly property color accent: view.isServerConnected ? ChildTheme.green : ChildTheme.orange
+
+                    ColumnLayout {
+                        id: statusColumn
+                        width: parent.width
+                        spacing: ChildTheme.stateSpacing
+                        Item {
+                            Layout.alignment: Qt.AlignHCenter
+                            Layout.preferredWidth: ChildTheme.statusCircleSize
+                            Layout.preferredHeight: ChildTheme.statusCircleSize
+                            Component.onCompleted: view.statusCircleShown()
+                            GradientBox {
+                                anchors.fill: parent
+                                cornerRadius: width / 2
+                                colors: [Colors.opacity(statusCard.accent, 0.3),
+                                         Colors.opacity(statusCard.accent, 0.1)]
+                            }
+                            Rectangle {
+                                objectName: "statusRing"
+                                anchors.fill: parent
+                                radius: width / 2
+                                color: "transparent"
+                                border.width: ChildTheme.statusRingWidth
+                                border.color: statusCard.accent
+                                scale: view.isPulsing && pulse.on ? ChildTheme.pulseScale : 1
+                                opacity: view.isPulsing && pulse.on ? ChildTheme.pulseOpacity : 1
+                                Behavior on scale { enabled: root.animated; NumberAnimation { duration: ChildTheme.pulseDuration; easing.type: Easing.InOutQuad } }
+                                Behavior on opacity { enabled: root.animated; NumberAnimation { duration: ChildTheme.pulseDuration; easing.type: Easing.InOutQuad } }
+                                // Breathes out and back for as long as the screen shows.
+                                QtObject { id: pulse; property bool on: true }
+                                SequentialAnimation {
+                                    running: root.animated && view.isPulsing
+                                    loops: Animation.Infinite
+                                    PropertyAction { target: pulse; property: "on"; value: false }
+                                    PauseAnimation { duration: ChildTheme.pulseDuration }
+                                    PropertyAction { target: pulse; property: "on"; value: true }
+                                    PauseAnimation { duration: ChildTheme.pulseDuration }
+                                }
+                            }
+                            SymbolIcon {
+                                anchors.centerIn: parent
+                                name: view.statusSymbol
+                                size: ChildTheme.statusSymbolSize
+                                color: statusCard.accent
+                            }
+                        }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: Theme.titleSpacing
+                            Text {
+                                objectName: "statusTitle"
+                                Layout.alignment: Qt.AlignHCenter
+                                text: view.statusTitle
+                                font.family: Theme.fontFamily
+                                font.pixelSize: Theme.title2Size
+                                font.weight: Font.Bold
+                                color: statusCard.accent
+                            }
+                            Text {
+                                Layout.fillWidth: true
+                                text: view.statusSubtitle
+                                font.family: Theme.fontFamily
+                                font.pixelSize: Theme.subheadlineSize
+                                color: Theme.secondaryText
+                                horizontalAlignment: Text.AlignHCenter
+                                wrapMode: Text.WordWrap
+                            }
+                        }
+                    }
+                }
+
+                // ---- Status cards ----
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: ChildTheme.statusCardsSpacing
+                    ChildStatusCard {
+                        objectName: "serverStatusCard"
+                        Layout.fillWidth: true
+                        title: "Server Connection"
+                        value: view.serverConnectionText
+                        icon: "wifi"
+                        isPositive: view.isServerConnected
+                    }
+                    ChildStatusCard {
+                        objectName: "protectionStatusCard"
+                        Layout.fillWidth: true
+                        title: "Internet Protection"
+                        value: view.vpnStatusText
+                        icon: "lock.fill"
+                        isPositive: view.protectionCard === ChildHomeViewModel.Active
+                    }
+                }
+
+                // ---- Protection card: exactly one of four ----
+                Card {
+                    objectName: "protectionCard"
+                    Layout.fillWidth: true
+                    color: Theme.cardSurface
+                    shadowColor: ChildTheme.cardShadow
+                    shadowRadius: ChildTheme.cardShadowRadius
+                    shadowY: ChildTheme.cardShadowY
+
+                    RowLayout {
+                        objectName: "activeProtection"
+                        width: parent.width
+                        visible: view.protectionCard === ChildHomeViewModel.Active
+                        spacing: Theme.fieldSpacing
+                        Rectangle {
+                            Layout.preferredWidth: ChildTheme.protectionIconSize
+                            Layout.preferredHeight: ChildTheme.protectionIconSize
+                            radius: width / 2
+                            color: Colors.opacity(ChildTheme.green, 0.2)
+                            SymbolIcon {
+                                anchors.centerIn: parent
+                                name: "checkmark.circle.fill"
+                                size: ChildTheme.protectionSymbolSize
+                                color: ChildTheme.green
+                            }
+                        }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: Theme.cardLineSpacing
+                            Text { text: "Internet Protection Active"; font.family: Theme.fontFamily; font.pixelSize: Theme.headlineSize; font.weight: Font.DemiBold; color: ChildTheme.green }
+                            Text { Layout.fillWidth: true; text: "Your browsing is protected by Norvanta"; font.family: Theme.fontFamily; font.pixelSize: Theme.subheadlineSize; color: Theme.secondaryText; wrapMode: Text.WordWrap }
+                        }
+                    }
+
+                    RowLayout {
+                        objectName: "connectingProtection"
+                        width: parent.width
+                        visible: view.protectionCard === ChildHomeViewModel.Connecting
+                        spacing: Theme.fieldSpacing
+                        Item {
+                            Layout.preferredWidth: ChildTheme.protectionIconSize
+                            Layout.preferredHeight: ChildTheme.protectionIconSize
+                            ActivityIndicator { anchors.centerIn: parent; isAnimating: parent.visible }
+                        }
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: Theme.cardLineSpacing
+                            Text { text: "Connecting..."; font.family: Theme.fontFamily; font.pixelSize: Theme.headlineSize; font.weight: Font.DemiBold; color: ChildTheme.orange }
+                            Text { Layout.fillWidth: true; text: "Setting up DNS protection"; font.family: Theme.fontFamily; font.pixelSize: Theme.subheadlineSize; color: Theme.secondaryText; wrapMode: Text.WordWrap }
+                        }
+                    }
+
+                    ColumnLayout {
+                        objectName: "disconnectedProtection"
+                        width: parent.width
+                        visible: view.protectionCard === ChildHomeViewModel.Disconnected
+                        spacing: ChildTheme.featureSpacing
+                        RowLayout {
+                            spacing: Theme.labelSpacing
+                            SymbolIcon { name: "exclamationmark.triangle.fill"; size: Theme.headlineSize; color: ChildTheme.orange }
+                            Text { text: "VPN Disconnected"; font.family: Theme.fontFamily; font.pixelSize: Theme.headlineSize; font.weight: Font.DemiBold; color: Theme.primaryText }
+                        }
+                        Text {
+                            Layout.fillWidth: true
+                            text: "DNS protection is configured but not currently active. Tap below to reconnect."
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Theme.subheadlineSize
+                            color: Theme.secondaryText
+                            wrapMode: Text.WordWrap
+                        }
+                        GradientButton {
+                            objectName: "reconnectVPNButton"
+                            Layout.fillWidth: true
+                            text: "Reconnect VPN"
+                            symbol: "arrow.clockwise"
+                            colors: ChildTheme.reconnectGradient
+                            onClicked: view.enableProtection()
+                        }
+                    }
+
+                    ColumnLayout {
+                        objectName: "requiredProtection"
+                        width: parent.width
+                        visible: view.protectionCard === ChildHomeViewModel.ProtectionRequired
+                        spacing: ChildTheme.featureSpacing
+                        RowLayout {
+                            spacing: Theme.labelSpacing
+                            SymbolIcon { name: "shield.slash"; size: Theme.headlineSize; color: ChildTheme.orange }
+                            Text { text: "Internet Protection Required"; font.family: Theme.fontFamily; font.pixelSize: Theme.headlineSize; font.weight: Font.DemiBold; color: Theme.primaryText }
+                        }
+                        Text {
+                            objectName: "protectionRequiredText"
+                            Layout.fillWidth: true
+                            text: view.protectionRequiredText
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Theme.subheadlineSize
+                            color: Theme.secondaryText
+                            wrapMode: Text.WordWrap
+                        }
+                        GradientButton {
+                            objectName: "enableProtectionButton"
+                            Layout.fillWidth: true
+                            text: "Enable Internet Protection"
+                            symbol: "shield.fill"
+                            colors: ChildTheme.primaryGradient
+                            onClicked: view.enableProtection()
+                        }
+                        RowLayout {
+                            Layout.fillWidth: true
+                            Layout.topMargin: Theme.cardLineSpacing
+                            spacing: Theme.labelSpacing
+                            SymbolIcon { Layout.alignment: Qt.AlignTop; name: "info.circle"; size: Theme.captionSize; color: ChildTheme.blue }
+                            Text { Layout.fillWidth: true; text: "This VPN only filters DNS - your internet speed won't be affected."; font.family: Theme.fontFamily; font.pixelSize: Theme.captionSize; color: Theme.secondaryText; wrapMode: Text.WordWrap }
+                        }
+                        LinkButton {
+                            id: instructionsButton
+                            objectName: "setupInstructionsButton"
+                            text: "Setup Instructions"
+                            fontSize: Theme.captionSize
+                            onClicked: view.showDoHInstructions = true
+                        }
+                    }
+                }
+
+                // ---- Last check-in ----
+                Rectangle {
+                    objectName: "lastCheckinRow"
+                    Layout.fillWidth: true
+                    visible: view.hasLastCheckin
+                    implicitHeight: checkinRow.implicitHeight + 2 * Theme.standardPadding
+                    radius: Theme.noticeRadius
+                    color: Theme.cardSurface
+                    RowLayout {
+                        id: checkinRow
+                        anchors.fill: parent
+                        anchors.margins: Theme.standardPadding
+                        spacing: Theme.labelSpacing
+                        SymbolIcon { name: "clock"; size: Theme.captionSize; color: Theme.secondaryText }
+                        Text {
+                            objectName: "lastCheckinText"
+                            Layout.fillWidth: true
+                            text: view.lastCheckinText
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Theme.captionSize
+                            color: Theme.secondaryText
+                        }
+                        LinkButton {
+                            objectName: "refreshButton"
+                            text: "Refresh"
+                            fontSize: Theme.captionSize
+                            onClicked: view.refresh()
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    SheetPresenter {
+        objectName: "childSettingsSheet"
+        presented: view.showSettings
+        animated: root.animated
+        returnFocusTo: settingsButton
+        onDismissRequested: view.showSettings = false
+        sheet: Component {
+            ChildSettingsView {
+                childAppState: root.childAppState
+                onDismissed: view.showSettings = false
+            }
+        }
+    }
+
+    SheetPresenter {
+        objectName: "doHInstructionsSheet"
+        presented: view.showDoHInstructions
+        animated: root.animated
+        onDismissRequested: view.showDoHInstructions = false
+        sheet: Component {
+            DoHInstructionsView {
+                childAppState: root.childAppState
+                onDismissed: view.showDoHInstructions = false
+            }
+        }
+    }
+
+    Component.onCompleted: {
+        if (previewState !== "") view.showForPreview(previewState)
+        else view.appeared()
+    }
+}

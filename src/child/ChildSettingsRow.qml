@@ -1,0 +1,38 @@
+import QtQuick
+import QtQuick.Layouts
+import Norvanta
+
+// An information row of the child's settings: a symbol in its colour, the label, and the value.
+RowLayout {
+    id: root
+    property string icon
+    property color iconColor: ChildTheme.blue
+    property string label
+    property string value
+    property color valueColor: Theme.secondaryText
+    property real valueSize: Theme.bodySize
+    spacing: Theme.labelSpacing
+    Accessible.role: Accessible.StaticText
+    Accessible.name: label + ": " + value
+
+    SymbolIcon {
+        Layout.preferredWidth: ChildTheme.rowIconWidth
+        name: root.icon
+        size: Theme.bodySize
+        color: root.iconColor
+    }
+    Text {
+        Layout.fillWidth: true
+        text: root.label
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.bodySize
+        color: Theme.primaryText
+    }
+    Text {
+        objectName: "settingsRowValue"
+        text: root.value
+        font.family: Theme.fontFamily
+        font.pixelSize: root.valueSize
+        color: root.valueColor
+    }
+}

@@ -1,0 +1,286 @@
+import QtQuick
+import QtQuick.Layouts
+import Norvanta
+
+// The settings sheet of an enrolled child device.
+FocusScope {
+    id: root
+    objectName: "childSettingsView"
+    focus: true
+    property ChildAppState childAppState
+    // "reset" shows the reset confirmation.
+    property string previewState: ""
+    readonly property alias model: view
+    Binding { target: ChildTheme; property: "dark"; value: Theme.dark }
+    readonly property VPNDNSManager vpn: view.vpnManager
+    signal dismissed()
+
+    ChildSettingsViewModel {
+        id: view
+        childAppState: root.childAppState
+        onDismiss: root.dismissed()
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: ChildTheme.groupedBackground
+    }
+
+    Rectangle {
+        id: bar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: Theme.navigationBarHeight
+        z: 1
+        color: Theme.dark ? Theme.navigationBarDark : Theme.navigationBarLight
+        enabled: !view.showResetConfirmation
+        Text {
+            anchors.centerIn: parent
+            text: "Settings"
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.navigationTitleSize
+            font.weight: Font.DemiBold
+            color: Theme.primaryText
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
+        }
+        LinkButton {
+            objectName: "settingsDoneButton"
+            anchors.right: parent.right
+            anchors.rightMargin: Theme.standardPadding
+            anchors.verticalCenter: parent.verticalCenter
+            text: "Done"
+            fontWeight: Font.DemiBold
+            onClicked: root.dismissed()
+        }
+        Rectangle {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: Theme.hairline
+            color: Theme.dark ? Theme.navigationBarShadowDark : Theme.navigationBarShadowLight
+        }
+    }
+
+    Flickable {
+        id: scroller
+        anchors.fill: parent
+        anchors.topMargin: bar.height
+        enabled: !view.showResetConfirmation
+        contentWidth: width
+        contentHeight: content.implicitHeight + 2 * Theme.sectionSpacing
+        boundsBehavior: Flickable.DragOverBounds
+
+        AdaptiveContent {
+            id: content
+            y: Theme.sectionSpacing
+            width: scroller.width
+            implicitHeight: column.implicitHeight
+
+            ColumnLayout {
+                id: column
+                x: Theme.standardPadding
+                width: content.contentWidth - 2 * Theme.standardPadding
+                spacing: Theme.sectionSpacing
+
+                ChildSettingsSection {
+                    Layout.fillWidth: true
+                    header: "Device Information"
+                    ChildSettingsRow {
+                        objectName: "deviceIdRow"
+                        Layout.fillWidth: true
+                        icon: "iphone"
+                        label: "Device ID"
+                        value: view.deviceIdText
+                    }
+                    ChildSettingsRow {
+                        Layout.fillWidth: true
+                        icon: "checkmark.circle.fill"
+                        iconColor: ChildTheme.green
+                        label: "Status"
+                        value: "Enrolled"
+                        valueColor: ChildTheme.green
+                    }
+                    ChildSettingsRow {
+                        objectName: "serverConnectionRow"
+                        readonly property bool connected: root.childAppState !== null && root.childAppState.isConnectedToServer
+                        Layout.fillWidth: true
+                        icon: "wifi"
+                        iconColor: connected ? ChildTheme.green : ChildTheme.orange
+                        label: "Server Connection"
+                        value: connected ? "Connected" : "Disconnected"
+                        valueColor: iconColor
+                    }
+                }
+
+                ChildSettingsSection {
+                    Layout.fillWidth: true
+                    header: "Internet Protection"
+                    ChildSettingsRow {
+                        objectName: "vpnStatusRow"
+                        Layout.fillWidth: true
+                        icon: root.vpn.isConnected ? "checkmark.shield.fill" : "shield.slash"
+                        iconColor: root.vpn.isConnected ? ChildTheme.green : ChildTheme.orange
+                        label: "VPN Status"
+                        value: root.vpn.statusMessage
+                        valueColor: iconColor
+                    }
+                    ChildSettingsRow {
+                        objectName: "configurationRow"
+                        Layout.fillWidth: true
+                        icon: "gear"
+                        label: "Configuration"
+                        value: root.vpn.isConfigured ? "Configured" : "Not Set Up"
+                        valueSize: Theme.captionSize
+                    }
+                    LinkButton {
+                        objectName: "settingsReconnectButton"
+                        visible: view.showsReconnect
+                        symbol: "arrow.triangle.2.circlepath"
+                        text: "Reconnect VPN"
+                        fontSize: Theme.bodySize
+                        fontWeight: Font.Normal
+                        onClicked: view.reconnectVPN()
+                    }
+                    LinkButton {
+                        objectName: "settingsEnableButton"
+                        visible: view.showsEnable
+                        symbol: "checkmark.shield.fill"
+                        text: "Enable Internet Protection"
+                        fontSize: Theme.bodySize
+                        fontWeight: Font.Normal
+                        onClicked: view.enableProtection()
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: Theme.labelSpacing
+                        Text { text: "DoH Endpoint"; font.family: Theme.fontFamily; font.pixelSize: Theme.captionSize; color: Theme.secondaryText }
+                        Text {
+                            objectName: "endpointText"
+                            Layout.fillWidth: true
+                            text: root.childAppState ? root.childAppState.dohEndpoint : ""
+                            font.family: ChildTheme.monospaceFamily
+                            font.pixelSize: ChildTheme.monospaceSmall
+                            color: Theme.primaryText
+                            wrapMode: Text.WrapAnywhere
+                        }
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        visible: root.childAppState !== null && root.childAppState.dohBaseUrl !== ""
+                        spacing: Theme.labelSpacing
+                        Text { text: "DoH Base URL"; font.family: Theme.fontFamily; font.pixelSize: Theme.captionSize; color: Theme.secondaryText }
+                        Text {
+                            objectName: "baseUrlText"
+                            Layout.fillWidth: true
+                            text: root.childAppState ? root.childAppState.dohBaseUrl : ""
+                            font.family: ChildTheme.monospaceFamily
+                            font.pixelSize: ChildTheme.monospaceSmall
+                            color: Theme.primaryText
+                            wrapMode: Text.WrapAnywhere
+                        }
+                    }
+                    LinkButton {
+                        objectName: "copyEndpointButton"
+                        symbol: "doc.on.doc"
+                        text: "Copy DoH Endpoint"
+                        fontSize: Theme.bodySize
+                        fontWeight: Font.Normal
+                        onClicked: view.copyEndpoint()
+                    }
+                }
+
+                ChildSettingsSection {
+                    Layout.fillWidth: true
+                    header: "Actions"
+                    LinkButton {
+                        objectName: "forceSyncButton"
+                        symbol: "arrow.clockwise"
+                        text: "Force Sync"
+                        fontSize: Theme.bodySize
+                        fontWeight: Font.Normal
+                        onClicked: view.forceSync()
+                    }
+                    LinkButton {
+                        id: resetButton
+                        objectName: "resetEnrollmentButton"
+                        symbol: "arrow.counterclockwise"
+                        text: "Reset Enrollment"
+                        tint: ChildTheme.red
+                        fontSize: Theme.bodySize
+                        fontWeight: Font.Normal
+                        onClicked: view.showResetConfirmation = true
+                    }
+                }
+            }
+        }
+    }
+
+    // ---- Reset confirmation: a destructive "Reset" and "Cancel" ----
+    FocusScope {
+        objectName: "resetConfirmation"
+        anchors.fill: parent
+        z: 1000
+        visible: view.showResetConfirmation
+        focus: visible
+        onVisibleChanged: if (visible) cancelResetButton.forceActiveFocus()
+        Keys.onEscapePressed: view.showResetConfirmation = false
+        Rectangle { anchors.fill: parent; color: Theme.sheetScrim }
+        Rectangle {
+            anchors.centerIn: parent
+            width: Theme.alertWidth
+            implicitHeight: confirmColumn.implicitHeight + 2 * Theme.standardPadding
+            radius: Theme.alertRadius
+            color: Theme.dark ? Theme.alertSurfaceDark : Theme.alertSurfaceLight
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: "Reset Enrollment?"
+            ColumnLayout {
+                id: confirmColumn
+                anchors.left: parent.left
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.margins: Theme.standardPadding
+                spacing: Theme.labelSpacing
+                Text {
+                    Layout.fillWidth: true
+                    text: "Reset Enrollment?"
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.alertTitleSize
+                    font.weight: Font.DemiBold
+                    color: Theme.primaryText
+                    horizontalAlignment: Text.AlignHCenter
+                }
+                Text {
+                    Layout.fillWidth: true
+                    text: "This will remove this device from parental monitoring. You will need to enroll again."
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.alertMessageSize
+                    color: Theme.primaryText
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                }
+                RowLayout {
+                    Layout.fillWidth: true
+                    Layout.topMargin: Theme.labelSpacing
+                    TintedButton {
+                        id: cancelResetButton
+                        objectName: "cancelResetButton"
+                        Layout.fillWidth: true
+                        text: "Cancel"
+                        fontWeight: Font.DemiBold
+                        onClicked: view.showResetConfirmation = false
+                    }
+                    TintedButton {
+                        objectName: "confirmResetButton"
+                        Layout.fillWidth: true
+                        text: "Reset"
+                        tint: ChildTheme.red
+                        onClicked: view.resetEnrollment()
+                    }
+                }
+            }
+        }
+    }
+
+    Component.onCompleted: if (previewState === "reset") view.showResetConfirmation = true
+}

@@ -1,0 +1,233 @@
+import QtQuick
+import QtQuick.Layouts
+import Norvanta
+
+// The sheet that explains how to switch DNS protection on: automatically, or by hand.
+FocusScope {
+    id: root
+    objectName: "doHInstructionsView"
+    focus: true
+    property ChildAppState childAppState
+    // "applying" shows the enable button at work.
+    property string previewState: ""
+    readonly property alias model: view
+    Binding { target: ChildTheme; property: "dark"; value: Theme.dark }
+    signal dismissed()
+
+    DoHInstructionsViewModel {
+        id: view
+        childAppState: root.childAppState
+        onDismiss: root.dismissed()
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: ChildTheme.groupedBackground
+    }
+
+    Rectangle {
+        id: bar
+        anchors.left: parent.left
+        anchors.right: parent.right
+        height: Theme.navigationBarHeight
+        z: 1
+        color: Theme.dark ? Theme.navigationBarDark : Theme.navigationBarLight
+        Text {
+            anchors.centerIn: parent
+            text: "Setup Instructions"
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.navigationTitleSize
+            font.weight: Font.DemiBold
+            color: Theme.primaryText
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
+        }
+        LinkButton {
+            objectName: "instructionsDoneButton"
+            anchors.right: parent.right
+            anchors.rightMargin: Theme.standardPadding
+            anchors.verticalCenter: parent.verticalCenter
+            text: "Done"
+            fontWeight: Font.DemiBold
+            onClicked: root.dismissed()
+        }
+        Rectangle {
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: Theme.hairline
+            color: Theme.dark ? Theme.navigationBarShadowDark : Theme.navigationBarShadowLight
+        }
+    }
+
+    Flickable {
+        id: scroller
+        anchors.fill: parent
+        anchors.topMargin: bar.height
+        contentWidth: width
+        contentHeight: column.implicitHeight + 2 * Theme.standardPadding
+        boundsBehavior: Flickable.DragOverBounds
+
+        ColumnLayout {
+            id: column
+            x: Theme.standardPadding
+            y: Theme.standardPadding
+            width: scroller.width - 2 * Theme.standardPadding
+            spacing: Theme.sectionSpacing
+
+            // ---- Header ----
+            ColumnLayout {
+                Layout.fillWidth: true
+                Layout.bottomMargin: Theme.labelSpacing
+                spacing: Theme.labelSpacing
+                RowLayout {
+                    spacing: Theme.labelSpacing
+                    SymbolIcon { name: "lock.fill"; size: ChildTheme.headerSymbolSize; color: ChildTheme.blue }
+                    Text { Layout.fillWidth: true; text: "Configure Internet Protection"; font.family: Theme.fontFamily; font.pixelSize: Theme.title2Size; font.weight: Font.Bold; color: Theme.primaryText; wrapMode: Text.WordWrap }
+                }
+                Text { Layout.fillWidth: true; text: "Norvanta can automatically configure DNS protection on your device."; font.family: Theme.fontFamily; font.pixelSize: Theme.subheadlineSize; color: Theme.secondaryText; wrapMode: Text.WordWrap }
+            }
+
+            // ---- Automatic card ----
+            Card {
+                Layout.fillWidth: true
+                color: Theme.cardSurface
+                shadowColor: ChildTheme.cardShadow
+                shadowRadius: ChildTheme.cardShadowRadius
+                shadowY: ChildTheme.cardShadowY
+                ColumnLayout {
+                    width: parent.width
+                    spacing: ChildTheme.featureSpacing
+                    RowLayout {
+                        spacing: Theme.labelSpacing
+                        SymbolIcon { name: "wand.and.stars"; size: Theme.headlineSize; color: ChildTheme.blue }
+                        Text { text: "Automatic Setup (Recommended)"; font.family: Theme.fontFamily; font.pixelSize: Theme.headlineSize; font.weight: Font.DemiBold; color: Theme.primaryText }
+                    }
+                    Text {
+                        Layout.fillWidth: true
+                        text: "Tap below to enable DNS protection via VPN. You'll see a system prompt asking to allow VPN - this is safe and won't affect your internet speed."
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.subheadlineSize
+                        color: Theme.secondaryText
+                        wrapMode: Text.WordWrap
+                    }
+                    GradientButton {
+                        objectName: "instructionsEnableButton"
+                        Layout.fillWidth: true
+                        focus: true
+                        text: view.isApplyingDNS ? "Configuring..." : "Enable Internet Protection"
+                        symbol: "checkmark.shield.fill"
+                        colors: ChildTheme.enableGreenGradient
+                        busy: view.isApplyingDNS
+                        enabled: !view.isApplyingDNS
+                        onClicked: view.enableProtection()
+                    }
+                    RowLayout {
+                        Layout.fillWidth: true
+                        Layout.topMargin: Theme.cardLineSpacing
+                        spacing: Theme.labelSpacing
+                        SymbolIcon { Layout.alignment: Qt.AlignTop; name: "info.circle"; size: Theme.captionSize; color: ChildTheme.blue }
+                        Text { Layout.fillWidth: true; text: "The VPN only intercepts DNS queries - your regular internet traffic goes directly to websites with no speed impact."; font.family: Theme.fontFamily; font.pixelSize: Theme.captionSize; color: Theme.secondaryText; wrapMode: Text.WordWrap }
+                    }
+                }
+            }
+
+            // ---- OR ----
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.topMargin: Theme.labelSpacing
+                Layout.bottomMargin: Theme.labelSpacing
+                spacing: Theme.labelSpacing
+                Rectangle { Layout.fillWidth: true; height: Theme.hairline; color: Colors.opacity(Theme.secondaryText, ChildTheme.lineOpacity) }
+                Text { text: "OR"; font.family: Theme.fontFamily; font.pixelSize: Theme.subheadlineSize; color: Theme.secondaryText }
+                Rectangle { Layout.fillWidth: true; height: Theme.hairline; color: Colors.opacity(Theme.secondaryText, ChildTheme.lineOpacity) }
+            }
+
+            Text { text: "Manual Setup (Advanced)"; font.family: Theme.fontFamily; font.pixelSize: Theme.headlineSize; font.weight: Font.DemiBold; color: Theme.primaryText }
+
+            // ---- Steps ----
+            Card {
+                Layout.fillWidth: true
+                padding: 0
+                color: Theme.cardSurface
+                shadowColor: ChildTheme.cardShadow
+                shadowRadius: ChildTheme.cardShadowRadius
+                shadowY: ChildTheme.cardShadowY
+                ColumnLayout {
+                    width: parent.width
+                    spacing: 0
+                    Repeater {
+                        model: view.steps
+                        InstructionStep {
+                            required property var modelData
+                            Layout.fillWidth: true
+                            Layout.leftMargin: Theme.standardPadding
+                            Layout.rightMargin: Theme.standardPadding
+                            Layout.topMargin: modelData.number === 1 ? Theme.standardPadding : 0
+                            Layout.bottomMargin: modelData.isLast ? Theme.standardPadding : 0
+                            number: modelData.number
+                            title: modelData.title
+                            description: modelData.description
+                            isLast: modelData.isLast
+                        }
+                    }
+                }
+            }
+
+            // ---- Endpoint ----
+            Card {
+                Layout.fillWidth: true
+                color: Theme.cardSurface
+                shadowColor: ChildTheme.cardShadow
+                shadowRadius: ChildTheme.cardShadowRadius
+                shadowY: ChildTheme.cardShadowY
+                ColumnLayout {
+                    width: parent.width
+                    spacing: ChildTheme.featureSpacing
+                    Text { text: "Your DoH Endpoint"; font.family: Theme.fontFamily; font.pixelSize: Theme.headlineSize; font.weight: Font.DemiBold; color: Theme.primaryText }
+                    Rectangle {
+                        Layout.fillWidth: true
+                        implicitHeight: endpointText.implicitHeight + 2 * Theme.standardPadding
+                        radius: Theme.noticeRadius
+                        color: ChildTheme.grey6
+                        Text {
+                            id: endpointText
+                            objectName: "instructionsEndpoint"
+                            anchors.fill: parent
+                            anchors.margins: Theme.standardPadding
+                            text: root.childAppState ? root.childAppState.dohEndpoint : ""
+                            font.family: ChildTheme.monospaceFamily
+                            font.pixelSize: ChildTheme.monospaceEndpoint
+                            color: Theme.primaryText
+                            wrapMode: Text.WrapAnywhere
+                        }
+                    }
+                    GradientButton {
+                        objectName: "copyToClipboardButton"
+                        Layout.fillWidth: true
+                        text: "Copy to Clipboard"
+                        symbol: "doc.on.doc"
+                        colors: ChildTheme.primaryGradient
+                        onClicked: view.copyEndpoint()
+                    }
+                }
+            }
+
+            // ---- Note ----
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: noteRow.implicitHeight + 2 * Theme.standardPadding
+                radius: Theme.noticeRadius
+                color: Colors.opacity(ChildTheme.blue, Theme.noticeFillOpacity)
+                RowLayout {
+                    id: noteRow
+                    anchors.fill: parent
+                    anchors.margins: Theme.standardPadding
+                    spacing: Theme.labelSpacing
+                    SymbolIcon { Layout.alignment: Qt.AlignTop; name: "info.circle.fill"; size: Theme.bodySize; color: ChildTheme.blue }
+                    Text { Layout.fillWidth: true; text: "For system-wide DNS protection, you may need to install a configuration profile. Contact your parent for more information."; font.family: Theme.fontFamily; font.pixelSize: Theme.captionSize; color: Theme.secondaryText; wrapMode: Text.WordWrap }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,50 @@
+import QtQuick
+import QtQuick.Layouts
+import Norvanta
+
+// One numbered step of the manual set-up: a blue badge (with a line down to the next step unless
+// it is the last) beside the step's title and description.
+RowLayout {
+    id: root
+    property int number
+    property string title
+    property string description
+    property bool isLast: false
+    spacing: Theme.fieldSpacing
+    Accessible.role: Accessible.StaticText
+    Accessible.name: number + ". " + title + ". " + description
+
+    ColumnLayout {
+        Layout.alignment: Qt.AlignTop
+        spacing: 0
+        GradientBox {
+            Layout.preferredWidth: ChildTheme.stepBadgeSize
+            Layout.preferredHeight: ChildTheme.stepBadgeSize
+            cornerRadius: width / 2
+            colors: ChildTheme.primaryGradient
+            Text {
+                anchors.centerIn: parent
+                text: root.number
+                font.family: Theme.fontFamily
+                font.pixelSize: ChildTheme.stepNumberSize
+                font.weight: Font.Bold
+                color: ChildTheme.whiteText
+            }
+        }
+        Rectangle {
+            Layout.alignment: Qt.AlignHCenter
+            visible: !root.isLast
+            Layout.preferredWidth: ChildTheme.stepLineWidth
+            Layout.preferredHeight: ChildTheme.stepLineHeight
+            color: Colors.opacity(ChildTheme.blue, ChildTheme.lineOpacity)
+        }
+    }
+    ColumnLayout {
+        Layout.alignment: Qt.AlignTop
+        Layout.fillWidth: true
+        Layout.bottomMargin: root.isLast ? 0 : Theme.fieldSpacing
+        spacing: Theme.cardLineSpacing
+        Text { text: root.title; font.family: Theme.fontFamily; font.pixelSize: Theme.headlineSize; font.weight: Font.DemiBold; color: Theme.primaryText }
+        Text { Layout.fillWidth: true; text: root.description; font.family: Theme.fontFamily; font.pixelSize: Theme.subheadlineSize; color: Theme.secondaryText; wrapMode: Text.WordWrap }
+    }
+}
