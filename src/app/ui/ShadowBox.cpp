@@ -1,46 +1,148 @@
 #include "app/ui/ShadowBox.h"
 
+#include <QCache>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
+#include <mutex>
+#include <tuple>
 #include <vector>
 
 namespace norvanta::app {
 
 namespace {
 
-// One horizontal then one vertical box-blur pass over the alpha channel.
-void boxBlurAlpha(std::vector<float>& alpha, int width, int height, int r) {
+// Everything a shadow's pixels depend on.
+struct ShadowKey {
+    qreal width, height, margin, radius, offsetX, offsetY, cornerRadius;
+    QRgb color;
+    bool operator==(const ShadowKey& other) const {
+        return std::tie(width, height, margin, radius, offsetX, offsetY, cornerRadius, color) ==
+               std::tie(other.width, other.height, other.margin, other.radius, other.offsetX, other.offsetY,
+                        other.cornerRadius, other.color);
+    }
+};
+
+size_t qHash(const ShadowKey& key, size_t seed = 0) {
+    return qHashMulti(seed, key.width, key.height, key.margin, key.radius, key.offsetX, key.offsetY, key.cornerRadius,
+                      key.color);
+}
+
+// One horizontal then one vertical box-blur pass of half-width r over a w x h alpha plane, with
+// zero outside the plane.
+void boxBlurAlpha(std::vector<float>& alpha, int w, int h, int r) {
     if (r <= 0) return;
-    std::vector<float> line;
     const float scale = 1.0f / static_cast<float>(2 * r + 1);
-    auto blurLine = [&](auto at, int length) {
-        line.assign(static_cast<std::size_t>(length), 0.0f);
+    std::vector<float> line(static_cast<std::size_t>(std::max(w, h)));
+    // `stride` steps from one sample of the line to the next.
+    auto blurLine = [&](float* first, int length, int stride) {
         float sum = 0;
-        for (int i = -r; i <= r; ++i) sum += (i >= 0 && i < length) ? at(i) : 0.0f;
+        for (int i = 0; i <= r && i < length; ++i) sum += first[i * stride];
         for (int i = 0; i < length; ++i) {
             line[static_cast<std::size_t>(i)] = sum * scale;
             const int add = i + r + 1;
             const int drop = i - r;
-            sum += (add < length ? at(add) : 0.0f) - (drop >= 0 ? at(drop) : 0.0f);
+            if (add < length) sum += first[add * stride];
+            if (drop >= 0) sum -= first[drop * stride];
         }
+        for (int i = 0; i < length; ++i) first[i * stride] = line[static_cast<std::size_t>(i)];
     };
-    for (int y = 0; y < height; ++y) {
-        float* row = &alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(width)];
-        blurLine([row](int i) { return row[i]; }, width);
-        std::copy(line.begin(), line.end(), row);
+    for (int y = 0; y < h; ++y) blurLine(&alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(w)], w, 1);
+    for (int x = 0; x < w; ++x) blurLine(&alpha[static_cast<std::size_t>(x)], h, w);
+}
+
+// Along one axis: the silhouette's straight middle, where every line is the same, is drawn and
+// blurred only as far as the blur can tell lines apart; the lines in between are copies. `first`
+// is the one line kept of the run [first, first + removed], which is cut from the small image.
+struct Collapse {
+    int first = 0;
+    int removed = 0;
+    // The small image's line that stands for line `i` of the full one.
+    int source(int i) const { return i <= first ? i : std::max(first, i - removed); }
+};
+
+Collapse collapse(qreal shapeStart, qreal shapeLength, qreal corner, int reach) {
+    // Whole pixels that lie in the straight part, away from both rounded ends.
+    const int straightFirst = static_cast<int>(std::ceil(shapeStart + corner));
+    const int straightLast = static_cast<int>(std::floor(shapeStart + shapeLength - corner)) - 1;
+    const int keptFirst = straightFirst + reach;
+    const int keptLast = straightLast - reach;
+    if (keptLast <= keptFirst) return {};
+    return {keptFirst, keptLast - keptFirst};
+}
+
+QImage renderShadow(const ShadowKey& key) {
+    const int w = static_cast<int>(std::ceil(key.width));
+    const int h = static_cast<int>(std::ceil(key.height));
+    const qreal m = key.margin;
+    const QRectF shape(m + key.offsetX, m + key.offsetY, key.width - 2 * m, key.height - 2 * m);
+    const qreal corner = std::min(key.cornerRadius, std::min(shape.width(), shape.height()) / 2);
+
+    // Three box blurs of this width give a Gaussian of standard deviation radius / 2.
+    const double sigma = key.radius / 2.0;
+    const int box = static_cast<int>(std::lround((std::sqrt(4.0 * sigma * sigma + 1.0) - 1.0) / 2.0));
+    const int reach = 3 * box + 1;
+    const Collapse cx = collapse(shape.x(), shape.width(), corner, reach);
+    const Collapse cy = collapse(shape.y(), shape.height(), corner, reach);
+    const int sw = w - cx.removed;
+    const int sh = h - cy.removed;
+
+    QImage silhouette(sw, sh, QImage::Format_ARGB32_Premultiplied);
+    silhouette.fill(Qt::transparent);
+    {
+        QPainter p(&silhouette);
+        p.setRenderHint(QPainter::Antialiasing);
+        QPainterPath path;
+        path.addRoundedRect(shape.adjusted(0, 0, -cx.removed, -cy.removed), corner, corner);
+        p.fillPath(path, Qt::white);
     }
-    for (int x = 0; x < width; ++x) {
-        auto at = [&](int i) {
-            return alpha[static_cast<std::size_t>(i) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)];
-        };
-        blurLine(at, height);
-        for (int y = 0; y < height; ++y)
-            alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + static_cast<std::size_t>(x)] =
-                line[static_cast<std::size_t>(y)];
+    std::vector<float> alpha(static_cast<std::size_t>(sw) * static_cast<std::size_t>(sh));
+    for (int y = 0; y < sh; ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(silhouette.constScanLine(y));
+        float* out = &alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(sw)];
+        for (int x = 0; x < sw; ++x) out[x] = static_cast<float>(qAlpha(line[x])) / 255.0f;
     }
+    for (int pass = 0; pass < 3; ++pass) boxBlurAlpha(alpha, sw, sh, box);
+
+    const QColor color = QColor::fromRgba(key.color);
+    const float baseAlpha = static_cast<float>(color.alphaF());
+    QImage small(sw, sh, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < sh; ++y) {
+        auto* line = reinterpret_cast<QRgb*>(small.scanLine(y));
+        const float* in = &alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(sw)];
+        for (int x = 0; x < sw; ++x) {
+            const int a = std::clamp(static_cast<int>(std::lround(in[x] * baseAlpha * 255.0f)), 0, 255);
+            line[x] = qPremultiply(qRgba(color.red(), color.green(), color.blue(), a));
+        }
+    }
+    if (cx.removed == 0 && cy.removed == 0) return small;
+
+    QImage full(w, h, QImage::Format_ARGB32_Premultiplied);
+    for (int y = 0; y < h; ++y) {
+        const auto* in = reinterpret_cast<const QRgb*>(small.constScanLine(cy.source(y)));
+        auto* out = reinterpret_cast<QRgb*>(full.scanLine(y));
+        std::copy(in, in + cx.first + 1, out);
+        std::fill(out + cx.first + 1, out + cx.first + 1 + cx.removed, in[cx.first]);
+        std::copy(in + cx.first + 1, in + sw, out + cx.first + 1 + cx.removed);
+    }
+    return full;
+}
+
+// Shadows made so far, shared by every item that shows the same one (the cards of a list, a screen
+// made again). Bounded by their size in KiB; paint() may run on a render thread.
+QImage cachedShadow(const ShadowKey& key) {
+    static std::mutex mutex;
+    static QCache<ShadowKey, QImage> cache(8 * 1024);
+    {
+        std::lock_guard lock(mutex);
+        if (const QImage* found = cache.object(key)) return *found;
+    }
+    QImage made = renderShadow(key);
+    std::lock_guard lock(mutex);
+    cache.insert(key, new QImage(made), std::max<qsizetype>(1, made.sizeInBytes() / 1024));
+    return made;
 }
 
 }  // namespace
@@ -99,45 +201,9 @@ void ShadowBox::paint(QPainter* painter) {
     // A painted item draws only inside its bounds, so the item is the shape's area grown by the
     // margin on every side (see the layout's anchors) and the shape sits at the margin.
     const qreal m = margin();
-    const QRectF shape(m + offsetX_, m + offsetY_, width() - 2 * m, height() - 2 * m);
-    if (shape.width() <= 0 || shape.height() <= 0) return;
+    if (width() - 2 * m <= 0 || height() - 2 * m <= 0) return;
     if (cache_.isNull()) {
-        const int w = static_cast<int>(std::ceil(width()));
-        const int h = static_cast<int>(std::ceil(height()));
-        QImage silhouette(w, h, QImage::Format_ARGB32_Premultiplied);
-        silhouette.fill(Qt::transparent);
-        {
-            QPainter p(&silhouette);
-            p.setRenderHint(QPainter::Antialiasing);
-            const qreal corner = std::min(cornerRadius_, std::min(shape.width(), shape.height()) / 2);
-            QPainterPath path;
-            path.addRoundedRect(shape, corner, corner);
-            p.fillPath(path, Qt::white);
-        }
-        std::vector<float> alpha(static_cast<std::size_t>(w) * static_cast<std::size_t>(h));
-        for (int y = 0; y < h; ++y) {
-            const auto* line = reinterpret_cast<const QRgb*>(silhouette.constScanLine(y));
-            for (int x = 0; x < w; ++x)
-                alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] =
-                    static_cast<float>(qAlpha(line[x])) / 255.0f;
-        }
-        // Three box blurs of this width give a Gaussian of standard deviation radius / 2.
-        const double sigma = radius_ / 2.0;
-        const int box = static_cast<int>(std::lround((std::sqrt(4.0 * sigma * sigma + 1.0) - 1.0) / 2.0));
-        for (int pass = 0; pass < 3; ++pass) boxBlurAlpha(alpha, w, h, box);
-
-        cache_ = QImage(w, h, QImage::Format_ARGB32_Premultiplied);
-        const float baseAlpha = static_cast<float>(color_.alphaF());
-        for (int y = 0; y < h; ++y) {
-            auto* line = reinterpret_cast<QRgb*>(cache_.scanLine(y));
-            for (int x = 0; x < w; ++x) {
-                const float a =
-                    alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)] *
-                    baseAlpha;
-                const int ai = std::clamp(static_cast<int>(std::lround(a * 255.0f)), 0, 255);
-                line[x] = qPremultiply(qRgba(color_.red(), color_.green(), color_.blue(), ai));
-            }
-        }
+        cache_ = cachedShadow({width(), height(), m, radius_, offsetX_, offsetY_, cornerRadius_, color_.rgba()});
     }
     painter->drawImage(QPointF(0, 0), cache_);
 }
