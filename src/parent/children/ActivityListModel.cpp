@@ -1,0 +1,79 @@
+#include "parent/children/ActivityListModel.h"
+
+#include "records/DisplayValues.h"
+
+#include <QSet>
+#include <QString>
+
+namespace norvanta::parent {
+
+namespace {
+
+enum Value { id, domain, timestamp, wasBlocked, isAlreadyAllowed };
+
+// The allowed list lower-cased once, for marking many rows.
+class AllowedSet {
+public:
+    explicit AllowedSet(const std::vector<std::string>& list) {
+        for (const auto& entry : list) lowered_.insert(QString::fromStdString(entry).toLower());
+    }
+    bool contains(const QString& domain) const { return !lowered_.isEmpty() && lowered_.contains(domain.toLower()); }
+
+private:
+    QSet<QString> lowered_;
+};
+
+}  // namespace
+
+bool isDomainInList(const std::vector<std::string>& list, const std::string& domain) {
+    return AllowedSet(list).contains(QString::fromStdString(domain));
+}
+
+ActivityListModel::ActivityListModel(QObject* parent)
+    : KeyedListModel({"id", "domain", "timestamp", "wasBlocked", "isAlreadyAllowed"}, parent) {}
+
+QHash<int, QByteArray> ActivityListModel::roleNames() const {
+    auto names = KeyedListModel::roleNames();
+    names.insert(relativeTimeRole, "relativeTime");
+    return names;
+}
+
+QVariant ActivityListModel::data(const QModelIndex& index, int role) const {
+    if (role != relativeTimeRole) return KeyedListModel::data(index, role);
+    const QVariant stamp = KeyedListModel::data(index, this->role("timestamp"));
+    if (!stamp.isValid()) return {};
+    return QString::fromStdString(records::formatRelativeTime(stamp.toString().toStdString()));
+}
+
+void ActivityListModel::apply(const std::vector<ActivityRow>& rows, const std::vector<std::string>& allowedDomains) {
+    const AllowedSet allowed(allowedDomains);
+    std::vector<KeyedRow> keyed;
+    keyed.reserve(rows.size());
+    for (const auto& row : rows) {
+        const QString shown = QString::fromStdString(row.baseDomain);
+        keyed.push_back(
+            KeyedRow{row.key,
+                     {QVariant::fromValue<qint64>(row.log.id), shown, QString::fromStdString(row.log.timestamp),
+                      row.log.wasBlocked, allowed.contains(shown)}});
+    }
+    replace(std::move(keyed));
+}
+
+void ActivityListModel::updateAllowed(const std::vector<std::string>& allowedDomains) {
+    const AllowedSet allowed(allowedDomains);
+    for (int row = 0; row < count(); ++row) setValue(row, isAlreadyAllowed, allowed.contains(domainAt(row)));
+}
+
+QString ActivityListModel::domainAt(int row) const {
+    return rows().at(static_cast<std::size_t>(row)).values.at(domain).toString();
+}
+
+qint64 ActivityListModel::idAt(int row) const {
+    return rows().at(static_cast<std::size_t>(row)).values.at(id).toLongLong();
+}
+
+bool ActivityListModel::isAlreadyAllowedAt(int row) const {
+    return rows().at(static_cast<std::size_t>(row)).values.at(isAlreadyAllowed).toBool();
+}
+
+}  // namespace norvanta::parent

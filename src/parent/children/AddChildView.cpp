@@ -1,0 +1,71 @@
+#include "parent/children/AddChildView.h"
+
+#include "app/Services.h"
+#include "client/NetworkService.h"
+#include "parent/children/ChildAge.h"
+#include "platform/Dispatch.h"
+#include "platform/Log.h"
+
+#include <QPointer>
+
+namespace norvanta::parent {
+
+AddChildView::AddChildView(QObject* parent) : QObject(parent) {}
+
+void AddChildView::setName(const QString& value) {
+    if (name_ == value) return;
+    const bool could = canCreate();
+    name_ = value;
+    emit nameChanged();
+    if (could != canCreate()) emit canCreateChanged();
+}
+
+void AddChildView::setBirthYear(const QString& value) {
+    if (birthYear_ == value) return;
+    birthYear_ = value;
+    emit birthYearChanged();
+}
+
+void AddChildView::setIsLoading(bool value) {
+    if (isLoading_ == value) return;
+    const bool could = canCreate();
+    isLoading_ = value;
+    emit isLoadingChanged();
+    if (could != canCreate()) emit canCreateChanged();
+}
+
+void AddChildView::setShowError(bool value) {
+    if (showError_ == value) return;
+    showError_ = value;
+    emit showErrorChanged();
+}
+
+void AddChildView::createChild() {
+    // The disabled button keeps a second request from starting while one is out.
+    if (name_.isEmpty() || isLoading_) return;
+    setIsLoading(true);
+    const auto year = birthYear_.isEmpty() ? std::nullopt : parseBirthYear(birthYear_.toStdString());
+    auto onChildAdded = onChildAdded_;
+    const QPointer<AddChildView> self(this);
+    app::networkService().createChild(
+        name_.toStdString(), std::nullopt, year,
+        [self, onChildAdded](client::Result<records::ChildProfileWithDevices> result) {
+            platform::mainQueue().async([self, onChildAdded, result = std::move(result)] {
+                if (!self) return;
+                self->setIsLoading(false);
+                if (!result) {
+                    self->errorMessage_ = QString::fromStdString(result.error().description());
+                    emit self->errorMessageChanged();
+                    self->setShowError(true);
+                    return;
+                }
+                platform::log("AddChildView",
+                              "Child created successfully: " + result->name + " (id: " + result->id + ")");
+                if (onChildAdded) onChildAdded();
+                emit self->childAdded();
+                emit self->dismissRequested();
+            });
+        });
+}
+
+}  // namespace norvanta::parent

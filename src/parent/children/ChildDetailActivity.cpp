@@ -1,0 +1,158 @@
+// The DNS activity of the child detail screen: which list is fetched when, with which window and
+// limit, the 2-second timers that keep a 60-second window live, and how a batch becomes rows.
+
+#include "parent/children/ChildDetailView.h"
+
+#include "app/Services.h"
+#include "client/NetworkService.h"
+#include "platform/Log.h"
+
+namespace norvanta::parent {
+
+void ChildDetailView::setSelectedTab(Tab tab) {
+    const auto value = static_cast<ChildDetailTab>(tab);
+    if (selectedTab_ == value) return;
+    selectedTab_ = value;
+    emit selectedTabChanged();
+    handleTabChange();
+}
+
+void ChildDetailView::setBlockedTimeFilter(TimeFilter filter) {
+    const auto value = static_cast<ActivityTimeFilter>(filter);
+    if (blockedTimeFilter_ == value) return;
+    blockedTimeFilter_ = value;
+    emit blockedTimeFilterChanged();
+    handleBlockedFilterChange();
+}
+
+void ChildDetailView::setAllowedTimeFilter(TimeFilter filter) {
+    const auto value = static_cast<ActivityTimeFilter>(filter);
+    if (allowedTimeFilter_ == value) return;
+    allowedTimeFilter_ = value;
+    emit allowedTimeFilterChanged();
+    handleAllowedFilterChange();
+}
+
+ActivityTimeFilter ChildDetailView::filterOf(ActivityList which) const {
+    switch (which) {
+    case ActivityList::recent: return ActivityTimeFilter::realTime;
+    case ActivityList::blocked: return blockedTimeFilter_;
+    case ActivityList::allowed: return allowedTimeFilter_;
+    }
+    return ActivityTimeFilter::realTime;
+}
+
+void ChildDetailView::handleTabChange() {
+    for (const auto which : {ActivityList::recent, ActivityList::blocked, ActivityList::allowed}) stopTimer(which);
+    switch (selectedTab_) {
+    case ChildDetailTab::realTime:
+        fetch(ActivityList::recent);
+        startTimer(ActivityList::recent);
+        break;
+    case ChildDetailTab::sitesBlocked:
+        fetch(ActivityList::blocked);
+        if (blockedTimeFilter_ == ActivityTimeFilter::realTime) startTimer(ActivityList::blocked);
+        break;
+    case ChildDetailTab::sitesAllowed:
+        fetch(ActivityList::allowed);
+        if (allowedTimeFilter_ == ActivityTimeFilter::realTime) startTimer(ActivityList::allowed);
+        break;
+    }
+}
+
+void ChildDetailView::handleBlockedFilterChange() {
+    handleFilterChange(ActivityList::blocked, ChildDetailTab::sitesBlocked);
+}
+
+void ChildDetailView::handleAllowedFilterChange() {
+    handleFilterChange(ActivityList::allowed, ChildDetailTab::sitesAllowed);
+}
+
+void ChildDetailView::handleFilterChange(ActivityList which, ChildDetailTab tab) {
+    // A window chosen for a tab not on screen takes effect when that tab is selected.
+    if (selectedTab_ != tab) return;
+    stopTimer(which);
+    fetch(which);
+    if (filterOf(which) == ActivityTimeFilter::realTime) startTimer(which);
+}
+
+void ChildDetailView::startTimer(ActivityList which) {
+    auto& state = list(which);
+    if (state.timer) state.timer->invalidate();
+    const QPointer<ChildDetailView> self(this);
+    state.timer =
+        platform::Timer::scheduled(platform::Seconds(activityInterval), true, [self, which](platform::Timer&) {
+            if (self) self->fetch(which);
+        });
+}
+
+// Stopping a list's timer also retires the requests it sent: their answers are for a tab or a
+// window that is no longer shown.
+void ChildDetailView::stopTimer(ActivityList which) {
+    auto& state = list(which);
+    if (state.timer) {
+        state.timer->invalidate();
+        state.timer.reset();
+    }
+    ++state.generation;
+    state.inFlight = false;
+    setLoading(which, false);
+}
+
+void ChildDetailView::setLoading(ActivityList which, bool value) {
+    auto& state = list(which);
+    if (state.isLoading == value) return;
+    state.isLoading = value;
+    emit loadingChanged();
+}
+
+void ChildDetailView::fetch(ActivityList which) {
+    auto& state = list(which);
+    if (devices_.empty()) {
+        state.model->apply({}, allowedDomains_);
+        return;
+    }
+    // One request per list at a time: a tick while the last answer is awaited waits for the next.
+    if (state.inFlight) return;
+    state.inFlight = true;
+    setLoading(which, true);
+    std::vector<std::string> ids;
+    ids.reserve(devices_.size());
+    for (const auto& device : devices_) ids.push_back(device.id);
+    const auto window = which == ActivityList::recent ? recentWindow : seconds(filterOf(which));
+    const auto limit = which == ActivityList::recent ? recentFetchLimit : sitesFetchLimit;
+    const auto generation = state.generation;
+    app::networkService().getLogs(
+        ids, window, limit,
+        onMain<std::vector<records::DNSLog>>(
+            [which, generation](ChildDetailView& self, client::Result<std::vector<records::DNSLog>> result) {
+                self.handleLogsResult(which, generation, result);
+            }));
+}
+
+void ChildDetailView::handleLogsResult(ActivityList which, std::uint64_t generation,
+                                       const client::Result<std::vector<records::DNSLog>>& result) {
+    auto& state = list(which);
+    if (generation != state.generation) return;
+    state.inFlight = false;
+    setLoading(which, false);
+    if (!result) {
+        static constexpr const char* lines[] = {
+            "Failed to fetch recent activity: ", "Failed to fetch blocked logs: ", "Failed to fetch allowed logs: "};
+        platform::log("ChildDetailView", lines[static_cast<std::size_t>(which)] + result.error().description());
+        return;
+    }
+    switch (which) {
+    case ActivityList::recent:
+        state.model->apply(reducer_.reduce(*result, ActivityReducer::Keep::all, recentDisplayCap), allowedDomains_);
+        break;
+    case ActivityList::blocked:
+        state.model->apply(reducer_.reduce(*result, ActivityReducer::Keep::blocked), allowedDomains_);
+        break;
+    case ActivityList::allowed:
+        state.model->apply(reducer_.reduce(*result, ActivityReducer::Keep::allowed), allowedDomains_);
+        break;
+    }
+}
+
+}  // namespace norvanta::parent

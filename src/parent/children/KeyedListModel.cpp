@@ -1,0 +1,107 @@
+#include "parent/children/KeyedListModel.h"
+
+#include <unordered_map>
+#include <unordered_set>
+#include <utility>
+
+namespace norvanta::parent {
+
+KeyedListModel::KeyedListModel(QList<QByteArray> roles, QObject* parent)
+    : QAbstractListModel(parent), roles_(std::move(roles)) {}
+
+int KeyedListModel::rowCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(rows_.size());
+}
+
+QVariant KeyedListModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.row() < 0 || index.row() >= count()) return {};
+    const KeyedRow& row = rows_[static_cast<std::size_t>(index.row())];
+    if (role == keyRole) return QString::fromStdString(row.key);
+    const int valueIndex = role - keyRole - 1;
+    if (valueIndex < 0 || static_cast<std::size_t>(valueIndex) >= row.values.size()) return {};
+    return row.values[static_cast<std::size_t>(valueIndex)];
+}
+
+QHash<int, QByteArray> KeyedListModel::roleNames() const {
+    QHash<int, QByteArray> names{{keyRole, "key"}};
+    for (int i = 0; i < roles_.size(); ++i) names.insert(keyRole + 1 + i, roles_.at(i));
+    return names;
+}
+
+int KeyedListModel::role(const QByteArray& name) const {
+    if (name == "key") return keyRole;
+    const auto i = roles_.indexOf(name);
+    return i < 0 ? -1 : keyRole + 1 + static_cast<int>(i);
+}
+
+void KeyedListModel::removeMissing(const std::vector<KeyedRow>& rows) {
+    std::unordered_set<std::string> kept;
+    kept.reserve(rows.size());
+    for (const auto& row : rows) kept.insert(row.key);
+    // From the end, one operation per run of neighbouring rows, so the indices still to visit
+    // stay valid.
+    int last = count() - 1;
+    while (last >= 0) {
+        if (kept.contains(rows_[static_cast<std::size_t>(last)].key)) {
+            --last;
+            continue;
+        }
+        int first = last;
+        while (first > 0 && !kept.contains(rows_[static_cast<std::size_t>(first - 1)].key)) --first;
+        beginRemoveRows({}, first, last);
+        rows_.erase(rows_.begin() + first, rows_.begin() + last + 1);
+        endRemoveRows();
+        last = first - 1;
+    }
+}
+
+void KeyedListModel::replace(std::vector<KeyedRow> rows) {
+    const int before = count();
+    removeMissing(rows);
+    // Every key left in rows_ is also in `rows`. Walk the new order: a row already in place is
+    // updated, one further down is moved up, a new key is inserted.
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+        const int at = static_cast<int>(i);
+        std::size_t found = i;
+        while (found < rows_.size() && rows_[found].key != rows[i].key) ++found;
+        if (found == rows_.size()) {
+            beginInsertRows({}, at, at);
+            rows_.insert(rows_.begin() + at, std::move(rows[i]));
+            endInsertRows();
+            continue;
+        }
+        if (found != i) {
+            beginMoveRows({}, static_cast<int>(found), static_cast<int>(found), {}, at);
+            auto moved = std::move(rows_[found]);
+            rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(found));
+            rows_.insert(rows_.begin() + at, std::move(moved));
+            endMoveRows();
+        }
+        if (rows_[i].values != rows[i].values) {
+            rows_[i].values = std::move(rows[i].values);
+            emit dataChanged(index(at), index(at));
+        }
+    }
+    if (count() != before) emit countChanged();
+}
+
+std::vector<std::string> KeyedListModel::uniqueKeys(const std::vector<std::string>& texts) {
+    std::unordered_map<std::string, int> seen;
+    std::vector<std::string> keys;
+    keys.reserve(texts.size());
+    for (const auto& text : texts) {
+        const int n = seen[text]++;
+        keys.push_back(n == 0 ? text : text + "#" + std::to_string(n));
+    }
+    return keys;
+}
+
+void KeyedListModel::setValue(int row, int valueIndex, const QVariant& value) {
+    auto& values = rows_.at(static_cast<std::size_t>(row)).values;
+    auto& current = values.at(static_cast<std::size_t>(valueIndex));
+    if (current == value) return;
+    current = value;
+    emit dataChanged(index(row), index(row), {keyRole + 1 + valueIndex});
+}
+
+}  // namespace norvanta::parent

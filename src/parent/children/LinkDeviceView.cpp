@@ -1,0 +1,149 @@
+#include "parent/children/LinkDeviceView.h"
+
+#include "app/Services.h"
+#include "client/NetworkService.h"
+#include "parent/dashboard/ChildDashboardCard.h"
+#include "platform/Dispatch.h"
+
+#include <QPointer>
+
+namespace norvanta::parent {
+
+LinkDeviceView::LinkDeviceView(QObject* parent)
+    : QObject(parent), rows_({"id", "name", "platformName", "iconName", "isOnline"}) {}
+
+void LinkDeviceView::setChildId(const QString& value) {
+    if (childIdText() == value) return;
+    childId_ = value.toStdString();
+    emit childIdChanged();
+}
+
+void LinkDeviceView::setIsLoading(bool value) {
+    if (isLoading_ == value) return;
+    isLoading_ = value;
+    emit isLoadingChanged();
+}
+
+void LinkDeviceView::setShowError(bool value) {
+    if (showError_ == value) return;
+    showError_ = value;
+    emit showErrorChanged();
+}
+
+void LinkDeviceView::setShowDeleteConfirmation(bool value) {
+    if (showDeleteConfirmation_ == value) return;
+    showDeleteConfirmation_ = value;
+    emit showDeleteConfirmationChanged();
+}
+
+void LinkDeviceView::setShowScanner(bool value) {
+    if (showScanner_ == value) return;
+    showScanner_ = value;
+    emit showScannerChanged();
+}
+
+void LinkDeviceView::setShowManualEnrollment(bool value) {
+    if (showManualEnrollment_ == value) return;
+    showManualEnrollment_ = value;
+    emit showManualEnrollmentChanged();
+}
+
+QString LinkDeviceView::deleteMessage() const {
+    const QString name =
+        deviceToDelete_ ? ChildDashboardCard::deviceLabel(*deviceToDelete_) : QStringLiteral("this device");
+    return QStringLiteral("This will permanently delete ") + name +
+           QStringLiteral(" and unregister it from Norvanta. This cannot be undone.");
+}
+
+void LinkDeviceView::fail(const std::string& description) {
+    errorMessage_ = QString::fromStdString(description);
+    emit errorMessageChanged();
+    setShowError(true);
+}
+
+void LinkDeviceView::tellDeviceLinked() {
+    if (onDeviceLinked_) onDeviceLinked_();
+    emit deviceLinked();
+}
+
+void LinkDeviceView::setUnassignedDevices(std::vector<records::Device> devices) {
+    unassignedDevices_ = std::move(devices);
+    std::vector<std::string> ids;
+    for (const auto& device : unassignedDevices_) ids.push_back(device.id);
+    const auto keys = KeyedListModel::uniqueKeys(ids);
+    std::vector<KeyedRow> rows;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        const auto& device = unassignedDevices_[i];
+        rows.push_back(KeyedRow{keys[i],
+                                {QString::fromStdString(device.id), ChildDashboardCard::deviceLabel(device),
+                                 QString::fromStdString(device.platformName()),
+                                 QString::fromStdString(device.iconName()), device.isOnlineNow()}});
+    }
+    rows_.replace(std::move(rows));
+}
+
+void LinkDeviceView::loadUnassignedDevices() {
+    setIsLoading(true);
+    const QPointer<LinkDeviceView> self(this);
+    app::networkService().getChildren([self](client::Result<records::ChildrenResponse> result) {
+        platform::mainQueue().async([self, result = std::move(result)] {
+            if (!self) return;
+            self->setIsLoading(false);
+            if (!result) {
+                self->fail(result.error().description());
+                return;
+            }
+            self->setUnassignedDevices(result->unassignedDevices);
+        });
+    });
+}
+
+void LinkDeviceView::linkDevice(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= unassignedDevices_.size()) return;
+    const QPointer<LinkDeviceView> self(this);
+    app::networkService().linkDeviceToChild(childId_, unassignedDevices_[static_cast<std::size_t>(index)].id,
+                                            [self](client::Result<void> result) {
+                                                platform::mainQueue().async([self, result = std::move(result)] {
+                                                    if (!self) return;
+                                                    if (!result) {
+                                                        self->fail(result.error().description());
+                                                        return;
+                                                    }
+                                                    self->tellDeviceLinked();
+                                                    emit self->dismissRequested();
+                                                });
+                                            });
+}
+
+void LinkDeviceView::requestDelete(int index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= unassignedDevices_.size()) return;
+    deviceToDelete_ = unassignedDevices_[static_cast<std::size_t>(index)];
+    emit deleteMessageChanged();
+    setShowDeleteConfirmation(true);
+}
+
+void LinkDeviceView::deleteDevice() {
+    if (!deviceToDelete_) return;
+    const std::string deviceId = deviceToDelete_->id;
+    const QPointer<LinkDeviceView> self(this);
+    app::networkService().deleteDevice(deviceId, [self, deviceId](client::Result<void> result) {
+        platform::mainQueue().async([self, deviceId, result = std::move(result)] {
+            if (!self) return;
+            if (!result) {
+                self->fail(result.error().description());
+                return;
+            }
+            auto kept = self->unassignedDevices_;
+            std::erase_if(kept, [&](const auto& d) { return d.id == deviceId; });
+            self->setUnassignedDevices(std::move(kept));
+            self->tellDeviceLinked();
+        });
+    });
+}
+
+void LinkDeviceView::handleEnrollmentComplete() {
+    tellDeviceLinked();
+    emit dismissRequested();
+}
+
+}  // namespace norvanta::parent

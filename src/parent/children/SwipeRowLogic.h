@@ -1,0 +1,73 @@
+#pragma once
+
+namespace norvanta::parent {
+
+// The five swipe rows of the child detail screen: which way each swipes and what its release does.
+enum class SwipeRowKind { recentActivity, blockedSite, allowedSite, permanentAllowedSite, device };
+
+// The drag rules of one swipe row, fed by the row's drag handler with translations from the point
+// where the touch went down (dx > 0 is to the right). The row draws its card at `offset()`; when
+// `animates()` holds, the card travels to it on the release spring, otherwise it follows the
+// finger at once.
+//
+// The site rows act on release: dragged past their threshold they ask for their one action and
+// spring back to rest. The device row opens instead (the card stays 80 points to the left over its
+// "Unlink" button) until it is tapped, dragged closed or unlinked.
+class SwipeRowLogic {
+public:
+    // The release spring: critically damped, no overshoot, no blending.
+    static constexpr double springResponse = 0.5;
+    static constexpr double springDampingFraction = 1.0;
+    static constexpr double springBlendDuration = 0.0;
+
+    explicit SwipeRowLogic(SwipeRowKind kind) : kind_(kind) {}
+
+    SwipeRowKind kind() const { return kind_; }
+    // 80 for the right-swipe rows, -80 for the left-swipe rows.
+    double swipeThreshold() const;
+    // How far the touch moves before the drag reports anything: 30 points, or 10 for the two
+    // left-swipe rows.
+    double minimumDistance() const;
+
+    // A site row whose domain is already allowed ignores every drag (and its keyboard action).
+    bool isAlreadyAllowed() const { return isAlreadyAllowed_; }
+    void setIsAlreadyAllowed(bool value) { isAlreadyAllowed_ = value; }
+
+    double offset() const { return offset_; }
+    bool isSwiped() const { return isSwiped_; }
+    bool animates() const { return animates_; }
+
+    // Every movement and the lift of a touch on the card, before the minimum distance is applied.
+    void touchMoved(double dx, double dy);
+    // Returns whether the row's action is to run.
+    bool touchEnded(double dx, double dy);
+
+    // The drag's reports once it is recognised.
+    void dragChanged(double dx, double dy);
+    bool dragEnded(double dx, double dy);
+
+    // Device row: a tap on the card closes an open row.
+    void tapCard();
+    // Device row: the strip's "Unlink" button closes the row, then its action runs (true).
+    bool unlinkFromStrip();
+    void closeSwipe();
+
+    // The keyboard's way to the same action while the row has focus. A site row asks for its
+    // action (not while already allowed), as a drag past the threshold would; the device row opens
+    // or closes, so that its "Unlink" button can be reached and pressed.
+    bool activate();
+
+private:
+    bool isSiteRow() const { return kind_ != SwipeRowKind::device; }
+    bool ignoresDrags() const;
+    bool accepts(double dx, double dy) const;
+
+    SwipeRowKind kind_;
+    bool isAlreadyAllowed_ = false;
+    double offset_ = 0;
+    bool isSwiped_ = false;
+    bool animates_ = false;
+    bool recognised_ = false;
+};
+
+}  // namespace norvanta::parent
