@@ -1,0 +1,142 @@
+// How a batch of DNS log entries becomes an activity list: the filter by kind, one row per base
+// domain (case folded, newest first), the cap; and how the list model takes a new list by key
+// (insert, remove, move, change) without ever resetting, so a row's delegate survives a refresh.
+
+#include "ChildrenTestSupport.h"
+#include "parent/children/ActivityListModel.h"
+#include "parent/children/ActivityReducer.h"
+
+#include <QSignalSpy>
+
+namespace norvanta::parent::test {
+namespace {
+
+using Keep = ActivityReducer::Keep;
+
+std::vector<std::string> domainsOf(const std::vector<ActivityRow>& rows) {
+    std::vector<std::string> domains;
+    for (const auto& row : rows) domains.push_back(row.baseDomain);
+    return domains;
+}
+
+std::vector<std::int64_t> idsOf(const std::vector<ActivityRow>& rows) {
+    std::vector<std::int64_t> ids;
+    for (const auto& row : rows) ids.push_back(row.log.id);
+    return ids;
+}
+
+TEST(ActivityReducerTest, KeepsTheNewestEntryOfEachBaseDomainWhateverItsLetterCase) {
+    ActivityReducer reducer;
+    const auto rows =
+        reducer.reduce(logs(logJson(1, "www.Example.com", false) + "," + logJson(2, "cdn.example.COM", true) + "," +
+                            logJson(3, "news.bbc.co.uk", false) + "," + logJson(4, "bbc.co.uk", true)),
+                       Keep::all);
+    EXPECT_EQ(idsOf(rows), (std::vector<std::int64_t>{1, 3}));
+    EXPECT_EQ(domainsOf(rows), (std::vector<std::string>{"example.com", "bbc.co.uk"}));
+}
+
+TEST(ActivityReducerTest, SingleLabelNamesCountAsOneSiteAcrossLetterCase) {
+    ActivityReducer reducer;
+    const auto rows =
+        reducer.reduce(logs(logJson(1, "LOCALHOST", false) + "," + logJson(2, "localhost", false)), Keep::all);
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].log.id, 1);
+    EXPECT_EQ(rows[0].baseDomain, "LOCALHOST") << "shown as stored";
+}
+
+TEST(ActivityReducerTest, BlockedAndAllowedListsNeverTakeTheOtherKind) {
+    ActivityReducer reducer;
+    const auto batch = logs(logJson(1, "a.com", true) + "," + logJson(2, "b.com", false) + "," +
+                            logJson(3, "a.com", false) + "," + logJson(4, "c.com", true));
+    EXPECT_EQ(idsOf(reducer.reduce(batch, Keep::blocked)), (std::vector<std::int64_t>{1, 4}));
+    // The allowed entry of a.com stands although a blocked one of the same site came first.
+    EXPECT_EQ(idsOf(reducer.reduce(batch, Keep::allowed)), (std::vector<std::int64_t>{2, 3}));
+}
+
+TEST(ActivityReducerTest, RecentActivityKeepsTheTenNewestOfTwelveSites) {
+    ActivityReducer reducer;
+    std::string entries;
+    for (int i = 0; i < 12; ++i) {
+        entries += (i ? "," : "") + logJson(i, "site" + std::to_string(i) + ".com", false);
+        entries += "," + logJson(100 + i, "www.site" + std::to_string(i) + ".com", false);
+    }
+    const auto rows = reducer.reduce(logs(entries), Keep::all, 10);
+    ASSERT_EQ(rows.size(), 10u);
+    EXPECT_EQ(rows.front().baseDomain, "site0.com");
+    EXPECT_EQ(rows.back().baseDomain, "site9.com");
+    EXPECT_EQ(rows.back().log.id, 9);
+}
+
+TEST(ActivityReducerTest, RememberedNamesGiveTheSameRowsOnTheNextBatch) {
+    ActivityReducer reducer;
+    const auto batch = logs(logJson(1, "A.Example.com", false) + "," + logJson(2, "b.example.com", false));
+    const auto first = reducer.reduce(batch, Keep::all);
+    const auto second = reducer.reduce(batch, Keep::all);
+    EXPECT_EQ(idsOf(first), idsOf(second));
+    EXPECT_EQ(domainsOf(second), (std::vector<std::string>{"example.com"}));
+}
+
+class ActivityListModelTest : public ::testing::Test {
+protected:
+    void apply(const std::string& entries, std::vector<std::string> allowed = {}) {
+        model.apply(reducer.reduce(logs(entries), Keep::all), allowed);
+    }
+    std::vector<QString> domains() const {
+        std::vector<QString> list;
+        for (int i = 0; i < model.count(); ++i) list.push_back(model.domainAt(i));
+        return list;
+    }
+
+    ActivityReducer reducer;
+    ActivityListModel model;
+};
+
+TEST_F(ActivityListModelTest, ANewerEntryForAShownSiteChangesTheRowInPlaceNeverResetting) {
+    apply(logJson(1, "a.com", false) + "," + logJson(2, "b.com", false) + "," + logJson(3, "c.com", false));
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(&model, &QAbstractItemModel::rowsRemoved);
+    QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    // b.com was looked up again and is newest now; c.com is gone; d.com is new.
+    apply(logJson(7, "b.com", false) + "," + logJson(8, "d.com", false) + "," + logJson(1, "a.com", false));
+    EXPECT_EQ(domains(), (std::vector<QString>{"b.com", "d.com", "a.com"}));
+    EXPECT_EQ(model.idAt(0), 7);
+    EXPECT_EQ(resets.count(), 0);
+    EXPECT_EQ(removed.count(), 1);
+    EXPECT_EQ(inserted.count(), 1);
+    EXPECT_EQ(moved.count(), 1);
+    EXPECT_EQ(changed.count(), 1) << "only b.com's values changed";
+}
+
+TEST_F(ActivityListModelTest, APersistentIndexFollowsItsSiteThroughARefresh) {
+    apply(logJson(1, "a.com", false) + "," + logJson(2, "b.com", false));
+    const QPersistentModelIndex swiped(model.index(1));
+    apply(logJson(5, "c.com", false) + "," + logJson(6, "b.com", false) + "," + logJson(1, "a.com", false));
+    ASSERT_TRUE(swiped.isValid());
+    EXPECT_EQ(swiped.row(), 1);
+    EXPECT_EQ(model.data(swiped, model.role("domain")).toString(), "b.com");
+}
+
+TEST_F(ActivityListModelTest, TheAllowedMarkFollowsTheAllowedListWithoutLetterCase) {
+    apply(logJson(1, "www.youtube.com", true) + "," + logJson(2, "a.com", false), {"YouTube.com"});
+    EXPECT_TRUE(model.isAlreadyAllowedAt(0));
+    EXPECT_FALSE(model.isAlreadyAllowedAt(1));
+    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
+    model.updateAllowed({"a.com"});
+    EXPECT_FALSE(model.isAlreadyAllowedAt(0));
+    EXPECT_TRUE(model.isAlreadyAllowedAt(1));
+    EXPECT_EQ(changed.count(), 2);
+    EXPECT_FALSE(isDomainInList({"www.a.com", " a.com"}, "a.com")) << "whole texts, no trimming";
+}
+
+TEST_F(ActivityListModelTest, AnEmptyBatchRemovesEveryRow) {
+    apply(logJson(1, "a.com", false) + "," + logJson(2, "b.com", false));
+    QSignalSpy count(&model, &KeyedListModel::countChanged);
+    apply("");
+    EXPECT_EQ(model.count(), 0);
+    EXPECT_EQ(count.count(), 1);
+}
+
+}  // namespace
+}  // namespace norvanta::parent::test

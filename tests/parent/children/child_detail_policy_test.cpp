@@ -1,0 +1,209 @@
+// Policy editing on the child detail screen: the block switch's change hook (after a load has set
+// every policy field, only on the Real-Time tab, the same path for the user, never twice), typed
+// domains trimmed and lower-cased, lists replaced by the service's answer, and the common failure.
+
+#include "ChildrenTestSupport.h"
+#include "parent/children/ChildDetailView.h"
+
+#include <QSignalSpy>
+
+namespace norvanta::parent::test {
+namespace {
+
+using Tab = ChildDetailView::Tab;
+
+class PolicyTest : public ChildScreenTest {
+protected:
+    PolicyTest() { view.setChild(readJson<records::ChildProfileWithDevices>(childJson(""))); }
+    ~PolicyTest() override { view.stopAllTimers(); }
+
+    void load(const std::string& policy) {
+        view.loadChild();
+        client.child.answer(readJson<records::ChildProfileWithDevices>(childJson(deviceJson("d-1"), policy)));
+        loop.runPending();
+    }
+    void answerPolicy(const std::string& blocked, const std::string& allowed) {
+        client.policy.answer(readJson<records::ChildPolicy>(policyJson(false, "blacklist", blocked, allowed)));
+        loop.runPending();
+    }
+
+    ChildDetailView view;
+};
+
+TEST_F(PolicyTest, ALoadedBlockedPolicyOnTheRealTimeTabSendsOneUpdateWithTheLoadedMode) {
+    QSignalSpy blocked(&view, &ChildDetailView::isBlockedChanged);
+    load(policyJson(true, "whitelist", R"("x.com")", R"("khan.org")"));
+    ASSERT_EQ(client.count("updateChildPolicy"), 1u);
+    EXPECT_EQ(client.last("updateChildPolicy").arguments, (std::vector<std::string>{"c-1", "true", "whitelist"}));
+    EXPECT_EQ(blocked.count(), 1);
+    EXPECT_EQ(view.blockedDomains(), (std::vector<std::string>{"x.com"}));
+    EXPECT_EQ(view.allowedDomains(), (std::vector<std::string>{"khan.org"}));
+}
+
+TEST_F(PolicyTest, TheHookSeesEveryLoadedFieldBeforeItRuns) {
+    // A reload finds the switch on with "blacklist" stored. Were the hook run before the load had
+    // copied the mode, the screen would end up showing "blacklist" while "whitelist" was sent.
+    load(policyJson(false, "custom", "", ""));
+    EXPECT_EQ(client.count("updateChildPolicy"), 0u);
+    EXPECT_EQ(view.blockMode(), "custom");
+    view.reloadAfterLink();
+    client.child.answer(readJson<records::ChildProfileWithDevices>(
+        childJson(deviceJson("d-1"), policyJson(true, "blacklist", R"("a.com")", ""))));
+    loop.runPending();
+    ASSERT_EQ(client.count("updateChildPolicy"), 1u);
+    EXPECT_EQ(client.last("updateChildPolicy").arguments[2], "whitelist");
+    EXPECT_EQ(view.blockMode(), "whitelist");
+    EXPECT_EQ(view.blockedDomains(), (std::vector<std::string>{"a.com"})) << "lists were in place first";
+}
+
+TEST_F(PolicyTest, ALoadArrivingOnAnotherTabSendsNothing) {
+    view.loadChild();
+    view.setSelectedTab(Tab::SitesAllowed);
+    client.child.answer(readJson<records::ChildProfileWithDevices>(
+        childJson(deviceJson("d-1"), policyJson(true, "whitelist", "", ""))));
+    loop.runPending();
+    EXPECT_TRUE(view.isBlocked());
+    EXPECT_EQ(client.count("updateChildPolicy"), 0u);
+    view.setSelectedTab(Tab::RealTime);
+    EXPECT_EQ(client.count("updateChildPolicy"), 0u) << "showing the switch again is no change";
+}
+
+TEST_F(PolicyTest, UserTogglesGoThroughTheHookOnceEach) {
+    load(policyJson(false, "blacklist", "", ""));
+    view.setIsBlocked(true);
+    view.setIsBlocked(true);  // the same value again is no change
+    ASSERT_EQ(client.count("updateChildPolicy"), 1u);
+    EXPECT_EQ(client.last("updateChildPolicy").arguments, (std::vector<std::string>{"c-1", "true", "whitelist"}));
+    answerPolicy(R"("b.com")", R"("a.org")");
+    view.setIsBlocked(false);
+    ASSERT_EQ(client.count("updateChildPolicy"), 2u);
+    EXPECT_EQ(client.last("updateChildPolicy").arguments, (std::vector<std::string>{"c-1", "false", "whitelist"}));
+    // The answer says otherwise; the switch and mode stay as sent, the lists follow the answer.
+    client.policy.answer(readJson<records::ChildPolicy>(policyJson(true, "blacklist", "", R"("z.org")")));
+    loop.runPending();
+    EXPECT_FALSE(view.isBlocked());
+    EXPECT_EQ(view.blockMode(), "whitelist");
+    EXPECT_TRUE(view.blockedDomains().empty());
+    EXPECT_EQ(view.allowedDomains(), (std::vector<std::string>{"z.org"}));
+}
+
+TEST_F(PolicyTest, AFailedUpdateLeavesTheSwitchWhereTheUserPutItAndShowsTheError) {
+    load(policyJson(false, "blacklist", R"("b.com")", ""));
+    view.setIsBlocked(true);
+    client.policy.fail(client::NetworkError::serverError("Policy locked"));
+    loop.runPending();
+    EXPECT_TRUE(view.isBlocked());
+    EXPECT_EQ(view.blockedDomains(), (std::vector<std::string>{"b.com"}));
+    EXPECT_TRUE(view.showError());
+    EXPECT_EQ(view.errorMessage(), "Policy locked");
+}
+
+TEST_F(PolicyTest, TypedDomainsAreTrimmedAndLowerCasedAndTheFieldEmptiesOnSuccess) {
+    struct Case {
+        const char* name;
+        QString typed;
+        const char* sent;  // nullptr: nothing is sent
+    };
+    const Case cases[] = {
+        {"capitals and blanks around", QStringLiteral("  YouTube.COM\t"), "youtube.com"},
+        {"no-break and ideographic spaces", QStringLiteral("\u00a0a.com\u3000"), "a.com"},
+        {"inner blank kept", QStringLiteral(" my site.com "), "my site.com"},
+        {"line break is not stripped", QStringLiteral("a.com\n"), "a.com\n"},
+        {"blanks only", QStringLiteral("   "), nullptr},
+        {"empty", QString(), nullptr},
+    };
+    load(policyJson(false, "blacklist", "", ""));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const auto before = client.count("allowChildDomain");
+        view.setNewDomain(c.typed);
+        view.addAllowedDomain();
+        if (!c.sent) {
+            EXPECT_EQ(client.count("allowChildDomain"), before);
+            EXPECT_EQ(view.newDomain(), c.typed);
+            continue;
+        }
+        ASSERT_EQ(client.count("allowChildDomain"), before + 1);
+        EXPECT_EQ(client.last("allowChildDomain").arguments[1], c.sent);
+        EXPECT_EQ(view.newDomain(), c.typed) << "the field empties only when the answer arrives";
+        answerPolicy("", R"("listed.org")");
+        EXPECT_EQ(view.newDomain(), "");
+        EXPECT_EQ(view.allowedDomains(), (std::vector<std::string>{"listed.org"}));
+    }
+}
+
+TEST_F(PolicyTest, AddingABlockedDomainReplacesOnlyTheBlockedList) {
+    load(policyJson(false, "blacklist", R"("old.com")", R"("keep.org")"));
+    view.setNewBlockedDomain(QStringLiteral(" Old.com "));
+    view.addBlockedDomain();
+    EXPECT_EQ(client.last("blockChildDomain").arguments[1], "old.com") << "a listed domain is sent again";
+    answerPolicy(R"("old.com","new.com")", R"("other.org")");
+    EXPECT_EQ(view.blockedDomains(), (std::vector<std::string>{"old.com", "new.com"}));
+    EXPECT_EQ(view.allowedDomains(), (std::vector<std::string>{"keep.org"}));
+    EXPECT_EQ(view.newBlockedDomain(), "");
+}
+
+TEST_F(PolicyTest, AFailedAddKeepsTheTextAndTheList) {
+    load(policyJson(false, "blacklist", R"("b.com")", ""));
+    view.setNewBlockedDomain(QStringLiteral("x.com"));
+    view.addBlockedDomain();
+    client.policy.fail(client::NetworkError::forbidden());
+    loop.runPending();
+    EXPECT_EQ(view.newBlockedDomain(), "x.com");
+    EXPECT_EQ(view.blockedDomains(), (std::vector<std::string>{"b.com"}));
+    EXPECT_EQ(view.errorMessage(), "Access denied");
+}
+
+TEST_F(PolicyTest, AllowingFromARowSkipsADomainAlreadyAllowedInAnyCase) {
+    load(policyJson(false, "blacklist", "", R"("YouTube.com")"));
+    QSignalSpy haptic(&view, &ChildDetailView::successHaptic);
+    view.allowDomainFromLog(QStringLiteral("youtube.com"));
+    EXPECT_EQ(client.count("allowChildDomain"), 0u);
+    view.allowDomainFromLog(QStringLiteral("tiktok.com"));
+    ASSERT_EQ(client.count("allowChildDomain"), 1u);
+    answerPolicy("", R"("YouTube.com","tiktok.com")");
+    EXPECT_EQ(haptic.count(), 1);
+    EXPECT_TRUE(view.isDomainAllowed(QStringLiteral("TIKTOK.COM")));
+}
+
+TEST_F(PolicyTest, BlockingFromARowSendsEvenWhenAlreadyBlockedAndPlaysTheHapticOnSuccessOnly) {
+    load(policyJson(false, "blacklist", R"("tiktok.com")", ""));
+    QSignalSpy haptic(&view, &ChildDetailView::successHaptic);
+    view.blockDomainFromLog(QStringLiteral("tiktok.com"));
+    client.policy.fail(client::NetworkError::notFound());
+    loop.runPending();
+    EXPECT_EQ(haptic.count(), 0);
+    view.blockDomainFromLog(QStringLiteral("tiktok.com"));
+    answerPolicy(R"("tiktok.com")", "");
+    EXPECT_EQ(client.count("blockChildDomain"), 2u);
+    EXPECT_EQ(haptic.count(), 1);
+}
+
+TEST_F(PolicyTest, RemovingSendsTheEntryAsListedAndTheListFollowsTheAnswer) {
+    load(policyJson(false, "blacklist", R"("Ads.Example.com")", R"("Khan.org")"));
+    view.removeBlockedDomain(QStringLiteral("Ads.Example.com"));
+    EXPECT_EQ(client.last("unblockChildDomain").arguments[1], "Ads.Example.com");
+    EXPECT_EQ(view.blockedDomains().size(), 1u) << "nothing is removed before the answer";
+    answerPolicy("", R"("Khan.org")");
+    EXPECT_TRUE(view.blockedDomains().empty());
+    view.removeAllowedDomain(QStringLiteral("Khan.org"));
+    EXPECT_EQ(client.last("removeChildAllowedDomain").arguments[1], "Khan.org");
+    answerPolicy("", "");
+    EXPECT_TRUE(view.allowedDomains().empty());
+    EXPECT_EQ(view.allowedDomainRows()->count(), 0);
+}
+
+TEST_F(PolicyTest, ANewAllowedListMarksTheActivityRowsAsAllowed) {
+    load(policyJson(false, "blacklist", "", ""));
+    loop.advance(std::chrono::seconds(2));
+    client.logs.answer(logs(logJson(1, "www.tiktok.com", true)));
+    loop.runPending();
+    ASSERT_EQ(view.recentLogs()->count(), 1);
+    EXPECT_FALSE(view.recentLogs()->isAlreadyAllowedAt(0));
+    view.allowDomainFromLog(view.recentLogs()->domainAt(0));
+    answerPolicy("", R"("tiktok.com")");
+    EXPECT_TRUE(view.recentLogs()->isAlreadyAllowedAt(0));
+}
+
+}  // namespace
+}  // namespace norvanta::parent::test

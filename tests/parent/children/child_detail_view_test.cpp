@@ -1,0 +1,165 @@
+// The child detail screen's life cycle and actions through its C++ object: the header's values
+// (age without overflow, online count), loading, unlink, rename and delete with their
+// confirmations and the dashboard's reload.
+
+#include "ChildrenTestSupport.h"
+#include "parent/children/ChildAge.h"
+#include "parent/children/ChildDetailView.h"
+
+#include <QSignalSpy>
+
+#include <limits>
+
+namespace norvanta::parent::test {
+namespace {
+
+class ChildDetailViewTest : public ChildScreenTest {
+protected:
+    ChildDetailViewTest() {
+        view.setChild(readJson<records::ChildProfileWithDevices>(childJson("")));
+        view.setOnUpdate([this] { ++updates; });
+    }
+    ~ChildDetailViewTest() override { view.stopAllTimers(); }
+
+    void load(const std::string& devices, const std::string& policy = "") {
+        view.loadChild();
+        client.child.answer(readJson<records::ChildProfileWithDevices>(childJson(devices, policy)));
+        loop.runPending();
+    }
+
+    ChildDetailView view;
+    int updates = 0;
+};
+
+TEST(ChildAgeTest, AgeIsTheDifferenceOfYearsOrNoneWhenItDoesNotFit) {
+    constexpr auto min = std::numeric_limits<std::int64_t>::min();
+    constexpr auto max = std::numeric_limits<std::int64_t>::max();
+    EXPECT_EQ(ageInYears(2026, 2016), 10);
+    EXPECT_EQ(ageInYears(2026, 2026), 0);
+    EXPECT_EQ(ageInYears(2026, 2030), -4);
+    EXPECT_EQ(ageInYears(2026, max), 2026 - max);
+    EXPECT_EQ(ageInYears(2026, min), std::nullopt);
+    EXPECT_EQ(ageInYears(-1, max), min);
+    EXPECT_EQ(ageInYears(min, 1), std::nullopt);
+}
+
+TEST_F(ChildDetailViewTest, HeaderShowsTheAgeInTheGregorianYearOfTheUsersZone) {
+    // 2026-01-01T00:00Z is still 2025 in Los Angeles.
+    platform::installEnvironment({"en_US", "America/Los_Angeles"});
+    EXPECT_EQ(currentGregorianYear(), 2025);
+    platform::installEnvironment({"th_TH", "Asia/Bangkok"});
+    EXPECT_EQ(currentGregorianYear(), 2026) << "Gregorian, whatever the locale's calendar";
+    view.setChild(readJson<records::ChildProfileWithDevices>(childJson("", "", R"(,"birth_year":2016)")));
+    EXPECT_EQ(view.ageText(), "10 years old");
+    view.setChild(readJson<records::ChildProfileWithDevices>(childJson("", "", R"(,"birth_year":2030)")));
+    EXPECT_EQ(view.ageText(), "-4 years old");
+    view.setChild(
+        readJson<records::ChildProfileWithDevices>(childJson("", "", R"(,"birth_year":-9223372036854775808)")));
+    EXPECT_EQ(view.ageText(), "") << "an age that does not fit shows no line";
+    view.setChild(readJson<records::ChildProfileWithDevices>(childJson("")));
+    EXPECT_EQ(view.ageText(), "");
+}
+
+TEST_F(ChildDetailViewTest, OnlineCountFallsBackToIsActiveOnlyWhenIsOnlineIsAbsent) {
+    load(deviceJson("d-1", "A", true) + "," + deviceJson("d-2", "B", true, false) + "," +
+         deviceJson("d-3", "C", false, true));
+    EXPECT_EQ(view.deviceCount(), 3);
+    EXPECT_EQ(view.onlineDeviceCount(), 2);
+    EXPECT_EQ(view.deviceRows()->count(), 3);
+}
+
+TEST_F(ChildDetailViewTest, ALoadedChildWithoutAPolicyKeepsTheDefaults) {
+    load(deviceJson("d-1"));
+    EXPECT_FALSE(view.isBlocked());
+    EXPECT_EQ(view.blockMode(), "blacklist");
+    EXPECT_TRUE(view.allowedDomains().empty());
+    EXPECT_FALSE(view.showError());
+}
+
+TEST_F(ChildDetailViewTest, AFailedLoadShowsTheErrorAndTheStatusTimerFillsTheDevicesLater) {
+    view.loadChild();
+    client.child.fail(client::NetworkError::notFound());
+    loop.runPending();
+    EXPECT_TRUE(view.showError());
+    EXPECT_EQ(view.errorMessage(), "Resource not found");
+    loop.advance(std::chrono::seconds(15));
+    client.child.answer(readJson<records::ChildProfileWithDevices>(childJson(deviceJson("d-1"))));
+    loop.runPending();
+    EXPECT_EQ(view.deviceCount(), 1);
+}
+
+TEST_F(ChildDetailViewTest, UnlinkNamesTheDeviceThenRemovesEveryEntryOfItsIdAndReloadsTheDashboardOnce) {
+    load(deviceJson("d-1", "iPad", true, std::nullopt, "Mia's iPad") + "," + deviceJson("d-2", "TV") + "," +
+         deviceJson("d-1", "iPad"));
+    view.requestUnlink(QStringLiteral("d-1"));
+    EXPECT_TRUE(view.showUnlinkConfirmation());
+    EXPECT_EQ(view.unlinkMessage(),
+              "This will remove Mia's iPad from Mia's profile. The device will still exist and "
+              "can be linked to another child.");
+    view.unlinkDevice();
+    EXPECT_EQ(client.last("unlinkDeviceFromChild").arguments, (std::vector<std::string>{"c-1", "d-1"}));
+    client.done.answer({});
+    loop.runPending();
+    ASSERT_EQ(view.deviceCount(), 1);
+    EXPECT_EQ(view.devices()[0].id, "d-2");
+    EXPECT_EQ(updates, 1);
+}
+
+TEST_F(ChildDetailViewTest, UnlinkWithoutADeviceSendsNothingAndItsMessageSaysThisDevice) {
+    EXPECT_EQ(view.unlinkMessage().left(30), "This will remove this device f");
+    view.unlinkDevice();
+    EXPECT_EQ(client.count("unlinkDeviceFromChild"), 0u);
+}
+
+TEST_F(ChildDetailViewTest, RenameSendsTheNameAsTypedThenReloadsAndCloses) {
+    QSignalSpy closed(&view, &ChildDetailView::dismissRequested);
+    view.saveName(QString());
+    EXPECT_EQ(client.count("updateChild"), 0u) << "an empty name sends nothing";
+    view.saveName(QStringLiteral(" Mia Rose "));
+    EXPECT_EQ(client.last("updateChild").arguments,
+              (std::vector<std::string>{"c-1", " Mia Rose ", "<none>", "<none>"}));
+    client.updated.answer(readJson<records::ChildProfile>(
+        R"({"id":"c-1","family_id":"f-1","name":" Mia Rose ","display_order":0,"is_active":true,"created_at":"x","updated_at":"y"})"));
+    loop.runPending();
+    EXPECT_EQ(updates, 1);
+    EXPECT_EQ(closed.count(), 1);
+}
+
+TEST_F(ChildDetailViewTest, AFailedRenameOrDeleteKeepsTheScreenOpenWithTheError) {
+    QSignalSpy closed(&view, &ChildDetailView::dismissRequested);
+    view.saveName(QStringLiteral("Leo"));
+    client.updated.fail(client::NetworkError::forbidden());
+    loop.runPending();
+    view.deleteChild();
+    client.done.fail(client::NetworkError::serverError("Child has devices"));
+    loop.runPending();
+    EXPECT_EQ(closed.count(), 0);
+    EXPECT_EQ(updates, 0);
+    EXPECT_EQ(view.errorMessage(), "Child has devices");
+    EXPECT_EQ(view.childName(), "Mia");
+}
+
+TEST_F(ChildDetailViewTest, ADeleteAnsweredAfterTheScreenWentStillReloadsTheDashboard) {
+    auto gone = std::make_unique<ChildDetailView>();
+    gone->setChild(readJson<records::ChildProfileWithDevices>(childJson("")));
+    gone->setOnUpdate([this] { ++updates; });
+    EXPECT_EQ(gone->deleteTitle(), "Delete Mia?");
+    gone->deleteChild();
+    gone.reset();
+    client.done.answer({});
+    loop.runPending();
+    EXPECT_EQ(updates, 1);
+}
+
+TEST_F(ChildDetailViewTest, ReloadAfterLinkReadsTheChildAgainWithoutTellingTheDashboard) {
+    load(deviceJson("d-1"));
+    view.reloadAfterLink();
+    client.child.answer(
+        readJson<records::ChildProfileWithDevices>(childJson(deviceJson("d-1") + "," + deviceJson("d-9"))));
+    loop.runPending();
+    EXPECT_EQ(view.deviceCount(), 2);
+    EXPECT_EQ(updates, 0);
+}
+
+}  // namespace
+}  // namespace norvanta::parent::test

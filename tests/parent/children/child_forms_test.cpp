@@ -1,0 +1,126 @@
+// The add-child form (the birth-year table, the button's state, success and failure) and the
+// rename form.
+
+#include "ChildrenTestSupport.h"
+#include "parent/children/AddChildView.h"
+#include "parent/children/ChildAge.h"
+#include "parent/children/EditChildNameView.h"
+#include "platform/Log.h"
+
+#include <QSignalSpy>
+
+namespace norvanta::parent::test {
+namespace {
+
+TEST(BirthYearTest, ParseTable) {
+    struct Case {
+        const char* name;
+        const char* text;
+        std::optional<std::int64_t> sent;
+    };
+    const Case cases[] = {
+        {"empty text", "", std::nullopt},
+        {"four digits", "2016", 2016},
+        {"plus sign", "+2016", 2016},
+        {"minus sign", "-44", -44},
+        {"leading zeros", "002016", 2016},
+        {"zero", "0", 0},
+        {"a future year", "2090", 2090},
+        {"space before", " 2016", std::nullopt},
+        {"space after", "2016 ", std::nullopt},
+        {"letters mixed in", "20a6", std::nullopt},
+        {"a sign alone", "-", std::nullopt},
+        {"two signs", "+-5", std::nullopt},
+        {"largest value", "9223372036854775807", INT64_MAX},
+        {"smallest value", "-9223372036854775808", INT64_MIN},
+        {"beyond the range", "9223372036854775808", std::nullopt},
+        {"below the range", "-9223372036854775809", std::nullopt},
+        {"arabic-indic digits", "\u0662\u0660\u0661\u0666", std::nullopt},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(parseBirthYear(c.text), c.sent);
+    }
+}
+
+class AddChildViewTest : public ChildScreenTest {
+protected:
+    AddChildViewTest() {
+        form.setOnChildAdded([this] { ++added; });
+    }
+    AddChildView form;
+    int added = 0;
+};
+
+TEST_F(AddChildViewTest, CreatesWithTheNameAsTypedAndTheReadBirthYear) {
+    EXPECT_FALSE(form.canCreate());
+    form.createChild();
+    EXPECT_EQ(client.count("createChild"), 0u) << "an empty name sends nothing";
+    form.setName(QStringLiteral("  "));
+    EXPECT_TRUE(form.canCreate()) << "spaces count as a name";
+    form.setBirthYear(QStringLiteral("2016 "));
+    form.createChild();
+    EXPECT_EQ(client.last("createChild").arguments, (std::vector<std::string>{"  ", "<none>", "<none>"}));
+    EXPECT_TRUE(form.isLoading());
+    EXPECT_FALSE(form.canCreate()) << "no second request while one is out";
+    form.createChild();
+    EXPECT_EQ(client.count("createChild"), 1u);
+}
+
+TEST_F(AddChildViewTest, SuccessLogsTheChildTellsOnceAndCloses) {
+    QSignalSpy closed(&form, &AddChildView::dismissRequested);
+    platform::LogCapture capture;
+    form.setName(QStringLiteral("Leo"));
+    form.setBirthYear(QStringLiteral("+2018"));
+    form.createChild();
+    EXPECT_EQ(client.last("createChild").arguments[2], "2018");
+    client.created.answer(readJson<records::ChildProfileWithDevices>(
+        R"({"id":"c-7","family_id":"f-1","name":"Leo","is_active":true,"created_at":"x","updated_at":"y"})"));
+    loop.runPending();
+    EXPECT_TRUE(capture.contains("[AddChildView] Child created successfully: Leo (id: c-7)"));
+    EXPECT_EQ(added, 1);
+    EXPECT_EQ(closed.count(), 1);
+    EXPECT_FALSE(form.isLoading());
+}
+
+TEST_F(AddChildViewTest, FailureShowsTheErrorAndKeepsTheForm) {
+    QSignalSpy closed(&form, &AddChildView::dismissRequested);
+    form.setName(QStringLiteral("Leo"));
+    form.setBirthYear(QStringLiteral("2018"));
+    form.createChild();
+    client.created.fail(client::NetworkError::serverError("Too many children"));
+    loop.runPending();
+    EXPECT_TRUE(form.showError());
+    EXPECT_EQ(form.errorMessage(), "Too many children");
+    EXPECT_EQ(form.name(), "Leo");
+    EXPECT_EQ(form.birthYear(), "2018");
+    EXPECT_TRUE(form.canCreate());
+    EXPECT_EQ(added, 0);
+    EXPECT_EQ(closed.count(), 0);
+}
+
+TEST(EditChildNameViewTest, StartsFromTheCurrentNameAndHandsOverTheTextAsTyped) {
+    EditChildNameView form;
+    QString handed;
+    int saves = 0;
+    form.setOnSave([&](const QString& name) {
+        handed = name;
+        ++saves;
+    });
+    QSignalSpy closed(&form, &EditChildNameView::dismissRequested);
+    form.setCurrentName(QStringLiteral("Mia"));
+    form.appear();
+    EXPECT_EQ(form.name(), "Mia");
+    form.setName(QString());
+    EXPECT_FALSE(form.canSave());
+    form.setName(QStringLiteral(" Mia Rose "));
+    form.save();
+    EXPECT_EQ(handed, " Mia Rose ");
+    EXPECT_EQ(closed.count(), 1);
+    form.cancel();
+    EXPECT_EQ(saves, 1) << "cancel hands nothing over";
+    EXPECT_EQ(closed.count(), 2);
+}
+
+}  // namespace
+}  // namespace norvanta::parent::test
