@@ -14,7 +14,7 @@ FocusScope {
     property AuthState authState
     // For previews: "" or "sheet" shows the options.
     property string previewState: ""
-    property bool animated: previewState === ""
+    property bool animated: true
     readonly property alias model: sheet
     signal closeRequested()
     signal completed()
@@ -27,7 +27,13 @@ FocusScope {
         onDismissRequested: root.closeRequested()
         onCompleted: root.completed()
     }
-    Component.onCompleted: if (previewState !== "") { childId = "c-1"; childName = "Mia" }
+    Component.onCompleted: applyPreview()
+    onPreviewStateChanged: applyPreview()
+    function applyPreview() {
+        if (previewState === "") return
+        childId = "c-1"
+        childName = "Mia"
+    }
 
     Rectangle { anchors.fill: parent; color: (Theme.dark ? DashboardTheme.screenBackgroundDark : DashboardTheme.screenBackgroundLight) }
 

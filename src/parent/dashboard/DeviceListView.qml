@@ -12,9 +12,11 @@ FocusScope {
     focus: true
     property AuthState authState
     property AppearanceManager appearanceManager
-    // For previews: "loading", "empty", "list", "menu", "logout"; each without motion or requests.
+    // For previews: "loading", "empty", "list", "menu", "logout". Set before completion the
+    // dashboard sends no request; set later (the preview tool), give it a client that never
+    // answers, so that no answer replaces the preview's family.
     property string previewState: ""
-    property bool animated: previewState === ""
+    property bool animated: true
     property bool menuOpen: previewState === "menu"
     readonly property alias model: view
     readonly property bool sheetShown: view.showAddChild || Object.keys(view.selectedChild).length > 0
@@ -27,13 +29,12 @@ FocusScope {
         appearanceManager: root.appearanceManager
     }
 
-    Component.onCompleted: {
-        if (previewState === "") {
-            view.appear()
-        } else if (previewState !== "loading") {
-            view.showPreview(previewState === "empty" ? "{}" : DashboardPreviewData.children)
-            view.showLogoutConfirmation = previewState === "logout"
-        }
+    Component.onCompleted: previewState === "" ? view.appear() : applyPreview()
+    onPreviewStateChanged: applyPreview()
+    function applyPreview() {
+        if (previewState === "" || previewState === "loading") return
+        view.showPreview(previewState === "empty" ? "{}" : DashboardPreviewData.children)
+        view.showLogoutConfirmation = previewState === "logout"
     }
     Component.onDestruction: view.disappear()
 

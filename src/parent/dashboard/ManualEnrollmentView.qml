@@ -11,7 +11,7 @@ FocusScope {
     property string childId
     // For previews: "form", "filled", "error", "instructions".
     property string previewState: ""
-    property bool animated: previewState === ""
+    property bool animated: true
     readonly property alias model: view
     signal closeRequested()
     signal enrollmentCompleted()
@@ -22,7 +22,9 @@ FocusScope {
         onDismissRequested: root.closeRequested()
         onEnrollmentCompleted: root.enrollmentCompleted()
     }
-    Component.onCompleted: {
+    Component.onCompleted: applyPreview()
+    onPreviewStateChanged: applyPreview()
+    function applyPreview() {
         if (previewState === "filled" || previewState === "error") {
             view.deviceName = "Living Room PS5"
             view.deviceIP = "192.168.1.50"

@@ -1,7 +1,7 @@
 #include "parent/dashboard/ManualSetupInstructions.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
+#include "child/Pasteboard.h"
+
 #include <QVariantList>
 
 namespace norvanta::parent {
@@ -25,10 +25,6 @@ QVariantMap ManualSetupInstructions::content(const records::ManualEnrollmentResp
     };
 }
 
-void ManualSetupInstructions::copyIPAddress(const QString& dnsServerIP) const {
-    if (QClipboard* clipboard = QGuiApplication::clipboard()) {
-        clipboard->setText(dnsServerIP);
-    }
-}
+void ManualSetupInstructions::copyIPAddress(const QString& dnsServerIP) const { child::copyToPasteboard(dnsServerIP); }
 
 }  // namespace norvanta::parent

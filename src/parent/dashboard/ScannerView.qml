@@ -12,7 +12,7 @@ FocusScope {
     property string childId
     // For previews: "camera", "scanned", "processing", "success", "error".
     property string previewState: ""
-    property bool animated: previewState === ""
+    property bool animated: true
     readonly property alias model: view
     readonly property int shownState: previewState === "success" ? ScannerViewModel.Success : view.state
     signal closeRequested()
@@ -24,7 +24,9 @@ FocusScope {
         onDismissRequested: root.closeRequested()
         onEnrollmentCompleted: root.enrollmentCompleted()
     }
-    Component.onCompleted: {
+    Component.onCompleted: applyPreview()
+    onPreviewStateChanged: applyPreview()
+    function applyPreview() {
         if (previewState === "scanned" || previewState === "error" || previewState === "processing")
             view.handleScannedCode(previewState === "error" ? "not an enrolment code" : DashboardPreviewData.qrPayload)
     }

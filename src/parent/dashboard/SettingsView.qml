@@ -12,7 +12,7 @@ FocusScope {
     property AppearanceManager appearanceManager
     // For previews: "list", "confirm", "password", "deleting", "error".
     property string previewState: ""
-    property bool animated: previewState === ""
+    property bool animated: true
     readonly property alias model: view
     signal closeRequested()
 
@@ -22,7 +22,10 @@ FocusScope {
         appearanceManager: root.appearanceManager
         onDismissRequested: root.closeRequested()
     }
-    Component.onCompleted: {
+    Component.onCompleted: applyPreview()
+    onPreviewStateChanged: applyPreview()
+    function applyPreview() {
+        if (previewState === "") return
         view.showDeleteAccountConfirmation = previewState === "confirm"
         view.showDeleteAccountPassword = previewState === "password" || previewState === "deleting"
         if (previewState === "password") view.deleteAccountPassword = "secret"

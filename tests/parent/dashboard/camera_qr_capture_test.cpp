@@ -4,6 +4,7 @@
 
 #include "DashboardTestSupport.h"
 #include "app/QmlModule.h"
+#include "child/QRCodeView.h"
 #include "parent/dashboard/ScannerView.h"
 #include "platform/qt/CameraFrameSource.h"
 #include "platform/qt/CameraNotificationCenter.h"
@@ -88,6 +89,23 @@ TEST_F(CameraTest, DecodesTheEnrolmentPayloadFromAQRImage) {
     blank.fill(Qt::white);
     EXPECT_EQ(platform::decodeQRCode(blank), std::nullopt);
     EXPECT_EQ(platform::decodeQRCode(QImage()), std::nullopt);
+}
+
+TEST_F(CameraTest, DecodesTheCodeTheChildDeviceDraws) {
+    const auto drawn = child::QRCodeView::generateQRCode(QString::fromStdString(payload));
+    ASSERT_TRUE(drawn.has_value());
+    EXPECT_EQ(platform::decodeQRCode(*drawn), payload);
+    EXPECT_EQ(platform::decodeQRCode(inAScene(*drawn)), payload) << "as the camera sees the child's screen";
+
+    // And through the scanner, as the scanner screen receives it.
+    auto scanner = fedScanner();
+    ScannerView screen;
+    scanner->startScanning();
+    loop.runPending();
+    source->feed(inAScene(*drawn));
+    ASSERT_TRUE(runUntil([&] { return screen.state() != ScannerView::State::Camera; }));
+    EXPECT_EQ(screen.deviceName(), "Zoë's iPad");
+    EXPECT_FALSE(screen.showError());
 }
 
 TEST_F(CameraTest, OnlyQRCodesAreRead) {
