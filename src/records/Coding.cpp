@@ -364,7 +364,7 @@ public:
     }
 
     bool start_object(std::size_t) {
-        if (skipContainer()) {
+        if (skipContainer(false)) {
             return true;
         }
         if (!started_) {
@@ -386,8 +386,12 @@ public:
 
     bool key(Json::string_t& key) {
         if (skipDepth_ > 0) {
+            if (skipDepth_ == skipped_.size()) {
+                skipped_.back().key = key;
+            }
             return true;
         }
+        unknownKey_.reset();
         Frame& frame = stack_.back();
         const RecordOps& record = *frame.record;
         // Services usually send keys in declaration order: try the next field first.
@@ -403,14 +407,16 @@ public:
             }
         }
         skipNext_ = true;  // a key the table does not hold: its value is ignored
+        unknownKey_ = key;
         return true;
     }
 
     bool end_object() {
         if (skipDepth_ > 0) {
-            --skipDepth_;
+            leaveSkipped();
             return true;
         }
+        unknownKey_.reset();
         Frame& frame = stack_.back();
         const RecordOps& record = *frame.record;
         if (const std::uint32_t missing = record.requiredMask & ~frame.seen; missing != 0) {
@@ -433,7 +439,7 @@ public:
     }
 
     bool start_array(std::size_t) {
-        if (skipContainer()) {
+        if (skipContainer(true)) {
             return true;
         }
         if (!started_) {
@@ -453,7 +459,7 @@ public:
 
     bool end_array() {
         if (skipDepth_ > 0) {
-            --skipDepth_;
+            leaveSkipped();
             return true;
         }
         stack_.pop_back();
@@ -480,9 +486,20 @@ private:
         std::size_t index = 0;                             // list: the element being read
     };
 
+    static constexpr std::size_t maxShownSkippedDepth = 16;
+
+    // A container being skipped, kept only so that an error inside it names where it is.
+    struct Skipped {
+        bool isList;
+        std::string key;        // object: the key being read
+        std::size_t count = 0;  // list: elements met so far
+        std::size_t index = 0;  // list: the element being read
+    };
+
     // A scalar under an unknown key, or anything inside a skipped container.
     bool skipValue() {
         if (skipDepth_ > 0) {
+            countSkippedElement();
             return true;
         }
         if (skipNext_) {
@@ -492,17 +509,36 @@ private:
         return false;
     }
 
-    bool skipContainer() {
+    bool skipContainer(bool isList) {
         if (skipDepth_ > 0) {
-            ++skipDepth_;
-            return true;
-        }
-        if (skipNext_) {
+            countSkippedElement();
+        } else if (skipNext_) {
             skipNext_ = false;
-            skipDepth_ = 1;
-            return true;
+        } else {
+            return false;
         }
-        return false;
+        // Only the outer levels are kept: a path deeper than that ends in an ellipsis.
+        if (skipped_.size() == skipDepth_ && skipped_.size() < maxShownSkippedDepth) {
+            skipped_.push_back(Skipped{isList, {}});
+        }
+        ++skipDepth_;
+        return true;
+    }
+
+    void leaveSkipped() {
+        if (skipDepth_ == skipped_.size()) {
+            skipped_.pop_back();
+        }
+        --skipDepth_;
+    }
+
+    void countSkippedElement() {
+        if (skipDepth_ != skipped_.size()) {
+            return;
+        }
+        if (Skipped& top = skipped_.back(); top.isList) {
+            top.index = top.count++;
+        }
     }
 
     // What the next value of the top frame must be; nullptr before the top-level object.
@@ -564,20 +600,41 @@ private:
         return false;
     }
 
-    // The key path of the value being read, e.g. "children[3].devices[0].is_active".
+    // The key path of the value being read, e.g. "children[3].devices[0].is_active", keys the
+    // tables do not hold included.
     std::string path() const {
         std::string result;
-        for (const Frame& frame : stack_) {
-            if (frame.list != nullptr) {
-                result += '[';
-                result += std::to_string(frame.index);
-                result += ']';
-            } else if (frame.field < frame.record->count) {
-                if (!result.empty()) {
-                    result += '.';
-                }
-                result += frame.record->fields[frame.field].key;
+        const auto addKey = [&result](std::string_view key) {
+            if (!result.empty()) {
+                result += '.';
             }
+            result += key;
+        };
+        const auto addIndex = [&result](std::size_t index) {
+            result += '[';
+            result += std::to_string(index);
+            result += ']';
+        };
+        for (std::size_t i = 0; i < stack_.size(); ++i) {
+            const Frame& frame = stack_[i];
+            const bool innermost = i + 1 == stack_.size();
+            if (frame.list != nullptr) {
+                addIndex(frame.index);
+            } else if (innermost && unknownKey_) {
+                addKey(*unknownKey_);
+            } else if (frame.field < frame.record->count) {
+                addKey(frame.record->fields[frame.field].key);
+            }
+        }
+        for (const Skipped& skipped : skipped_) {
+            if (skipped.isList) {
+                if (skipped.count > 0) addIndex(skipped.index);
+            } else if (!skipped.key.empty()) {
+                addKey(skipped.key);
+            }
+        }
+        if (skipDepth_ > skipped_.size()) {
+            result += "\u2026";
         }
         return result;
     }
@@ -588,6 +645,9 @@ private:
     bool started_ = false;
     bool skipNext_ = false;
     std::size_t skipDepth_ = 0;
+    std::vector<Skipped> skipped_;
+    // The key of the innermost record when the table does not hold it.
+    std::optional<std::string> unknownKey_;
     std::optional<DecodingError> error_;
 };
 

@@ -4,6 +4,7 @@
 #include "ClientTestSupport.h"
 
 #include <atomic>
+#include <future>
 
 namespace norvanta::client::testing {
 namespace {
@@ -123,36 +124,42 @@ TEST_F(LogsTest, timestampTextsThatAreCanonicallyEquivalentCompareEqual) {
     EXPECT_EQ(ids(*result), (std::vector<std::int64_t>{1, 2, 3}));
 }
 
-TEST_F(LogsTest, theFirstErrorIsTheFirstToBeRecorded) {
-    struct Case {
-        const char* name;
-        std::vector<std::string> devices;
-        Answer a;
-        Answer b;
-        NetworkError expected;
-    };
-    Answer slowNotFound{404};
-    slowNotFound.delay = std::chrono::milliseconds(300);
-    const std::vector<Case> cases = {
-        // Refused while building: recorded before any answer, though its device comes second.
-        {"a refused device beats an answered one",
-         {"a", ".."},
-         json(500, R"({"error":"Down"})"),
-         Answer{404},
-         NetworkError::invalidResponse()},
-        {"the earliest answer beats the first device",
-         {"a", "b"},
-         slowNotFound,
-         json(500, R"({"error":"Log store offline"})"),
-         NetworkError::serverError("Log store offline")},
-    };
-    for (const auto& c : cases) {
-        service.clearScript();
-        service.on("GET", path("/devices/a/logs"), c.a);
-        service.on("GET", path("/devices/b/logs"), c.b);
-        const auto result = getLogs(c.devices, 60, 20);
-        EXPECT_EQ(networkErrorOf(result), c.expected) << c.name;
-    }
+TEST_F(LogsTest, aDeviceRefusedWhileBuildingIsRecordedBeforeAnyAnswer) {
+    // Refused while building: recorded before any answer, though its device comes second.
+    service.on("GET", path("/devices/a/logs"), json(500, R"({"error":"Down"})"));
+    const auto result = getLogs({"a", ".."}, 60, 20);
+    EXPECT_EQ(networkErrorOf(result), NetworkError::invalidResponse());
+}
+
+TEST_F(LogsTest, theEarliestAnswerBeatsTheFirstDevice) {
+    std::promise<void> bAnswering;
+    std::promise<void> releaseA;
+    auto aMayAnswer = releaseA.get_future().share();
+    service.on("GET", path("/devices/a/logs"), [aMayAnswer](const RecordedRequest&) {
+        aMayAnswer.wait_for(std::chrono::seconds(10));
+        return Answer{404};
+    });
+    service.on("GET", path("/devices/b/logs"), [&bAnswering](const RecordedRequest&) {
+        bAnswering.set_value();
+        return json(500, R"({"error":"Log store offline"})");
+    });
+    Outcome<std::vector<records::DNSLog>> outcome;
+    client->getLogs({"a", "b"}, 60, 20, outcome.callback());
+    const bool bAnswered = bAnswering.get_future().wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+
+    // A request sent after b's answer and answered through the same client: once it is back, the
+    // client has taken in b's answer too, and only then may a answer.
+    service.on("GET", "/probe", Answer{204});
+    HttpRequest probe;
+    probe.url = service.origin() + "/probe";
+    Outcome<HttpResponse> probed;
+    client->performRequest(probe, true, probed.callback());
+    const bool probeBack = probed.wait();
+    releaseA.set_value();
+    ASSERT_TRUE(bAnswered);
+    ASSERT_TRUE(probeBack);
+    ASSERT_TRUE(loop.runUntil([&] { return outcome.arrived(); }));
+    EXPECT_EQ(networkErrorOf(outcome.result()), NetworkError::serverError("Log store offline"));
 }
 
 TEST_F(LogsTest, reportsAFailureOnlyWhenNothingWasGathered) {

@@ -34,13 +34,24 @@ TEST_F(TokenRefreshTest, manyCallersMeeting401AtOnceShareOneRefresh) {
         return json(200, bodies::family);
     });
     auto arrived = allFirstAttemptsArrived.get_future();
+    // Each caller writes this line on the client's one completion thread just before it joins
+    // the refresh; the refresh's own answer is handled on that thread after the last of them.
+    std::atomic<int> joined = 0;
+    std::promise<void> allJoined;
+    auto everyCallerJoined = allJoined.get_future();
+    struct RestoreSink {
+        platform::LogSink previous;
+        ~RestoreSink() { platform::installLogSink(std::move(previous)); }
+    } restore{platform::installLogSink([&](const std::string& line) {
+        if (line == "[NetworkService] Got 401, attempting token refresh..." && ++joined == callers) {
+            allJoined.set_value();
+        }
+    })};
     service.on("POST", path("/auth/refresh"), [&](const RecordedRequest&) {
-        // Hold the answer until every caller has met its 401, and a little longer so that each
-        // has joined the refresh in flight.
-        arrived.wait_for(std::chrono::seconds(5));
-        Answer answer = json(200, bodies::auth("new-token"));
-        answer.delay = std::chrono::milliseconds(300);
-        return answer;
+        // Hold the answer until every caller has met its 401 and joined the refresh in flight.
+        arrived.wait_for(std::chrono::seconds(10));
+        everyCallerJoined.wait_for(std::chrono::seconds(10));
+        return json(200, bodies::auth("new-token"));
     });
 
     std::vector<Outcome<records::FamilyResponse>> outcomes(callers);
@@ -55,6 +66,7 @@ TEST_F(TokenRefreshTest, manyCallersMeeting401AtOnceShareOneRefresh) {
     for (const auto& request : service.requests()) retries += request.header("Authorization") == "Bearer new-token";
     EXPECT_EQ(retries, callers);
     EXPECT_EQ(NetworkService::loadToken(), "new-token");
+    EXPECT_EQ(joined.load(), callers);
 }
 
 // Callers that arrive while a refresh is in flight are queued at once (the flag is set before the

@@ -103,6 +103,13 @@ const RecordCase kCases[] = {
          EXPECT_EQ(write(DeleteAccountRequest{"s3cret \"q\""}), R"({"password":"s3cret \"q\""})");
          expectRoundTrip<DeleteAccountRequest>(R"({"password":"pw"})");
      }},
+    {"ExactWritingRefusesATextThatIsNotUTF8",
+     [] {
+         EXPECT_EQ(writeExact(DeleteAccountRequest{"p\xC3\xA4ss"}), "{\"password\":\"p\xC3\xA4ss\"}");
+         EXPECT_EQ(writeExact(DeleteAccountRequest{"bad\xFF"}), std::nullopt);
+         // The lenient writer replaces the byte instead.
+         EXPECT_EQ(write(DeleteAccountRequest{"bad\xFF"}), "{\"password\":\"bad\xEF\xBF\xBD\"}");
+     }},
     {"DeleteAccountRequestWithoutPasswordFails",
      [] { expectFailure<DeleteAccountRequest>(R"({"pass":"pw"})", "password: required key is missing"); }},
     {"ErrorResponseReadsItsMessage",

@@ -36,6 +36,28 @@ std::string nested(const std::string& open, const std::string& close, int depth)
 const RecordCase kReadingCases[] = {
     {"EmptyTextFails", [] { expectFailure<ErrorResponse>("", "not valid JSON (the text is empty)"); }},
     {"TruncatedTextFails", [] { expectFailureStartingWith<ErrorResponse>(R"({"error":)", "error: not valid JSON"); }},
+    // A fault inside a key the table does not hold is reported where it is, not under the last
+    // key the table knows.
+    {"FaultInsideAnUnknownKeyNamesThatKey",
+     [] { expectFailureStartingWith<ErrorResponse>(R"({"error":"x","detail":tru})", "detail: not valid JSON"); }},
+    {"FaultDeepInsideAnUnknownKeyNamesItsPath",
+     [] {
+         expectFailureStartingWith<ErrorResponse>(R"({"error":"x","detail":{"trace":[1,{"at":}]}})",
+                                                  "detail.trace[1].at: not valid JSON");
+     }},
+    {"FaultInsideAnUnknownKeyOfANestedRecordNamesTheWholePath",
+     [] {
+         expectFailureStartingWith<ChildrenResponse>(R"({"children":[{"id":"c","extra":[[1],[2,}]}]})",
+                                                     "children[0].extra[1][0]: not valid JSON");
+     }},
+    {"FaultAfterAnUnknownKeyNamesThatKey",
+     [] {
+         expectFailureStartingWith<ErrorResponse>(R"({"error":"x","detail":1 "more":2})", "detail: not valid JSON");
+     }},
+    {"KnownKeyAfterAnUnknownOneIsNamedAgain",
+     [] {
+         expectFailure<ErrorResponse>(R"({"detail":{"a":[1]},"error":7})", "error: expected a text, found a number");
+     }},
     {"TrailingTextFails", [] { expectFailureStartingWith<ErrorResponse>(R"({"error":"x"} x)", "not valid JSON"); }},
     {"SecondObjectFails", [] { expectFailureStartingWith<ErrorResponse>(R"({"error":"x"}{})", "not valid JSON"); }},
     {"SurroundingWhiteSpaceReads", [] { EXPECT_EQ(readOk<ErrorResponse>(" \n\t{\"error\":\"x\"}\r\n ").error, "x"); }},
@@ -183,7 +205,15 @@ const RecordCase kReadingCases[] = {
          EXPECT_EQ(r.error, "e");
      }},
     {"DeepUnclosedNestingFails",
-     [] { expectFailureStartingWith<ErrorResponse>(R"({"x":)" + std::string(200000, '['), "not valid JSON"); }},
+     [] {
+         // The path names the unknown key and its outer levels, not all 200,000.
+         auto result = read<ErrorResponse>(R"({"x":)" + std::string(200000, '['));
+         ASSERT_FALSE(result.has_value());
+         const std::string text = result.error().description();
+         EXPECT_TRUE(text.starts_with("x[0][0][0]")) << text.substr(0, 80);
+         EXPECT_NE(text.find("\u2026: not valid JSON"), std::string::npos) << text.substr(0, 200);
+         EXPECT_LT(text.size(), 200u);
+     }},
     {"DeepTopLevelNestingFails",
      [] { expectFailure<ErrorResponse>(std::string(200000, '['), "expected an object, found a list"); }},
 };
