@@ -2,8 +2,19 @@
 # Installs what is missing, builds the application with the default preset and runs it.
 # Without a display (no DISPLAY, no WAYLAND_DISPLAY) it runs on a virtual X server.
 # Arguments are passed on to the application.
+#
+# tools/run.sh --two-devices starts two instances against the one stand-in, as two devices (say
+# a parent's phone and a child's tablet): each has a home, data folder (defaults store, saved VPN
+# configuration) and keychain (a gnome-keyring in a D-Bus session of its own) that the other
+# never sees, all thrown away when the script ends.
 set -euo pipefail
 cd "$(dirname "$0")/.."
+
+devices=1
+if [ "${1:-}" = "--two-devices" ]; then
+  devices=2
+  shift
+fi
 
 tools/setup.sh
 cmake --preset default >/dev/null
@@ -17,8 +28,13 @@ app="build/default/src/app/norvanta"
 # application uses the origins it was built with or those in NORVANTA_API_ORIGIN_*.
 work=$(mktemp -d)
 stand_in=""
+xvfb=""
+device_pids=()
 cleanup() {
+  # Each device runs in a process group of its own (see start_device): end the whole group.
+  for pid in "${device_pids[@]}"; do kill -- "-$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
   if [ -n "$stand_in" ]; then kill "$stand_in" 2>/dev/null || true; wait "$stand_in" 2>/dev/null || true; fi
+  if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -36,8 +52,75 @@ if [ "${NORVANTA_STAND_IN:-1}" != "0" ]; then
   set -a; . "$work/stand-in.env"; set +a
 fi
 
-if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  xvfb-run -a -s "-screen 0 1280x1024x24" "$app" "$@"
-else
-  "$app" "$@"
+if [ "$devices" = 1 ]; then
+  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+    xvfb-run -a -s "-screen 0 1280x1024x24" "$app" "$@"
+  else
+    "$app" "$@"
+  fi
+  exit
 fi
+
+# ---- Two devices ----
+if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
+  for n in $(seq 99 -1 50); do
+    [ -e "/tmp/.X$n-lock" ] && continue
+    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+    xvfb=$!
+    export DISPLAY=":$n"
+    break
+  done
+  [ -n "$xvfb" ] || { echo "run: no free display for Xvfb" >&2; exit 1; }
+fi
+# The devices get runtime folders of their own, so a Wayland socket named relative to the
+# desktop's runtime folder is named by its full path.
+if [ -n "${WAYLAND_DISPLAY:-}" ] && [ "${WAYLAND_DISPLAY#/}" = "$WAYLAND_DISPLAY" ]; then
+  export WAYLAND_DISPLAY="${XDG_RUNTIME_DIR:-/run/user/$(id -u)}/$WAYLAND_DISPLAY"
+fi
+
+# Without a camera the parent's scanner reads the images in this folder: save a screenshot of the
+# child device's QR code there.
+mkdir -p "$work/camera"
+keyring=no
+if command -v dbus-run-session >/dev/null && command -v gnome-keyring-daemon >/dev/null; then keyring=yes; fi
+
+# One device: a fresh home, data folder and runtime folder, a D-Bus session of its own and in it
+# a gnome-keyring unlocked with a password made for this run, so no item of one device reaches
+# the other (without gnome-keyring the keychain keeps items in the process's memory instead).
+start_device() {
+  local name=$1
+  shift
+  local root="$work/$name"
+  mkdir -m 700 -p "$root/home" "$root/runtime"
+  setsid env -u DBUS_SESSION_BUS_ADDRESS -u GNOME_KEYRING_CONTROL -u SSH_AUTH_SOCK \
+    HOME="$root/home" XDG_RUNTIME_DIR="$root/runtime" XDG_DATA_HOME="$root/home/.local/share" \
+    XDG_CONFIG_HOME="$root/home/.config" XDG_CACHE_HOME="$root/home/.cache" \
+    NORVANTA_DEVICE_NAME="$name" NORVANTA_CAMERA_IMAGES="$work/camera" \
+    KEYRING="$keyring" KEYRING_PASSWORD="$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')" \
+    dbus-run-session -- sh -c '
+      if [ "$KEYRING" = yes ]; then
+        printf %s "$KEYRING_PASSWORD" |
+          gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null 2>&1 &
+        daemon=$!
+        # A request before the daemon owns the name would start a second, locked keyring.
+        for _ in $(seq 1 200); do
+          dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+            org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null |
+            grep -q "boolean true" && break
+          sleep 0.05
+        done
+      fi
+      unset KEYRING_PASSWORD
+      status=0
+      "$@" || status=$?
+      [ -n "${daemon:-}" ] && kill "$daemon" 2>/dev/null
+      exit "$status"
+    ' device-session "$app" "$@" &
+  device_pids+=($!)
+}
+
+start_device "Norvanta device 1" "$@"
+start_device "Norvanta device 2" "$@"
+echo "run: two devices against one stand-in; the parent's scanner reads QR images from $work/camera"
+# Ends when either device closes; the trap then closes the other.
+wait -n "${device_pids[@]}" || true
