@@ -1,0 +1,179 @@
+// Scan to enrol, end to end against the stand-in for the service: the child device shows its
+// enrolment QR code; the parent's camera is the image-folder stand-in, fed the rendered code; the
+// scanner completes the enrolment for the child; the child's poll sees "completed" and stores it;
+// the dashboard lists the device under the child after its next refresh.
+
+#include "StandInServer.h"
+#include "app/AuthState.h"
+#include "app/ChildAppState.h"
+#include "app/Services.h"
+#include "child/BackgroundService.h"
+#include "child/ChildEnrollmentView.h"
+#include "child/QRCodeView.h"
+#include "child/VPNDNSManager.h"
+#include "client/NetworkService.h"
+#include "parent/dashboard/DeviceListView.h"
+#include "parent/dashboard/ScannerView.h"
+#include "platform/DefaultsStore.h"
+#include "platform/Keychain.h"
+#include "platform/TestRunLoop.h"
+#include "platform/VpnPreferences.h"
+#include "platform/qt/CameraFrameSource.h"
+#include "platform/qt/CameraQRScanner.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+namespace norvanta::parent::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class ScanToEnrolTest : public ::testing::Test {
+protected:
+    ScanToEnrolTest() {
+        platform::installKeychain(&keychain);
+        platform::installDefaults(&defaults);
+        platform::installVPNPreferences(&preferences);
+        child::VPNDNSManager::installShared(&vpnManager);
+        child::BackgroundService::installShared(&background);
+    }
+    ~ScanToEnrolTest() override {
+        dashboard.reset();
+        if (childView) {
+            childView->cancelEnrollment();
+            for (int i = 0; i < 3 && childView->hasRunningWorker(); ++i) {
+                loop.advance(5s);
+                loop.runUntil([&] { return !childView->hasRunningWorker(); }, std::chrono::milliseconds(2000));
+            }
+        }
+        childView.reset();
+        loop.runPending();
+        background.stopTimers();
+        child::BackgroundService::installShared(nullptr);
+        child::VPNDNSManager::installShared(nullptr);
+        app::installNetworkService(nullptr);
+        client.reset();
+        server.reset();
+        loop.runPending();
+        if (!caFile.empty()) std::filesystem::remove(caFile);
+        platform::installVPNPreferences(nullptr);
+        platform::installKeychain(nullptr);
+        platform::installDefaults(nullptr);
+    }
+
+    void SetUp() override {
+        standin::ServiceOptions options;
+        options.passwordIterations = 1000;
+        options.logRequests = false;
+        auto started = standin::StandInServer::start(options);
+        ASSERT_TRUE(started) << started.error();
+        server = std::move(*started);
+        caFile = (std::filesystem::temp_directory_path() / ("norvanta-scan-" + std::to_string(::getpid()) + "-ca.pem"))
+                     .string();
+        std::ofstream(caFile, std::ios::binary | std::ios::trunc) << server->authorityPem();
+        client::ClientSettings settings;
+        settings.australiaOrigin = server->origin();
+        settings.newZealandOrigin = server->origin();
+        settings.singaporeOrigin = server->origin();
+        settings.caFile = caFile;
+        client = std::make_unique<client::NetworkService>(settings);
+        app::installNetworkService(client.get());
+    }
+
+    // Asks the stand-in directly, as another client would.
+    nlohmann::json ask(const std::string& method, const std::string& target, const std::string& body,
+                       const std::string& token = {}) {
+        const auto reply =
+            server->service().handle({method, target, token.empty() ? "" : "Bearer " + token, body, "127.0.0.1"});
+        EXPECT_LT(reply.status, 300) << method << " " << target << ": " << reply.body;
+        return nlohmann::json::parse(reply.body, nullptr, false);
+    }
+
+    bool runUntil(const std::function<bool()>& done) { return loop.runUntil(done, std::chrono::seconds(10)); }
+
+    platform::MemoryKeychain keychain;
+    platform::MemoryDefaultsStore defaults;
+    platform::MemoryDefaultsStore vpnStore;
+    platform::VPNPreferences preferences{vpnStore};
+    platform::TestRunLoop loop;
+    child::VPNDNSManager vpnManager;
+    child::BackgroundService background{vpnManager};
+    std::unique_ptr<standin::StandInServer> server;
+    std::string caFile;
+    std::unique_ptr<client::NetworkService> client;
+    std::unique_ptr<DeviceListView> dashboard;
+    std::unique_ptr<child::ChildEnrollmentView> childView;
+};
+
+TEST_F(ScanToEnrolTest, TheChildsShownCodeScannedByTheParentEnrolsTheDeviceUnderTheChild) {
+    // ---- The parent: an account with one child, signed in on this device ----
+    const auto account = ask(
+        "POST", "/api/v1/auth/register",
+        R"({"email":"pat@example.com","password":"Harbour-Lights-7","phone":"0412345678","name":"Pat Lee","region":"australia"})");
+    const std::string token = account.value("token", "");
+    ASSERT_FALSE(token.empty());
+    const std::string childId = ask("POST", "/api/v1/children", R"({"name":"Mia"})", token).value("id", "");
+    ASSERT_FALSE(childId.empty());
+    client::NetworkService::saveToken(token);
+    defaults.set(client::NetworkService::regionKey, std::string("australia"));
+
+    dashboard = std::make_unique<DeviceListView>();
+    dashboard->setScenePhase(DeviceListView::ScenePhase::Active);
+    dashboard->appear();
+    ASSERT_TRUE(runUntil([&] { return !dashboard->isLoading(); }));
+    ASSERT_EQ(dashboard->childCount(), 1);
+    EXPECT_EQ(dashboard->deviceCount(), 0);
+
+    // ---- The child device shows its code ----
+    app::ChildAppState childState;
+    childView = std::make_unique<child::ChildEnrollmentView>();
+    childView->deviceName = [] { return QStringLiteral("Zoë's iPad"); };
+    childView->setChildAppState(&childState);
+    childView->startEnrollment();
+    ASSERT_TRUE(runUntil([&] { return !childView->qrCodeData().isEmpty(); }));
+    const auto shown = child::QRCodeView::generateQRCode(childView->qrCodeData());
+    ASSERT_TRUE(shown.has_value());
+
+    // ---- The parent's camera (the image-folder stand-in) sees it ----
+    QTemporaryDir folder;
+    ASSERT_TRUE(shown->save(folder.filePath("child-screen.png")));
+    platform::CameraQRScanner camera(std::make_unique<platform::ImageFileFrameSource>(folder.path()));
+    ScannerView scanner;
+    scanner.setChildId(QString::fromStdString(childId));
+    camera.startScanning();
+    ASSERT_TRUE(runUntil([&] { return scanner.state() == ScannerView::State::CodeScanned; }));
+    EXPECT_EQ(scanner.deviceName(), "Zoë's iPad");
+    EXPECT_FALSE(camera.isScanning()) << "the camera stops after the code";
+
+    scanner.completeEnrollment();
+    ASSERT_TRUE(runUntil([&] { return !scanner.isProcessing(); }));
+    ASSERT_TRUE(scanner.enrollmentSuccess()) << scanner.errorMessage().toStdString();
+
+    // ---- The child's poll sees "completed" ----
+    for (int i = 0; i < 5 && !childState.isEnrolled(); ++i) {
+        runUntil([&] { return childState.isEnrolled() || loop.sleepingCount() == 1; });
+        if (!childState.isEnrolled()) loop.advance(5s);
+    }
+    ASSERT_TRUE(runUntil([&] { return childState.isEnrolled(); }));
+    EXPECT_FALSE(childState.dohEndpoint().isEmpty());
+
+    // ---- The dashboard's next refresh lists the device under the child ----
+    ASSERT_TRUE(runUntil([&] { return !dashboard->isBackgroundRefreshing(); }));
+    loop.advance(30s);
+    ASSERT_TRUE(runUntil([&] { return !dashboard->isBackgroundRefreshing() && dashboard->deviceCount() == 1; }));
+    const QVariantList devices = dashboard->childCards().at(0).toMap().value("devices").toList();
+    ASSERT_EQ(devices.size(), 1);
+    EXPECT_EQ(devices.at(0).toMap().value("label").toString(), "Zoë's iPad");
+}
+
+}  // namespace
+}  // namespace norvanta::parent::test
