@@ -16,16 +16,15 @@
 //   startup_bench --child app                     (one run of the application; used by the above)
 // The minimal window is startup_minimal_window, an executable that links Qt Quick and nothing else.
 
+#include "SilentServer.h"
 #include "app/AppEntry.h"
 
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <fcntl.h>
-#include <netinet/in.h>
 #include <spawn.h>
 #include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -77,26 +76,6 @@ struct Run {
     double peakMiB = 0;
 };
 
-// A local server that takes connections into its backlog and never answers any of them.
-struct SilentServer {
-    int socket = -1;
-    int port = 0;
-    SilentServer() {
-        socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (socket < 0 || ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 ||
-            ::listen(socket, 16) != 0 || ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) != 0) {
-            std::perror("startup_bench: silent server");
-            std::exit(1);
-        }
-        port = ntohs(address.sin_port);
-    }
-    ~SilentServer() { ::close(socket); }
-};
-
 void writeSignedInDefaults(const std::filesystem::path& dataHome) {
     std::filesystem::create_directories(dataHome / "norvanta");
     std::ofstream(dataHome / "norvanta" / "defaults.json")
@@ -108,7 +87,8 @@ void writeSignedInDefaults(const std::filesystem::path& dataHome) {
         << R"("authToken":{"type":"string","value":"bench-token"}}})";
 }
 
-std::optional<Run> spawnOnce(const std::string& program, const std::string& kind, bool signedIn, int silentPort) {
+std::optional<Run> spawnOnce(const std::string& program, const std::string& kind, bool signedIn,
+                             const std::string& origin) {
     const auto scratch = std::filesystem::temp_directory_path() /
                          ("norvanta-startup-" + std::to_string(::getpid()) + "-" + std::to_string(monotonicNs()));
     std::filesystem::create_directories(scratch);
@@ -126,7 +106,6 @@ std::optional<Run> spawnOnce(const std::string& program, const std::string& kind
     variables.push_back("QT_QPA_PLATFORM=offscreen");
     variables.push_back("QT_QUICK_BACKEND=software");
     variables.push_back("XDG_DATA_HOME=" + scratch.string());
-    const std::string origin = "https://127.0.0.1:" + std::to_string(silentPort);
     for (const char* region : {"AUSTRALIA", "NEWZEALAND", "SINGAPORE"}) {
         variables.push_back(std::string("NORVANTA_API_ORIGIN_") + region + "=" + origin);
     }
@@ -226,7 +205,11 @@ int main(int argc, char* argv[]) {
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 7;
     const auto self = std::filesystem::canonical("/proc/self/exe");
     const std::string minimalWindow = (self.parent_path() / "startup_minimal_window").string();
-    SilentServer silent;
+    norvanta::testing::SilentServer silent;
+    if (!silent.ok()) {
+        std::perror("startup_bench: silent server");
+        return 1;
+    }
 
     std::vector<Series> series{{"minimal window", minimalWindow, "minimal", false, {}},
                                {"app, first run", self.string(), "app", false, {}},
@@ -234,7 +217,7 @@ int main(int argc, char* argv[]) {
     // Interleaved, so that a busy moment of the machine falls on every series alike.
     for (int round = 0; round < rounds; ++round) {
         for (auto& s : series) {
-            auto run = spawnOnce(s.program, s.kind, s.signedIn, silent.port);
+            auto run = spawnOnce(s.program, s.kind, s.signedIn, silent.origin());
             if (!run) return 1;
             s.runs.push_back(*run);
             std::printf("round %d  %-16s first frame %7.1f ms  peak %6.1f MiB  quit %6.1f ms\n", round + 1, s.name,

@@ -1,14 +1,10 @@
 // Shutting the transport down while transfers are outstanding: it must neither wait for an answer
 // that never comes nor lose a completion.
 
+#include "SilentServer.h"
 #include "client/HttpTransport.h"
 
 #include <gtest/gtest.h>
-
-#include <netinet/in.h>
-#include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -23,44 +19,7 @@ namespace norvanta::client {
 namespace {
 
 using namespace std::chrono_literals;
-
-// A server on 127.0.0.1 that takes connections and never says a word: a TLS handshake with it
-// waits for good (for the request's own timeout, a minute by default).
-class SilentServer {
-public:
-    SilentServer() {
-        socket_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        ok_ = socket_ >= 0 && ::bind(socket_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-              ::listen(socket_, 16) == 0 && ::getsockname(socket_, reinterpret_cast<sockaddr*>(&address), &length) == 0;
-        port_ = ntohs(address.sin_port);
-    }
-    ~SilentServer() {
-        for (int connection : accepted_) ::close(connection);
-        if (socket_ >= 0) ::close(socket_);
-    }
-    bool ok() const { return ok_; }
-    std::string url() const { return "https://127.0.0.1:" + std::to_string(port_) + "/api/v1/auth/refresh"; }
-
-    // Waits (bounded) until a client has connected and keeps the connection open, unanswered.
-    bool acceptOne(std::chrono::milliseconds bound = 10s) {
-        pollfd ready{socket_, POLLIN, 0};
-        if (::poll(&ready, 1, static_cast<int>(bound.count())) != 1) return false;
-        const int connection = ::accept(socket_, nullptr, nullptr);
-        if (connection < 0) return false;
-        accepted_.push_back(connection);
-        return true;
-    }
-
-private:
-    int socket_ = -1;
-    int port_ = 0;
-    bool ok_ = false;
-    std::vector<int> accepted_;
-};
+using norvanta::testing::SilentServer;
 
 // Counts the completions of one transfer and keeps the first result.
 struct Answers {
@@ -85,7 +44,7 @@ struct Answers {
 HttpRequest silentRequest(const SilentServer& server) {
     HttpRequest request;
     request.method = "POST";
-    request.url = server.url();
+    request.url = server.origin() + "/api/v1/auth/refresh";
     request.body = "{}";
     return request;
 }
@@ -97,13 +56,19 @@ bool finishesWithinBound(std::function<void()> stop) {
     return done.wait_for(20s) == std::future_status::ready;
 }
 
+// A transport with one transfer connected to `server` and waiting for its answer.
+std::unique_ptr<HttpTransport> waitingTransport(SilentServer& server, Answers& answers) {
+    auto transport = std::make_unique<HttpTransport>();
+    transport->send(silentRequest(server), answers.completion());
+    if (!server.acceptOne()) ADD_FAILURE() << "the transfer never connected";
+    return transport;
+}
+
 TEST(TransportShutdown, CancelsATransferThatIsWaitingForAnAnswerAndAnswersIt) {
     SilentServer server;
     ASSERT_TRUE(server.ok());
-    auto transport = std::make_unique<HttpTransport>();
     Answers answers;
-    transport->send(silentRequest(server), answers.completion());
-    ASSERT_TRUE(server.acceptOne());  // the transfer is now connected and waiting
+    auto transport = waitingTransport(server, answers);
 
     ASSERT_TRUE(finishesWithinBound([&] { transport->shutdown(); }));
     EXPECT_TRUE(answers.cancelled());
@@ -140,10 +105,8 @@ TEST(TransportShutdown, ShutdownAllStopsEveryTransportOfTheProcess) {
 TEST(TransportShutdown, DestroyingTheTransportCancelsWhatIsOutstanding) {
     SilentServer server;
     ASSERT_TRUE(server.ok());
-    auto transport = std::make_unique<HttpTransport>();
     Answers answers;
-    transport->send(silentRequest(server), answers.completion());
-    ASSERT_TRUE(server.acceptOne());
+    auto transport = waitingTransport(server, answers);
     ASSERT_TRUE(finishesWithinBound([&] { transport.reset(); }));
     EXPECT_TRUE(answers.cancelled());
 }

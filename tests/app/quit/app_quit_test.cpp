@@ -2,13 +2,13 @@
 // to a server that never answers. The application runs as a process of its own (QuitProbe, i.e.
 // runApplication as main() calls it); every wait here is bounded, and the quit time is recorded.
 
+#include "SilentServer.h"
+
 #include <gtest/gtest.h>
 
-#include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
-#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -39,26 +39,6 @@ struct Folder {
     }
 };
 
-// Takes connections on 127.0.0.1 and never answers.
-struct SilentServer {
-    int socket = -1;
-    int port = 0;
-    SilentServer() {
-        socket = ::socket(AF_INET, SOCK_STREAM, 0);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        socklen_t length = sizeof address;
-        if (socket >= 0 && ::bind(socket, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
-            ::listen(socket, 16) == 0 && ::getsockname(socket, reinterpret_cast<sockaddr*>(&address), &length) == 0) {
-            port = ntohs(address.sin_port);
-        }
-    }
-    ~SilentServer() {
-        if (socket >= 0) ::close(socket);
-    }
-};
-
 // Reads from `fd` until `text` has arrived or the bound has passed; false on end of file.
 bool readUntil(int fd, const std::string& text, std::string& seen, Clock::time_point deadline) {
     while (seen.find(text) == std::string::npos) {
@@ -86,17 +66,10 @@ bool readToEnd(int fd, Clock::time_point deadline) {
     }
 }
 
-// The connection of the first client within the bound (kept open, unanswered), or -1.
-int acceptWithin(int socket, std::chrono::milliseconds bound) {
-    pollfd ready{socket, POLLIN, 0};
-    if (::poll(&ready, 1, static_cast<int>(bound.count())) != 1) return -1;
-    return ::accept(socket, nullptr, nullptr);
-}
-
 TEST(AppQuit, EndsPromptlyWhenItsWindowClosesWithARefreshOutstanding) {
     Folder data;
-    SilentServer server;
-    ASSERT_GT(server.port, 0);
+    norvanta::testing::SilentServer server;
+    ASSERT_TRUE(server.ok());
     // A parent device with a stored session and no token time: the start refreshes the token,
     // against a server that never answers.
     std::filesystem::create_directories(data.path / "norvanta");
@@ -120,7 +93,7 @@ TEST(AppQuit, EndsPromptlyWhenItsWindowClosesWithARefreshOutstanding) {
     variables.push_back("XDG_DATA_HOME=" + data.path.string());
     variables.push_back("QT_QPA_PLATFORM=offscreen");
     variables.push_back("QT_QUICK_BACKEND=software");
-    const std::string origin = "https://127.0.0.1:" + std::to_string(server.port);
+    const std::string origin = server.origin();
     for (const char* region : {"AUSTRALIA", "NEWZEALAND", "SINGAPORE"}) {
         variables.push_back(std::string("NORVANTA_API_ORIGIN_") + region + "=" + origin);
     }
@@ -148,7 +121,7 @@ TEST(AppQuit, EndsPromptlyWhenItsWindowClosesWithARefreshOutstanding) {
     std::string output;
     const bool shown = readUntil(fromChild[0], "shown", output, Clock::now() + 60s);
     // Its first refresh has reached the server and waits there.
-    const int refresh = shown ? acceptWithin(server.socket, 30s) : -1;
+    const bool refreshOutstanding = shown && server.acceptOne(30s);
 
     const auto closing = Clock::now();
     ASSERT_EQ(::write(toChild[1], "close\n", 6), 6);
@@ -166,10 +139,9 @@ TEST(AppQuit, EndsPromptlyWhenItsWindowClosesWithARefreshOutstanding) {
     }
     ::close(toChild[1]);
     ::close(fromChild[0]);
-    if (refresh >= 0) ::close(refresh);
 
     ASSERT_TRUE(shown) << "the window never drew its first frame";
-    EXPECT_GE(refresh, 0) << "the session refresh never reached the server";
+    EXPECT_TRUE(refreshOutstanding) << "the session refresh never reached the server";
     ASSERT_NE(reaped, 0) << "the process was still running 30 s after its window closed";
     ASSERT_TRUE(WIFEXITED(status)) << "the process ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
     EXPECT_EQ(WEXITSTATUS(status), 0);
