@@ -9,8 +9,8 @@ ApplicationWindow {
     id: window
     property NorvantaApp app: null
 
-    width: 390
-    height: 844
+    width: Theme.phoneWidth
+    height: Theme.phoneHeight
     visible: true
     title: "Norvanta"
     color: Theme.background

@@ -5,6 +5,6 @@ import Norvanta
 Spinner {
     property bool isAnimating: false
     color: Theme.secondaryText
-    diameter: 20
+    diameter: Theme.spinnerSize
     running: isAnimating
 }

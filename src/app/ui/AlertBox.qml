@@ -60,7 +60,7 @@ Item {
         height: column.implicitHeight
         radius: Theme.alertRadius
         color: (Theme.dark ? Theme.alertSurfaceDark : Theme.alertSurfaceLight)
-        scale: root.shown ? 1 : 1.1
+        scale: root.shown ? 1 : Theme.alertAppearScale
         Behavior on scale { enabled: root.animated; NumberAnimation { duration: Theme.alertDuration } }
 
         ColumnLayout {
@@ -108,7 +108,9 @@ Item {
                 Layout.preferredHeight: Theme.alertButtonHeight
                 enabled: root.shown
                 accessibleName: root.buttonText
-                focusRadius: Theme.alertRadius - Theme.focusRingGap
+                // Inside the button: the alert's edge is right beside it.
+                focusGap: -Theme.focusRingGap
+                focusRadius: Theme.alertRadius
                 onClicked: root.accepted()
                 Text {
                     anchors.centerIn: parent

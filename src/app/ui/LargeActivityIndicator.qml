@@ -6,6 +6,6 @@ Spinner {
     property bool isAnimating: false
     property string text
     color: Colors.neutralGray
-    diameter: 37
+    diameter: Theme.largeSpinnerSize
     running: isAnimating
 }

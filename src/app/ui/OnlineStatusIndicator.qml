@@ -5,9 +5,9 @@ import Norvanta
 Item {
     id: root
     property bool isOnline: false
-    property real size: 10
+    property real size: Theme.onlineDotSize
 
-    implicitWidth: isOnline ? size + 4 : size
+    implicitWidth: isOnline ? size + Theme.onlineHaloGrowth : size
     implicitHeight: implicitWidth
 
     Rectangle {
@@ -22,10 +22,10 @@ Item {
         objectName: "onlineHalo"
         anchors.centerIn: parent
         visible: root.isOnline
-        width: root.size + 4
-        height: root.size + 4
+        width: root.size + Theme.onlineHaloGrowth
+        height: width
         radius: width / 2
         color: Colors.onlineGreen
-        opacity: 0.3
+        opacity: Theme.onlineHaloOpacity
     }
 }

@@ -4,7 +4,8 @@ import Norvanta
 // The base of every control a person presses (buttons, link buttons, tappable cards, switch rows).
 // It gives each one the same behaviour, so a screen never wires a bare MouseArea:
 // - Tab reaches it in the order it stands in the screen's layout, scrolls it into view, and a
-//   focus ring (`focusRadius` matches the control's corners) shows while it has keyboard focus;
+//   focus ring (`focusRadius` matches the control's corners; `focusGap` below 0 draws it inside)
+//   shows while it has keyboard focus;
 // - a tap, or Space / Enter / Return while focused, emits `clicked` (the key acts on release, so
 //   holding it shows the pressed state like a held finger);
 // - `pressed` is true while a finger or a key holds it, whether or not the press completes;
@@ -16,6 +17,7 @@ Item {
     property string accessibleName
     property int accessibleRole: Accessible.Button
     property real focusRadius: 0
+    property real focusGap: Theme.focusRingGap
     property real touchMargin: 0
     readonly property bool pressed: touch.pressed || keyHeld
     property bool keyHeld: false
@@ -52,5 +54,6 @@ Item {
         z: 100
         target: root
         cornerRadius: root.focusRadius
+        gap: root.focusGap
     }
 }

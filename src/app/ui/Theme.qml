@@ -49,6 +49,9 @@ QtObject {
     readonly property real symbolInkScale: 1.2
 
     // ---- Layout ----
+    // The window's first size: a phone's, in points.
+    readonly property real phoneWidth: 390
+    readonly property real phoneHeight: 844
     readonly property real standardPadding: 16
     readonly property real contentMaxWidth: 600
     readonly property real wideContentMaxWidth: 700
@@ -219,6 +222,8 @@ QtObject {
     readonly property real alertMessageSize: 13
     readonly property real alertButtonHeight: 44
     readonly property real alertTextInset: 19
+    // An alert grows in from this scale.
+    readonly property real alertAppearScale: 1.1
     readonly property real alertSeparatorHeight: 0.5   // also the navigation bar's hairline
     readonly property real alertLineGap: 2
 
