@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/NetworkService.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -28,7 +30,8 @@ public:
     Q_ENUM(Region)
 
     static constexpr const char* roleKey = "com.norvanta.deviceRole";
-    static constexpr const char* regionKey = "com.norvanta.region";
+    // The client reads the region under the same key to find its server.
+    static constexpr const char* regionKey = client::NetworkService::regionKey;
 
     static constexpr std::array<DeviceRole, 3> allRoles{DeviceRole::Parent, DeviceRole::Child, DeviceRole::Unset};
     // Also the order of the region list on screen.

@@ -132,34 +132,29 @@ TEST_F(LogsTest, aDeviceRefusedWhileBuildingIsRecordedBeforeAnyAnswer) {
 }
 
 TEST_F(LogsTest, theEarliestAnswerBeatsTheFirstDevice) {
-    std::promise<void> bAnswering;
-    std::promise<void> releaseA;
-    auto aMayAnswer = releaseA.get_future().share();
-    service.on("GET", path("/devices/a/logs"), [aMayAnswer](const RecordedRequest&) {
-        aMayAnswer.wait_for(std::chrono::seconds(10));
+    // b's token is refused and cannot be refreshed; the client writes the refresh failure line on
+    // its one completion thread just before it records b's error, and handles a's answer only
+    // after that. So a, the first device, answers once that line is written.
+    std::promise<void> bFailed;
+    auto bRecordedFirst = bFailed.get_future().share();
+    std::atomic<bool> seen = false;
+    struct RestoreSink {
+        platform::LogSink previous;
+        ~RestoreSink() { platform::installLogSink(std::move(previous)); }
+    } restore{platform::installLogSink([&](const std::string& line) {
+        if (line.starts_with("[NetworkService] Token refresh failed: ") && !seen.exchange(true)) {
+            bFailed.set_value();
+        }
+    })};
+    service.on("GET", path("/devices/a/logs"), [bRecordedFirst](const RecordedRequest&) {
+        bRecordedFirst.wait_for(std::chrono::seconds(10));
         return Answer{404};
     });
-    service.on("GET", path("/devices/b/logs"), [&bAnswering](const RecordedRequest&) {
-        bAnswering.set_value();
-        return json(500, R"({"error":"Log store offline"})");
-    });
-    Outcome<std::vector<records::DNSLog>> outcome;
-    client->getLogs({"a", "b"}, 60, 20, outcome.callback());
-    const bool bAnswered = bAnswering.get_future().wait_for(std::chrono::seconds(10)) == std::future_status::ready;
-
-    // A request sent after b's answer and answered through the same client: once it is back, the
-    // client has taken in b's answer too, and only then may a answer.
-    service.on("GET", "/probe", Answer{204});
-    HttpRequest probe;
-    probe.url = service.origin() + "/probe";
-    Outcome<HttpResponse> probed;
-    client->performRequest(probe, true, probed.callback());
-    const bool probeBack = probed.wait();
-    releaseA.set_value();
-    ASSERT_TRUE(bAnswered);
-    ASSERT_TRUE(probeBack);
-    ASSERT_TRUE(loop.runUntil([&] { return outcome.arrived(); }));
-    EXPECT_EQ(networkErrorOf(outcome.result()), NetworkError::serverError("Log store offline"));
+    service.on("GET", path("/devices/b/logs"), json(401, R"({"error":"expired"})"));
+    service.on("POST", path("/auth/refresh"), json(401, R"({"error":"expired"})"));
+    const auto result = getLogs({"a", "b"}, 60, 20);
+    EXPECT_EQ(networkErrorOf(result), NetworkError::unauthorized());
+    EXPECT_TRUE(seen.load());
 }
 
 TEST_F(LogsTest, reportsAFailureOnlyWhenNothingWasGathered) {

@@ -24,10 +24,8 @@ void CountrySelectionView::selectRegion(const QString& region) {
 }
 
 void CountrySelectionView::appear() {
-    contentOpacity_ = 1;
-    contentOffset_ = 0;
-    emit contentOpacityChanged();
-    emit contentOffsetChanged();
+    assignProperty(this, contentOpacity_, 1, &CountrySelectionView::contentOpacityChanged);
+    assignProperty(this, contentOffset_, 0, &CountrySelectionView::contentOffsetChanged);
 }
 
 void CountrySelectionView::confirm() {

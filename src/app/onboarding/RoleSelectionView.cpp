@@ -1,5 +1,7 @@
 #include "app/onboarding/RoleSelectionView.h"
 
+#include "app/PropertyAssign.h"
+
 namespace norvanta::app {
 
 RoleSelectionView::RoleSelectionView(QObject* parent) : QObject(parent) {}
@@ -19,14 +21,10 @@ void RoleSelectionView::setRoleManager(RoleManager* roleManager) {
 bool RoleSelectionView::showsRegionSelection() const { return roleManager_ && roleManager_->pendingParentSelection(); }
 
 void RoleSelectionView::appear() {
-    logoScale_ = 1;
-    logoOpacity_ = 1;
-    cardsOpacity_ = 1;
-    cardsOffset_ = 0;
-    emit logoScaleChanged();
-    emit logoOpacityChanged();
-    emit cardsOpacityChanged();
-    emit cardsOffsetChanged();
+    assignProperty(this, logoScale_, 1, &RoleSelectionView::logoScaleChanged);
+    assignProperty(this, logoOpacity_, 1, &RoleSelectionView::logoOpacityChanged);
+    assignProperty(this, cardsOpacity_, 1, &RoleSelectionView::cardsOpacityChanged);
+    assignProperty(this, cardsOffset_, 0, &RoleSelectionView::cardsOffsetChanged);
 }
 
 void RoleSelectionView::chooseParent() {

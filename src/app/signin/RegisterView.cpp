@@ -112,10 +112,13 @@ bool RegisterView::showsMismatchWarning() const {
 }
 
 void RegisterView::appear() {
-    headerOpacity_ = 1;
-    formOpacity_ = 1;
-    formOffset_ = 0;
-    emit appearanceChanged();
+    // One signal serves the three values.
+    const bool changed = std::exchange(headerOpacity_, 1) != 1;
+    const bool formChanged = std::exchange(formOpacity_, 1) != 1;
+    const bool offsetChanged = std::exchange(formOffset_, 0) != 0;
+    if (changed || formChanged || offsetChanged) {
+        emit appearanceChanged();
+    }
 }
 
 void RegisterView::registerAccount() {
