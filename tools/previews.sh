@@ -34,5 +34,17 @@ RegisterView strength1
 RegisterView strength2
 RegisterView strength3
 RegisterView strength4
+ChildEnrollmentView previewState=start
+ChildEnrollmentView previewState=starting
+ChildEnrollmentView previewState=code
+ChildEnrollmentView previewState=stopped
+ChildHomeView previewState=active
+ChildHomeView previewState=connecting
+ChildHomeView previewState=disconnected
+ChildHomeView previewState=required
+ChildHomeView previewState=offline
+ChildSettingsView previewState=list
+ChildSettingsView previewState=reset
+DoHInstructionsView objectName=doHInstructionsView
 LIST
 echo "previews in $out"

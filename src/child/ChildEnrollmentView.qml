@@ -114,240 +114,246 @@ FocusScope {
                     shadowRadius: ChildTheme.enrollmentCardShadowRadius
                     shadowY: ChildTheme.enrollmentCardShadowY
 
-                    // Start
+                    // One of the three states; a layout leaves the hidden ones out of the card's height.
                     ColumnLayout {
-                        objectName: "startState"
                         width: parent.width
-                        visible: !view.isLoading && view.enrollmentCode === ""
-                        spacing: ChildTheme.stateSpacing
-                        Item {
-                            Layout.alignment: Qt.AlignHCenter
-                            Layout.preferredWidth: ChildTheme.startIconSize
-                            Layout.preferredHeight: ChildTheme.startIconSize
-                            GradientBox {
-                                anchors.fill: parent
-                                cornerRadius: width / 2
-                                colors: [Colors.opacity(ChildTheme.childBlue, 0.2), Colors.opacity(ChildTheme.childLightBlue, 0.1)]
-                            }
-                            SymbolIcon {
-                                anchors.centerIn: parent
-                                name: "qrcode.viewfinder"
-                                size: ChildTheme.startSymbolSize
-                                color: ChildTheme.childBlue
-                            }
-                        }
-                        ColumnLayout {
-                            Layout.fillWidth: true
-                            spacing: ChildTheme.featureSpacing
-                            Text {
-                                Layout.alignment: Qt.AlignHCenter
-                                text: "Device Enrollment"
-                                font.family: Theme.fontFamily
-                                font.pixelSize: Theme.title2Size
-                                font.weight: Font.Bold
-                                color: Theme.primaryText
-                            }
-                            Text {
-                                Layout.fillWidth: true
-                                text: "Start the enrollment process to connect this device with your parent's Norvanta account."
-                                font.family: Theme.fontFamily
-                                font.pixelSize: Theme.bodySize
-                                color: Theme.secondaryText
-                                horizontalAlignment: Text.AlignHCenter
-                                wrapMode: Text.WordWrap
-                            }
-                        }
-                        ColumnLayout {
-                            Layout.fillWidth: true
-                            Layout.topMargin: Theme.labelSpacing
-                            Layout.bottomMargin: Theme.labelSpacing
-                            spacing: ChildTheme.featureSpacing
-                            ChildFeatureRow { Layout.fillWidth: true; icon: "checkmark.shield"; text: "Safe browsing protection" }
-                            ChildFeatureRow { Layout.fillWidth: true; icon: "eye.fill"; text: "Activity monitoring" }
-                            ChildFeatureRow { Layout.fillWidth: true; icon: "clock.fill"; text: "Screen time management" }
-                        }
-                        GradientButton {
-                            id: startButton
-                            objectName: "startEnrollmentButton"
-                            Layout.fillWidth: true
-                            focus: true
-                            text: "Start Enrollment"
-                            symbol: "qrcode"
-                            colors: ChildTheme.primaryGradient
-                            radius: ChildTheme.startButtonRadius
-                            onClicked: view.startEnrollment()
-                        }
-                    }
+                        spacing: 0
 
-                    // Starting
-                    ColumnLayout {
-                        objectName: "startingState"
-                        width: parent.width
-                        visible: view.isLoading
-                        spacing: ChildTheme.stateSpacing
-                        Item { Layout.preferredHeight: ChildTheme.startingPadding - ChildTheme.stateSpacing }
-                        Item {
-                            Layout.alignment: Qt.AlignHCenter
-                            Layout.preferredWidth: ChildTheme.spinnerDiameter
-                            Layout.preferredHeight: ChildTheme.spinnerDiameter
-                            Accessible.role: Accessible.ProgressBar
-                            Accessible.name: "Initializing enrollment..."
-                            Rectangle {
-                                anchors.fill: parent
-                                radius: width / 2
-                                color: "transparent"
-                                border.width: ChildTheme.spinnerLineWidth
-                                border.color: Colors.opacity(ChildTheme.blue, 0.2)
-                            }
-                            Canvas {
-                                id: arc
-                                anchors.fill: parent
-                                onPaint: {
-                                    const context = getContext("2d")
-                                    context.reset()
-                                    const gradient = context.createLinearGradient(0, 0, width, 0)
-                                    gradient.addColorStop(0, ChildTheme.childBlue)
-                                    gradient.addColorStop(1, ChildTheme.childLightBlue)
-                                    context.strokeStyle = gradient
-                                    context.lineWidth = ChildTheme.spinnerLineWidth
-                                    context.lineCap = "round"
-                                    context.beginPath()
-                                    context.arc(width / 2, height / 2, (width - ChildTheme.spinnerLineWidth) / 2,
-                                                -Math.PI / 2, -Math.PI / 2 + 2 * Math.PI * ChildTheme.spinnerArc)
-                                    context.stroke()
-                                }
-                                RotationAnimation on rotation {
-                                    from: 0
-                                    to: 360
-                                    duration: ChildTheme.spinnerTurnDuration
-                                    loops: Animation.Infinite
-                                    running: view.isLoading && root.animated
-                                }
-                            }
-                        }
-                        Text {
-                            Layout.alignment: Qt.AlignHCenter
-                            text: "Initializing enrollment..."
-                            font.family: Theme.fontFamily
-                            font.pixelSize: Theme.headlineSize
-                            font.weight: Font.DemiBold
-                            color: Theme.primaryText
-                        }
-                        Text {
-                            Layout.alignment: Qt.AlignHCenter
-                            text: "Please wait while we set up your device"
-                            font.family: Theme.fontFamily
-                            font.pixelSize: Theme.subheadlineSize
-                            color: Theme.secondaryText
-                        }
-                        Item { Layout.preferredHeight: ChildTheme.startingPadding - ChildTheme.stateSpacing }
-                    }
-
-                    // Waiting
-                    ColumnLayout {
-                        objectName: "waitingState"
-                        width: parent.width
-                        visible: !view.isLoading && view.enrollmentCode !== ""
-                        spacing: ChildTheme.waitingSpacing
+                        // Start
                         ColumnLayout {
+                            objectName: "startState"
                             Layout.fillWidth: true
-                            spacing: Theme.titleSpacing
-                            Text {
+                            visible: !view.isLoading && view.enrollmentCode === ""
+                            spacing: ChildTheme.stateSpacing
+                            Item {
                                 Layout.alignment: Qt.AlignHCenter
-                                text: "Scan QR Code"
-                                font.family: Theme.fontFamily
-                                font.pixelSize: Theme.title2Size
-                                font.weight: Font.Bold
-                                color: Theme.primaryText
-                            }
-                            Text {
-                                Layout.fillWidth: true
-                                text: "Ask your parent to scan this code using the Norvanta Parent app"
-                                font.family: Theme.fontFamily
-                                font.pixelSize: Theme.subheadlineSize
-                                color: Theme.secondaryText
-                                horizontalAlignment: Text.AlignHCenter
-                                wrapMode: Text.WordWrap
-                            }
-                        }
-                        Card {
-                            Layout.alignment: Qt.AlignHCenter
-                            radius: ChildTheme.qrRadius
-                            padding: ChildTheme.qrPadding
-                            color: "#FFFFFF"
-                            shadowColor: Qt.rgba(0, 0, 0, 0.1)
-                            shadowRadius: Theme.buttonShadowRadius
-                            shadowY: Theme.buttonShadowY
-                            QRCodeView {
-                                objectName: "enrollmentQRCode"
-                                text: view.qrCodeData
-                                codeSize: ChildTheme.qrSize
-                            }
-                        }
-                        Rectangle {
-                            objectName: "enrollmentCodeBox"
-                            Layout.alignment: Qt.AlignHCenter
-                            implicitWidth: codeColumn.implicitWidth + 2 * Theme.standardPadding
-                            implicitHeight: codeColumn.implicitHeight + 2 * Theme.standardPadding
-                            radius: Theme.noticeRadius
-                            color: ChildTheme.grey6
-                            Accessible.role: Accessible.StaticText
-                            Accessible.name: "Enrollment Code " + view.enrollmentCode
-                            ColumnLayout {
-                                id: codeColumn
-                                anchors.centerIn: parent
-                                spacing: Theme.labelSpacing
-                                Text {
-                                    Layout.alignment: Qt.AlignHCenter
-                                    text: "Enrollment Code"
-                                    font.family: Theme.fontFamily
-                                    font.pixelSize: Theme.captionSize
-                                    color: Theme.secondaryText
+                                Layout.preferredWidth: ChildTheme.startIconSize
+                                Layout.preferredHeight: ChildTheme.startIconSize
+                                GradientBox {
+                                    anchors.fill: parent
+                                    cornerRadius: width / 2
+                                    colors: [Colors.opacity(ChildTheme.childBlue, 0.2), Colors.opacity(ChildTheme.childLightBlue, 0.1)]
                                 }
-                                Text {
-                                    objectName: "enrollmentCodeText"
-                                    Layout.alignment: Qt.AlignHCenter
-                                    text: view.enrollmentCode
-                                    font.family: ChildTheme.monospaceFamily
-                                    font.pixelSize: ChildTheme.codeSize
-                                    font.weight: Font.Bold
-                                    font.letterSpacing: ChildTheme.codeLetterSpacing
+                                SymbolIcon {
+                                    anchors.centerIn: parent
+                                    name: "qrcode.viewfinder"
+                                    size: ChildTheme.startSymbolSize
                                     color: ChildTheme.childBlue
                                 }
                             }
-                        }
-                        Rectangle {
-                            objectName: "waitingRow"
-                            Layout.fillWidth: true
-                            visible: view.isPolling
-                            implicitHeight: waitingRow.implicitHeight + 2 * Theme.standardPadding
-                            radius: Theme.noticeRadius
-                            color: Colors.opacity(ChildTheme.blue, Theme.noticeFillOpacity)
-                            RowLayout {
-                                id: waitingRow
-                                anchors.fill: parent
-                                anchors.margins: Theme.standardPadding
+                            ColumnLayout {
+                                Layout.fillWidth: true
                                 spacing: ChildTheme.featureSpacing
-                                ChildLoadingDots {}
+                                Text {
+                                    Layout.alignment: Qt.AlignHCenter
+                                    text: "Device Enrollment"
+                                    font.family: Theme.fontFamily
+                                    font.pixelSize: Theme.title2Size
+                                    font.weight: Font.Bold
+                                    color: Theme.primaryText
+                                }
                                 Text {
                                     Layout.fillWidth: true
-                                    text: "Waiting for parent to complete enrollment..."
+                                    text: "Start the enrollment process to connect this device with your parent's Norvanta account."
                                     font.family: Theme.fontFamily
-                                    font.pixelSize: Theme.subheadlineSize
+                                    font.pixelSize: Theme.bodySize
                                     color: Theme.secondaryText
+                                    horizontalAlignment: Text.AlignHCenter
                                     wrapMode: Text.WordWrap
                                 }
                             }
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                Layout.topMargin: Theme.labelSpacing
+                                Layout.bottomMargin: Theme.labelSpacing
+                                spacing: ChildTheme.featureSpacing
+                                ChildFeatureRow { Layout.fillWidth: true; icon: "checkmark.shield"; text: "Safe browsing protection" }
+                                ChildFeatureRow { Layout.fillWidth: true; icon: "eye.fill"; text: "Activity monitoring" }
+                                ChildFeatureRow { Layout.fillWidth: true; icon: "clock.fill"; text: "Screen time management" }
+                            }
+                            GradientButton {
+                                id: startButton
+                                objectName: "startEnrollmentButton"
+                                Layout.fillWidth: true
+                                focus: true
+                                text: "Start Enrollment"
+                                symbol: "qrcode"
+                                colors: ChildTheme.primaryGradient
+                                radius: ChildTheme.startButtonRadius
+                                onClicked: view.startEnrollment()
+                            }
                         }
-                        LinkButton {
-                            id: cancelButton
-                            objectName: "cancelEnrollmentButton"
-                            Layout.alignment: Qt.AlignHCenter
-                            Layout.topMargin: Theme.labelSpacing
-                            text: "Cancel"
-                            tint: Theme.secondaryText
-                            fontWeight: Font.Normal
-                            onClicked: view.cancelEnrollment()
+
+                        // Starting
+                        ColumnLayout {
+                            objectName: "startingState"
+                            Layout.fillWidth: true
+                            visible: view.isLoading
+                            spacing: ChildTheme.stateSpacing
+                            Item { Layout.preferredHeight: ChildTheme.startingPadding - ChildTheme.stateSpacing }
+                            Item {
+                                Layout.alignment: Qt.AlignHCenter
+                                Layout.preferredWidth: ChildTheme.spinnerDiameter
+                                Layout.preferredHeight: ChildTheme.spinnerDiameter
+                                Accessible.role: Accessible.ProgressBar
+                                Accessible.name: "Initializing enrollment..."
+                                Rectangle {
+                                    anchors.fill: parent
+                                    radius: width / 2
+                                    color: "transparent"
+                                    border.width: ChildTheme.spinnerLineWidth
+                                    border.color: Colors.opacity(ChildTheme.blue, 0.2)
+                                }
+                                Canvas {
+                                    id: arc
+                                    anchors.fill: parent
+                                    onPaint: {
+                                        const context = getContext("2d")
+                                        context.reset()
+                                        const gradient = context.createLinearGradient(0, 0, width, 0)
+                                        gradient.addColorStop(0, ChildTheme.childBlue)
+                                        gradient.addColorStop(1, ChildTheme.childLightBlue)
+                                        context.strokeStyle = gradient
+                                        context.lineWidth = ChildTheme.spinnerLineWidth
+                                        context.lineCap = "round"
+                                        context.beginPath()
+                                        context.arc(width / 2, height / 2, (width - ChildTheme.spinnerLineWidth) / 2,
+                                                    -Math.PI / 2, -Math.PI / 2 + 2 * Math.PI * ChildTheme.spinnerArc)
+                                        context.stroke()
+                                    }
+                                    RotationAnimation on rotation {
+                                        from: 0
+                                        to: 360
+                                        duration: ChildTheme.spinnerTurnDuration
+                                        loops: Animation.Infinite
+                                        running: view.isLoading && root.animated
+                                    }
+                                }
+                            }
+                            Text {
+                                Layout.alignment: Qt.AlignHCenter
+                                text: "Initializing enrollment..."
+                                font.family: Theme.fontFamily
+                                font.pixelSize: Theme.headlineSize
+                                font.weight: Font.DemiBold
+                                color: Theme.primaryText
+                            }
+                            Text {
+                                Layout.alignment: Qt.AlignHCenter
+                                text: "Please wait while we set up your device"
+                                font.family: Theme.fontFamily
+                                font.pixelSize: Theme.subheadlineSize
+                                color: Theme.secondaryText
+                            }
+                            Item { Layout.preferredHeight: ChildTheme.startingPadding - ChildTheme.stateSpacing }
+                        }
+
+                        // Waiting
+                        ColumnLayout {
+                            objectName: "waitingState"
+                            Layout.fillWidth: true
+                            visible: !view.isLoading && view.enrollmentCode !== ""
+                            spacing: ChildTheme.waitingSpacing
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: Theme.titleSpacing
+                                Text {
+                                    Layout.alignment: Qt.AlignHCenter
+                                    text: "Scan QR Code"
+                                    font.family: Theme.fontFamily
+                                    font.pixelSize: Theme.title2Size
+                                    font.weight: Font.Bold
+                                    color: Theme.primaryText
+                                }
+                                Text {
+                                    Layout.fillWidth: true
+                                    text: "Ask your parent to scan this code using the Norvanta Parent app"
+                                    font.family: Theme.fontFamily
+                                    font.pixelSize: Theme.subheadlineSize
+                                    color: Theme.secondaryText
+                                    horizontalAlignment: Text.AlignHCenter
+                                    wrapMode: Text.WordWrap
+                                }
+                            }
+                            Card {
+                                Layout.alignment: Qt.AlignHCenter
+                                radius: ChildTheme.qrRadius
+                                padding: ChildTheme.qrPadding
+                                color: "#FFFFFF"
+                                shadowColor: Qt.rgba(0, 0, 0, 0.1)
+                                shadowRadius: Theme.buttonShadowRadius
+                                shadowY: Theme.buttonShadowY
+                                QRCodeView {
+                                    objectName: "enrollmentQRCode"
+                                    text: view.qrCodeData
+                                    codeSize: ChildTheme.qrSize
+                                }
+                            }
+                            Rectangle {
+                                objectName: "enrollmentCodeBox"
+                                Layout.alignment: Qt.AlignHCenter
+                                implicitWidth: codeColumn.implicitWidth + 2 * Theme.standardPadding
+                                implicitHeight: codeColumn.implicitHeight + 2 * Theme.standardPadding
+                                radius: Theme.noticeRadius
+                                color: ChildTheme.grey6
+                                Accessible.role: Accessible.StaticText
+                                Accessible.name: "Enrollment Code " + view.enrollmentCode
+                                ColumnLayout {
+                                    id: codeColumn
+                                    anchors.centerIn: parent
+                                    spacing: Theme.labelSpacing
+                                    Text {
+                                        Layout.alignment: Qt.AlignHCenter
+                                        text: "Enrollment Code"
+                                        font.family: Theme.fontFamily
+                                        font.pixelSize: Theme.captionSize
+                                        color: Theme.secondaryText
+                                    }
+                                    Text {
+                                        objectName: "enrollmentCodeText"
+                                        Layout.alignment: Qt.AlignHCenter
+                                        text: view.enrollmentCode
+                                        font.family: ChildTheme.monospaceFamily
+                                        font.pixelSize: ChildTheme.codeSize
+                                        font.weight: Font.Bold
+                                        font.letterSpacing: ChildTheme.codeLetterSpacing
+                                        color: ChildTheme.childBlue
+                                    }
+                                }
+                            }
+                            Rectangle {
+                                objectName: "waitingRow"
+                                Layout.fillWidth: true
+                                visible: view.isPolling
+                                implicitHeight: waitingRow.implicitHeight + 2 * Theme.standardPadding
+                                radius: Theme.noticeRadius
+                                color: Colors.opacity(ChildTheme.blue, Theme.noticeFillOpacity)
+                                RowLayout {
+                                    id: waitingRow
+                                    anchors.fill: parent
+                                    anchors.margins: Theme.standardPadding
+                                    spacing: ChildTheme.featureSpacing
+                                    ChildLoadingDots {}
+                                    Text {
+                                        Layout.fillWidth: true
+                                        text: "Waiting for parent to complete enrollment..."
+                                        font.family: Theme.fontFamily
+                                        font.pixelSize: Theme.subheadlineSize
+                                        color: Theme.secondaryText
+                                        wrapMode: Text.WordWrap
+                                    }
+                                }
+                            }
+                            LinkButton {
+                                id: cancelButton
+                                objectName: "cancelEnrollmentButton"
+                                Layout.alignment: Qt.AlignHCenter
+                                Layout.topMargin: Theme.labelSpacing
+                                text: "Cancel"
+                                tint: Theme.secondaryText
+                                fontWeight: Font.Normal
+                                onClicked: view.cancelEnrollment()
+                            }
                         }
                     }
                 }
@@ -367,7 +373,5 @@ FocusScope {
         onAccepted: view.showError = false
     }
 
-    Component.onCompleted: {
-        if (previewState !== "") view.showForPreview(previewState)
-    }
+    onPreviewStateChanged: view.showForPreview(previewState)
 }

@@ -246,117 +246,122 @@ FocusScope {
                     shadowRadius: ChildTheme.cardShadowRadius
                     shadowY: ChildTheme.cardShadowY
 
-                    RowLayout {
-                        objectName: "activeProtection"
+                    ColumnLayout {
                         width: parent.width
-                        visible: view.protectionCard === ChildHomeViewModel.Active
-                        spacing: Theme.fieldSpacing
-                        Rectangle {
-                            Layout.preferredWidth: ChildTheme.protectionIconSize
-                            Layout.preferredHeight: ChildTheme.protectionIconSize
-                            radius: width / 2
-                            color: Colors.opacity(ChildTheme.green, 0.2)
-                            SymbolIcon {
-                                anchors.centerIn: parent
-                                name: "checkmark.circle.fill"
-                                size: ChildTheme.protectionSymbolSize
-                                color: ChildTheme.green
+                        spacing: 0
+
+                        RowLayout {
+                            objectName: "activeProtection"
+                            Layout.fillWidth: true
+                            visible: view.protectionCard === ChildHomeViewModel.Active
+                            spacing: Theme.fieldSpacing
+                            Rectangle {
+                                Layout.preferredWidth: ChildTheme.protectionIconSize
+                                Layout.preferredHeight: ChildTheme.protectionIconSize
+                                radius: width / 2
+                                color: Colors.opacity(ChildTheme.green, 0.2)
+                                SymbolIcon {
+                                    anchors.centerIn: parent
+                                    name: "checkmark.circle.fill"
+                                    size: ChildTheme.protectionSymbolSize
+                                    color: ChildTheme.green
+                                }
+                            }
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: Theme.cardLineSpacing
+                                Text { text: "Internet Protection Active"; font.family: Theme.fontFamily; font.pixelSize: Theme.headlineSize; font.weight: Font.DemiBold; color: ChildTheme.green }
+                                Text { Layout.fillWidth: true; text: "Your browsing is protected by Norvanta"; font.family: Theme.fontFamily; font.pixelSize: Theme.subheadlineSize; color: Theme.secondaryText; wrapMode: Text.WordWrap }
                             }
                         }
+
+                        RowLayout {
+                            objectName: "connectingProtection"
+                            Layout.fillWidth: true
+                            visible: view.protectionCard === ChildHomeViewModel.Connecting
+                            spacing: Theme.fieldSpacing
+                            Item {
+                                Layout.preferredWidth: ChildTheme.protectionIconSize
+                                Layout.preferredHeight: ChildTheme.protectionIconSize
+                                ActivityIndicator { anchors.centerIn: parent; isAnimating: parent.visible }
+                            }
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: Theme.cardLineSpacing
+                                Text { text: "Connecting..."; font.family: Theme.fontFamily; font.pixelSize: Theme.headlineSize; font.weight: Font.DemiBold; color: ChildTheme.orange }
+                                Text { Layout.fillWidth: true; text: "Setting up DNS protection"; font.family: Theme.fontFamily; font.pixelSize: Theme.subheadlineSize; color: Theme.secondaryText; wrapMode: Text.WordWrap }
+                            }
+                        }
+
                         ColumnLayout {
+                            objectName: "disconnectedProtection"
                             Layout.fillWidth: true
-                            spacing: Theme.cardLineSpacing
-                            Text { text: "Internet Protection Active"; font.family: Theme.fontFamily; font.pixelSize: Theme.headlineSize; font.weight: Font.DemiBold; color: ChildTheme.green }
-                            Text { Layout.fillWidth: true; text: "Your browsing is protected by Norvanta"; font.family: Theme.fontFamily; font.pixelSize: Theme.subheadlineSize; color: Theme.secondaryText; wrapMode: Text.WordWrap }
+                            visible: view.protectionCard === ChildHomeViewModel.Disconnected
+                            spacing: ChildTheme.featureSpacing
+                            RowLayout {
+                                spacing: Theme.labelSpacing
+                                SymbolIcon { name: "exclamationmark.triangle.fill"; size: Theme.headlineSize; color: ChildTheme.orange }
+                                Text { text: "VPN Disconnected"; font.family: Theme.fontFamily; font.pixelSize: Theme.headlineSize; font.weight: Font.DemiBold; color: Theme.primaryText }
+                            }
+                            Text {
+                                Layout.fillWidth: true
+                                text: "DNS protection is configured but not currently active. Tap below to reconnect."
+                                font.family: Theme.fontFamily
+                                font.pixelSize: Theme.subheadlineSize
+                                color: Theme.secondaryText
+                                wrapMode: Text.WordWrap
+                            }
+                            GradientButton {
+                                objectName: "reconnectVPNButton"
+                                Layout.fillWidth: true
+                                text: "Reconnect VPN"
+                                symbol: "arrow.clockwise"
+                                colors: ChildTheme.reconnectGradient
+                                onClicked: view.enableProtection()
+                            }
                         }
-                    }
 
-                    RowLayout {
-                        objectName: "connectingProtection"
-                        width: parent.width
-                        visible: view.protectionCard === ChildHomeViewModel.Connecting
-                        spacing: Theme.fieldSpacing
-                        Item {
-                            Layout.preferredWidth: ChildTheme.protectionIconSize
-                            Layout.preferredHeight: ChildTheme.protectionIconSize
-                            ActivityIndicator { anchors.centerIn: parent; isAnimating: parent.visible }
-                        }
                         ColumnLayout {
+                            objectName: "requiredProtection"
                             Layout.fillWidth: true
-                            spacing: Theme.cardLineSpacing
-                            Text { text: "Connecting..."; font.family: Theme.fontFamily; font.pixelSize: Theme.headlineSize; font.weight: Font.DemiBold; color: ChildTheme.orange }
-                            Text { Layout.fillWidth: true; text: "Setting up DNS protection"; font.family: Theme.fontFamily; font.pixelSize: Theme.subheadlineSize; color: Theme.secondaryText; wrapMode: Text.WordWrap }
-                        }
-                    }
-
-                    ColumnLayout {
-                        objectName: "disconnectedProtection"
-                        width: parent.width
-                        visible: view.protectionCard === ChildHomeViewModel.Disconnected
-                        spacing: ChildTheme.featureSpacing
-                        RowLayout {
-                            spacing: Theme.labelSpacing
-                            SymbolIcon { name: "exclamationmark.triangle.fill"; size: Theme.headlineSize; color: ChildTheme.orange }
-                            Text { text: "VPN Disconnected"; font.family: Theme.fontFamily; font.pixelSize: Theme.headlineSize; font.weight: Font.DemiBold; color: Theme.primaryText }
-                        }
-                        Text {
-                            Layout.fillWidth: true
-                            text: "DNS protection is configured but not currently active. Tap below to reconnect."
-                            font.family: Theme.fontFamily
-                            font.pixelSize: Theme.subheadlineSize
-                            color: Theme.secondaryText
-                            wrapMode: Text.WordWrap
-                        }
-                        GradientButton {
-                            objectName: "reconnectVPNButton"
-                            Layout.fillWidth: true
-                            text: "Reconnect VPN"
-                            symbol: "arrow.clockwise"
-                            colors: ChildTheme.reconnectGradient
-                            onClicked: view.enableProtection()
-                        }
-                    }
-
-                    ColumnLayout {
-                        objectName: "requiredProtection"
-                        width: parent.width
-                        visible: view.protectionCard === ChildHomeViewModel.ProtectionRequired
-                        spacing: ChildTheme.featureSpacing
-                        RowLayout {
-                            spacing: Theme.labelSpacing
-                            SymbolIcon { name: "shield.slash"; size: Theme.headlineSize; color: ChildTheme.orange }
-                            Text { text: "Internet Protection Required"; font.family: Theme.fontFamily; font.pixelSize: Theme.headlineSize; font.weight: Font.DemiBold; color: Theme.primaryText }
-                        }
-                        Text {
-                            objectName: "protectionRequiredText"
-                            Layout.fillWidth: true
-                            text: view.protectionRequiredText
-                            font.family: Theme.fontFamily
-                            font.pixelSize: Theme.subheadlineSize
-                            color: Theme.secondaryText
-                            wrapMode: Text.WordWrap
-                        }
-                        GradientButton {
-                            objectName: "enableProtectionButton"
-                            Layout.fillWidth: true
-                            text: "Enable Internet Protection"
-                            symbol: "shield.fill"
-                            colors: ChildTheme.primaryGradient
-                            onClicked: view.enableProtection()
-                        }
-                        RowLayout {
-                            Layout.fillWidth: true
-                            Layout.topMargin: Theme.cardLineSpacing
-                            spacing: Theme.labelSpacing
-                            SymbolIcon { Layout.alignment: Qt.AlignTop; name: "info.circle"; size: Theme.captionSize; color: ChildTheme.blue }
-                            Text { Layout.fillWidth: true; text: "This VPN only filters DNS - your internet speed won't be affected."; font.family: Theme.fontFamily; font.pixelSize: Theme.captionSize; color: Theme.secondaryText; wrapMode: Text.WordWrap }
-                        }
-                        LinkButton {
-                            id: instructionsButton
-                            objectName: "setupInstructionsButton"
-                            text: "Setup Instructions"
-                            fontSize: Theme.captionSize
-                            onClicked: view.showDoHInstructions = true
+                            visible: view.protectionCard === ChildHomeViewModel.ProtectionRequired
+                            spacing: ChildTheme.featureSpacing
+                            RowLayout {
+                                spacing: Theme.labelSpacing
+                                SymbolIcon { name: "shield.slash"; size: Theme.headlineSize; color: ChildTheme.orange }
+                                Text { text: "Internet Protection Required"; font.family: Theme.fontFamily; font.pixelSize: Theme.headlineSize; font.weight: Font.DemiBold; color: Theme.primaryText }
+                            }
+                            Text {
+                                objectName: "protectionRequiredText"
+                                Layout.fillWidth: true
+                                text: view.protectionRequiredText
+                                font.family: Theme.fontFamily
+                                font.pixelSize: Theme.subheadlineSize
+                                color: Theme.secondaryText
+                                wrapMode: Text.WordWrap
+                            }
+                            GradientButton {
+                                objectName: "enableProtectionButton"
+                                Layout.fillWidth: true
+                                text: "Enable Internet Protection"
+                                symbol: "shield.fill"
+                                colors: ChildTheme.primaryGradient
+                                onClicked: view.enableProtection()
+                            }
+                            RowLayout {
+                                Layout.fillWidth: true
+                                Layout.topMargin: Theme.cardLineSpacing
+                                spacing: Theme.labelSpacing
+                                SymbolIcon { Layout.alignment: Qt.AlignTop; name: "info.circle"; size: Theme.captionSize; color: ChildTheme.blue }
+                                Text { Layout.fillWidth: true; text: "This VPN only filters DNS - your internet speed won't be affected."; font.family: Theme.fontFamily; font.pixelSize: Theme.captionSize; color: Theme.secondaryText; wrapMode: Text.WordWrap }
+                            }
+                            LinkButton {
+                                id: instructionsButton
+                                objectName: "setupInstructionsButton"
+                                text: "Setup Instructions"
+                                fontSize: Theme.captionSize
+                                onClicked: view.showDoHInstructions = true
+                            }
                         }
                     }
                 }
@@ -422,8 +427,6 @@ FocusScope {
         }
     }
 
-    Component.onCompleted: {
-        if (previewState !== "") view.showForPreview(previewState)
-        else view.appeared()
-    }
+    onPreviewStateChanged: view.showForPreview(previewState)
+    Component.onCompleted: if (previewState === "") view.appeared()
 }

@@ -282,5 +282,5 @@ FocusScope {
         }
     }
 
-    Component.onCompleted: if (previewState === "reset") view.showResetConfirmation = true
+    onPreviewStateChanged: view.showResetConfirmation = previewState === "reset"
 }

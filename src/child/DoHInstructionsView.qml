@@ -8,8 +8,6 @@ FocusScope {
     objectName: "doHInstructionsView"
     focus: true
     property ChildAppState childAppState
-    // "applying" shows the enable button at work.
-    property string previewState: ""
     readonly property alias model: view
     Binding { target: ChildTheme; property: "dark"; value: Theme.dark }
     signal dismissed()

@@ -133,6 +133,27 @@ protected:
     platform::LogCapture logs;
 };
 
+// A child device's state with the shared VPN manager and background service installed, as the
+// screens find them.
+class ChildServicesTest : public ChildTest {
+protected:
+    ChildServicesTest() {
+        VPNDNSManager::installShared(&manager);
+        BackgroundService::installShared(&service);
+        loop.runPending();
+    }
+    ~ChildServicesTest() override {
+        service.stopTimers();
+        loop.runPending();
+        BackgroundService::installShared(nullptr);
+        VPNDNSManager::installShared(nullptr);
+    }
+
+    app::ChildAppState state;
+    VPNDNSManager manager;
+    BackgroundService service{manager};
+};
+
 using Operation = platform::VPNPreferences::Operation;
 
 }  // namespace norvanta::child::test

@@ -3,12 +3,9 @@
 namespace norvanta::child::test {
 namespace {
 
-class BackgroundServiceTest : public ChildTest {
+class BackgroundServiceTest : public ChildServicesTest {
 protected:
-    BackgroundServiceTest() {
-        loop.runPending();
-        service.setChildAppState(&state);
-    }
+    BackgroundServiceTest() { service.setChildAppState(&state); }
     // A configuration of this application saved before, with its tunnel in `status`.
     void savedConfiguration(int status) {
         std::optional<VPNDNSManager::Result> result;
@@ -27,10 +24,6 @@ protected:
         }
         return count;
     }
-
-    app::ChildAppState state;
-    VPNDNSManager manager;
-    BackgroundService service{manager};
 };
 
 enum class VPNState { connected, connecting, disconnected, nothingNotAttempted, nothingAttempted };

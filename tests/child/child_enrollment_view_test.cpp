@@ -11,12 +11,9 @@ namespace {
 constexpr const char* initAnswer =
     R"({"enrollment_code":"K7P2QD","device_id":"srv-42","expires_at":"2026-01-01T00:10:00Z"})";
 
-class ChildEnrollmentViewTest : public ChildTest {
+class ChildEnrollmentViewTest : public ChildServicesTest {
 protected:
     ChildEnrollmentViewTest() {
-        VPNDNSManager::installShared(&manager);
-        BackgroundService::installShared(&service);
-        loop.runPending();
         view = std::make_unique<ChildEnrollmentView>();
         view->deviceName = [] { return QStringLiteral("Zoë’s Tablet"); };
         view->setChildAppState(&state);
@@ -29,9 +26,6 @@ protected:
             loop.runUntil([&] { return !view->hasRunningWorker(); }, std::chrono::milliseconds(2000));
         }
         loop.runPending();
-        service.stopTimers();
-        BackgroundService::installShared(nullptr);
-        VPNDNSManager::installShared(nullptr);
     }
 
     void startAndShowCode(std::size_t initIndex = 0, const char* answer = initAnswer) {
@@ -55,9 +49,6 @@ protected:
         };
     }
 
-    app::ChildAppState state;
-    VPNDNSManager manager;
-    BackgroundService service{manager};
     std::unique_ptr<ChildEnrollmentView> view;
 };
 

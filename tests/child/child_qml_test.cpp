@@ -6,23 +6,14 @@ namespace {
 
 using app::test::QmlHarness;
 
-class ChildQmlTest : public ChildTest {
+class ChildQmlTest : public ChildServicesTest {
 protected:
-    ChildQmlTest() {
-        VPNDNSManager::installShared(&manager);
-        BackgroundService::installShared(&service);
-        loop.runPending();
-    }
     ~ChildQmlTest() override {
         harness.reset();
         for (int i = 0; i < 3 && workerRunning(); ++i) {
             loop.advance(platform::Seconds(5));
             loop.runUntil([&] { return !workerRunning(); }, std::chrono::milliseconds(2000));
         }
-        service.stopTimers();
-        loop.runPending();
-        BackgroundService::installShared(nullptr);
-        VPNDNSManager::installShared(nullptr);
     }
     bool workerRunning() { return loop.sleepingCount() > 0; }
     bool showChildBranch() {
@@ -30,9 +21,6 @@ protected:
                              {{"childAppState", QVariant::fromValue(static_cast<QObject*>(&state))}});
     }
 
-    app::ChildAppState state;
-    VPNDNSManager manager;
-    BackgroundService service{manager};
     std::unique_ptr<QmlHarness> harness = std::make_unique<QmlHarness>();
 };
 

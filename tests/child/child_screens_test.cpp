@@ -11,21 +11,12 @@
 namespace norvanta::child::test {
 namespace {
 
-class ChildScreensTest : public ChildTest {
+class ChildScreensTest : public ChildServicesTest {
 protected:
     ChildScreensTest() {
-        VPNDNSManager::installShared(&manager);
-        BackgroundService::installShared(&service);
-        loop.runPending();
         enroll(state, "https://dns.example/q/dev-1");
         // As the home screen's start sequence leaves it.
         service.setChildAppState(&state);
-    }
-    ~ChildScreensTest() override {
-        service.stopTimers();
-        loop.runPending();
-        BackgroundService::installShared(nullptr);
-        VPNDNSManager::installShared(nullptr);
     }
     // A saved configuration whose tunnel reports `status`.
     void vpnIn(int status) {
@@ -36,10 +27,6 @@ protected:
         preferences.reportStatus(saved()[0].first, status);
         loop.runPending();
     }
-
-    app::ChildAppState state;
-    VPNDNSManager manager;
-    BackgroundService service{manager};
 };
 
 struct VPNCase {
