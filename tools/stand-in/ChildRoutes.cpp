@@ -16,6 +16,15 @@ std::optional<std::string> photoProblem(const std::optional<std::string>& url) {
     return url ? lengthProblem("Photo URL", *url, limits::url) : std::nullopt;
 }
 
+// Links a device to `child`, or unlinks it (nullptr); its traffic until now keeps the verdicts of
+// the policies it had.
+ServiceReply moveDevice(Call& call, DeviceEntry& entry, Child* child, std::string_view message) {
+    call.store.catchUp(entry, call.now);
+    call.store.linkDevice(entry, child);
+    entry.device.updatedAt = call.nowText;
+    return messageReply(message);
+}
+
 ServiceReply childDomain(Call& call, bool blockedList, bool add) {
     Child* child = findChild(call);
     if (child == nullptr) return errorReply(404, "Child not found");
@@ -119,10 +128,7 @@ ServiceReply linkDevice(Call& call) {
     if (!body) return body.error();
     DeviceEntry* entry = call.store.findDevice(call.familyId(), body->deviceId);
     if (entry == nullptr) return errorReply(404, "Device not found");
-    call.store.catchUp(*entry, call.now);
-    call.store.linkDevice(*entry, child);
-    entry->device.updatedAt = call.nowText;
-    return messageReply("Device linked");
+    return moveDevice(call, *entry, child, "Device linked");
 }
 
 ServiceReply unlinkDevice(Call& call) {
@@ -132,10 +138,7 @@ ServiceReply unlinkDevice(Call& call) {
     if (entry == nullptr || entry->device.childId != child->profile.id) {
         return errorReply(404, "Device not linked to this child");
     }
-    call.store.catchUp(*entry, call.now);
-    call.store.linkDevice(*entry, nullptr);
-    entry->device.updatedAt = call.nowText;
-    return messageReply("Device unlinked");
+    return moveDevice(call, *entry, nullptr, "Device unlinked");
 }
 
 ServiceReply updateChildPolicy(Call& call) {
