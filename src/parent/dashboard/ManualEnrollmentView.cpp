@@ -1,6 +1,7 @@
 #include "parent/dashboard/ManualEnrollmentView.h"
 
 #include "app/Services.h"
+#include "parent/dashboard/ChildIdText.h"
 #include "client/NetworkService.h"
 #include "parent/dashboard/ManualSetupInstructions.h"
 #include "platform/Dispatch.h"
@@ -40,10 +41,7 @@ QString ManualEnrollmentView::symbolName(ManualDeviceType type) {
 }
 
 void ManualEnrollmentView::setChildId(const QString& value) {
-    std::optional<std::string> id;
-    if (!value.isEmpty()) {
-        id = value.toStdString();
-    }
+    auto id = childIdFromText(value);
     if (childId_ == id) {
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "parent/dashboard/ChildIdText.h"
 #include "records/EnrollmentRecords.h"
 #include "records/ManualDeviceType.h"
 
@@ -48,7 +49,7 @@ public:
     static QString symbolName(records::ManualDeviceType type);
 
     const std::optional<std::string>& childId() const { return childId_; }
-    QString childIdText() const { return childId_ ? QString::fromStdString(*childId_) : QString(); }
+    QString childIdText() const { return textFromChildId(childId_); }
     void setChildId(const QString& value);
     QString deviceName() const { return deviceName_; }
     void setDeviceName(const QString& value);

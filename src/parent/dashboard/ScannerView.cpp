@@ -1,6 +1,7 @@
 #include "parent/dashboard/ScannerView.h"
 
 #include "app/Services.h"
+#include "parent/dashboard/ChildIdText.h"
 #include "client/NetworkService.h"
 #include "platform/DefaultsStore.h"
 #include "platform/Dispatch.h"
@@ -26,10 +27,7 @@ ScannerView::ScannerView(QObject* parent) : QObject(parent) {
 }
 
 void ScannerView::setChildId(const QString& value) {
-    std::optional<std::string> id;
-    if (!value.isEmpty()) {
-        id = value.toStdString();
-    }
+    auto id = childIdFromText(value);
     if (childId_ == id) {
         return;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "parent/dashboard/ChildIdText.h"
 #include "records/EnrollmentRecords.h"
 
 #include <QObject>
@@ -39,7 +40,7 @@ public:
     explicit ScannerView(QObject* parent = nullptr);
 
     const std::optional<std::string>& childId() const { return childId_; }
-    QString childIdText() const { return childId_ ? QString::fromStdString(*childId_) : QString(); }
+    QString childIdText() const { return textFromChildId(childId_); }
     void setChildId(const QString& value);
     bool isScanning() const { return isScanning_; }
     QString scannedCode() const { return scannedCode_; }

@@ -3,20 +3,15 @@
 // scanner completes the enrolment for the child; the child's poll sees "completed" and stores it;
 // the dashboard lists the device under the child after its next refresh.
 
-#include "StandInServer.h"
-#include "app/AuthState.h"
+#include "StandInTestSupport.h"
 #include "app/ChildAppState.h"
 #include "app/Services.h"
 #include "child/BackgroundService.h"
 #include "child/ChildEnrollmentView.h"
 #include "child/QRCodeView.h"
 #include "child/VPNDNSManager.h"
-#include "client/NetworkService.h"
 #include "parent/dashboard/DeviceListView.h"
 #include "parent/dashboard/ScannerView.h"
-#include "platform/DefaultsStore.h"
-#include "platform/Keychain.h"
-#include "platform/TestRunLoop.h"
 #include "platform/VpnPreferences.h"
 #include "platform/qt/CameraFrameSource.h"
 #include "platform/qt/CameraQRScanner.h"
@@ -24,11 +19,7 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
 #include <memory>
 #include <string>
 
@@ -37,11 +28,9 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class ScanToEnrolTest : public ::testing::Test {
+class ScanToEnrolTest : public standin::testing::StandInTest {
 protected:
     ScanToEnrolTest() {
-        platform::installKeychain(&keychain);
-        platform::installDefaults(&defaults);
         platform::installVPNPreferences(&preferences);
         child::VPNDNSManager::installShared(&vpnManager);
         child::BackgroundService::installShared(&background);
@@ -61,70 +50,30 @@ protected:
         child::BackgroundService::installShared(nullptr);
         child::VPNDNSManager::installShared(nullptr);
         app::installNetworkService(nullptr);
-        client.reset();
-        server.reset();
-        loop.runPending();
-        if (!caFile.empty()) std::filesystem::remove(caFile);
         platform::installVPNPreferences(nullptr);
-        platform::installKeychain(nullptr);
-        platform::installDefaults(nullptr);
     }
 
+    // The stand-in and a client pointed at it, which the screens of both devices use.
     void SetUp() override {
-        standin::ServiceOptions options;
-        options.passwordIterations = 1000;
-        options.logRequests = false;
-        auto started = standin::StandInServer::start(options);
-        ASSERT_TRUE(started) << started.error();
-        server = std::move(*started);
-        caFile = (std::filesystem::temp_directory_path() / ("norvanta-scan-" + std::to_string(::getpid()) + "-ca.pem"))
-                     .string();
-        std::ofstream(caFile, std::ios::binary | std::ios::trunc) << server->authorityPem();
-        client::ClientSettings settings;
-        settings.australiaOrigin = server->origin();
-        settings.newZealandOrigin = server->origin();
-        settings.singaporeOrigin = server->origin();
-        settings.caFile = caFile;
-        client = std::make_unique<client::NetworkService>(settings);
+        StandInTest::SetUp();
         app::installNetworkService(client.get());
-    }
-
-    // Asks the stand-in directly, as another client would.
-    nlohmann::json ask(const std::string& method, const std::string& target, const std::string& body,
-                       const std::string& token = {}) {
-        const auto reply =
-            server->service().handle({method, target, token.empty() ? "" : "Bearer " + token, body, "127.0.0.1"});
-        EXPECT_LT(reply.status, 300) << method << " " << target << ": " << reply.body;
-        return nlohmann::json::parse(reply.body, nullptr, false);
     }
 
     bool runUntil(const std::function<bool()>& done) { return loop.runUntil(done, std::chrono::seconds(10)); }
 
-    platform::MemoryKeychain keychain;
-    platform::MemoryDefaultsStore defaults;
     platform::MemoryDefaultsStore vpnStore;
     platform::VPNPreferences preferences{vpnStore};
-    platform::TestRunLoop loop;
     child::VPNDNSManager vpnManager;
     child::BackgroundService background{vpnManager};
-    std::unique_ptr<standin::StandInServer> server;
-    std::string caFile;
-    std::unique_ptr<client::NetworkService> client;
     std::unique_ptr<DeviceListView> dashboard;
     std::unique_ptr<child::ChildEnrollmentView> childView;
 };
 
 TEST_F(ScanToEnrolTest, TheChildsShownCodeScannedByTheParentEnrolsTheDeviceUnderTheChild) {
     // ---- The parent: an account with one child, signed in on this device ----
-    const auto account = ask(
-        "POST", "/api/v1/auth/register",
-        R"({"email":"pat@example.com","password":"Harbour-Lights-7","phone":"0412345678","name":"Pat Lee","region":"australia"})");
-    const std::string token = account.value("token", "");
-    ASSERT_FALSE(token.empty());
-    const std::string childId = ask("POST", "/api/v1/children", R"({"name":"Mia"})", token).value("id", "");
+    registerParent();
+    const std::string childId = createChild("Mia").id;
     ASSERT_FALSE(childId.empty());
-    client::NetworkService::saveToken(token);
-    defaults.set(client::NetworkService::regionKey, std::string("australia"));
 
     dashboard = std::make_unique<DeviceListView>();
     dashboard->setScenePhase(DeviceListView::ScenePhase::Active);
