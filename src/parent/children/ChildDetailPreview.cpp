@@ -55,6 +55,7 @@ std::vector<records::DNSLog> sampleLogs() {
 }  // namespace
 
 void ChildDetailView::showPreview(const QString& state) {
+    previewSample_ = state;
     records::ChildProfileWithDevices sample;
     sample.id = "preview";
     sample.name = "Mia";
@@ -82,9 +83,16 @@ void ChildDetailView::showPreview(const QString& state) {
     }
     emit selectedTabChanged();
     emit blockedTimeFilterChanged();
+    if (state == QStringLiteral("unlink")) requestUnlink(QStringLiteral("d-1"));
+    if (state == QStringLiteral("error")) {
+        errorMessage_ = QStringLiteral("Access denied");
+        emit errorMessageChanged();
+        setShowError(true);
+    }
 }
 
 void LinkDeviceView::showPreview(const QString& state) {
+    previewSample_ = state;
     if (state == QStringLiteral("loading")) return;
     setIsLoading(false);
     if (state == QStringLiteral("empty")) return;

@@ -45,6 +45,7 @@ class ChildDetailView : public QObject {
     QML_NAMED_ELEMENT(ChildDetailViewModel)
     // Opening from the dashboard: its selected child, and its reload as `onUpdate`.
     Q_PROPERTY(norvanta::parent::DeviceListView* dashboard READ dashboard WRITE setDashboard NOTIFY childChanged)
+    Q_PROPERTY(QString childId READ childId NOTIFY childChanged)
     Q_PROPERTY(QString childName READ childName NOTIFY childChanged)
     Q_PROPERTY(QString initial READ initial NOTIFY childChanged)
     Q_PROPERTY(QColor avatarColor READ avatarColor NOTIFY childChanged)
@@ -83,6 +84,10 @@ class ChildDetailView : public QObject {
     Q_PROPERTY(QString deleteTitle READ deleteTitle NOTIFY childChanged)
     Q_PROPERTY(QString unlinkMessage READ unlinkMessage NOTIFY unlinkMessageChanged)
     Q_PROPERTY(QString blockedWarning READ blockedWarning NOTIFY childChanged)
+    // Writing a sample's name ("realTime", "blocked", "sitesBlocked", "sitesAllowed", "empty",
+    // "unlink", "error")
+    // fills the screen with sample content for the previews, sending nothing.
+    Q_PROPERTY(QString previewSample READ previewSample WRITE showPreview NOTIFY childChanged)
 
 public:
     enum class Tab { RealTime, SitesBlocked, SitesAllowed };
@@ -108,6 +113,7 @@ public:
     void setDashboard(DeviceListView* dashboard);
 
     const records::ChildProfileWithDevices& child() const { return child_; }
+    QString childId() const { return QString::fromStdString(child_.id); }
     QString childName() const { return QString::fromStdString(child_.name); }
     QString initial() const;
     QColor avatarColor() const;
@@ -194,8 +200,8 @@ public:
     Q_INVOKABLE void removeAllowedDomain(const QString& domain);
     Q_INVOKABLE void removeBlockedDomain(const QString& domain);
 
-    // Fills the screen with sample data for the previews, sending nothing.
-    Q_INVOKABLE void showPreview(const QString& state);
+    QString previewSample() const { return previewSample_; }
+    void showPreview(const QString& sample);
 
     // The answers of the service, on the main queue. Public so that tests can feed them.
     void applyLoadedChild(const client::Result<records::ChildProfileWithDevices>& result);
@@ -312,6 +318,7 @@ private:
     std::array<ListState, 3> lists_;
     ActivityReducer reducer_;
     std::shared_ptr<platform::Timer> deviceStatusTimer_;
+    QString previewSample_;
 };
 
 }  // namespace norvanta::parent

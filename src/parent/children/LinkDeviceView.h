@@ -30,6 +30,8 @@ class LinkDeviceView : public QObject {
                    showDeleteConfirmationChanged)
     Q_PROPERTY(QString deleteMessage READ deleteMessage NOTIFY deleteMessageChanged)
     Q_PROPERTY(bool showScanner READ showScanner WRITE setShowScanner NOTIFY showScannerChanged)
+    // "loading", "empty" or "list": sample content for the previews, sending nothing.
+    Q_PROPERTY(QString previewSample READ previewSample WRITE showPreview NOTIFY childIdChanged)
     Q_PROPERTY(bool showManualEnrollment READ showManualEnrollment WRITE setShowManualEnrollment NOTIFY
                    showManualEnrollmentChanged)
 
@@ -68,7 +70,8 @@ public:
     Q_INVOKABLE void handleEnrollmentComplete();
     Q_INVOKABLE void cancel() { emit dismissRequested(); }
 
-    Q_INVOKABLE void showPreview(const QString& state);
+    QString previewSample() const { return previewSample_; }
+    void showPreview(const QString& sample);
 
 signals:
     void childIdChanged();
@@ -100,6 +103,7 @@ private:
     std::optional<records::Device> deviceToDelete_;
     bool showScanner_ = false;
     bool showManualEnrollment_ = false;
+    QString previewSample_;
 };
 
 }  // namespace norvanta::parent

@@ -269,9 +269,8 @@ FocusScope {
         animated: root.animated
         onDismissRequested: view.addChildClosed()
         sheet: Component {
-            SheetPlaceholder {
-                screenName: "AddChildView"
-                summary: "Adding a child profile comes with the child profiles part."
+            AddChildView {
+                animated: root.animated
                 onCloseRequested: view.addChildClosed()
             }
         }
@@ -281,9 +280,9 @@ FocusScope {
         animated: root.animated
         onDismissRequested: view.clearSelectedChild()
         sheet: Component {
-            SheetPlaceholder {
-                screenName: "ChildDetailView"
-                summary: (view.selectedChild.name || "") + "'s devices, filtering and activity come with the child profiles part."
+            ChildDetailView {
+                dashboard: view
+                animated: root.animated
                 onCloseRequested: view.clearSelectedChild()
             }
         }

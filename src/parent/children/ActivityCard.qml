@@ -1,0 +1,90 @@
+import QtQuick
+import QtQuick.Layouts
+import Norvanta
+
+// A card of DNS activity on a Sites tab: title row with its spinner and hint, then one swipe row
+// per site (kept by site across refreshes), or the empty state.
+Card {
+    id: root
+    required property ChildDetailViewModel view
+    property bool animated: true
+    property int kind
+    property string symbol
+    property color symbolColor
+    property string title
+    property string hint
+    property string emptyText
+    property string emptySymbol
+    property color emptySymbolColor
+    property var rows
+    property bool loading: false
+    property bool realTimeWindow: true
+    signal rowAction(string domain)
+    radius: Theme.cardRadius
+    padding: Theme.standardPadding
+
+    ColumnLayout {
+        width: parent.width
+        spacing: ChildrenTheme.cardSpacing
+        RowLayout {
+            Layout.fillWidth: true
+            SymbolIcon { name: root.symbol; size: Theme.headlineSize; color: root.symbolColor }
+            Text {
+                text: root.title
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.headlineSize
+                font.weight: Font.DemiBold
+                color: Theme.primaryText
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            Spinner { running: root.loading; diameter: 20 * ChildrenTheme.spinnerScale }
+            Item { Layout.fillWidth: true }
+            Text {
+                objectName: "activityHint"
+                opacity: root.rows.count > 0 ? 1 : 0
+                Accessible.ignored: opacity === 0
+                text: root.hint
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.captionSize
+                color: Theme.secondaryText
+            }
+        }
+        Rectangle {
+            visible: root.rows.count > 0
+            Layout.fillWidth: true
+            implicitHeight: rowColumn.implicitHeight
+            radius: ChildrenTheme.blockedCardRadius
+            color: Theme.cardSurface
+            clip: true
+            ColumnLayout {
+                id: rowColumn
+                width: parent.width
+                spacing: ChildrenTheme.rowSpacing
+                Repeater {
+                    model: root.rows
+                    ActivitySiteRow {
+                        objectName: "siteRow_" + model.key
+                        Layout.fillWidth: true
+                        kind: root.kind
+                        domain: model.domain
+                        relativeTime: model.relativeTime
+                        wasBlocked: model.wasBlocked
+                        isAlreadyAllowed: model.isAlreadyAllowed
+                        animated: root.animated
+                        onActionRequested: root.rowAction(model.domain)
+                    }
+                }
+            }
+        }
+        ActivityEmptyState {
+            visible: root.rows.count === 0
+            Layout.fillWidth: true
+            symbol: root.emptySymbol
+            symbolColor: root.emptySymbolColor
+            text: root.emptyText
+            hasDevices: root.view.deviceCount > 0
+            realTimeWindow: root.realTimeWindow
+        }
+    }
+}

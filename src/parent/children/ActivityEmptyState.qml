@@ -1,0 +1,39 @@
+import QtQuick
+import QtQuick.Layouts
+import Norvanta
+
+// What an activity card shows without rows: its symbol, "Link a device to see activity" while the
+// child has no device (else the card's own text), and the window it looked at.
+Rectangle {
+    id: root
+    property string symbol
+    property color symbolColor
+    property string text
+    property bool hasDevices: true
+    property bool realTimeWindow: true
+    implicitHeight: column.implicitHeight + 2 * ChildrenTheme.emptyPadding
+    radius: ChildrenTheme.blockedCardRadius
+    color: Theme.cardSurface
+    ColumnLayout {
+        id: column
+        anchors.centerIn: parent
+        spacing: ChildrenTheme.cardSpacing
+        SymbolIcon { Layout.alignment: Qt.AlignHCenter; name: root.symbol; size: Theme.largeTitleSize; color: root.symbolColor }
+        Text {
+            objectName: "emptyText"
+            Layout.alignment: Qt.AlignHCenter
+            text: root.hasDevices ? root.text : "Link a device to see activity"
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.subheadlineSize
+            color: Theme.secondaryText
+        }
+        Text {
+            objectName: "windowText"
+            Layout.alignment: Qt.AlignHCenter
+            text: root.realTimeWindow ? "in the last 60 seconds" : "during this time period"
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.captionSize
+            color: Theme.secondaryText
+        }
+    }
+}

@@ -1,0 +1,172 @@
+import QtQuick
+import QtQuick.Layouts
+import Norvanta
+
+// A site of DNS activity as a swipe row: the card over an action strip that a drag to the right
+// uncovers. `kind` picks the row: RecentActivity and BlockedSite allow the site (not while it is
+// already allowed), AllowedSite blocks it. Released past the threshold the row asks for its
+// action and springs back. With the keyboard the row takes focus in the Tab order and Space or
+// Enter asks for the same action; assistive tools press it as a button.
+Item {
+    id: root
+    property int kind: SwipeRowController.RecentActivity
+    property string domain
+    property string relativeTime
+    property bool wasBlocked: false
+    property bool isAlreadyAllowed: false
+    property bool animated: true
+    signal actionRequested()
+
+    readonly property bool blocks: kind === SwipeRowController.AllowedSite
+    readonly property color stripColor: blocks ? Colors.brandRed : Colors.brandGreen
+    readonly property string actionWord: blocks ? "Block" : "Allow"
+    readonly property bool showsRedIcon: kind === SwipeRowController.BlockedSite
+        || (kind === SwipeRowController.RecentActivity && wasBlocked)
+    readonly property string iconSymbol: kind === SwipeRowController.BlockedSite ? "nosign"
+        : (showsRedIcon ? "xmark.circle.fill" : "checkmark.circle.fill")
+    readonly property string badgeText: isAlreadyAllowed && kind !== SwipeRowController.AllowedSite
+        ? (kind === SwipeRowController.BlockedSite ? "Now Allowed" : "Allowed")
+        : (kind === SwipeRowController.RecentActivity && wasBlocked ? "Blocked" : "")
+    readonly property bool badgeGreen: isAlreadyAllowed
+
+    implicitHeight: card.implicitHeight
+    clip: true
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: domain + ", " + relativeTime + (badgeText !== "" ? ", " + badgeText : "")
+    Accessible.description: controller.isAlreadyAllowed ? "" : actionWord + " " + domain
+    Accessible.focusable: true
+    Accessible.onPressAction: controller.activate()
+    Keys.onPressed: (event) => {
+        if (!Theme.pressKeys.includes(event.key)) return
+        event.accepted = true
+        if (!event.isAutoRepeat) controller.activate()
+    }
+    onActiveFocusChanged: if (activeFocus) FocusReveal.show(root)
+
+    SwipeRowController {
+        id: controller
+        kind: root.kind
+        isAlreadyAllowed: root.isAlreadyAllowed
+        onActionRequested: root.actionRequested()
+    }
+
+    Rectangle {
+        objectName: "actionStrip"
+        anchors.fill: parent
+        color: root.stripColor
+        RowLayout {
+            anchors.left: parent.left
+            anchors.leftMargin: ChildrenTheme.stripLabelInset
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: ChildrenTheme.smallSpacing
+            SymbolIcon {
+                name: root.blocks ? "nosign" : "checkmark.circle.fill"
+                size: Theme.captionSize
+                color: Theme.labelOnAccent
+            }
+            Text {
+                text: root.actionWord
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.captionSize
+                font.weight: Font.Bold
+                color: Theme.labelOnAccent
+            }
+        }
+    }
+
+    Rectangle {
+        id: card
+        objectName: "rowCard"
+        width: root.width
+        x: controller.offset
+        implicitHeight: line.implicitHeight + 2 * ChildrenTheme.rowPadding
+        color: Theme.cardSurface
+        Behavior on x {
+            enabled: root.animated && controller.animates
+            NumberAnimation {
+                duration: Motion.springDuration(controller.springResponse, controller.springDampingFraction)
+                easing: Motion.spring(controller.springResponse, controller.springDampingFraction)
+            }
+        }
+        RowLayout {
+            id: line
+            anchors.fill: parent
+            anchors.margins: ChildrenTheme.rowPadding
+            spacing: ChildrenTheme.rowPadding
+            Rectangle {
+                implicitWidth: ChildrenTheme.statusCircleSize
+                implicitHeight: ChildrenTheme.statusCircleSize
+                radius: width / 2
+                color: Colors.opacity(root.showsRedIcon ? Colors.brandRed : Colors.brandGreen, ChildrenTheme.tintOpacity)
+                SymbolIcon {
+                    anchors.centerIn: parent
+                    name: root.iconSymbol
+                    size: ChildrenTheme.rowSymbolSize
+                    color: root.showsRedIcon ? Colors.brandRed : Colors.brandGreen
+                }
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: ChildrenTheme.nameLineSpacing
+                Text {
+                    objectName: "rowDomain"
+                    Layout.fillWidth: true
+                    text: root.domain
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    font.family: Theme.fontFamily
+                    font.pixelSize: ChildrenTheme.rowSymbolSize
+                    font.weight: Font.Medium
+                    color: Theme.primaryText
+                }
+                Text {
+                    text: root.relativeTime
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.caption2Size
+                    color: Theme.secondaryText
+                }
+            }
+            Rectangle {
+                objectName: "rowBadge"
+                visible: root.badgeText !== ""
+                implicitWidth: badge.implicitWidth + 2 * ChildrenTheme.rowBadgeHorizontalPadding
+                implicitHeight: badge.implicitHeight + 2 * ChildrenTheme.rowBadgeVerticalPadding
+                radius: ChildrenTheme.boxRadius
+                color: Colors.opacity(root.badgeGreen ? Colors.brandGreen : Colors.brandRed, ChildrenTheme.tintOpacity)
+                RowLayout {
+                    id: badge
+                    anchors.centerIn: parent
+                    spacing: ChildrenTheme.nameLineSpacing
+                    SymbolIcon {
+                        visible: root.badgeGreen
+                        name: "checkmark"
+                        size: Theme.caption2Size
+                        color: Colors.brandGreen
+                    }
+                    Text {
+                        text: root.badgeText
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.caption2Size
+                        color: root.badgeGreen ? Colors.brandGreen : Colors.brandRed
+                    }
+                }
+            }
+        }
+        DragHandler {
+            id: drag
+            target: null
+            // The list around the row may still take a vertical drag for scrolling.
+            grabPermissions: PointerHandler.CanTakeOverFromAnything | PointerHandler.ApprovesTakeOverByAnything
+            dragThreshold: controller.minimumDistance
+            property point last
+            onTranslationChanged: {
+                last = Qt.point(translation.x, translation.y)
+                if (active) controller.touchMoved(translation.x, translation.y)
+            }
+            onActiveChanged: if (!active) controller.touchEnded(last.x, last.y)
+        }
+    }
+    FocusRing { target: root }
+}

@@ -1,0 +1,65 @@
+import QtQuick
+import QtQuick.Layouts
+import Norvanta
+
+// A strip of chips on the card surface, one per title, the selected one in the accent colour: the
+// child detail screen's tab bar and the time-window picker of its Sites tabs. A chip reports its
+// index through `chosen`; choosing the selected one again is left to the owner (it changes nothing).
+// Tab moves between the chips; Space or Enter chooses one.
+Rectangle {
+    id: root
+    property var titles: []
+    property int selectedIndex: 0
+    property real chipSpacing: ChildrenTheme.tabSpacing
+    property real chipVerticalPadding: ChildrenTheme.tabVerticalPadding
+    property string objectPrefix: "chip"
+    signal chosen(int index)
+
+    implicitHeight: row.implicitHeight + 2 * ChildrenTheme.stripPadding
+    implicitWidth: row.implicitWidth + 2 * ChildrenTheme.stripPadding
+    radius: ChildrenTheme.stripRadius
+    color: Theme.cardSurface
+
+    Flickable {
+        anchors.fill: parent
+        anchors.margins: ChildrenTheme.stripPadding
+        contentWidth: row.implicitWidth
+        interactive: contentWidth > width
+        clip: true
+        RowLayout {
+            id: row
+            spacing: root.chipSpacing
+            Repeater {
+                model: root.titles
+                Pressable {
+                    id: chip
+                    required property string modelData
+                    required property int index
+                    readonly property bool selected: index === root.selectedIndex
+                    objectName: root.objectPrefix + index
+                    accessibleName: modelData
+                    accessibleRole: Accessible.PageTab
+                    focusRadius: ChildrenTheme.chipRadius
+                    implicitWidth: label.implicitWidth + 2 * ChildrenTheme.chipHorizontalPadding
+                    implicitHeight: label.implicitHeight + 2 * root.chipVerticalPadding
+                    Accessible.checked: selected
+                    onClicked: root.chosen(index)
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: ChildrenTheme.chipRadius
+                        color: chip.selected ? Colors.brandBlue : Theme.cardSurface
+                    }
+                    Text {
+                        id: label
+                        anchors.centerIn: parent
+                        text: chip.modelData
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.captionSize
+                        font.weight: chip.selected ? Font.DemiBold : Font.Normal
+                        color: chip.selected ? Theme.labelOnAccent : Theme.primaryText
+                    }
+                }
+            }
+        }
+    }
+}

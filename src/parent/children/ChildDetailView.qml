@@ -1,0 +1,219 @@
+import QtQuick
+import QtQuick.Layouts
+import Norvanta
+
+// The parent's screen for one child, presented by the dashboard as a sheet: the header, the tab
+// bar and the selected tab (Real-Time, Sites Blocked, Sites Allowed), with the link device and
+// rename sheets, the delete and unlink confirmations and the error alert. Appearing loads the
+// child and starts the refresh timers; going away stops them all.
+FocusScope {
+    id: root
+    objectName: "childDetailView"
+    focus: true
+    // The dashboard whose selected child this screen shows; its reload runs after an unlink,
+    // rename or delete.
+    property DeviceListViewModel dashboard
+    property bool animated: true
+    readonly property alias model: view
+    readonly property bool covered: view.showLinkDevice || view.showEditName || view.showDeleteConfirmation
+        || view.showUnlinkConfirmation || view.showError
+    signal closeRequested()
+
+    ChildDetailViewModel {
+        id: view
+        dashboard: root.dashboard
+        onDismissRequested: root.closeRequested()
+    }
+    Component.onCompleted: if (view.childId !== "") view.loadChild()
+    Component.onDestruction: view.stopAllTimers()
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.dark ? ChildrenTheme.screenBackgroundDark : ChildrenTheme.screenBackgroundLight
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+        enabled: !root.covered
+
+        SheetBar {
+            id: bar
+            Layout.fillWidth: true
+            z: 2
+            title: view.childName
+            leadingText: "Done"
+            onLeadingClicked: view.done()
+            BarSymbolButton {
+                objectName: "editNameButton"
+                anchors.right: parent.right
+                anchors.rightMargin: Theme.standardPadding / 2
+                anchors.verticalCenter: parent.verticalCenter
+                symbol: "pencil"
+                accessibleName: "Edit Name"
+                onClicked: view.showEditName = true
+            }
+        }
+
+        AdaptiveContent {
+            Layout.fillWidth: true
+            implicitHeight: headerColumn.implicitHeight
+            ColumnLayout {
+                id: headerColumn
+                x: Theme.standardPadding
+                width: parent.width - 2 * Theme.standardPadding
+                spacing: 0
+                ChildHeaderCard {
+                    Layout.fillWidth: true
+                    Layout.topMargin: ChildrenTheme.headerTopSpace
+                    view: view
+                }
+                ChildChipStrip {
+                    objectName: "tabSelector"
+                    Layout.topMargin: ChildrenTheme.cardSpacing
+                    Layout.bottomMargin: ChildrenTheme.cardSpacing
+                    objectPrefix: "tab"
+                    titles: view.tabTitles
+                    selectedIndex: view.selectedTab
+                    onChosen: (index) => view.selectedTab = index
+                }
+            }
+        }
+
+        Flickable {
+            id: scroller
+            objectName: "tabScroller"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            contentWidth: width
+            contentHeight: content.implicitHeight + ChildrenTheme.bottomSpace
+            boundsBehavior: Flickable.DragOverBounds
+
+            AdaptiveContent {
+                width: scroller.width
+                implicitHeight: content.implicitHeight
+                ColumnLayout {
+                    id: content
+                    x: Theme.standardPadding
+                    width: parent.width - 2 * Theme.standardPadding
+                    spacing: ChildrenTheme.tabSpacingBetweenCards
+
+                    // Real-Time: devices, the Real-Time card and the delete button.
+                    DevicesSection {
+                        visible: view.selectedTab === ChildDetailViewModel.RealTime
+                        Layout.fillWidth: true
+                        view: view
+                        animated: root.animated
+                    }
+                    RealTimeCard {
+                        visible: view.selectedTab === ChildDetailViewModel.RealTime
+                        Layout.fillWidth: true
+                        view: view
+                        animated: root.animated
+                    }
+                    Pressable {
+                        objectName: "deleteChildButton"
+                        visible: view.selectedTab === ChildDetailViewModel.RealTime
+                        Layout.fillWidth: true
+                        implicitHeight: deleteLabel.implicitHeight + 2 * ChildrenTheme.deletePadding
+                        accessibleName: "Delete Child Profile"
+                        focusRadius: ChildrenTheme.deleteRadius
+                        onClicked: view.showDeleteConfirmation = true
+                        Rectangle {
+                            anchors.fill: parent
+                            radius: ChildrenTheme.deleteRadius
+                            color: Colors.opacity(ChildrenTheme.systemRed, ChildrenTheme.tintOpacity)
+                        }
+                        RowLayout {
+                            id: deleteLabel
+                            anchors.centerIn: parent
+                            SymbolIcon { name: "trash"; size: Theme.headlineSize; color: ChildrenTheme.systemRed }
+                            Text {
+                                text: "Delete Child Profile"
+                                font.family: Theme.fontFamily
+                                font.pixelSize: Theme.headlineSize
+                                font.weight: Font.DemiBold
+                                color: ChildrenTheme.systemRed
+                            }
+                        }
+                    }
+
+                    SitesBlockedTab {
+                        visible: view.selectedTab === ChildDetailViewModel.SitesBlocked
+                        Layout.fillWidth: true
+                        view: view
+                        animated: root.animated
+                    }
+                    SitesAllowedTab {
+                        visible: view.selectedTab === ChildDetailViewModel.SitesAllowed
+                        Layout.fillWidth: true
+                        view: view
+                        animated: root.animated
+                    }
+                }
+            }
+        }
+    }
+
+    SheetPresenter {
+        presented: view.showLinkDevice
+        animated: root.animated
+        onDismissRequested: view.showLinkDevice = false
+        sheet: Component {
+            LinkDeviceView {
+                childId: view.childId
+                animated: root.animated
+                onDeviceLinked: view.reloadAfterLink()
+                onCloseRequested: view.showLinkDevice = false
+            }
+        }
+    }
+    SheetPresenter {
+        presented: view.showEditName
+        animated: root.animated
+        onDismissRequested: view.showEditName = false
+        sheet: Component {
+            EditChildNameView {
+                currentName: view.childName
+                onSaved: (name) => view.saveName(name)
+                onCloseRequested: view.showEditName = false
+            }
+        }
+    }
+
+    ConfirmationAlert {
+        objectName: "deleteConfirmation"
+        shown: view.showDeleteConfirmation
+        animated: root.animated
+        title: view.deleteTitle
+        message: "This will remove the child profile and unlink all their devices. The devices will remain but won't be associated with this child."
+        confirmText: "Delete"
+        onConfirmed: {
+            view.showDeleteConfirmation = false
+            view.deleteChild()
+        }
+        onCancelled: view.showDeleteConfirmation = false
+    }
+    ConfirmationAlert {
+        objectName: "unlinkConfirmation"
+        shown: view.showUnlinkConfirmation
+        animated: root.animated
+        title: "Unlink Device?"
+        message: view.unlinkMessage
+        confirmText: "Unlink"
+        onConfirmed: {
+            view.showUnlinkConfirmation = false
+            view.unlinkDevice()
+        }
+        onCancelled: view.showUnlinkConfirmation = false
+    }
+    AlertBox {
+        objectName: "errorAlert"
+        shown: view.showError
+        animated: root.animated
+        title: "Error"
+        message: view.errorMessage
+        onAccepted: view.showError = false
+    }
+}

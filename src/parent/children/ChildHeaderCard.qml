@@ -1,0 +1,73 @@
+import QtQuick
+import QtQuick.Layouts
+import Norvanta
+
+// The child detail screen's header: avatar with the initial, name, age line when there is one,
+// and how many of the child's devices are online.
+Rectangle {
+    id: root
+    required property ChildDetailViewModel view
+    implicitHeight: content.implicitHeight + 2 * ChildrenTheme.headerPadding
+    radius: ChildrenTheme.headerRadius
+    color: Theme.cardSurface
+
+    RowLayout {
+        id: content
+        anchors.fill: parent
+        anchors.margins: ChildrenTheme.headerPadding
+        spacing: Theme.standardPadding
+        Rectangle {
+            implicitWidth: ChildrenTheme.avatarSize
+            implicitHeight: ChildrenTheme.avatarSize
+            radius: width / 2
+            color: Colors.opacity(root.view.avatarColor, ChildrenTheme.avatarFillOpacity)
+            Text {
+                objectName: "avatarInitial"
+                anchors.centerIn: parent
+                text: root.view.initial
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.title3Size
+                font.weight: Font.Bold
+                color: root.view.avatarColor
+            }
+        }
+        ColumnLayout {
+            spacing: ChildrenTheme.nameLineSpacing
+            Text {
+                objectName: "childNameText"
+                text: root.view.childName
+                textFormat: Text.PlainText
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.headlineSize
+                font.weight: Font.DemiBold
+                color: Theme.primaryText
+            }
+            Text {
+                objectName: "ageText"
+                visible: root.view.ageText !== ""
+                text: root.view.ageText
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.captionSize
+                color: Theme.secondaryText
+            }
+        }
+        Item { Layout.fillWidth: true }
+        RowLayout {
+            visible: root.view.deviceCount > 0
+            spacing: ChildrenTheme.smallSpacing
+            Rectangle {
+                implicitWidth: ChildrenTheme.onlineDotSize
+                implicitHeight: ChildrenTheme.onlineDotSize
+                radius: width / 2
+                color: root.view.onlineDeviceCount < 1 ? Theme.secondaryText : Colors.brandGreen
+            }
+            Text {
+                objectName: "onlineText"
+                text: root.view.onlineDeviceCount + "/" + root.view.deviceCount + " online"
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.captionSize
+                color: Theme.secondaryText
+            }
+        }
+    }
+}

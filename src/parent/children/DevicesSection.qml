@@ -1,0 +1,62 @@
+import QtQuick
+import QtQuick.Layouts
+import Norvanta
+
+// The Devices card of the Real-Time tab: "Link Device" and one swipe row per device, keyed by the
+// device's id so that an open row stays open across the 15-second refresh.
+Card {
+    id: root
+    required property ChildDetailViewModel view
+    property bool animated: true
+    radius: Theme.cardRadius
+    padding: Theme.standardPadding
+    ColumnLayout {
+        width: parent.width
+        spacing: ChildrenTheme.cardSpacing
+        RowLayout {
+            Layout.fillWidth: true
+            Text {
+                text: "Devices"
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.headlineSize
+                font.weight: Font.DemiBold
+                color: Theme.primaryText
+                Accessible.role: Accessible.Heading
+                Accessible.name: text
+            }
+            Item { Layout.fillWidth: true }
+            LinkButton {
+                objectName: "linkDeviceButton"
+                symbol: "plus"
+                text: "Link Device"
+                fontSize: Theme.subheadlineSize
+                fontWeight: Font.Normal
+                onClicked: root.view.showLinkDeviceSheet()
+            }
+        }
+        Text {
+            objectName: "noDevicesText"
+            visible: root.view.deviceCount === 0
+            Layout.topMargin: Theme.standardPadding
+            Layout.bottomMargin: Theme.standardPadding
+            text: "No devices linked yet"
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.subheadlineSize
+            color: Theme.secondaryText
+        }
+        Repeater {
+            model: root.view.devices
+            SwipeableDeviceRow {
+                objectName: "deviceRow_" + model.key
+                Layout.fillWidth: true
+                deviceId: model.id
+                name: model.name
+                presenceText: model.presenceText
+                iconName: model.iconName
+                isOnline: model.isOnline
+                animated: root.animated
+                onUnlinkRequested: root.view.requestUnlink(deviceId)
+            }
+        }
+    }
+}

@@ -1,0 +1,37 @@
+import QtQuick
+import QtQuick.Layouts
+import Norvanta
+
+// A field for a domain and its "plus" button, which is enabled while the field holds any text
+// (blanks included). Return in the field adds nothing; only the button adds.
+RowLayout {
+    id: root
+    property alias text: field.text
+    property string placeholder
+    property color tint: Colors.brandGreen
+    property string fieldName
+    property string buttonName
+    signal edited(string text)
+    signal addRequested()
+
+    DashboardTextField {
+        id: field
+        objectName: root.fieldName
+        Layout.fillWidth: true
+        placeholderText: root.placeholder
+        accessibleName: root.placeholder
+        inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText | Qt.ImhUrlCharactersOnly
+        onTextEdited: root.edited(text)
+    }
+    Pressable {
+        objectName: root.buttonName
+        enabled: field.text !== ""
+        implicitWidth: plus.implicitWidth
+        implicitHeight: plus.implicitHeight
+        focusRadius: width / 2
+        accessibleName: "Add " + root.placeholder
+        opacity: enabled ? 1 : ChildrenTheme.placeholderOpacity
+        onClicked: root.addRequested()
+        SymbolIcon { id: plus; anchors.centerIn: parent; name: "plus.circle.fill"; size: Theme.title2Size; color: root.tint }
+    }
+}

@@ -1,0 +1,243 @@
+import QtQuick
+import QtQuick.Layouts
+import Norvanta
+
+// The sheet that attaches a device to the child: a new phone or tablet through the scanner, a
+// console or TV through the manual enrolment, or one of the family's unassigned devices. A device
+// row deletes its device from the family after a confirmation: by a swipe to the left, or by the
+// Delete key while the row has focus.
+FocusScope {
+    id: root
+    objectName: "linkDeviceView"
+    focus: true
+    property string childId
+    property bool animated: true
+    readonly property alias model: view
+    readonly property bool covered: view.showScanner || view.showManualEnrollment || view.showDeleteConfirmation
+        || view.showError
+    signal closeRequested()
+    signal deviceLinked()
+
+    LinkDeviceViewModel {
+        id: view
+        childId: root.childId
+        onDeviceLinked: root.deviceLinked()
+        onDismissRequested: root.closeRequested()
+    }
+    Component.onCompleted: if (view.childId !== "") view.loadUnassignedDevices()
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.dark ? ChildrenTheme.screenBackgroundDark : ChildrenTheme.screenBackgroundLight
+    }
+
+    component SectionHeader: Text {
+        Layout.topMargin: Theme.standardPadding
+        Layout.bottomMargin: ChildrenTheme.sectionHeaderSpacing
+        Layout.leftMargin: Theme.standardPadding
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.footnoteSize
+        font.capitalization: Font.AllUppercase
+        color: Theme.secondaryText
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
+    }
+    component ChoiceRow: Pressable {
+        id: choice
+        property string symbol
+        property color symbolColor
+        property string title
+        property string subtitle
+        Layout.fillWidth: true
+        implicitHeight: choiceLine.implicitHeight + 2 * Theme.standardPadding * 0.75
+        accessibleName: title + ", " + subtitle
+        RowLayout {
+            id: choiceLine
+            anchors.fill: parent
+            anchors.leftMargin: Theme.standardPadding
+            anchors.rightMargin: Theme.standardPadding
+            SymbolIcon {
+                Layout.preferredWidth: ChildrenTheme.linkSymbolWidth
+                Layout.minimumWidth: ChildrenTheme.linkSymbolWidth
+                Layout.maximumWidth: ChildrenTheme.linkSymbolWidth
+                horizontalAlignment: Text.AlignHCenter
+                name: choice.symbol
+                size: Theme.bodySize
+                color: choice.symbolColor
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: ChildrenTheme.nameLineSpacing
+                Text { text: choice.title; font.family: Theme.fontFamily; font.pixelSize: Theme.bodySize; color: Theme.primaryText }
+                Text { text: choice.subtitle; font.family: Theme.fontFamily; font.pixelSize: Theme.captionSize; color: Theme.secondaryText }
+            }
+            SymbolIcon { name: "chevron.right"; size: Theme.captionSize; color: Theme.secondaryText }
+        }
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+        enabled: !root.covered
+
+        SheetBar {
+            Layout.fillWidth: true
+            z: 2
+            title: "Link Device"
+            leadingText: "Cancel"
+            onLeadingClicked: view.cancel()
+        }
+
+        Flickable {
+            id: scroller
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            contentWidth: width
+            contentHeight: sections.implicitHeight + ChildrenTheme.bottomSpace
+            boundsBehavior: Flickable.DragOverBounds
+
+            AdaptiveContent {
+                width: scroller.width
+                implicitHeight: sections.implicitHeight
+                ColumnLayout {
+                    id: sections
+                    x: Theme.standardPadding
+                    width: parent.width - 2 * Theme.standardPadding
+                    spacing: 0
+
+                    SectionHeader { text: "Add New Device" }
+                    Card {
+                        Layout.fillWidth: true
+                        radius: ChildrenTheme.blockedCardRadius
+                        padding: 0
+                        ColumnLayout {
+                            width: parent.width
+                            spacing: 0
+                            ChoiceRow {
+                                objectName: "phoneOrTabletRow"
+                                symbol: "qrcode.viewfinder"
+                                symbolColor: Colors.brandBlue
+                                title: "Phone or Tablet"
+                                subtitle: "Scan QR code on child's device"
+                                onClicked: view.showScanner = true
+                            }
+                            ChoiceRow {
+                                objectName: "consoleOrTvRow"
+                                symbol: "gamecontroller.fill"
+                                symbolColor: Colors.brandTeal
+                                title: "Game Console or Smart TV"
+                                subtitle: "Configure DNS settings manually"
+                                onClicked: view.showManualEnrollment = true
+                            }
+                        }
+                    }
+
+                    SectionHeader { text: "Link Existing Device" }
+                    Card {
+                        Layout.fillWidth: true
+                        radius: ChildrenTheme.blockedCardRadius
+                        padding: 0
+                        ColumnLayout {
+                            width: parent.width
+                            spacing: 0
+                            ColumnLayout {
+                                objectName: "loadingRow"
+                                visible: view.isLoading
+                                Layout.alignment: Qt.AlignHCenter
+                                Layout.margins: Theme.standardPadding
+                                spacing: ChildrenTheme.cardSpacing
+                                ActivityIndicator { Layout.alignment: Qt.AlignHCenter; isAnimating: view.isLoading }
+                                Text {
+                                    Layout.alignment: Qt.AlignHCenter
+                                    text: "Loading existing devices..."
+                                    font.family: Theme.fontFamily
+                                    font.pixelSize: Theme.captionSize
+                                    color: Theme.secondaryText
+                                }
+                            }
+                            Text {
+                                objectName: "noUnassignedText"
+                                visible: !view.isLoading && view.unassignedDevices.count === 0
+                                Layout.margins: Theme.standardPadding
+                                text: "No unassigned devices available"
+                                font.family: Theme.fontFamily
+                                font.pixelSize: Theme.subheadlineSize
+                                color: Theme.secondaryText
+                            }
+                            Repeater {
+                                model: view.isLoading ? null : view.unassignedDevices
+                                UnassignedDeviceRow {
+                                    objectName: "unassignedRow_" + model.key
+                                    Layout.fillWidth: true
+                                    name: model.name
+                                    platformName: model.platformName
+                                    iconName: model.iconName
+                                    isOnline: model.isOnline
+                                    animated: root.animated
+                                    onClicked: view.linkDevice(index)
+                                    onDeleteRequested: view.requestDelete(index)
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    SheetPresenter {
+        presented: view.showScanner
+        animated: root.animated
+        onDismissRequested: view.showScanner = false
+        sheet: Component {
+            ScannerView {
+                childId: view.childId
+                animated: root.animated
+                onCloseRequested: view.showScanner = false
+                onEnrollmentCompleted: {
+                    view.showScanner = false
+                    view.handleEnrollmentComplete()
+                }
+            }
+        }
+    }
+    SheetPresenter {
+        presented: view.showManualEnrollment
+        animated: root.animated
+        onDismissRequested: view.showManualEnrollment = false
+        sheet: Component {
+            ManualEnrollmentView {
+                childId: view.childId
+                animated: root.animated
+                onCloseRequested: view.showManualEnrollment = false
+                onEnrollmentCompleted: {
+                    view.showManualEnrollment = false
+                    view.handleEnrollmentComplete()
+                }
+            }
+        }
+    }
+    ConfirmationAlert {
+        objectName: "deleteDeviceConfirmation"
+        shown: view.showDeleteConfirmation
+        animated: root.animated
+        title: "Delete Device?"
+        message: view.deleteMessage
+        confirmText: "Delete"
+        onConfirmed: {
+            view.showDeleteConfirmation = false
+            view.deleteDevice()
+        }
+        onCancelled: view.showDeleteConfirmation = false
+    }
+    AlertBox {
+        objectName: "linkErrorAlert"
+        shown: view.showError
+        animated: root.animated
+        title: "Error"
+        message: view.errorMessage
+        onAccepted: view.showError = false
+    }
+    Keys.onEscapePressed: view.cancel()
+}

@@ -1,0 +1,100 @@
+import QtQuick
+import QtQuick.Layouts
+import Norvanta
+
+// An entry of the child's allowed list as a swipe row: a drag to the left uncovers "Remove";
+// released past the threshold it asks for the removal and springs back. Space or Enter while the
+// row has focus asks for the same removal.
+Item {
+    id: root
+    property string domain
+    property bool animated: true
+    signal removeRequested()
+
+    implicitHeight: card.implicitHeight
+    clip: true
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: domain
+    Accessible.description: "Remove " + domain
+    Accessible.focusable: true
+    Accessible.onPressAction: controller.activate()
+    Keys.onPressed: (event) => {
+        if (!Theme.pressKeys.includes(event.key)) return
+        event.accepted = true
+        if (!event.isAutoRepeat) controller.activate()
+    }
+    onActiveFocusChanged: if (activeFocus) FocusReveal.show(root)
+
+    SwipeRowController {
+        id: controller
+        kind: SwipeRowController.PermanentAllowedSite
+        onActionRequested: root.removeRequested()
+    }
+
+    Rectangle {
+        anchors.fill: parent
+        color: Colors.brandRed
+        RowLayout {
+            anchors.right: parent.right
+            anchors.rightMargin: ChildrenTheme.stripLabelInset
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: ChildrenTheme.smallSpacing
+            Text {
+                text: "Remove"
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.captionSize
+                font.weight: Font.Bold
+                color: Theme.labelOnAccent
+            }
+            SymbolIcon { name: "xmark.circle.fill"; size: Theme.captionSize; color: Theme.labelOnAccent }
+        }
+    }
+    // The card's tint is see-through, so an opaque backing keeps the strip hidden at rest.
+    Rectangle {
+        id: card
+        width: root.width
+        x: controller.offset
+        implicitHeight: line.implicitHeight + 2 * ChildrenTheme.rowPadding
+        color: Theme.dark ? ChildrenTheme.insetDark : ChildrenTheme.insetLight
+        Behavior on x {
+            enabled: root.animated && controller.animates
+            NumberAnimation {
+                duration: Motion.springDuration(controller.springResponse, controller.springDampingFraction)
+                easing: Motion.spring(controller.springResponse, controller.springDampingFraction)
+            }
+        }
+        Rectangle { anchors.fill: parent; color: Colors.opacity(Colors.brandGreen, ChildrenTheme.tintOpacity) }
+        RowLayout {
+            id: line
+            anchors.fill: parent
+            anchors.margins: ChildrenTheme.rowPadding
+            spacing: ChildrenTheme.rowPadding
+            SymbolIcon { name: "checkmark.circle.fill"; size: ChildrenTheme.rowSymbolSize; color: Colors.brandGreen }
+            Text {
+                Layout.fillWidth: true
+                text: root.domain
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.family: Theme.fontFamily
+                font.pixelSize: ChildrenTheme.rowSymbolSize
+                font.weight: Font.Medium
+                color: Theme.primaryText
+            }
+        }
+        DragHandler {
+            target: null
+            // The list around the row may still take a vertical drag for scrolling.
+            grabPermissions: PointerHandler.CanTakeOverFromAnything | PointerHandler.ApprovesTakeOverByAnything
+            dragThreshold: controller.minimumDistance
+            property point last
+            onTranslationChanged: {
+                last = Qt.point(translation.x, translation.y)
+                if (active) controller.touchMoved(translation.x, translation.y)
+            }
+            onActiveChanged: if (!active) controller.touchEnded(last.x, last.y)
+        }
+    }
+    FocusRing { target: root }
+}

@@ -1,0 +1,340 @@
+import QtQuick
+import QtQuick.Layouts
+import Norvanta
+
+// The Real-Time tab's card: Internet Controls (the block switch), Recent Activity (sites of the
+// last 60 seconds, swipe or Enter to allow), Allowed Sites, Blocked Sites and the Screen Time
+// placeholder.
+Card {
+    id: root
+    required property ChildDetailViewModel view
+    property bool animated: true
+    radius: Theme.cardRadius
+    padding: Theme.standardPadding
+    readonly property color inset: Theme.dark ? ChildrenTheme.insetDark : ChildrenTheme.insetLight
+
+    component Heading: Text {
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.subheadlineSize
+        font.weight: Font.DemiBold
+        color: Theme.primaryText
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
+    }
+    component Caption: Text {
+        Layout.fillWidth: true
+        wrapMode: Text.WordWrap
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.captionSize
+        color: Theme.secondaryText
+    }
+
+    ColumnLayout {
+        width: parent.width
+        spacing: ChildrenTheme.realTimeCardSpacing
+
+        Text {
+            text: "Internet Controls"
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.headlineSize
+            font.weight: Font.DemiBold
+            color: Theme.primaryText
+            Accessible.role: Accessible.Heading
+            Accessible.name: text
+        }
+
+        // ---- Internet Controls ----
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: ChildrenTheme.cardSpacing
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: blockRow.implicitHeight + 2 * ChildrenTheme.rowPadding
+                radius: ChildrenTheme.boxRadius
+                color: root.view.isBlocked ? Colors.opacity(Colors.brandRed, ChildrenTheme.tintOpacity) : root.inset
+                RowLayout {
+                    id: blockRow
+                    anchors.fill: parent
+                    anchors.margins: ChildrenTheme.rowPadding
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: ChildrenTheme.smallSpacing
+                        Heading { text: "Block the Internet" }
+                        Caption { text: "Block all sites except allowed list" }
+                    }
+                    // The user's toggle sets the value; the screen's object runs the change hook
+                    // for it exactly as for a value a load brings.
+                    ToggleSwitch {
+                        objectName: "blockInternetSwitch"
+                        accessibleName: "Block the Internet"
+                        accessibleRole: Accessible.CheckBox
+                        Accessible.checked: checked
+                        checked: root.view.isBlocked
+                        tint: Colors.brandRed
+                        animated: root.animated
+                        onToggled: root.view.isBlocked = !root.view.isBlocked
+                    }
+                }
+            }
+            RowLayout {
+                visible: root.view.isBlocked
+                spacing: ChildrenTheme.warningSpacing
+                SymbolIcon { name: "exclamationmark.triangle.fill"; size: Theme.captionSize; color: Colors.brandRed }
+                Text {
+                    objectName: "blockedWarning"
+                    Layout.fillWidth: true
+                    wrapMode: Text.WordWrap
+                    text: root.view.blockedWarning
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.captionSize
+                    color: Colors.brandRed
+                }
+            }
+        }
+
+        // ---- Recent Activity ----
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: ChildrenTheme.cardSpacing
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: ChildrenTheme.warningSpacing
+                Heading { text: "Recent Activity" }
+                Spinner {
+                    objectName: "recentSpinner"
+                    running: root.view.isLoadingRecentLogs
+                    diameter: 20 * ChildrenTheme.spinnerScale
+                }
+                Item { Layout.fillWidth: true }
+                // Shown through its opacity: a layout that is told of a row appearing in the same
+                // frame as its text may leave the text where it stood while hidden.
+                Text {
+                    objectName: "recentHint"
+                    opacity: root.view.recentLogs.count > 0 ? 1 : 0
+                    Accessible.ignored: opacity === 0
+                    text: "Swipe right to allow"
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.captionSize
+                    color: Theme.secondaryText
+                }
+            }
+            Caption { text: "Sites visited in the last 60 seconds will appear here. Swipe right to add to allowed list." }
+            Rectangle {
+                Layout.fillWidth: true
+                implicitHeight: recentColumn.implicitHeight
+                radius: ChildrenTheme.boxRadius
+                color: root.inset
+                clip: true
+                ColumnLayout {
+                    id: recentColumn
+                    width: parent.width
+                    spacing: ChildrenTheme.rowSpacing
+                    Repeater {
+                        model: root.view.recentLogs
+                        ActivitySiteRow {
+                            objectName: "recentRow_" + model.key
+                            Layout.fillWidth: true
+                            kind: SwipeRowController.RecentActivity
+                            domain: model.domain
+                            relativeTime: model.relativeTime
+                            wasBlocked: model.wasBlocked
+                            isAlreadyAllowed: model.isAlreadyAllowed
+                            animated: root.animated
+                            onActionRequested: root.view.allowDomainFromLog(model.domain)
+                        }
+                    }
+                    Text {
+                        objectName: "recentEmptyText"
+                        visible: root.view.recentLogs.count === 0
+                        Layout.fillWidth: true
+                        Layout.margins: Theme.standardPadding
+                        horizontalAlignment: Text.AlignHCenter
+                        text: root.view.deviceCount === 0 ? "Link a device to see activity" : "No recent activity"
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.captionSize
+                        font.italic: true
+                        color: Theme.secondaryText
+                    }
+                }
+            }
+        }
+
+        // ---- Allowed Sites ----
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: ChildrenTheme.cardSpacing
+            RowLayout {
+                Layout.fillWidth: true
+                SymbolIcon { name: "checkmark.shield.fill"; size: Theme.subheadlineSize; color: Colors.brandGreen }
+                Heading { text: "Allowed Sites" }
+                Item { Layout.fillWidth: true }
+                Text {
+                    objectName: "allowedCount"
+                    text: root.view.allowedDomains.length
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.captionSize
+                    color: Theme.secondaryText
+                }
+            }
+            Repeater {
+                model: root.view.allowedDomains
+                Rectangle {
+                    required property string modelData
+                    Layout.fillWidth: true
+                    implicitHeight: allowedLine.implicitHeight + 2 * ChildrenTheme.rowPadding
+                    radius: ChildrenTheme.boxRadius
+                    color: Colors.opacity(Colors.brandGreen, ChildrenTheme.tintOpacity)
+                    RowLayout {
+                        id: allowedLine
+                        anchors.fill: parent
+                        anchors.margins: ChildrenTheme.rowPadding
+                        SymbolIcon { name: "checkmark.circle.fill"; size: Theme.captionSize; color: Colors.brandGreen }
+                        Text {
+                            Layout.fillWidth: true
+                            text: modelData
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Theme.subheadlineSize
+                            color: Theme.primaryText
+                        }
+                        RemoveSymbolButton {
+                            accessibleName: "Remove " + modelData + " from allowed sites"
+                            onClicked: root.view.removeAllowedDomain(modelData)
+                        }
+                    }
+                }
+            }
+            Caption {
+                visible: root.view.allowedDomains.length === 0
+                font.italic: true
+                text: "No sites allowed yet. Default sites (Norvanta, Microsoft, Apple, Google) are always allowed."
+            }
+            DomainAddRow {
+                Layout.fillWidth: true
+                fieldName: "realTimeAllowedField"
+                buttonName: "realTimeAllowedAddButton"
+                placeholder: "Add allowed site (e.g., example.com)"
+                tint: Colors.brandGreen
+                text: root.view.newDomain
+                onEdited: (value) => root.view.newDomain = value
+                onAddRequested: root.view.addAllowedDomain()
+            }
+        }
+
+        // ---- Blocked Sites ----
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: blockedColumn.implicitHeight + 2 * Theme.standardPadding
+            radius: ChildrenTheme.blockedCardRadius
+            color: Theme.cardSurface
+            ColumnLayout {
+                id: blockedColumn
+                x: Theme.standardPadding
+                y: Theme.standardPadding
+                width: parent.width - 2 * Theme.standardPadding
+                spacing: ChildrenTheme.cardSpacing
+                RowLayout {
+                    Layout.fillWidth: true
+                    SymbolIcon { name: "nosign"; size: Theme.subheadlineSize; color: Colors.brandRed }
+                    Heading { text: "Blocked Sites" }
+                    Item { Layout.fillWidth: true }
+                    Text {
+                        objectName: "blockedCount"
+                        text: root.view.blockedDomains.length
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.captionSize
+                        font.weight: Font.Medium
+                        color: Theme.secondaryText
+                    }
+                }
+                Caption { text: "Sites in this list will always be blocked" }
+                DomainAddRow {
+                    Layout.fillWidth: true
+                    fieldName: "blockedField"
+                    buttonName: "blockedAddButton"
+                    placeholder: "Add blocked site (e.g., example.com)"
+                    tint: Colors.brandRed
+                    text: root.view.newBlockedDomain
+                    onEdited: (value) => root.view.newBlockedDomain = value
+                    onAddRequested: root.view.addBlockedDomain()
+                }
+                Repeater {
+                    model: root.view.blockedDomains
+                    RowLayout {
+                        required property string modelData
+                        Layout.fillWidth: true
+                        Layout.topMargin: ChildrenTheme.smallSpacing
+                        Layout.bottomMargin: ChildrenTheme.smallSpacing
+                        SymbolIcon { name: "nosign"; size: Theme.captionSize; color: Colors.brandRed }
+                        Text {
+                            Layout.fillWidth: true
+                            text: modelData
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Theme.bodySize
+                            color: Theme.primaryText
+                        }
+                        RemoveSymbolButton {
+                            accessibleName: "Remove " + modelData + " from blocked sites"
+                            onClicked: root.view.removeBlockedDomain(modelData)
+                        }
+                    }
+                }
+                Caption {
+                    visible: root.view.blockedDomains.length === 0
+                    font.italic: true
+                    text: "No blocked sites yet"
+                }
+            }
+        }
+
+        // ---- Screen Time Limits (placeholder; nothing acts) ----
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: ChildrenTheme.cardSpacing
+            RowLayout {
+                Layout.fillWidth: true
+                SymbolIcon { name: "clock.fill"; size: Theme.subheadlineSize; color: Colors.brandBlue }
+                Heading { text: "Screen Time Limits" }
+                Item { Layout.fillWidth: true }
+                Rectangle {
+                    implicitWidth: soon.implicitWidth + 2 * ChildrenTheme.badgeHorizontalPadding
+                    implicitHeight: soon.implicitHeight + 2 * ChildrenTheme.badgeVerticalPadding
+                    radius: ChildrenTheme.boxRadius
+                    color: Colors.opacity(ChildrenTheme.gold, ChildrenTheme.badgeOpacity)
+                    Text {
+                        id: soon
+                        anchors.centerIn: parent
+                        text: "Coming Soon"
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.captionSize
+                        color: ChildrenTheme.gold
+                    }
+                }
+            }
+            Rectangle {
+                Layout.fillWidth: true
+                opacity: ChildrenTheme.placeholderOpacity
+                implicitHeight: sample.implicitHeight + 2 * ChildrenTheme.rowPadding
+                radius: ChildrenTheme.boxRadius
+                color: root.inset
+                RowLayout {
+                    id: sample
+                    anchors.fill: parent
+                    anchors.margins: ChildrenTheme.rowPadding
+                    spacing: Theme.standardPadding
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: ChildrenTheme.smallSpacing
+                        Text { text: "Block Internet"; font.family: Theme.fontFamily; font.pixelSize: Theme.captionSize; font.weight: Font.Medium; color: Theme.primaryText }
+                        Text { text: "9:00 PM - 7:00 AM"; font.family: Theme.fontFamily; font.pixelSize: Theme.captionSize; color: Theme.secondaryText }
+                    }
+                    ToggleSwitch { enabled: false; checked: false; accessibleName: "Block Internet 9:00 PM - 7:00 AM" }
+                }
+            }
+            Caption { text: "Schedule internet access times" }
+        }
+    }
+}

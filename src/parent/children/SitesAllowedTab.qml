@@ -1,0 +1,143 @@
+import QtQuick
+import QtQuick.Layouts
+import Norvanta
+
+// The Sites Allowed tab: the time-window picker, the sites visited in that window (a swipe to the
+// right blocks one), and the child's own allowed list (a swipe to the left removes an entry) with
+// its add field.
+ColumnLayout {
+    id: root
+    required property ChildDetailViewModel view
+    property bool animated: true
+    spacing: ChildrenTheme.tabSpacingBetweenCards
+    readonly property color inset: Theme.dark ? ChildrenTheme.insetDark : ChildrenTheme.insetLight
+
+    ChildChipStrip {
+        objectName: "allowedFilterPicker"
+        Layout.fillWidth: true
+        objectPrefix: "allowedFilter"
+        titles: root.view.timeFilterTitles
+        selectedIndex: root.view.allowedTimeFilter
+        chipSpacing: ChildrenTheme.chipSpacing
+        chipVerticalPadding: ChildrenTheme.chipVerticalPadding
+        onChosen: (index) => root.view.allowedTimeFilter = index
+    }
+    ActivityCard {
+        Layout.fillWidth: true
+        view: root.view
+        animated: root.animated
+        kind: SwipeRowController.AllowedSite
+        symbol: "checkmark.shield.fill"
+        symbolColor: Colors.brandGreen
+        title: "Sites Visited"
+        hint: "Swipe right to block"
+        emptyText: "No sites visited"
+        emptySymbol: "globe"
+        emptySymbolColor: Theme.secondaryText
+        rows: root.view.allowedLogs
+        loading: root.view.isLoadingAllowedLogs
+        realTimeWindow: root.view.allowedTimeFilter === ChildDetailViewModel.RealTime
+        onRowAction: (domain) => root.view.blockDomainFromLog(domain)
+    }
+    Card {
+        Layout.fillWidth: true
+        radius: Theme.cardRadius
+        padding: Theme.standardPadding
+        ColumnLayout {
+            width: parent.width
+            spacing: ChildrenTheme.cardSpacing
+            RowLayout {
+                Layout.fillWidth: true
+                SymbolIcon { name: "list.star"; size: Theme.headlineSize; color: ChildrenTheme.gold }
+                Text {
+                    text: "Sites You've Allowed"
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.headlineSize
+                    font.weight: Font.DemiBold
+                    color: Theme.primaryText
+                    Accessible.role: Accessible.Heading
+                    Accessible.name: text
+                }
+                Item { Layout.fillWidth: true }
+                Rectangle {
+                    implicitWidth: countText.implicitWidth + 2 * ChildrenTheme.badgeHorizontalPadding
+                    implicitHeight: countText.implicitHeight + 2 * ChildrenTheme.badgeVerticalPadding
+                    radius: ChildrenTheme.boxRadius
+                    color: root.inset
+                    Text {
+                        id: countText
+                        objectName: "permanentAllowedCount"
+                        anchors.centerIn: parent
+                        text: root.view.allowedDomains.length
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.captionSize
+                        color: Theme.secondaryText
+                    }
+                }
+            }
+            Text {
+                Layout.fillWidth: true
+                wrapMode: Text.WordWrap
+                text: "These sites are always allowed. Swipe left to remove."
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.captionSize
+                color: Theme.secondaryText
+            }
+            Rectangle {
+                visible: root.view.allowedDomainRows.count > 0
+                Layout.fillWidth: true
+                implicitHeight: allowedColumn.implicitHeight
+                radius: ChildrenTheme.blockedCardRadius
+                color: root.inset
+                clip: true
+                ColumnLayout {
+                    id: allowedColumn
+                    width: parent.width
+                    spacing: ChildrenTheme.rowSpacing
+                    Repeater {
+                        model: root.view.allowedDomainRows
+                        PermanentAllowedSiteRow {
+                            objectName: "permanentRow_" + model.key
+                            Layout.fillWidth: true
+                            domain: model.domain
+                            animated: root.animated
+                            onRemoveRequested: root.view.removeAllowedDomain(model.domain)
+                        }
+                    }
+                }
+            }
+            ColumnLayout {
+                visible: root.view.allowedDomainRows.count === 0
+                Layout.fillWidth: true
+                Layout.margins: Theme.standardPadding
+                spacing: ChildrenTheme.cardSpacing
+                Text {
+                    Layout.alignment: Qt.AlignHCenter
+                    text: "No sites manually allowed yet"
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.subheadlineSize
+                    color: Theme.secondaryText
+                }
+                Text {
+                    Layout.fillWidth: true
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WordWrap
+                    text: "Default sites (Norvanta, Microsoft, Apple, Google) are always allowed."
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.captionSize
+                    color: Theme.secondaryText
+                }
+            }
+            DomainAddRow {
+                Layout.fillWidth: true
+                fieldName: "sitesAllowedField"
+                buttonName: "sitesAllowedAddButton"
+                placeholder: "Add allowed site (e.g., example.com)"
+                tint: Colors.brandGreen
+                text: root.view.newDomain
+                onEdited: (value) => root.view.newDomain = value
+                onAddRequested: root.view.addAllowedDomain()
+            }
+        }
+    }
+}

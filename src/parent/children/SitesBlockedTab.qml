@@ -1,0 +1,40 @@
+import QtQuick
+import QtQuick.Layouts
+import Norvanta
+
+// The Sites Blocked tab: the time-window picker and the sites whose look-ups were blocked in that
+// window, each allowed by a swipe to the right (or Enter while focused).
+ColumnLayout {
+    id: root
+    required property ChildDetailViewModel view
+    property bool animated: true
+    spacing: ChildrenTheme.tabSpacingBetweenCards
+
+    ChildChipStrip {
+        objectName: "blockedFilterPicker"
+        Layout.fillWidth: true
+        objectPrefix: "blockedFilter"
+        titles: root.view.timeFilterTitles
+        selectedIndex: root.view.blockedTimeFilter
+        chipSpacing: ChildrenTheme.chipSpacing
+        chipVerticalPadding: ChildrenTheme.chipVerticalPadding
+        onChosen: (index) => root.view.blockedTimeFilter = index
+    }
+    ActivityCard {
+        Layout.fillWidth: true
+        view: root.view
+        animated: root.animated
+        kind: SwipeRowController.BlockedSite
+        symbol: "nosign"
+        symbolColor: Colors.brandRed
+        title: "Blocked Sites"
+        hint: "Swipe right to allow"
+        emptyText: "No sites blocked"
+        emptySymbol: "checkmark.circle.fill"
+        emptySymbolColor: Colors.brandGreen
+        rows: root.view.blockedLogs
+        loading: root.view.isLoadingBlockedLogs
+        realTimeWindow: root.view.blockedTimeFilter === ChildDetailViewModel.RealTime
+        onRowAction: (domain) => root.view.allowDomainFromLog(domain)
+    }
+}

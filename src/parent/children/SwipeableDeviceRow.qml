@@ -1,0 +1,148 @@
+import QtQuick
+import QtQuick.Layouts
+import Norvanta
+
+// A device of the child as a swipe row: a drag to the left past the threshold opens it, the card
+// standing over the strip's "Unlink" button until a tap on the card, a drag back or the button
+// closes it. The card's own remove button asks to unlink at once. With the keyboard, Space or
+// Enter on the focused row opens and closes it, and Tab then reaches "Unlink".
+Item {
+    id: root
+    property string deviceId
+    property string name
+    property string presenceText
+    property string iconName
+    property bool isOnline: false
+    property bool animated: true
+    signal unlinkRequested()
+
+    implicitHeight: card.implicitHeight
+    activeFocusOnTab: true
+    Accessible.role: Accessible.Button
+    Accessible.name: name + ", " + presenceText
+    Accessible.description: controller.isSwiped ? "Close" : "Show Unlink"
+    Accessible.focusable: true
+    Accessible.onPressAction: controller.activate()
+    Keys.onPressed: (event) => {
+        if (!Theme.pressKeys.includes(event.key)) return
+        event.accepted = true
+        if (!event.isAutoRepeat) controller.activate()
+    }
+    onActiveFocusChanged: if (activeFocus) FocusReveal.show(root)
+
+    SwipeRowController {
+        id: controller
+        kind: SwipeRowController.Device
+        onActionRequested: root.unlinkRequested()
+    }
+
+    // Hidden at rest, so that its red does not show around the card's rounded corners.
+    Rectangle {
+        anchors.fill: parent
+        visible: card.x !== 0
+        radius: ChildrenTheme.rowRadius
+        color: Colors.brandRed
+        Pressable {
+            objectName: "unlinkStripButton"
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.bottom: parent.bottom
+            width: ChildrenTheme.unlinkButtonWidth
+            enabled: controller.isSwiped
+            accessibleName: "Unlink " + root.name
+            focusRadius: ChildrenTheme.rowRadius
+            onClicked: controller.unlinkFromStrip()
+            ColumnLayout {
+                anchors.centerIn: parent
+                spacing: 0
+                SymbolIcon {
+                    Layout.alignment: Qt.AlignHCenter
+                    name: "link.badge.plus"
+                    size: Theme.title3Size
+                    color: Theme.labelOnAccent
+                }
+                Text {
+                    Layout.alignment: Qt.AlignHCenter
+                    text: "Unlink"
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.captionSize
+                    color: Theme.labelOnAccent
+                }
+            }
+        }
+    }
+
+    Rectangle {
+        id: card
+        objectName: "deviceCard"
+        width: root.width
+        x: controller.offset
+        implicitHeight: line.implicitHeight + 2 * ChildrenTheme.rowPadding
+        radius: ChildrenTheme.rowRadius
+        color: Theme.dark ? ChildrenTheme.insetDark : ChildrenTheme.insetLight
+        Behavior on x {
+            enabled: root.animated && controller.animates
+            NumberAnimation {
+                duration: Motion.springDuration(controller.springResponse, controller.springDampingFraction)
+                easing: Motion.spring(controller.springResponse, controller.springDampingFraction)
+            }
+        }
+        TapHandler { onTapped: controller.tapCard() }
+        DragHandler {
+            target: null
+            dragThreshold: controller.minimumDistance
+            property point last
+            onTranslationChanged: {
+                last = Qt.point(translation.x, translation.y)
+                if (active) controller.touchMoved(translation.x, translation.y)
+            }
+            onActiveChanged: if (!active) controller.touchEnded(last.x, last.y)
+        }
+        RowLayout {
+            id: line
+            anchors.fill: parent
+            anchors.margins: ChildrenTheme.rowPadding
+            spacing: ChildrenTheme.deviceRowSpacing
+            SymbolIcon {
+                Layout.preferredWidth: ChildrenTheme.deviceSymbolWidth
+                Layout.minimumWidth: ChildrenTheme.deviceSymbolWidth
+                Layout.maximumWidth: ChildrenTheme.deviceSymbolWidth
+                horizontalAlignment: Text.AlignHCenter
+                name: root.iconName
+                size: Theme.title3Size
+                color: Colors.brandBlue
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: ChildrenTheme.nameLineSpacing
+                Text {
+                    objectName: "deviceName"
+                    Layout.fillWidth: true
+                    text: root.name
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.subheadlineSize
+                    color: Theme.primaryText
+                }
+                RowLayout {
+                    spacing: ChildrenTheme.smallSpacing
+                    OnlineStatusIndicator { isOnline: root.isOnline; size: ChildrenTheme.deviceStatusDotSize }
+                    Text {
+                        text: root.presenceText
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.captionSize
+                        color: Theme.secondaryText
+                    }
+                }
+            }
+            RemoveSymbolButton {
+                objectName: "removeDeviceButton"
+                size: Theme.bodySize
+                accessibleName: "Unlink " + root.name
+                onClicked: root.unlinkRequested()
+            }
+        }
+    }
+    FocusRing { target: root; cornerRadius: ChildrenTheme.rowRadius }
+}

@@ -1,0 +1,95 @@
+// The child detail screen's QML wired to its object: the swipe rows' actions reached from the
+// keyboard (the same actions, the same confirmation), the block switch sending once per toggle,
+// and the tab bar starting the tab's fetch.
+
+#include "ChildrenTestSupport.h"
+#include "QmlHarness.h"
+#include "parent/children/ChildDetailView.h"
+
+#include <chrono>
+
+namespace norvanta::parent::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class ChildDetailQmlTest : public ChildScreenTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(harness.show(QStringLiteral("ChildDetailView"), QStringLiteral("animated: false")));
+        view = harness.screen->property("model").value<ChildDetailView*>();
+        ASSERT_TRUE(view);
+        view->setChild(readJson<records::ChildProfileWithDevices>(childJson("")));
+        view->loadChild();
+        client.child.answer(readJson<records::ChildProfileWithDevices>(
+            childJson(deviceJson("d-1", "iPad"), policyJson(false, "blacklist", "", ""))));
+        settle();
+        loop.advance(2s);
+        client.logs.answer(logs(logJson(1, "www.tiktok.com", true)));
+        settle();
+    }
+    void TearDown() override { view->stopAllTimers(); }
+    void settle() {
+        loop.runPending();
+        QCoreApplication::processEvents();
+    }
+    void focus(const char* name) {
+        QQuickItem* item = harness.findVisible(name);
+        ASSERT_TRUE(item) << name;
+        harness.scrollTo(item);
+        item->forceActiveFocus(Qt::TabFocusReason);
+    }
+
+    app::test::QmlHarness harness;
+    ChildDetailView* view = nullptr;
+};
+
+TEST_F(ChildDetailQmlTest, EnterOnAnActivityRowAllowsItsSiteOnceUntilItIsAllowed) {
+    focus("recentRow_tiktok.com");
+    harness.press(Qt::Key_Return);
+    ASSERT_EQ(client.count("allowChildDomain"), 1u);
+    EXPECT_EQ(client.last("allowChildDomain").arguments[1], "tiktok.com");
+    client.policy.answer(readJson<records::ChildPolicy>(policyJson(false, "blacklist", "", R"("tiktok.com")")));
+    settle();
+    EXPECT_TRUE(view->recentLogs()->isAlreadyAllowedAt(0));
+    harness.press(Qt::Key_Space);
+    EXPECT_EQ(client.count("allowChildDomain"), 1u) << "an allowed site has no action left";
+}
+
+TEST_F(ChildDetailQmlTest, TheKeyboardOpensADeviceRowAndItsUnlinkButtonAsksForTheSameConfirmation) {
+    focus("deviceRow_d-1");
+    harness.press(Qt::Key_Return);
+    harness.press(Qt::Key_Tab);
+    EXPECT_EQ(harness.focused(), "unlinkStripButton");
+    harness.press(Qt::Key_Return);
+    EXPECT_TRUE(view->showUnlinkConfirmation());
+    EXPECT_EQ(view->deviceToUnlink()->id, "d-1");
+    EXPECT_TRUE(harness.isShown("unlinkConfirmation"));
+    EXPECT_EQ(client.count("unlinkDeviceFromChild"), 0u) << "nothing is sent before the confirmation";
+}
+
+TEST_F(ChildDetailQmlTest, TheBlockSwitchSendsOneUpdatePerToggle) {
+    harness.tap("blockInternetSwitch");
+    settle();
+    ASSERT_EQ(client.count("updateChildPolicy"), 1u);
+    EXPECT_EQ(client.last("updateChildPolicy").arguments, (std::vector<std::string>{"c-1", "true", "whitelist"}));
+    EXPECT_TRUE(harness.isShown("blockedWarning"));
+    // A reload that brings the same value changes nothing and sends nothing.
+    view->reloadAfterLink();
+    client.child.answer(readJson<records::ChildProfileWithDevices>(
+        childJson(deviceJson("d-1", "iPad"), policyJson(true, "whitelist", "", ""))));
+    settle();
+    EXPECT_EQ(client.count("updateChildPolicy"), 1u);
+}
+
+TEST_F(ChildDetailQmlTest, ChoosingATabFetchesItsListAndShowsItsCard) {
+    harness.tap("tab1");
+    settle();
+    EXPECT_EQ(view->selectedTab(), ChildDetailView::Tab::SitesBlocked);
+    EXPECT_EQ(client.last("getLogs").limit, 100);
+    EXPECT_TRUE(harness.isShown("blockedFilterPicker"));
+    EXPECT_FALSE(harness.isShown("deleteChildButton"));
+}
+
+}  // namespace
+}  // namespace norvanta::parent::test
