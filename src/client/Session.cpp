@@ -3,6 +3,7 @@
 #include "platform/DefaultsStore.h"
 #include "platform/Keychain.h"
 
+#include <atomic>
 #include <mutex>
 
 namespace norvanta::client {
@@ -10,10 +11,12 @@ namespace norvanta::client {
 namespace {
 
 // One lock over the token, its copy and the generation, so that a sign-out cannot fall between a
-// refresh's generation check and its write. Never held by the refresh of NetworkService.
+// refresh's generation check and its write. Never taken under the refresh lock of NetworkService.
+// The generation is changed under the lock but read without it, so that reading it never waits
+// for a keychain call.
 struct State {
     std::mutex mutex;
-    std::uint64_t generation = 0;
+    std::atomic<std::uint64_t> generation = 0;
     std::optional<std::string> token;
     // The keychain installation the copy was taken from.
     std::uint64_t installation = 0;
@@ -118,11 +121,7 @@ void Session::signOut() {
     }
 }
 
-std::uint64_t Session::generation() {
-    auto& s = state();
-    std::lock_guard lock(s.mutex);
-    return s.generation;
-}
+std::uint64_t Session::generation() { return state().generation.load(); }
 
 std::optional<Result<void>> Session::saveTokenIfGeneration(const std::string& token, std::uint64_t generation) {
     auto& s = state();

@@ -130,9 +130,9 @@ TEST_F(BaseURLTest, settingsComeFromTheBuildAndTheEnvironment) {
     EXPECT_EQ(ClientSettings::fromEnvironment().caFile, std::nullopt);
 }
 
-class TokenStoreTest : public ClientTest {};
+class SessionTokenTest : public ClientTest {};
 
-TEST_F(TokenStoreTest, keepsTheTokenInTheKeychainItemOnly) {
+TEST_F(SessionTokenTest, keepsTheTokenInTheKeychainItemOnly) {
     NetworkService::saveToken("abc");
     const auto item = keychain.copyMatching("app.norvanta.credentials", "authToken");
     ASSERT_EQ(item.status, platform::KeychainStatus::success);
@@ -142,7 +142,7 @@ TEST_F(TokenStoreTest, keepsTheTokenInTheKeychainItemOnly) {
     EXPECT_EQ(NetworkService::loadToken(), "def");
 }
 
-TEST_F(TokenStoreTest, movesATokenFromTheOlderDefaultsKeyAtTheFirstRead) {
+TEST_F(SessionTokenTest, movesATokenFromTheOlderDefaultsKeyAtTheFirstRead) {
     defaults.set("authToken", std::string("legacy"));
     EXPECT_EQ(NetworkService::loadToken(), "legacy");
     EXPECT_EQ(defaults.string("authToken"), std::nullopt);
@@ -151,7 +151,7 @@ TEST_F(TokenStoreTest, movesATokenFromTheOlderDefaultsKeyAtTheFirstRead) {
     EXPECT_EQ(NetworkService::loadToken(), "legacy");
 }
 
-TEST_F(TokenStoreTest, clearRemovesTheTokenAndTheParentIdentityAndNeverFails) {
+TEST_F(SessionTokenTest, clearRemovesTheTokenAndTheParentIdentityAndNeverFails) {
     NetworkService::clearToken();  // nothing stored: no error
     NetworkService::saveToken("abc");
     for (const char* key : {"parentId", "parentEmail", "parentName"}) defaults.set(key, std::string("x"));
