@@ -7,6 +7,9 @@
 #include "app/AuthState.h"
 #include "platform/qt/CameraNotificationCenter.h"
 
+#include <string>
+#include <vector>
+
 namespace norvanta::parent::test {
 namespace {
 
@@ -81,6 +84,79 @@ TEST_F(DashboardScreensTest, AFamilyWithoutChildrenShowsTheWelcome) {
     ASSERT_TRUE(showDashboard());
     ASSERT_TRUE(runUntil([&] { return ui.isShown("emptyFamilyView"); }));
     EXPECT_EQ(ui.text("welcomeTitle"), "Welcome to Norvanta");
+}
+
+TEST_F(DashboardScreensTest, AConsoleRegisteredByHandShowsItsInstructionsAndDoneReloads) {
+    service.on("GET", childrenPath, json(200, oneChild));
+    service.on(
+        "POST", "/api/v1/enrollment/manual",
+        json(
+            200,
+            R"({"message":"ok","dns_server":"203.0.113.9","note":"Give it a minute.",)"
+            R"("device":{"id":"d-7","parent_id":"p-1","device_name":"TV","device_type":"smarttv","doh_endpoint":"e","is_active":true,"created_at":"x","updated_at":"x"},)"
+            R"("setup_instructions":{"platform":"Smart TV","dns_server_ip":"203.0.113.53","steps":["Open settings"]}})"));
+    ASSERT_TRUE(showDashboard());
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-1"); }));
+    ui.tap("childCard_c-1/addDeviceTile");
+    ui.tap("manualOption");
+    ASSERT_TRUE(ui.isShown("manualEnrollmentView"));
+    ui.tap("deviceType_smarttv");
+    ui.type("manualDeviceNameField", "Den TV");
+    ui.tap("addDeviceButton");
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("manualSetupInstructions"); }));
+    EXPECT_EQ(bodyOf("/api/v1/enrollment/manual"),
+              R"({"device_name":"Den TV","device_type":"smarttv","child_id":"c-1"})");
+    EXPECT_EQ(ui.text("dnsServerAddress"), "203.0.113.53");
+    EXPECT_EQ(ui.text("instructionsHeaderLine"), "Now configure DNS on your Smart TV");
+
+    ui.tap("manualEnrollmentView/sheetTrailingButton");
+    EXPECT_FALSE(ui.isShown("addDeviceSheet"));
+    ASSERT_TRUE(runUntil([&] { return requestsTo(childrenPath) == 2; }));
+}
+
+TEST_F(DashboardScreensTest, AWrongPasswordKeepsTheParentSignedInAndTheRightOneSignsOut) {
+    service.on("GET", childrenPath, json(200, oneChild));
+    service.on("DELETE", "/api/v1/auth/account", json(401, R"({"error":"wrong password"})"));
+    service.on("POST", refreshPath, json(401, "{}"));
+    ASSERT_TRUE(showDashboard());
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-1"); }));
+    ui.tap("accountMenuButton");
+    ui.tap("menuSettings");
+    ASSERT_TRUE(ui.isShown("settingsView"));
+    EXPECT_EQ(ui.text("accountDisplayName"), "Pat Lee");
+    ui.tap("deleteAccountRow");
+    ui.tap("deleteAccountConfirmation/confirmButton");
+    ASSERT_TRUE(ui.isShown("deleteAccountSheet"));
+    EXPECT_FALSE(ui.find("deleteMyAccountButton")->isEnabled()) << "disabled while no password is typed";
+    ui.type("deletePasswordField", "hunter2");
+    ui.tap("deleteMyAccountButton");
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("deleteErrorAlert"); }));
+    EXPECT_EQ(ui.text("deleteErrorAlert/alertMessage"), "Incorrect password. Please try again.");
+    EXPECT_TRUE(authState.isLoggedIn());
+    ui.tap("deleteErrorAlert/alertOkButton");
+
+    service.clearScript();
+    service.on("DELETE", "/api/v1/auth/account", json(200, "{}"));
+    ui.type("deletePasswordField", "right-one");
+    ui.tap("deleteMyAccountButton");
+    ASSERT_TRUE(runUntil([&] { return !authState.isLoggedIn(); }));
+    EXPECT_EQ(bodyOf("/api/v1/auth/account", 1), R"({"password":"right-one"})");
+}
+
+TEST_F(DashboardScreensTest, KeyboardReachesEveryControlInReadingOrderAndEscapeClosesTheSheet) {
+    service.on("GET", childrenPath, json(200, oneChild));
+    ASSERT_TRUE(showDashboard());
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-1"); }));
+    EXPECT_EQ(ui.tabOrder(8), (std::vector<std::string>{"accountMenuButton", "barRefreshButton", "barAddChildButton",
+                                                        "summaryRefreshButton", "homeNetworkCard", "childArea",
+                                                        "addDeviceTile", "addAnotherChildButton"}));
+    ui.press(Qt::Key_Backtab);
+    EXPECT_EQ(ui.focused(), "addDeviceTile");
+    ui.press(Qt::Key_Space);
+    ASSERT_TRUE(ui.isShown("addDeviceSheet"));
+    ui.press(Qt::Key_Escape);
+    EXPECT_FALSE(ui.isShown("addDeviceSheet"));
+    EXPECT_EQ(ui.focused(), "addDeviceTile") << "the focus returns to the control that opened the sheet";
 }
 
 }  // namespace
