@@ -2,3 +2,4 @@
 # person against the local stand-in for the service running in-process over HTTPS.
 norvanta_add_screen_tests(app_e2e_tests e2e)
 target_link_libraries(app_e2e_tests PRIVATE norvanta_stand_in nlohmann_json::nlohmann_json)
+target_include_directories(app_e2e_tests PRIVATE "${PROJECT_SOURCE_DIR}/tests/stand-in" "${CMAKE_CURRENT_SOURCE_DIR}/session")
