@@ -1,0 +1,266 @@
+#include "parent/family/FamilyMembersView.h"
+
+#include "app/PropertyAssign.h"
+#include "app/Services.h"
+#include "child/Pasteboard.h"
+#include "client/NetworkService.h"
+#include "platform/Dispatch.h"
+#include "records/DateFormats.h"
+#include "records/DisplayValues.h"
+
+#include <QPointer>
+
+#include <utility>
+
+namespace norvanta::parent {
+
+namespace {
+
+const std::string primaryRole = "primary";
+
+QString text(const std::string& value) { return QString::fromStdString(value); }
+
+// Expired when the expiry reads as a date-time that has passed; an unreadable one never expires.
+bool isExpired(const records::FamilyInvitation& invitation) {
+    auto expiry = records::parseRfc3339(invitation.expiresAt, records::FractionalSeconds::present);
+    if (!expiry) expiry = records::parseRfc3339(invitation.expiresAt, records::FractionalSeconds::absent);
+    return expiry && platform::clock().now() > *expiry;
+}
+
+// Runs `work` on the main queue while the screen still exists.
+template <class Work>
+void onMain(const QPointer<FamilyMembersView>& self, Work work) {
+    platform::mainQueue().async([self, work = std::move(work)]() mutable {
+        if (self) work(*self);
+    });
+}
+
+}  // namespace
+
+FamilyMembersView::FamilyMembersView(QObject* parent) : QObject(parent) {}
+
+QString FamilyMembersView::familyName() const { return hasFamily() ? text(familyResponse_->family->name) : QString(); }
+
+bool FamilyMembersView::isOpenable(const records::FamilyMember& member) const {
+    return isPrimary() && member.role != primaryRole;
+}
+
+QVariantList FamilyMembersView::members() const {
+    QVariantList list;
+    if (!familyResponse_) return list;
+    for (const auto& member : familyResponse_->members) {
+        list.push_back(QVariantMap{
+            {"id", text(member.id)},
+            {"displayName", text(member.displayName)},
+            {"email", text(member.email.value_or(""))},
+            {"hasEmail", member.email.has_value()},
+            {"isPrimaryRole", member.role == primaryRole},
+            {"initials", text(member.initials())},
+            {"isActive", member.isActive},
+            {"openable", isOpenable(member)},
+        });
+    }
+    return list;
+}
+
+QVariantList FamilyMembersView::pendingInvitations() const {
+    QVariantList list;
+    if (!isPrimary() || !familyResponse_->pendingInvitations) return list;
+    for (const auto& invitation : *familyResponse_->pendingInvitations) {
+        list.push_back(QVariantMap{
+            {"id", text(invitation.id)},
+            {"inviteCode", text(invitation.inviteCode)},
+            {"timeRemaining", text(invitation.timeRemaining())},
+            {"expired", isExpired(invitation)},
+        });
+    }
+    return list;
+}
+
+QVariantMap FamilyMembersView::selectedMemberMap() const {
+    if (!selectedMember_) return {};
+    const auto& member = *selectedMember_;
+    return QVariantMap{
+        {"id", text(member.id)},
+        {"displayName", text(member.displayName)},
+        {"email", text(member.email.value_or(""))},
+        {"hasEmail", member.email.has_value()},
+        {"canManageDevices", member.canManageDevices},
+        {"canManagePolicies", member.canManagePolicies},
+        {"isActive", member.isActive},
+    };
+}
+
+void FamilyMembersView::setErrorMessage(const QString& value) {
+    app::assignProperty(this, errorMessage_, value, &FamilyMembersView::errorMessageChanged);
+}
+void FamilyMembersView::setShowError(bool value) {
+    app::assignProperty(this, showError_, value, &FamilyMembersView::showErrorChanged);
+}
+void FamilyMembersView::setShowInviteSheet(bool value) {
+    app::assignProperty(this, showInviteSheet_, value, &FamilyMembersView::showInviteSheetChanged);
+}
+void FamilyMembersView::setShowMemberSheet(bool value) {
+    app::assignProperty(this, showMemberSheet_, value, &FamilyMembersView::showMemberSheetChanged);
+}
+void FamilyMembersView::setShowRemoveConfirmation(bool value) {
+    app::assignProperty(this, showRemoveConfirmation_, value, &FamilyMembersView::showRemoveConfirmationChanged);
+}
+void FamilyMembersView::setIsLoading(bool value) {
+    app::assignProperty(this, isLoading_, value, &FamilyMembersView::isLoadingChanged);
+}
+void FamilyMembersView::setIsCreatingInvite(bool value) {
+    app::assignProperty(this, isCreatingInvite_, value, &FamilyMembersView::isCreatingInviteChanged);
+}
+
+void FamilyMembersView::fail(const QString& description) {
+    setErrorMessage(description);
+    setShowError(true);
+}
+
+void FamilyMembersView::loadFamily() {
+    setIsLoading(true);
+    app::networkService().getFamily([self = QPointer(this)](client::Result<records::FamilyResponse> result) {
+        onMain(self, [result = std::move(result)](FamilyMembersView& view) {
+            view.setIsLoading(false);
+            if (!result) {
+                view.fail(text(result.error().description()));
+                return;
+            }
+            view.familyResponse_ = *result;
+            emit view.familyChanged();
+        });
+    });
+}
+
+void FamilyMembersView::createInvitation() {
+    if (isCreatingInvite_) return;
+    setIsCreatingInvite(true);
+    app::networkService().createInvitation(
+        std::nullopt, [self = QPointer(this)](client::Result<records::CreateInvitationResponse> result) {
+            onMain(self, [result = std::move(result)](FamilyMembersView& view) {
+                view.setIsCreatingInvite(false);
+                if (!result) {
+                    view.fail(text(result.error().description()));
+                    return;
+                }
+                view.inviteCode_ = text(result->inviteCode);
+                view.inviteQRData_ = text(result->qrData);
+                emit view.inviteChanged();
+                view.setShowInviteSheet(true);
+            });
+        });
+}
+
+void FamilyMembersView::cancelInvitation(const QString& inviteCode) {
+    app::networkService().cancelInvitation(inviteCode.toStdString(),
+                                           [self = QPointer(this)](client::Result<void> result) {
+                                               onMain(self, [result = std::move(result)](FamilyMembersView& view) {
+                                                   if (!result) {
+                                                       view.fail(text(result.error().description()));
+                                                       return;
+                                                   }
+                                                   view.loadFamily();
+                                               });
+                                           });
+}
+
+void FamilyMembersView::selectMember(const QString& memberId) {
+    if (!familyResponse_) return;
+    for (const auto& member : familyResponse_->members) {
+        if (text(member.id) != memberId) continue;
+        if (!isOpenable(member)) return;
+        selectedMember_ = member;
+        emit selectedMemberChanged();
+        setShowMemberSheet(true);
+        return;
+    }
+}
+
+void FamilyMembersView::closeInviteSheet() {
+    setShowInviteSheet(false);
+    loadFamily();
+}
+
+void FamilyMembersView::copyInviteCode() { child::copyToPasteboard(inviteCode_); }
+
+void FamilyMembersView::closeMemberSheet() { setShowMemberSheet(false); }
+
+void FamilyMembersView::setCanManageDevices(bool value) { updatePermission(Permission::manageDevices, value); }
+void FamilyMembersView::setCanManagePolicies(bool value) { updatePermission(Permission::managePolicies, value); }
+void FamilyMembersView::setAccountActive(bool value) { updatePermission(Permission::accountActive, value); }
+
+void FamilyMembersView::updatePermission(Permission permission, bool value) {
+    if (!selectedMember_) return;
+    const std::string memberId = selectedMember_->id;
+    std::optional<bool> devices;
+    std::optional<bool> policies;
+    std::optional<bool> active;
+    switch (permission) {
+    case Permission::manageDevices: devices = value; break;
+    case Permission::managePolicies: policies = value; break;
+    case Permission::accountActive: active = value; break;
+    }
+    app::networkService().updateMemberPermissions(
+        memberId, devices, policies, active,
+        [self = QPointer(this), memberId, permission, value](client::Result<void> result) {
+            onMain(self, [result = std::move(result), memberId, permission, value](FamilyMembersView& view) {
+                if (!result) {
+                    // The switch goes back to the stored value.
+                    view.fail(text(result.error().description()));
+                    emit view.selectedMemberChanged();
+                    return;
+                }
+                // The service now holds the new value: the open sheet shows it, if it still shows
+                // the member the change was made for.
+                if (view.selectedMember_ && view.selectedMember_->id == memberId) {
+                    auto& member = *view.selectedMember_;
+                    switch (permission) {
+                    case Permission::manageDevices: member.canManageDevices = value; break;
+                    case Permission::managePolicies: member.canManagePolicies = value; break;
+                    case Permission::accountActive: member.isActive = value; break;
+                    }
+                    emit view.selectedMemberChanged();
+                }
+                view.loadFamily();
+            });
+        });
+}
+
+void FamilyMembersView::requestRemoval() {
+    memberToRemove_ = selectedMember_;
+    setShowMemberSheet(false);
+    // The action sheet rises once the member sheet has gone.
+    platform::mainQueue().asyncAfter(removalConfirmationDelay, [self = QPointer(this)] {
+        if (self) self->setShowRemoveConfirmation(true);
+    });
+}
+
+void FamilyMembersView::removeMember() {
+    setShowRemoveConfirmation(false);
+    if (!memberToRemove_) return;
+    const std::string memberId = memberToRemove_->id;
+    memberToRemove_.reset();
+    app::networkService().removeFamilyMember(memberId, [self = QPointer(this), memberId](client::Result<void> result) {
+        onMain(self, [result = std::move(result), memberId](FamilyMembersView& view) {
+            if (!result) {
+                view.fail(text(result.error().description()));
+                return;
+            }
+            if (view.selectedMember_ && view.selectedMember_->id == memberId) {
+                view.selectedMember_.reset();
+                emit view.selectedMemberChanged();
+            }
+            view.loadFamily();
+        });
+    });
+}
+
+void FamilyMembersView::cancelRemoval() {
+    setShowRemoveConfirmation(false);
+    memberToRemove_.reset();
+}
+
+void FamilyMembersView::done() { emit dismissRequested(); }
+
+}  // namespace norvanta::parent
