@@ -48,6 +48,14 @@ protected:
         QCoreApplication::processEvents();
         return ok;
     }
+    // Credentials remembered on a device with biometry of `kind`, as the sign-in screen's shared
+    // manager finds it when first made.
+    void rememberOnADeviceWith(platform::BiometryKind kind) {
+        remember("pat@example.com", "secret1");
+        biometrics.setBiometryType(kind);
+        manager = std::make_unique<BiometricAuthManager>();
+        BiometricAuthManager::installShared(manager.get());
+    }
     bool enabled(const char* name) { return ui.find(name) && ui.find(name)->isEnabled(); }
 
     AuthState auth;
@@ -70,6 +78,10 @@ TEST_F(SignInScreensTest, LoginShowsItsTextsAndStartsEmpty) {
     EXPECT_FALSE(ui.isShown("loginErrorAlert"));
     EXPECT_EQ(ui.find("rememberMeSwitch")->property("checked").toBool(), false);
     EXPECT_EQ(ui.find("rememberMeSwitch/switchSymbol")->property("name").toString(), "square");
+    // The pale off track is outlined, so that it shows on the white card.
+    QObject* track = ui.find("rememberMeSwitch/switchTrack");
+    ASSERT_TRUE(track);
+    EXPECT_GE(track->property("border").value<QObject*>()->property("width").toReal(), 1.0);
 }
 
 TEST_F(SignInScreensTest, TypingAndTappingSignsInAndRemembers) {
@@ -106,10 +118,7 @@ TEST_F(SignInScreensTest, AFailureShowsTheAlertUntilOK) {
 }
 
 TEST_F(SignInScreensTest, RememberedCredentialsFillTheEmailAndOfferBiometrics) {
-    remember("pat@example.com", "secret1");
-    biometrics.setBiometryType(platform::biometryTouchID);
-    manager = std::make_unique<BiometricAuthManager>();
-    BiometricAuthManager::installShared(manager.get());
+    rememberOnADeviceWith(platform::biometryTouchID);
     service.on("POST", loginPath, json(200, authBody("tok-1")));
     ASSERT_TRUE(showLogin());
     EXPECT_EQ(ui.text("emailField"), "pat@example.com");
@@ -267,10 +276,7 @@ TEST_F(SignInScreensTest, TabScrollsTheFocusedControlIntoView) {
 }
 
 TEST_F(SignInScreensTest, TheBiometricButtonTakesItsTurnAfterSignIn) {
-    remember("pat@example.com", "secret1");
-    biometrics.setBiometryType(platform::biometryFaceID);
-    manager = std::make_unique<BiometricAuthManager>();
-    BiometricAuthManager::installShared(manager.get());
+    rememberOnADeviceWith(platform::biometryFaceID);
     service.on("POST", loginPath, json(200, authBody("tok-1")));
     ASSERT_TRUE(showLogin());
     ui.type("passwordField", "x");
@@ -380,10 +386,7 @@ TEST_F(SignInScreensTest, AccountCreationIsFilledAndSentFromTheKeyboardAlone) {
 }
 
 TEST_F(SignInScreensTest, EveryControlHasAnAccessibleRoleAndName) {
-    remember("pat@example.com", "secret1");
-    biometrics.setBiometryType(platform::biometryTouchID);
-    manager = std::make_unique<BiometricAuthManager>();
-    BiometricAuthManager::installShared(manager.get());
+    rememberOnADeviceWith(platform::biometryTouchID);
     ASSERT_TRUE(showLogin());
     struct Expected {
         const char* control;
