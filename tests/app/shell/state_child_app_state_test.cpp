@@ -29,6 +29,24 @@ TEST_F(ChildAppStateTest, AFreshInstallationIsNotEnrolled) {
     EXPECT_TRUE(store.writes.empty());
 }
 
+TEST_F(ChildAppStateTest, APublishedValueIsAnnouncedOnlyWhenItChanges) {
+    ChildAppState state;
+    QSignalSpy connected(&state, &ChildAppState::isConnectedToServerChanged);
+    QSignalSpy warning(&state, &ChildAppState::dohConfigWarningChanged);
+    state.setIsConnectedToServer(false);  // as it was
+    state.setDohConfigWarning(QString());
+    EXPECT_EQ(connected.count(), 0);
+    EXPECT_EQ(warning.count(), 0);
+    state.setIsConnectedToServer(true);
+    state.setIsConnectedToServer(true);
+    state.setDohConfigWarning(QStringLiteral("VPN permission denied"));
+    state.setDohConfigWarning(QStringLiteral("VPN permission denied"));
+    EXPECT_EQ(connected.count(), 1);
+    EXPECT_EQ(warning.count(), 1);
+    EXPECT_TRUE(state.isConnectedToServer());
+    EXPECT_EQ(state.dohConfigWarning(), "VPN permission denied");
+}
+
 TEST_F(ChildAppStateTest, AnEnrolledFlagWithoutADeviceIdLoadsAsEnrolled) {
     store.set(ChildAppState::isEnrolledKey, true);
     ChildAppState state;
