@@ -12,9 +12,8 @@ FocusScope {
     focus: true
     property AuthState authState
     property AppearanceManager appearanceManager
-    // For previews: "loading", "empty", "list", "menu", "logout". Set before completion the
-    // dashboard sends no request; set later (the preview tool), give it a client that never
-    // answers, so that no answer replaces the preview's family.
+    // For previews: "loading", "empty", "list", "menu", "logout"; a dashboard in a preview state
+    // sends no request.
     property string previewState: ""
     property bool animated: true
     property bool menuOpen: previewState === "menu"
@@ -29,7 +28,8 @@ FocusScope {
         appearanceManager: root.appearanceManager
     }
 
-    Component.onCompleted: previewState === "" ? view.appear() : applyPreview()
+    // A turn later, so that a preview state set right after creation is seen before any request.
+    Component.onCompleted: Qt.callLater(function() { root.previewState === "" ? view.appear() : root.applyPreview() })
     onPreviewStateChanged: applyPreview()
     function applyPreview() {
         if (previewState === "" || previewState === "loading") return
