@@ -10,11 +10,13 @@
 // end of the process is the quit time.
 //
 // Reports the median of the rounds and the ratios application / minimal window for the time to
-// the first frame and the peak memory (the aim is at most 1.5 for both).
+// the first frame and the peak memory (the aim is at most 1.5 for both), against two minimal
+// windows: an empty one, and one that shows a line of text (and so starts the font system, which
+// any screen with words needs).
 //
 //   startup_bench [rounds]                        (default 7)
 //   startup_bench --child app                     (one run of the application; used by the above)
-// The minimal window is startup_minimal_window, an executable that links Qt Quick and nothing else.
+// The minimal windows are startup_minimal_window, an executable that links Qt Quick and nothing else.
 
 #include "SilentServer.h"
 #include "app/AppEntry.h"
@@ -212,6 +214,7 @@ int main(int argc, char* argv[]) {
     }
 
     std::vector<Series> series{{"minimal window", minimalWindow, "minimal", false, {}},
+                               {"minimal + text", minimalWindow, "text", false, {}},
                                {"app, first run", self.string(), "app", false, {}},
                                {"app, signed in", self.string(), "app", true, {}}};
     // Interleaved, so that a busy moment of the machine falls on every series alike.
@@ -229,10 +232,13 @@ int main(int argc, char* argv[]) {
         std::printf("%-16s first frame %7.1f ms  peak %6.1f MiB  quit %6.1f ms\n", s.name, s.firstFrame(), s.peak(),
                     s.quit());
     }
-    const Series& minimal = series[0];
-    for (std::size_t i = 1; i < series.size(); ++i) {
-        std::printf("ratio %-16s first frame %.2f  peak memory %.2f   (aim: at most 1.50)\n", series[i].name,
-                    series[i].firstFrame() / minimal.firstFrame(), series[i].peak() / minimal.peak());
+    for (std::size_t base = 0; base < 2; ++base) {
+        const Series& minimal = series[base];
+        std::printf("\nagainst the %s\n", minimal.name);
+        for (std::size_t i = 2; i < series.size(); ++i) {
+            std::printf("ratio %-16s first frame %.2f  peak memory %.2f   (aim: at most 1.50)\n", series[i].name,
+                        series[i].firstFrame() / minimal.firstFrame(), series[i].peak() / minimal.peak());
+        }
     }
     return 0;
 }
