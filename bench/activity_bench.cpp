@@ -9,6 +9,7 @@
 //   SitesColdNames   the same with a reducer that has seen no name yet (the first refresh)
 //   RecentRefresh    every entry, at most 10 sites (the Real-Time tab)
 //   AllDistinctCold  the worst case: 10,000 different sites, none seen before, all kept
+//   AllDistinctReduceOnly  the same without the model, to tell the two costs apart
 
 #include "parent/children/ActivityListModel.h"
 #include "parent/children/ActivityReducer.h"
@@ -103,6 +104,16 @@ void AllDistinctCold(benchmark::State& state) {
     state.counters["rows"] = model.count();
 }
 
+void AllDistinctReduceOnly(benchmark::State& state) {
+    for (auto _ : state) {
+        state.PauseTiming();
+        ActivityReducer reducer;
+        state.ResumeTiming();
+        auto rows = reducer.reduce(batchDistinct(), ActivityReducer::Keep::all);
+        benchmark::DoNotOptimize(rows.data());
+    }
+}
+
 void SitesRefresh(benchmark::State& state) { refresh(state, ActivityReducer::Keep::blocked, std::nullopt, false); }
 void SitesColdNames(benchmark::State& state) { refresh(state, ActivityReducer::Keep::blocked, std::nullopt, true); }
 void RecentRefresh(benchmark::State& state) { refresh(state, ActivityReducer::Keep::all, 10, false); }
@@ -112,6 +123,7 @@ BENCHMARK(SitesRefresh)->Unit(benchmark::kMicrosecond);
 BENCHMARK(SitesColdNames)->Unit(benchmark::kMicrosecond);
 BENCHMARK(RecentRefresh)->Unit(benchmark::kMicrosecond);
 BENCHMARK(AllDistinctCold)->Unit(benchmark::kMicrosecond);
+BENCHMARK(AllDistinctReduceOnly)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -236,57 +236,28 @@ void ChildDetailView::requestUnlink(const QString& deviceId) {
 void ChildDetailView::unlinkDevice() {
     if (!deviceToUnlink_) return;
     const std::string deviceId = deviceToUnlink_->id;
-    auto onUpdate = onUpdate_;
-    const QPointer<ChildDetailView> self(this);
-    // The dashboard hears of a success even when this screen has closed meanwhile.
-    app::networkService().unlinkDeviceFromChild(
-        child_.id, deviceId, [self, deviceId, onUpdate](client::Result<void> result) {
-            platform::mainQueue().async([self, deviceId, onUpdate, result = std::move(result)] {
-                if (!result) {
-                    if (self) self->fail(result.error());
-                    return;
-                }
-                if (self) {
-                    auto kept = self->devices_;
-                    std::erase_if(kept, [&](const auto& d) { return d.id == deviceId; });
-                    self->setDevices(std::move(kept));
-                }
-                if (onUpdate) onUpdate();
-            });
-        });
+    app::networkService().unlinkDeviceFromChild(child_.id, deviceId,
+                                                reportingUpdate<void>(
+                                                    [deviceId](ChildDetailView& self) {
+                                                        auto kept = self.devices_;
+                                                        std::erase_if(kept,
+                                                                      [&](const auto& d) { return d.id == deviceId; });
+                                                        self.setDevices(std::move(kept));
+                                                    },
+                                                    {}));
 }
 
 void ChildDetailView::saveName(const QString& name) {
     editedName_ = name;
     if (editedName_.isEmpty()) return;
-    auto onUpdate = onUpdate_;
-    const QPointer<ChildDetailView> self(this);
-    app::networkService().updateChild(child_.id, editedName_.toStdString(), std::nullopt, std::nullopt,
-                                      [self, onUpdate](client::Result<records::ChildProfile> result) {
-                                          platform::mainQueue().async([self, onUpdate, result = std::move(result)] {
-                                              if (!result) {
-                                                  if (self) self->fail(result.error());
-                                                  return;
-                                              }
-                                              if (onUpdate) onUpdate();
-                                              if (self) emit self->dismissRequested();
-                                          });
-                                      });
+    app::networkService().updateChild(
+        child_.id, editedName_.toStdString(), std::nullopt, std::nullopt,
+        reportingUpdate<records::ChildProfile>({}, [](ChildDetailView& self) { emit self.dismissRequested(); }));
 }
 
 void ChildDetailView::deleteChild() {
-    auto onUpdate = onUpdate_;
-    const QPointer<ChildDetailView> self(this);
-    app::networkService().deleteChild(child_.id, [self, onUpdate](client::Result<void> result) {
-        platform::mainQueue().async([self, onUpdate, result = std::move(result)] {
-            if (!result) {
-                if (self) self->fail(result.error());
-                return;
-            }
-            if (onUpdate) onUpdate();
-            if (self) emit self->dismissRequested();
-        });
-    });
+    app::networkService().deleteChild(
+        child_.id, reportingUpdate<void>({}, [](ChildDetailView& self) { emit self.dismissRequested(); }));
 }
 
 // --- Policy ---

@@ -291,6 +291,27 @@ private:
         };
     }
 
+    // The callback of an unlink, rename or delete: on the main queue, a failure shows its error; a
+    // success runs `before` on the screen, tells `onUpdate` and runs `after`. The dashboard hears
+    // of a success even when this screen has closed meanwhile.
+    template <class T>
+    std::function<void(client::Result<T>)> reportingUpdate(std::function<void(ChildDetailView&)> before,
+                                                           std::function<void(ChildDetailView&)> after) {
+        const QPointer<ChildDetailView> self(this);
+        return [self, onUpdate = onUpdate_, before = std::move(before),
+                after = std::move(after)](client::Result<T> result) {
+            platform::mainQueue().async([self, onUpdate, before, after, result = std::move(result)] {
+                if (!result) {
+                    if (self) self->fail(result.error());
+                    return;
+                }
+                if (self && before) before(*self);
+                if (onUpdate) onUpdate();
+                if (self && after) after(*self);
+            });
+        };
+    }
+
     records::ChildProfileWithDevices child_;
     std::function<void()> onUpdate_;
     QPointer<DeviceListView> dashboard_;
