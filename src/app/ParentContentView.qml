@@ -22,9 +22,10 @@ FocusScope {
 
     Component {
         id: dashboard
-        DeviceListPlaceholder {
+        DeviceListView {
             authState: root.authState
             appearanceManager: root.appearanceManager
+            animated: root.animated
         }
     }
     Component {

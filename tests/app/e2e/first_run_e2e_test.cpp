@@ -129,10 +129,9 @@ TEST_F(FirstRunTest, ChoosesParentAndRegionCreatesAnAccountSignsOutAndSignsInAga
     ASSERT_TRUE(ui.shown("registerView/createAccountButton")->isEnabled());
     ui.tap("registerView/createAccountButton");
 
-    ASSERT_TRUE(ui.shown("deviceListPlaceholder")) << "no dashboard after account creation; " << alertShown();
+    ASSERT_TRUE(ui.shown("deviceListView")) << "no dashboard after account creation; " << alertShown();
     EXPECT_TRUE(auth->isLoggedIn());
-    EXPECT_EQ(ui.text("notBuiltTitle"), "DeviceListView is not built yet");
-    EXPECT_TRUE(ui.text("notBuiltSummary").contains("Signed in as Pat Lee."));
+    EXPECT_EQ(ui.text("accountInitials"), "PL");
     EXPECT_TRUE(ui.gone("registerView"));
     EXPECT_FALSE(ui.isShown("loginView"));
 
@@ -150,11 +149,13 @@ TEST_F(FirstRunTest, ChoosesParentAndRegionCreatesAnAccountSignsOutAndSignsInAga
     EXPECT_EQ(nlohmann::json::parse(login.body)["region"], "newzealand");
 
     // ---- Sign out ----
-    ui.tap("signOutButton");
+    ui.tap("accountMenuButton");
+    ui.tap("menuLogout");
+    ui.tap("confirmButton");
     ASSERT_TRUE(ui.shown("loginView/signInButton"));
     EXPECT_FALSE(auth->isLoggedIn());
     EXPECT_FALSE(client::NetworkService::loadToken().has_value());
-    EXPECT_FALSE(ui.isShown("deviceListPlaceholder"));
+    EXPECT_FALSE(ui.isShown("deviceListView"));
 
     // ---- A mistyped password: the service's own words, and still signed out ----
     ui.typeInto("loginView/emailField", email);
@@ -171,9 +172,9 @@ TEST_F(FirstRunTest, ChoosesParentAndRegionCreatesAnAccountSignsOutAndSignsInAga
     ui.typeInto("loginView/passwordField", password);
     EXPECT_EQ(ui.text("loginView/emailField"), email);
     ui.tap("signInButton");
-    ASSERT_TRUE(ui.shown("deviceListPlaceholder")) << "no dashboard after signing in; " << alertShown();
+    ASSERT_TRUE(ui.shown("deviceListView")) << "no dashboard after signing in; " << alertShown();
     EXPECT_TRUE(auth->isLoggedIn());
-    EXPECT_TRUE(ui.text("notBuiltSummary").contains("Signed in as Pat Lee."));
+    EXPECT_EQ(ui.text("accountInitials"), "PL");
     EXPECT_FALSE(ui.isShown("loginView"));
     const nlohmann::json again = familyOfSession();
     ASSERT_TRUE(again.is_object()) << again;

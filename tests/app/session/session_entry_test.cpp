@@ -192,13 +192,14 @@ TEST_F(RoutingTest, TheParentBranchFollowsTheSession) {
     EXPECT_TRUE(ui.isShown("loginView"));
     app.authState()->saveLogin({"tok", "p-1", "pat@example.com", std::nullopt, "Pat Lee", {}, {}, {}});
     EXPECT_FALSE(ui.isShown("loginView"));
-    ASSERT_TRUE(ui.isShown("deviceListPlaceholder"));
-    EXPECT_EQ(ui.text("notBuiltTitle"), "DeviceListView is not built yet");
+    ASSERT_TRUE(ui.isShown("deviceListView"));
     // Signing out on the dashboard brings the sign-in screen back at once.
-    ui.tap("signOutButton");
+    ui.tap("accountMenuButton");
+    ui.tap("menuLogout");
+    ui.tap("confirmButton");
     EXPECT_FALSE(app.authState()->isLoggedIn());
     EXPECT_TRUE(ui.isShown("loginView"));
-    EXPECT_FALSE(ui.isShown("deviceListPlaceholder"));
+    EXPECT_FALSE(ui.isShown("deviceListView"));
 }
 
 TEST_F(RoutingTest, TheChildBranchFollowsTheEnrolment) {
@@ -229,7 +230,7 @@ TEST_F(RoutingTest, CreatingAnAccountFromTheSignInScreenOpensTheDashboard) {
     ui.tap("registerView/createAccountButton");
     ASSERT_TRUE(runUntil([&] {
         QCoreApplication::processEvents();
-        return ui.isShown("deviceListPlaceholder");
+        return ui.isShown("deviceListView");
     }));
     EXPECT_FALSE(ui.isShown("registerView"));
     EXPECT_FALSE(ui.isShown("loginView"));
