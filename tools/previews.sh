@@ -66,5 +66,30 @@ LinkDeviceView list model.previewSample=list
 AddChildView empty
 AddChildView filled model.name=Leo model.birthYear=2017
 EditChildNameView filled currentName=Mia model.appear()
+JoinFamilyView code model.previewSample=code
+JoinFamilyView typed model.previewSample=typed
+JoinFamilyView validating model.previewSample=validating
+JoinFamilyView invalid model.previewSample=invalid
+JoinFamilyView account model.previewSample=account
+JoinFamilyView mismatch model.previewSample=mismatch
+JoinFamilyView joining model.previewSample=joining
+JoinFamilyView error model.previewSample=error
+JoinFamilyView scanner model.previewSample=scanner
+FamilyMembersView loading model.previewSample=loading
+FamilyMembersView primary model.previewSample=primary
+FamilyMembersView member model.previewSample=member
+FamilyMembersView error model.previewSample=error
+FamilyMembersView invite model.previewSample=invite
+FamilyMembersView memberSheet model.previewSample=memberSheet
+FamilyMembersView remove model.previewSample=remove
+HomeNetworkView loading model.previewSample=loading
+HomeNetworkView notSetUp model.previewSample=notSetUp
+HomeNetworkView create model.previewSample=create
+HomeNetworkView connected model.previewSample=connected
+HomeNetworkView mismatch model.previewSample=mismatch
+HomeNetworkView updating model.previewSample=updating
+HomeNetworkView update model.previewSample=update
+HomeNetworkView banner model.previewSample=banner
+HomeNetworkView error model.previewSample=error
 LIST
 echo "previews in $out"

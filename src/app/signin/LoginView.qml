@@ -298,8 +298,9 @@ FocusScope {
         returnFocusTo: joinFamilyButton
         onDismissRequested: view.showJoinFamily = false
         sheet: Component {
-            JoinFamilyPlaceholder {
+            JoinFamilyView {
                 authState: root.authState
+                animated: root.animated
                 onDismissed: view.showJoinFamily = false
             }
         }

@@ -292,9 +292,8 @@ FocusScope {
         animated: root.animated
         onDismissRequested: view.showHomeNetwork = false
         sheet: Component {
-            SheetPlaceholder {
-                screenName: "HomeNetworkView"
-                summary: "The home network comes with the family and home network part."
+            HomeNetworkView {
+                animated: root.animated
                 onCloseRequested: view.showHomeNetwork = false
             }
         }
@@ -304,9 +303,9 @@ FocusScope {
         animated: root.animated
         onDismissRequested: view.showFamilyMembers = false
         sheet: Component {
-            SheetPlaceholder {
-                screenName: "FamilyMembersView"
-                summary: "Family members and invitations come with the family and home network part."
+            FamilyMembersView {
+                authState: root.authState
+                animated: root.animated
                 onCloseRequested: view.showFamilyMembers = false
             }
         }

@@ -195,9 +195,9 @@ FocusScope {
         animated: root.animated
         onDismissRequested: view.showFamilyMembers = false
         sheet: Component {
-            SheetPlaceholder {
-                screenName: "FamilyMembersView"
-                summary: "Family members and invitations come with the family and home network part."
+            FamilyMembersView {
+                authState: root.authState
+                animated: root.animated
                 onCloseRequested: view.showFamilyMembers = false
             }
         }

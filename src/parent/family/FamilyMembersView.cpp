@@ -31,7 +31,7 @@ bool isExpired(const records::FamilyInvitation& invitation) {
 template <class Work>
 void onMain(const QPointer<FamilyMembersView>& self, Work work) {
     platform::mainQueue().async([self, work = std::move(work)]() mutable {
-        if (self) work(*self);
+        if (self && !self->isPreview()) work(*self);
     });
 }
 

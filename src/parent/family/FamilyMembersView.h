@@ -49,6 +49,10 @@ class FamilyMembersView : public QObject {
     Q_PROPERTY(bool showRemoveConfirmation READ showRemoveConfirmation WRITE setShowRemoveConfirmation NOTIFY
                    showRemoveConfirmationChanged)
 
+    // Fills the screen with sample content for the previews, sending nothing: "loading",
+    // "primary", "member", "error", "invite", "memberSheet", "remove".
+    Q_PROPERTY(QString previewSample READ previewSample WRITE showPreview NOTIFY familyChanged)
+
 public:
     static constexpr platform::Seconds removalConfirmationDelay{0.3};
 
@@ -79,6 +83,10 @@ public:
     void setShowMemberSheet(bool value);
     bool showRemoveConfirmation() const { return showRemoveConfirmation_; }
     void setShowRemoveConfirmation(bool value);
+
+    QString previewSample() const { return previewSample_; }
+    void showPreview(const QString& sample);
+    bool isPreview() const { return !previewSample_.isEmpty(); }
 
     Q_INVOKABLE void loadFamily();
     Q_INVOKABLE void createInvitation();
@@ -132,6 +140,7 @@ private:
     std::optional<records::FamilyMember> memberToRemove_;
     bool showMemberSheet_ = false;
     bool showRemoveConfirmation_ = false;
+    QString previewSample_;
 };
 
 }  // namespace norvanta::parent

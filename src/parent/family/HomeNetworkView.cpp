@@ -23,7 +23,7 @@ QString text(const std::string& value) { return QString::fromStdString(value); }
 template <class Work>
 void onMain(const QPointer<HomeNetworkView>& self, Work work) {
     platform::mainQueue().async([self, work = std::move(work)]() mutable {
-        if (self) work(*self);
+        if (self && !self->isPreview()) work(*self);
     });
 }
 
@@ -184,16 +184,5 @@ void HomeNetworkView::showSuccess(const QString& message) {
 }
 
 void HomeNetworkView::done() { emit dismissRequested(); }
-
-void HomeNetworkView::preview(std::optional<records::HomeNetwork> network,
-                              std::optional<records::HomeNetworkPolicy> policy, const QString& currentIP,
-                              bool ipMatches) {
-    setIsLoading(false);
-    homeNetwork_ = std::move(network);
-    policy_ = std::move(policy);
-    currentIP_ = currentIP;
-    ipMatches_ = ipMatches;
-    emit homeNetworkChanged();
-}
 
 }  // namespace norvanta::parent

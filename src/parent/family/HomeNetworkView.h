@@ -40,6 +40,10 @@ class HomeNetworkView : public QObject {
     Q_PROPERTY(QString createConfirmationMessage READ createConfirmationMessage NOTIFY homeNetworkChanged)
     Q_PROPERTY(QString updateConfirmationMessage READ updateConfirmationMessage NOTIFY homeNetworkChanged)
 
+    // Fills the screen with sample content for the previews, sending nothing: "loading",
+    // "notSetUp", "connected", "mismatch", "updating", "banner", "create", "update", "error".
+    Q_PROPERTY(QString previewSample READ previewSample WRITE showPreview NOTIFY homeNetworkChanged)
+
 public:
     static constexpr platform::Seconds successBannerDuration{3.0};
 
@@ -85,9 +89,9 @@ public:
     Q_INVOKABLE void showSuccess(const QString& message);
     Q_INVOKABLE void done();
 
-    // For previews: the screen's state without a service.
-    void preview(std::optional<records::HomeNetwork> network, std::optional<records::HomeNetworkPolicy> policy,
-                 const QString& currentIP, bool ipMatches);
+    QString previewSample() const { return previewSample_; }
+    void showPreview(const QString& sample);
+    bool isPreview() const { return !previewSample_.isEmpty(); }
 
 signals:
     void isLoadingChanged();
@@ -121,6 +125,7 @@ private:
     bool showCreateConfirmation_ = false;
     bool showSuccessMessage_ = false;
     QString successMessage_;
+    QString previewSample_;
 };
 
 }  // namespace norvanta::parent

@@ -105,7 +105,7 @@ void JoinFamilyView::validate() {
     app::networkService().validateInvite(code.toStdString(),
                                          [self, code](client::Result<records::ValidateInviteResponse> result) {
                                              platform::mainQueue().async([self, code, result = std::move(result)] {
-                                                 if (!self) return;
+                                                 if (!self || self->isPreview()) return;
                                                  self->setIsValidating(false);
                                                  if (result) {
                                                      self->setValidationResult(*result, code);

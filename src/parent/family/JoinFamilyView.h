@@ -46,6 +46,9 @@ class JoinFamilyView : public QObject {
     Q_PROPERTY(bool showsMatchRow READ showsMatchRow NOTIFY formChanged)
     Q_PROPERTY(bool passwordsMatch READ passwordsMatch NOTIFY formChanged)
     Q_PROPERTY(bool canJoin READ canJoin NOTIFY canJoinChanged)
+    // Fills the screen with sample content for the previews, sending nothing: "typed",
+    // "validating", "invalid", "account", "mismatch", "joining", "error", "scanner".
+    Q_PROPERTY(QString previewSample READ previewSample WRITE showPreview NOTIFY validationResultChanged)
 
 public:
     explicit JoinFamilyView(QObject* parent = nullptr);
@@ -102,6 +105,10 @@ public:
     // "Cancel", or a successful join; a request in flight goes on.
     Q_INVOKABLE void dismiss();
 
+    QString previewSample() const { return previewSample_; }
+    void showPreview(const QString& sample);
+    bool isPreview() const { return !previewSample_.isEmpty(); }
+
     // A code to start with; the sheet opened from sign-in has none.
     void setInitialInviteCode(const QString& code) { initialInviteCode_ = code; }
 
@@ -140,6 +147,7 @@ private:
     bool showError_ = false;
     bool showScanner_ = false;
     bool canJoin_ = false;
+    QString previewSample_;
 };
 
 }  // namespace norvanta::parent

@@ -155,11 +155,11 @@ TEST_F(SignInScreensTest, SignUpOpensAccountCreationAndBackClosesIt) {
 TEST_F(SignInScreensTest, JoinExistingFamilyOpensItsSheet) {
     ASSERT_TRUE(showLogin());
     ui.tap("joinFamilyButton");
-    ASSERT_TRUE(ui.isShown("joinFamilyPlaceholder"));
-    EXPECT_EQ(ui.text("notBuiltTitle"), "JoinFamilyView is not built yet");
-    ui.tap("closeButton");
+    ASSERT_TRUE(ui.isShown("joinFamilyView"));
+    EXPECT_TRUE(ui.isShown("inviteCodeCard"));
+    ui.tap("sheetLeadingButton");
     QCoreApplication::processEvents();
-    EXPECT_FALSE(ui.isShown("joinFamilyPlaceholder"));
+    EXPECT_FALSE(ui.isShown("joinFamilyView"));
 }
 
 TEST_F(SignInScreensTest, RegisterShowsTheMeterTheWarningAndCreatesTheAccount) {
@@ -363,11 +363,11 @@ TEST_F(SignInScreensTest, TheSheetKeepsTheKeyboardUntilEscapeClosesIt) {
     ui.press(Qt::Key_Tab);
     ASSERT_EQ(ui.focused(), "joinFamilyButton");
     ui.press(Qt::Key_Enter);
-    ASSERT_TRUE(ui.isShown("joinFamilyPlaceholder"));
-    EXPECT_EQ(ui.focused(), "closeButton");
-    ui.press(Qt::Key_Space);
+    ASSERT_TRUE(ui.isShown("joinFamilyView"));
+    EXPECT_EQ(ui.focused(), "inviteCodeField");
+    ui.press(Qt::Key_Escape);
     QCoreApplication::processEvents();
-    EXPECT_FALSE(ui.isShown("joinFamilyPlaceholder"));
+    EXPECT_FALSE(ui.isShown("joinFamilyView"));
     EXPECT_EQ(ui.focused(), "joinFamilyButton");
 }
 

@@ -199,7 +199,7 @@ TEST_F(FamilyMembersViewTest, AFailedPermissionChangeKeepsTheStoredValue) {
     EXPECT_EQ(requestsTo(familyPath), 0u);
 }
 
-TEST_F(FamilyMembersViewTest, TheRemovalConfirmationRisesAFifthOfASecondAfterTheSheetCloses) {
+TEST_F(FamilyMembersViewTest, TheRemovalConfirmationRisesThreeTenthsOfASecondAfterTheSheetCloses) {
     openSam();
     view.requestRemoval();
     EXPECT_FALSE(view.showMemberSheet());

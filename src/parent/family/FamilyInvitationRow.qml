@@ -1,0 +1,65 @@
+import QtQuick
+import QtQuick.Layouts
+import Norvanta
+
+// A pending invitation: its code, the time left (red once expired) and the button that cancels it.
+Item {
+    id: root
+    property var invitation: ({})
+    signal cancelClicked()
+
+    implicitHeight: row.implicitHeight + 2 * Theme.standardPadding
+
+    Rectangle {
+        anchors.fill: parent
+        radius: FamilyTheme.rowRadius
+        color: Theme.cardSurface
+    }
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.margins: Theme.standardPadding
+        spacing: Theme.standardPadding
+        Rectangle {
+            implicitWidth: FamilyTheme.invitationCircleSize
+            implicitHeight: FamilyTheme.invitationCircleSize
+            radius: width / 2
+            color: Colors.opacity(Colors.brandOrange, Theme.tintFillOpacity)
+            SymbolIcon { anchors.centerIn: parent; name: "envelope.badge"; color: Colors.brandOrange }
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: FamilyTheme.lineSpacing
+            Text {
+                Layout.fillWidth: true
+                textFormat: Text.PlainText
+                text: "Invite: " + (root.invitation.inviteCode || "")
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.headlineSize
+                font.weight: Font.DemiBold
+                color: Theme.primaryText
+            }
+            Text {
+                objectName: "invitationTimeLeft"
+                text: "Expires in " + (root.invitation.timeRemaining || "")
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.captionSize
+                color: root.invitation.expired ? Colors.brandRed : Theme.secondaryText
+            }
+        }
+        Pressable {
+            objectName: "cancelInvitationButton"
+            implicitWidth: Theme.title2Size
+            implicitHeight: Theme.title2Size
+            focusRadius: width / 2
+            accessibleName: "Cancel invitation " + (root.invitation.inviteCode || "")
+            onClicked: root.cancelClicked()
+            SymbolIcon {
+                anchors.centerIn: parent
+                name: "xmark.circle.fill"
+                size: Theme.title2Size
+                color: Colors.opacity(Colors.brandRed, FamilyTheme.cancelOpacity)
+            }
+        }
+    }
+}

@@ -1,0 +1,110 @@
+import QtQuick
+import QtQuick.Layouts
+import Norvanta
+
+// One parent of the family: avatar, name (with the "Primary" badge), e-mail and state. Only a row
+// the viewer may open reacts to a press, and only it shows the chevron.
+Pressable {
+    id: root
+    property var member: ({})
+    readonly property bool openable: member.openable === true
+
+    enabled: openable
+    accessibleName: member.displayName + (member.isPrimaryRole ? ", Primary" : "") + ", "
+                    + (member.isActive ? "Active" : "Disabled")
+    focusRadius: FamilyTheme.rowRadius
+    implicitHeight: row.implicitHeight + 2 * Theme.standardPadding
+
+    Rectangle {
+        anchors.fill: parent
+        radius: FamilyTheme.rowRadius
+        color: Theme.cardSurface
+    }
+    RowLayout {
+        id: row
+        anchors.fill: parent
+        anchors.margins: Theme.standardPadding
+        spacing: Theme.standardPadding
+        GradientBox {
+            implicitWidth: FamilyTheme.memberAvatarSize
+            implicitHeight: FamilyTheme.memberAvatarSize
+            cornerRadius: width / 2
+            colors: root.member.isPrimaryRole ? [Colors.brandBlue, Colors.brandBlueDeep] : [Colors.brandTeal, Colors.brandTeal]
+            Text {
+                anchors.centerIn: parent
+                textFormat: Text.PlainText
+                text: root.member.initials || ""
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.headlineSize
+                font.weight: Font.DemiBold
+                color: Theme.labelOnAccent
+            }
+        }
+        ColumnLayout {
+            Layout.fillWidth: true
+            spacing: FamilyTheme.lineSpacing
+            RowLayout {
+                spacing: Theme.labelSpacing
+                Text {
+                    objectName: "memberName"
+                    Layout.maximumWidth: row.width - FamilyTheme.memberAvatarSize - 3 * Theme.standardPadding
+                    elide: Text.ElideRight
+                    textFormat: Text.PlainText
+                    text: root.member.displayName || ""
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.headlineSize
+                    font.weight: Font.DemiBold
+                    color: Theme.primaryText
+                }
+                Rectangle {
+                    objectName: "primaryBadge"
+                    visible: root.member.isPrimaryRole === true
+                    implicitWidth: badgeText.implicitWidth + 2 * FamilyTheme.badgeHorizontalPadding
+                    implicitHeight: badgeText.implicitHeight + 2 * FamilyTheme.badgeVerticalPadding
+                    radius: FamilyTheme.badgeRadius
+                    color: Colors.brandBlue
+                    Text {
+                        id: badgeText
+                        anchors.centerIn: parent
+                        text: "Primary"
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.caption2Size
+                        color: Theme.labelOnAccent
+                    }
+                }
+                Item { Layout.fillWidth: true }
+            }
+            Text {
+                Layout.fillWidth: true
+                visible: root.member.hasEmail === true
+                elide: Text.ElideRight
+                textFormat: Text.PlainText
+                text: root.member.email || ""
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.captionSize
+                color: Theme.secondaryText
+            }
+            RowLayout {
+                spacing: FamilyTheme.headerLineSpacing
+                Rectangle {
+                    implicitWidth: FamilyTheme.stateDotSize
+                    implicitHeight: FamilyTheme.stateDotSize
+                    radius: width / 2
+                    color: root.member.isActive ? Colors.brandGreen : Colors.neutralGray
+                }
+                Text {
+                    text: root.member.isActive ? "Active" : "Disabled"
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.caption2Size
+                    color: Theme.secondaryText
+                }
+            }
+        }
+        SymbolIcon {
+            visible: root.openable
+            name: "chevron.right"
+            size: Theme.bodySize
+            color: Theme.secondaryText
+        }
+    }
+}

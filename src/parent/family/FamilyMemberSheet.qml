@@ -1,0 +1,166 @@
+import QtQuick
+import QtQuick.Layouts
+import Norvanta
+
+// One member for the primary parent: name, e-mail and role, three permission switches, and the
+// way to remove the member. A switch shows what the service holds: it moves once the change is
+// confirmed.
+FocusScope {
+    id: root
+    objectName: "familyMemberSheet"
+    focus: true
+    property FamilyMembersViewModel model
+    property bool animated: true
+    readonly property var member: model ? model.selectedMember : ({})
+    readonly property bool hasMember: member.id !== undefined
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.dark ? DashboardTheme.screenBackgroundDark : DashboardTheme.screenBackgroundLight
+    }
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+        SheetBar {
+            Layout.fillWidth: true
+            title: "Family Member"
+            trailingText: "Done"
+            trailingBold: true
+            onTrailingClicked: root.model.closeMemberSheet()
+        }
+        Flickable {
+            id: scroller
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            contentWidth: width
+            contentHeight: sections.implicitHeight + 2 * Theme.sectionSpacing
+            boundsBehavior: Flickable.DragOverBounds
+            ColumnLayout {
+                id: sections
+                visible: root.hasMember
+                x: Theme.standardPadding
+                y: Theme.sectionSpacing
+                width: scroller.width - 2 * Theme.standardPadding
+                spacing: Theme.sectionSpacing
+
+                Group {
+                    ValueRow { label: "Name"; value: root.member.displayName || "" }
+                    ValueRow { visible: root.member.hasEmail === true; divider: true; label: "Email"; value: root.member.email || "" }
+                    ValueRow { divider: true; label: "Role"; value: "Member" }
+                }
+
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: Theme.labelSpacing
+                    Text {
+                        Layout.leftMargin: Theme.standardPadding
+                        text: "Permissions"
+                        font.family: Theme.fontFamily
+                        font.pixelSize: DashboardTheme.sectionHeaderSize
+                        font.capitalization: Font.AllUppercase
+                        color: Theme.secondaryText
+                        Accessible.role: Accessible.Heading
+                        Accessible.name: text
+                    }
+                    Group {
+                        PermissionRow {
+                            objectName: "canManageDevicesSwitch"
+                            focus: true
+                            text: "Can Manage Devices"
+                            checked: root.member.canManageDevices === true
+                            onClicked: root.model.setCanManageDevices(!checked)
+                        }
+                        PermissionRow {
+                            objectName: "canManagePoliciesSwitch"
+                            text: "Can Manage Policies"
+                            checked: root.member.canManagePolicies === true
+                            onClicked: root.model.setCanManagePolicies(!checked)
+                        }
+                        PermissionRow {
+                            objectName: "accountActiveSwitch"
+                            text: "Account Active"
+                            checked: root.member.isActive === true
+                            onClicked: root.model.setAccountActive(!checked)
+                        }
+                    }
+                }
+
+                Group {
+                    Pressable {
+                        objectName: "removeFromFamilyButton"
+                        Layout.fillWidth: true
+                        Layout.preferredHeight: DashboardTheme.settingsRowHeight
+                        accessibleName: "Remove from Family"
+                        focusRadius: Theme.focusRingGap
+                        onClicked: root.model.requestRemoval()
+                        Text {
+                            anchors.centerIn: parent
+                            text: "Remove from Family"
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Theme.bodySize
+                            color: Colors.brandRed
+                        }
+                    }
+                }
+            }
+        }
+    }
+    Keys.onEscapePressed: root.model.closeMemberSheet()
+
+    component Group: Card {
+        Layout.fillWidth: true
+        radius: Theme.buttonRadius
+        padding: 0
+        shadowColor: "transparent"
+        default property alias rows: groupColumn.data
+        implicitHeight: groupColumn.implicitHeight
+        ColumnLayout {
+            id: groupColumn
+            width: parent.width
+            spacing: 0
+        }
+    }
+    component ValueRow: Item {
+        id: valueRow
+        property string label
+        property string value
+        property bool divider: false
+        Layout.fillWidth: true
+        Layout.preferredHeight: DashboardTheme.settingsRowHeight
+        Accessible.role: Accessible.StaticText
+        Accessible.name: label + " " + value
+        Rectangle {
+            visible: valueRow.divider
+            anchors.top: parent.top
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.leftMargin: Theme.standardPadding
+            height: Theme.hairline
+            color: Colors.opacity(Colors.neutralGray, Theme.dividerOpacity)
+        }
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: Theme.standardPadding
+            anchors.rightMargin: Theme.standardPadding
+            Text { text: valueRow.label; font.family: Theme.fontFamily; font.pixelSize: Theme.bodySize; color: Theme.primaryText }
+            Item { Layout.fillWidth: true }
+            Text {
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                Layout.maximumWidth: valueRow.width / 2
+                text: valueRow.value
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.bodySize
+                color: Theme.secondaryText
+            }
+        }
+    }
+    component PermissionRow: SwitchRow {
+        Layout.fillWidth: true
+        Layout.preferredHeight: DashboardTheme.settingsRowHeight
+        Layout.leftMargin: Theme.standardPadding
+        Layout.rightMargin: Theme.standardPadding
+        animated: root.animated
+    }
+}

@@ -1,0 +1,246 @@
+import QtQuick
+import QtQuick.Layouts
+import Norvanta
+
+// The family: its name, its parents with role and state and, for the primary parent, the pending
+// invitations, a new invitation, each other parent's permissions and removal. A sheet of the
+// dashboard and of the settings; it loads the family each time it is shown.
+FocusScope {
+    id: root
+    objectName: "familyMembersView"
+    focus: true
+    property AuthState authState
+    property bool animated: true
+    readonly property alias model: view
+    signal closeRequested()
+
+    FamilyMembersViewModel {
+        id: view
+        onDismissRequested: root.closeRequested()
+    }
+    Component.onCompleted: view.loadFamily()
+
+    readonly property bool covered: view.showInviteSheet || view.showMemberSheet || view.showError
+                                    || view.showRemoveConfirmation
+
+    Rectangle {
+        anchors.fill: parent
+        color: Theme.dark ? DashboardTheme.screenBackgroundDark : DashboardTheme.screenBackgroundLight
+    }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+        enabled: !root.covered
+
+        SheetBar {
+            Layout.fillWidth: true
+            z: 2
+            title: "Family"
+            leadingText: "Done"
+            onLeadingClicked: view.done()
+            BarSymbolButton {
+                objectName: "createInvitationButton"
+                anchors.right: parent.right
+                anchors.rightMargin: Theme.standardPadding
+                anchors.verticalCenter: parent.verticalCenter
+                visible: view.isPrimary
+                enabled: !view.isCreatingInvite
+                symbol: "person.badge.plus"
+                accessibleName: "Invite Family Member"
+                onClicked: view.createInvitation()
+            }
+        }
+
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            ColumnLayout {
+                objectName: "familyLoading"
+                anchors.centerIn: parent
+                visible: view.isLoading
+                spacing: Theme.standardPadding
+                LargeActivityIndicator { Layout.alignment: Qt.AlignHCenter; isAnimating: parent.visible }
+                Text {
+                    text: "Loading family..."
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.subheadlineSize
+                    color: Theme.secondaryText
+                }
+            }
+
+            ColumnLayout {
+                objectName: "familyErrorState"
+                anchors.centerIn: parent
+                visible: !view.isLoading && !view.hasFamilyResponse
+                spacing: Theme.sectionSpacing
+                SymbolIcon {
+                    Layout.alignment: Qt.AlignHCenter
+                    name: "person.3.fill"
+                    size: FamilyTheme.errorSymbolSize
+                    color: Colors.opacity(Colors.brandBlue, FamilyTheme.errorSymbolOpacity)
+                }
+                Text {
+                    Layout.alignment: Qt.AlignHCenter
+                    text: "Unable to load family"
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.headlineSize
+                    font.weight: Font.DemiBold
+                    color: Theme.primaryText
+                }
+                LinkButton {
+                    objectName: "tryAgainButton"
+                    Layout.alignment: Qt.AlignHCenter
+                    text: "Try Again"
+                    fontSize: Theme.bodySize
+                    fontWeight: Font.Normal
+                    onClicked: view.loadFamily()
+                }
+            }
+
+            Flickable {
+                id: scroller
+                objectName: "familyScroll"
+                anchors.fill: parent
+                visible: !view.isLoading && view.hasFamilyResponse
+                clip: true
+                contentWidth: width
+                contentHeight: content.implicitHeight + Theme.sectionSpacing
+                boundsBehavior: Flickable.DragOverBounds
+
+                AdaptiveContent {
+                    id: content
+                    width: scroller.width
+                    maxWidth: FamilyTheme.familyMaxWidth
+                    implicitHeight: column.implicitHeight
+                    ColumnLayout {
+                        id: column
+                        x: Theme.standardPadding
+                        width: parent.width - 2 * Theme.standardPadding
+                        spacing: Theme.standardPadding
+
+                        Card {
+                            objectName: "familyHeaderCard"
+                            Layout.fillWidth: true
+                            Layout.topMargin: Theme.labelSpacing
+                            visible: view.hasFamily
+                            shadowColor: Theme.dark ? "transparent" : Colors.cardShadow
+                            shadowRadius: FamilyTheme.headerShadowRadius
+                            shadowY: FamilyTheme.headerShadowY
+                            RowLayout {
+                                width: parent.width
+                                ColumnLayout {
+                                    Layout.fillWidth: true
+                                    spacing: FamilyTheme.headerLineSpacing
+                                    Text {
+                                        Layout.fillWidth: true
+                                        elide: Text.ElideRight
+                                        textFormat: Text.PlainText
+                                        text: view.familyName
+                                        font.family: Theme.fontFamily
+                                        font.pixelSize: Theme.title2Size
+                                        font.weight: Font.Bold
+                                        color: Theme.primaryText
+                                        Accessible.role: Accessible.Heading
+                                        Accessible.name: text
+                                    }
+                                    Text {
+                                        text: view.isPrimary ? "You are the primary parent" : "Family member"
+                                        font.family: Theme.fontFamily
+                                        font.pixelSize: Theme.captionSize
+                                        color: Theme.secondaryText
+                                    }
+                                }
+                                Rectangle {
+                                    implicitWidth: FamilyTheme.houseCircleSize
+                                    implicitHeight: FamilyTheme.houseCircleSize
+                                    radius: width / 2
+                                    color: Colors.opacity(Colors.brandBlue, Theme.tintFillOpacity)
+                                    SymbolIcon { anchors.centerIn: parent; name: "house.fill"; size: Theme.title2Size; color: Colors.brandBlue }
+                                }
+                            }
+                        }
+
+                        ColumnLayout {
+                            objectName: "membersSection"
+                            Layout.fillWidth: true
+                            spacing: Theme.labelSpacing
+                            Heading { text: "Family Members" }
+                            Repeater {
+                                model: view.members
+                                delegate: FamilyMemberRow {
+                                    required property var modelData
+                                    Layout.fillWidth: true
+                                    member: modelData
+                                    onClicked: view.selectMember(modelData.id)
+                                }
+                            }
+                        }
+                        ColumnLayout {
+                            objectName: "invitationsSection"
+                            Layout.fillWidth: true
+                            visible: view.pendingInvitations.length > 0
+                            spacing: Theme.labelSpacing
+                            Heading { text: "Pending Invitations" }
+                            Repeater {
+                                model: view.pendingInvitations
+                                delegate: FamilyInvitationRow {
+                                    required property var modelData
+                                    Layout.fillWidth: true
+                                    invitation: modelData
+                                    onCancelClicked: view.cancelInvitation(modelData.inviteCode)
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    SheetPresenter {
+        objectName: "inviteSheet"
+        presented: view.showInviteSheet
+        animated: root.animated
+        onDismissRequested: view.showInviteSheet = false
+        sheet: Component { InviteFamilyMemberSheet { model: view } }
+    }
+    SheetPresenter {
+        objectName: "memberSheet"
+        presented: view.showMemberSheet
+        animated: root.animated
+        onDismissRequested: view.showMemberSheet = false
+        sheet: Component { FamilyMemberSheet { model: view; animated: root.animated } }
+    }
+    ConfirmationAlert {
+        objectName: "removeConfirmation"
+        shown: view.showRemoveConfirmation
+        animated: root.animated
+        actionSheet: true
+        title: "Remove Family Member?"
+        message: "This will revoke their access to your family's devices."
+        confirmText: "Remove"
+        onConfirmed: view.removeMember()
+        onCancelled: view.cancelRemoval()
+    }
+    AlertBox {
+        objectName: "familyErrorAlert"
+        shown: view.showError
+        animated: root.animated
+        title: "Error"
+        message: view.errorMessage
+        onAccepted: view.showError = false
+    }
+    Keys.onEscapePressed: view.done()
+
+    component Heading: Text {
+        Layout.leftMargin: FamilyTheme.headingInset
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.headlineSize
+        font.weight: Font.DemiBold
+        color: Theme.primaryText
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
+    }
+}

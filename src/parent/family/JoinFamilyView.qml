@@ -1,0 +1,362 @@
+import QtQuick
+import QtQuick.Layouts
+import Norvanta
+
+// Joining a family: the invitation code, checked with the service, then the new parent's account.
+// The sheet of the sign-in screen; a successful join signs the parent in and closes it.
+FocusScope {
+    id: root
+    objectName: "joinFamilyView"
+    focus: true
+    property AuthState authState
+    property bool animated: true
+    readonly property alias model: view
+    signal dismissed()
+
+    JoinFamilyViewModel {
+        id: view
+        authState: root.authState
+        onDismissed: root.dismissed()
+    }
+    Component.onCompleted: view.appear()
+
+    readonly property color screenColor: Theme.dark ? DashboardTheme.screenBackgroundDark : DashboardTheme.screenBackgroundLight
+
+    Rectangle { anchors.fill: parent; color: root.screenColor }
+
+    ColumnLayout {
+        anchors.fill: parent
+        spacing: 0
+        enabled: !view.showError && !view.showScanner
+
+        SheetBar {
+            Layout.fillWidth: true
+            z: 2
+            title: "Join Family"
+            leadingText: "Cancel"
+            onLeadingClicked: view.dismiss()
+        }
+
+        Flickable {
+            id: scroller
+            objectName: "joinFamilyScroll"
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            clip: true
+            contentWidth: width
+            contentHeight: content.implicitHeight + 2 * Theme.standardPadding
+            boundsBehavior: Flickable.DragOverBounds
+
+            AdaptiveContent {
+                id: content
+                y: Theme.standardPadding
+                width: scroller.width
+                maxWidth: FamilyTheme.joinMaxWidth
+                implicitHeight: column.implicitHeight
+                ColumnLayout {
+                    id: column
+                    x: Theme.standardPadding
+                    width: parent.width - 2 * Theme.standardPadding
+                    spacing: Theme.sectionSpacing
+
+                    // Header
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        Layout.topMargin: Theme.standardPadding
+                        Layout.bottomMargin: Theme.standardPadding
+                        spacing: Theme.standardPadding
+                        Rectangle {
+                            Layout.alignment: Qt.AlignHCenter
+                            implicitWidth: FamilyTheme.headerCircleSize
+                            implicitHeight: FamilyTheme.headerCircleSize
+                            radius: width / 2
+                            color: Colors.opacity(Colors.brandBlue, Theme.tintFillOpacity)
+                            SymbolIcon {
+                                anchors.centerIn: parent
+                                name: "person.2.fill"
+                                size: FamilyTheme.headerSymbolSize
+                                color: Colors.brandBlue
+                            }
+                        }
+                        Text {
+                            Layout.alignment: Qt.AlignHCenter
+                            text: "Join a Family"
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Theme.title2Size
+                            font.weight: Font.Bold
+                            color: Theme.primaryText
+                            Accessible.role: Accessible.Heading
+                            Accessible.name: text
+                        }
+                        Text {
+                            Layout.fillWidth: true
+                            horizontalAlignment: Text.AlignHCenter
+                            wrapMode: Text.WordWrap
+                            text: "Enter an invite code or scan a QR code from the primary parent"
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Theme.subheadlineSize
+                            color: Theme.secondaryText
+                        }
+                    }
+
+                    // The invite code step
+                    Card {
+                        objectName: "inviteCodeCard"
+                        Layout.fillWidth: true
+                        visible: !view.isAccountStep
+                        shadowColor: "transparent"
+                        ColumnLayout {
+                            width: parent.width
+                            spacing: Theme.standardPadding
+                            ColumnLayout {
+                                Layout.fillWidth: true
+                                spacing: Theme.labelSpacing
+                                FieldLabel { text: "Invite Code" }
+                                DashboardTextField {
+                                    objectName: "inviteCodeField"
+                                    Layout.fillWidth: true
+                                    focus: true
+                                    accessibleName: "Invite Code"
+                                    placeholderText: "Enter 6-character code"
+                                    inputMethodHints: Qt.ImhUppercaseOnly | Qt.ImhNoPredictiveText
+                                    text: view.inviteCode
+                                    onTextEdited: view.inviteCode = text
+                                    onAccepted: view.validate()
+                                }
+                            }
+                            GradientButton {
+                                objectName: "validateCodeButton"
+                                Layout.fillWidth: true
+                                text: "Validate Code"
+                                filled: view.codeLongEnough
+                                enabled: view.codeLongEnough && !view.isValidating
+                                busy: view.isValidating
+                                onClicked: view.validate()
+                            }
+                            RowLayout {
+                                Layout.fillWidth: true
+                                spacing: Theme.labelSpacing
+                                Divider {}
+                                Text {
+                                    text: "or"
+                                    font.family: Theme.fontFamily
+                                    font.pixelSize: Theme.captionSize
+                                    color: Theme.secondaryText
+                                }
+                                Divider {}
+                            }
+                            TintedButton {
+                                objectName: "scanQRCodeButton"
+                                Layout.fillWidth: true
+                                symbol: "qrcode.viewfinder"
+                                text: "Scan QR Code"
+                                onClicked: view.showScanner = true
+                            }
+                            FamilyNotice {
+                                objectName: "invalidCodeCard"
+                                visible: view.showsInvalidCard
+                                tint: Colors.brandRed
+                                symbol: "exclamationmark.triangle.fill"
+                                text: view.invalidText
+                            }
+                        }
+                    }
+
+                    // The account step
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        visible: view.isAccountStep
+                        spacing: Theme.standardPadding
+
+                        Card {
+                            objectName: "validInvitationCard"
+                            Layout.fillWidth: true
+                            color: Colors.opacity(Colors.brandGreen, Theme.tintFillOpacity)
+                            shadowColor: "transparent"
+                            RowLayout {
+                                width: parent.width
+                                spacing: Theme.labelSpacing
+                                SymbolIcon {
+                                    name: "checkmark.circle.fill"
+                                    size: Theme.title2Size
+                                    color: Colors.brandGreen
+                                }
+                                ColumnLayout {
+                                    Layout.fillWidth: true
+                                    spacing: FamilyTheme.lineSpacing
+                                    Text {
+                                        text: "Valid Invitation"
+                                        font.family: Theme.fontFamily
+                                        font.pixelSize: Theme.headlineSize
+                                        font.weight: Font.DemiBold
+                                        color: Theme.primaryText
+                                    }
+                                    Text {
+                                        Layout.fillWidth: true
+                                        visible: view.hasFamilyName
+                                        wrapMode: Text.WordWrap
+                                        textFormat: Text.PlainText
+                                        text: "Join: " + view.familyName
+                                        font.family: Theme.fontFamily
+                                        font.pixelSize: Theme.subheadlineSize
+                                        color: Theme.secondaryText
+                                    }
+                                    Text {
+                                        Layout.fillWidth: true
+                                        visible: view.hasInvitedBy
+                                        wrapMode: Text.WordWrap
+                                        textFormat: Text.PlainText
+                                        text: "Invited by: " + view.invitedBy
+                                        font.family: Theme.fontFamily
+                                        font.pixelSize: Theme.captionSize
+                                        color: Theme.secondaryText
+                                    }
+                                }
+                                LinkButton {
+                                    objectName: "changeCodeButton"
+                                    text: "Change"
+                                    fontSize: Theme.captionSize
+                                    onClicked: view.change()
+                                }
+                            }
+                        }
+
+                        Card {
+                            objectName: "accountCard"
+                            Layout.fillWidth: true
+                            shadowColor: "transparent"
+                            ColumnLayout {
+                                width: parent.width
+                                spacing: Theme.standardPadding
+                                Text {
+                                    Layout.alignment: Qt.AlignHCenter
+                                    text: "Create Your Account"
+                                    font.family: Theme.fontFamily
+                                    font.pixelSize: Theme.headlineSize
+                                    font.weight: Font.DemiBold
+                                    color: Theme.primaryText
+                                    Accessible.role: Accessible.Heading
+                                    Accessible.name: text
+                                }
+                                Field {
+                                    label: "Your Name"
+                                    DashboardTextField {
+                                        objectName: "displayNameField"
+                                        Layout.fillWidth: true
+                                        accessibleName: "Your Name"
+                                        placeholderText: "How should we display you?"
+                                        text: view.displayName
+                                        onTextEdited: view.displayName = text
+                                    }
+                                }
+                                Field {
+                                    label: "Email"
+                                    DashboardTextField {
+                                        objectName: "emailField"
+                                        Layout.fillWidth: true
+                                        accessibleName: "Email"
+                                        placeholderText: "you@example.com"
+                                        inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
+                                        text: view.email
+                                        onTextEdited: view.email = text
+                                    }
+                                }
+                                Field {
+                                    label: "Password"
+                                    DashboardTextField {
+                                        objectName: "passwordField"
+                                        Layout.fillWidth: true
+                                        masked: true
+                                        accessibleName: "Password"
+                                        placeholderText: "At least 6 characters"
+                                        text: view.password
+                                        onTextEdited: view.password = text
+                                    }
+                                }
+                                Field {
+                                    label: "Confirm Password"
+                                    DashboardTextField {
+                                        objectName: "confirmPasswordField"
+                                        Layout.fillWidth: true
+                                        masked: true
+                                        accessibleName: "Confirm Password"
+                                        placeholderText: "Re-enter password"
+                                        text: view.confirmPassword
+                                        onTextEdited: view.confirmPassword = text
+                                        onAccepted: view.join()
+                                    }
+                                }
+                                RowLayout {
+                                    objectName: "passwordMatchRow"
+                                    visible: view.showsMatchRow
+                                    spacing: Theme.labelSpacing
+                                    readonly property color tint: view.passwordsMatch ? Colors.brandGreen : Colors.brandRed
+                                    SymbolIcon {
+                                        name: view.passwordsMatch ? "checkmark.circle.fill" : "xmark.circle.fill"
+                                        size: Theme.captionSize
+                                        color: parent.tint
+                                    }
+                                    Text {
+                                        text: view.passwordsMatch ? "Passwords match" : "Passwords don't match"
+                                        font.family: Theme.fontFamily
+                                        font.pixelSize: Theme.captionSize
+                                        color: parent.tint
+                                    }
+                                }
+                                GradientButton {
+                                    objectName: "joinFamilyButton"
+                                    Layout.fillWidth: true
+                                    text: "Join Family"
+                                    filled: view.canJoin
+                                    enabled: view.canJoin && !view.isJoining
+                                    busy: view.isJoining
+                                    onClicked: view.join()
+                                }
+                            }
+                        }
+                    }
+                    Item { Layout.preferredHeight: Theme.sectionSpacing }
+                }
+            }
+        }
+    }
+
+    SheetPresenter {
+        objectName: "scannerSheet"
+        presented: view.showScanner
+        animated: root.animated
+        onDismissRequested: view.showScanner = false
+        sheet: Component {
+            QRScannerView {
+                onScanned: (text) => view.handleScannedCode(text)
+                onCloseRequested: view.showScanner = false
+            }
+        }
+    }
+    AlertBox {
+        objectName: "joinErrorAlert"
+        shown: view.showError
+        animated: root.animated
+        title: "Error"
+        message: view.errorMessage
+        onAccepted: view.showError = false
+    }
+    Keys.onEscapePressed: view.dismiss()
+
+    component FieldLabel: Text {
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.captionSize
+        color: Theme.secondaryText
+    }
+    component Field: ColumnLayout {
+        property alias label: fieldLabel.text
+        Layout.fillWidth: true
+        spacing: Theme.labelSpacing
+        FieldLabel { id: fieldLabel }
+    }
+    component Divider: Rectangle {
+        Layout.fillWidth: true
+        implicitHeight: FamilyTheme.lineHeight
+        color: Colors.opacity(Theme.secondaryText, Theme.dividerOpacity)
+    }
+}
