@@ -1,5 +1,6 @@
 #include "parent/children/KeyedListModel.h"
 
+#include <iterator>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
@@ -58,18 +59,25 @@ void KeyedListModel::removeMissing(const std::vector<KeyedRow>& rows) {
 void KeyedListModel::replace(std::vector<KeyedRow> rows) {
     const int before = count();
     removeMissing(rows);
-    // Every key left in rows_ is also in `rows`. Walk the new order: a row already in place is
-    // updated, one further down is moved up, a new key is inserted.
+    std::unordered_set<std::string> present;
+    present.reserve(rows_.size());
+    for (const auto& row : rows_) present.insert(row.key);
+    // Every key left in rows_ is also in `rows`. Walk the new order: a run of new keys is inserted
+    // in one operation, a row already in place is updated, one further down is moved up.
     for (std::size_t i = 0; i < rows.size(); ++i) {
         const int at = static_cast<int>(i);
-        std::size_t found = i;
-        while (found < rows_.size() && rows_[found].key != rows[i].key) ++found;
-        if (found == rows_.size()) {
-            beginInsertRows({}, at, at);
-            rows_.insert(rows_.begin() + at, std::move(rows[i]));
+        if (!present.contains(rows[i].key)) {
+            std::size_t end = i + 1;
+            while (end < rows.size() && !present.contains(rows[end].key)) ++end;
+            beginInsertRows({}, at, static_cast<int>(end) - 1);
+            rows_.insert(rows_.begin() + at, std::make_move_iterator(rows.begin() + at),
+                         std::make_move_iterator(rows.begin() + static_cast<std::ptrdiff_t>(end)));
             endInsertRows();
+            i = end - 1;
             continue;
         }
+        std::size_t found = i;
+        while (rows_[found].key != rows[i].key) ++found;
         if (found != i) {
             beginMoveRows({}, static_cast<int>(found), static_cast<int>(found), {}, at);
             auto moved = std::move(rows_[found]);

@@ -130,6 +130,17 @@ TEST_F(ActivityListModelTest, TheAllowedMarkFollowsTheAllowedListWithoutLetterCa
     EXPECT_FALSE(isDomainInList({"www.a.com", " a.com"}, "a.com")) << "whole texts, no trimming";
 }
 
+TEST_F(ActivityListModelTest, NewSitesSideBySideArriveInOneInsertion) {
+    apply(logJson(1, "a.com", false));
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
+    apply(logJson(4, "d.com", false) + "," + logJson(3, "c.com", false) + "," + logJson(2, "b.com", false) + "," +
+          logJson(1, "a.com", false));
+    ASSERT_EQ(inserted.count(), 1);
+    EXPECT_EQ(inserted.at(0).at(1).toInt(), 0);
+    EXPECT_EQ(inserted.at(0).at(2).toInt(), 2);
+    EXPECT_EQ(domains(), (std::vector<QString>{"d.com", "c.com", "b.com", "a.com"}));
+}
+
 TEST_F(ActivityListModelTest, AnEmptyBatchRemovesEveryRow) {
     apply(logJson(1, "a.com", false) + "," + logJson(2, "b.com", false));
     QSignalSpy count(&model, &KeyedListModel::countChanged);
