@@ -5,6 +5,9 @@
 #include "platform/DefaultsStore.h"
 
 #include <chrono>
+#include <functional>
+#include <utility>
+#include <vector>
 
 namespace norvanta::app {
 
@@ -25,32 +28,39 @@ QDateTime currentDate() {
                                           Qt::UTC);
 }
 
+// Qt runs an observer inside the emit, so a change announced while the others are still to be
+// made shows the observer half a state: the root builds the home screen on isEnrolled, and that
+// screen's start sequence checks in with the identifier and the API base it reads at once. The
+// operations that change several values therefore make every change, in memory and in the
+// defaults store, before they announce any; the announcements then follow in the order of the
+// changes.
+class HeldChanges {
+public:
+    using Change = void (ChildAppState::*)();
+
+    explicit HeldChanges(ChildAppState* owner) : owner_(owner) {}
+
+    template <class Member, class Value>
+    void assign(Member& member, Value&& value, Change change) {
+        assignProperty(owner_, member, std::forward<Value>(value),
+                       [this, change](ChildAppState*) { pending_.push_back(change); });
+    }
+
+    void announce() {
+        for (const Change change : std::exchange(pending_, {})) std::invoke(change, owner_);
+    }
+
+private:
+    ChildAppState* owner_;
+    std::vector<Change> pending_;
+};
+
 }  // namespace
 
 ChildAppState::ChildAppState(QObject* parent) : QObject(parent) { loadState(); }
 
-void ChildAppState::setIsEnrolled(bool enrolled) {
-    assignProperty(this, isEnrolled_, enrolled, &ChildAppState::isEnrolledChanged);
-}
-
-void ChildAppState::setDeviceID(const QString& id) {
-    assignProperty(this, deviceID_, id, &ChildAppState::deviceIDChanged);
-}
-
-void ChildAppState::setDohEndpoint(const QString& endpoint) {
-    assignProperty(this, dohEndpoint_, endpoint, &ChildAppState::dohEndpointChanged);
-}
-
-void ChildAppState::setDohBaseUrl(const QString& url) {
-    assignProperty(this, dohBaseUrl_, url, &ChildAppState::dohBaseUrlChanged);
-}
-
 void ChildAppState::setIsConnectedToServer(bool connected) {
     assignProperty(this, isConnectedToServer_, connected, &ChildAppState::isConnectedToServerChanged);
-}
-
-void ChildAppState::setLastCheckinTime(const QDateTime& time) {
-    assignProperty(this, lastCheckinTime_, time, &ChildAppState::lastCheckinTimeChanged);
 }
 
 void ChildAppState::setIsDohConfigured(bool configured) {
@@ -62,58 +72,66 @@ void ChildAppState::setDohConfigWarning(const QString& warning) {
 }
 
 void ChildAppState::loadState() {
-    setIsEnrolled(platform::defaults().boolValue(isEnrolledKey));
-    setDeviceID(storedText(deviceIDKey));
-    setDohEndpoint(storedText(dohEndpointKey));
-    setDohBaseUrl(storedText(dohBaseUrlKey));
+    HeldChanges changes(this);
+    changes.assign(isEnrolled_, platform::defaults().boolValue(isEnrolledKey), &ChildAppState::isEnrolledChanged);
+    changes.assign(deviceID_, storedText(deviceIDKey), &ChildAppState::deviceIDChanged);
+    changes.assign(dohEndpoint_, storedText(dohEndpointKey), &ChildAppState::dohEndpointChanged);
+    changes.assign(dohBaseUrl_, storedText(dohBaseUrlKey), &ChildAppState::dohBaseUrlChanged);
+    changes.announce();
 }
 
 void ChildAppState::saveEnrollment(const QString& deviceId, const QString& dohEndpoint,
                                    const std::optional<QString>& dohBaseUrl, const std::optional<QString>& apiBaseUrl) {
-    setDeviceID(deviceId);
-    setDohEndpoint(dohEndpoint);
-    setIsEnrolled(true);
+    HeldChanges changes(this);
+    changes.assign(deviceID_, deviceId, &ChildAppState::deviceIDChanged);
+    changes.assign(dohEndpoint_, dohEndpoint, &ChildAppState::dohEndpointChanged);
+    changes.assign(isEnrolled_, true, &ChildAppState::isEnrolledChanged);
 
     platform::defaults().set(isEnrolledKey, true);
     store(deviceIDKey, deviceId);
     store(dohEndpointKey, dohEndpoint);
 
     if (dohBaseUrl) {
-        setDohBaseUrl(*dohBaseUrl);
+        changes.assign(dohBaseUrl_, *dohBaseUrl, &ChildAppState::dohBaseUrlChanged);
         store(dohBaseUrlKey, *dohBaseUrl);
     }
     if (apiBaseUrl) store(apiURLKey, *apiBaseUrl);
+    changes.announce();
 }
 
 void ChildAppState::updateDohConfig(const std::optional<QString>& dohEndpoint,
                                     const std::optional<QString>& dohBaseUrl) {
+    HeldChanges changes(this);
     if (dohEndpoint) {
-        setDohEndpoint(*dohEndpoint);
+        changes.assign(dohEndpoint_, *dohEndpoint, &ChildAppState::dohEndpointChanged);
         store(dohEndpointKey, *dohEndpoint);
     }
     if (dohBaseUrl) {
-        setDohBaseUrl(*dohBaseUrl);
+        changes.assign(dohBaseUrl_, *dohBaseUrl, &ChildAppState::dohBaseUrlChanged);
         store(dohBaseUrlKey, *dohBaseUrl);
     }
-    setIsConnectedToServer(true);
-    setLastCheckinTime(currentDate());
+    changes.assign(isConnectedToServer_, true, &ChildAppState::isConnectedToServerChanged);
+    changes.assign(lastCheckinTime_, currentDate(), &ChildAppState::lastCheckinTimeChanged);
+    changes.announce();
 }
 
 void ChildAppState::reset() {
-    setIsEnrolled(false);
-    setDeviceID({});
-    setDohEndpoint({});
-    setDohBaseUrl({});
-    setIsConnectedToServer(false);
-    setLastCheckinTime({});
-    setIsDohConfigured(false);
-    setDohConfigWarning({});
+    HeldChanges changes(this);
+    changes.assign(isEnrolled_, false, &ChildAppState::isEnrolledChanged);
+    changes.assign(deviceID_, QString(), &ChildAppState::deviceIDChanged);
+    changes.assign(dohEndpoint_, QString(), &ChildAppState::dohEndpointChanged);
+    changes.assign(dohBaseUrl_, QString(), &ChildAppState::dohBaseUrlChanged);
+    changes.assign(isConnectedToServer_, false, &ChildAppState::isConnectedToServerChanged);
+    changes.assign(lastCheckinTime_, QDateTime(), &ChildAppState::lastCheckinTimeChanged);
+    changes.assign(isDohConfigured_, false, &ChildAppState::isDohConfiguredChanged);
+    changes.assign(dohConfigWarning_, QString(), &ChildAppState::dohConfigWarningChanged);
 
     auto& store = platform::defaults();
     store.remove(isEnrolledKey);
     store.remove(deviceIDKey);
     store.remove(dohEndpointKey);
     store.remove(dohBaseUrlKey);
+    changes.announce();
 }
 
 }  // namespace norvanta::app

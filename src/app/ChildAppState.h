@@ -73,12 +73,6 @@ signals:
     void dohConfigWarningChanged();
 
 private:
-    void setIsEnrolled(bool enrolled);
-    void setDeviceID(const QString& id);
-    void setDohEndpoint(const QString& endpoint);
-    void setDohBaseUrl(const QString& url);
-    void setLastCheckinTime(const QDateTime& time);
-
     bool isEnrolled_ = false;
     QString deviceID_;
     QString dohEndpoint_;

@@ -7,12 +7,51 @@
 #include <QSignalSpy>
 
 #include <chrono>
+#include <functional>
+#include <string>
+#include <vector>
 
 namespace norvanta::app {
 namespace {
 
 class ChildAppStateTest : public test::DefaultsFixture {
 protected:
+    // The whole state as an observer can read it: the published fields and the stored values.
+    std::string snapshot(const ChildAppState& state) const {
+        const auto stored = [&](const char* key) { return store.string(key).value_or("<none>"); };
+        const auto storedEnrolled = store.boolean(ChildAppState::isEnrolledKey);
+        return std::string(state.isEnrolled() ? "enrolled" : "not enrolled") + " id=" + state.deviceID().toStdString() +
+               " endpoint=" + state.dohEndpoint().toStdString() + " base=" + state.dohBaseUrl().toStdString() +
+               (state.isConnectedToServer() ? " connected" : " offline") +
+               (state.lastCheckinTime().isValid() ? " checked-in" : " never-checked-in") +
+               (state.isDohConfigured() ? " protected" : " unprotected") +
+               " warning=" + state.dohConfigWarning().toStdString() +
+               " | stored enrolled=" + (storedEnrolled ? (*storedEnrolled ? "true" : "false") : "<none>") +
+               " id=" + stored(ChildAppState::deviceIDKey) + " endpoint=" + stored(ChildAppState::dohEndpointKey) +
+               " base=" + stored(ChildAppState::dohBaseUrlKey) + " api=" + stored(ChildAppState::apiURLKey);
+    }
+
+    // Runs `operation` with an observer on every change signal; returns what each observer found,
+    // in the order the changes reached them.
+    std::vector<std::pair<std::string, std::string>> seenByObservers(ChildAppState& state,
+                                                                     const std::function<void()>& operation) {
+        std::vector<std::pair<std::string, std::string>> seen;
+        const auto watch = [&](const char* name, void (ChildAppState::*signal)()) {
+            QObject::connect(&state, signal, &state, [&, name] { seen.emplace_back(name, snapshot(state)); });
+        };
+        watch("isEnrolled", &ChildAppState::isEnrolledChanged);
+        watch("deviceID", &ChildAppState::deviceIDChanged);
+        watch("dohEndpoint", &ChildAppState::dohEndpointChanged);
+        watch("dohBaseUrl", &ChildAppState::dohBaseUrlChanged);
+        watch("isConnectedToServer", &ChildAppState::isConnectedToServerChanged);
+        watch("lastCheckinTime", &ChildAppState::lastCheckinTimeChanged);
+        watch("isDohConfigured", &ChildAppState::isDohConfiguredChanged);
+        watch("dohConfigWarning", &ChildAppState::dohConfigWarningChanged);
+        operation();
+        QObject::disconnect(&state, nullptr, &state, nullptr);
+        return seen;
+    }
+
     platform::TestRunLoop loop;  // fixes "now" for the check-in time
 };
 
@@ -80,6 +119,52 @@ TEST_F(ChildAppStateTest, SavingAnEnrolmentStoresItUnderItsKeysInOrder) {
     EXPECT_TRUE(restarted.isEnrolled());
     EXPECT_EQ(restarted.deviceID(), "dev-1");
     EXPECT_EQ(restarted.dohBaseUrl(), "https://doh.example");
+}
+
+// The root builds the home screen inside the isEnrolled announcement, and that screen checks in
+// at once: by then the identifier, the endpoints and the API base must be set and stored. Likewise
+// the enrolment screen that a reset builds must find nothing of the old enrolment.
+TEST_F(ChildAppStateTest, EveryChangeIsAnnouncedOnlyOnceTheWholeStateIsSetAndStored) {
+    ChildAppState state;
+    const auto enrolled = seenByObservers(state, [&] {
+        state.saveEnrollment("dev-7", "https://doh/7", QString("https://base/7"), QString("https://api/7"));
+    });
+    const std::string afterEnrolment = snapshot(state);
+    EXPECT_EQ(afterEnrolment,
+              "enrolled id=dev-7 endpoint=https://doh/7 base=https://base/7 offline never-checked-in unprotected "
+              "warning= | stored enrolled=true id=dev-7 endpoint=https://doh/7 base=https://base/7 api=https://api/7");
+    EXPECT_EQ(enrolled, (std::vector<std::pair<std::string, std::string>>{{"deviceID", afterEnrolment},
+                                                                          {"dohEndpoint", afterEnrolment},
+                                                                          {"isEnrolled", afterEnrolment},
+                                                                          {"dohBaseUrl", afterEnrolment}}));
+
+    loop.advance(platform::Seconds(60));
+    const auto checkedIn =
+        seenByObservers(state, [&] { state.updateDohConfig(QString("https://doh/8"), QString("https://base/8")); });
+    const std::string afterCheckin = snapshot(state);
+    EXPECT_EQ(afterCheckin,
+              "enrolled id=dev-7 endpoint=https://doh/8 base=https://base/8 connected checked-in unprotected "
+              "warning= | stored enrolled=true id=dev-7 endpoint=https://doh/8 base=https://base/8 api=https://api/7");
+    EXPECT_EQ(checkedIn, (std::vector<std::pair<std::string, std::string>>{{"dohEndpoint", afterCheckin},
+                                                                           {"dohBaseUrl", afterCheckin},
+                                                                           {"isConnectedToServer", afterCheckin},
+                                                                           {"lastCheckinTime", afterCheckin}}));
+
+    state.setIsDohConfigured(true);
+    state.setDohConfigWarning("warning");
+    const auto reset = seenByObservers(state, [&] { state.reset(); });
+    const std::string afterReset = snapshot(state);
+    EXPECT_EQ(afterReset,
+              "not enrolled id= endpoint= base= offline never-checked-in unprotected warning= | stored "
+              "enrolled=<none> id=<none> endpoint=<none> base=<none> api=https://api/7");
+    const std::vector<std::string> announced{
+        "isEnrolled",          "deviceID",        "dohEndpoint",     "dohBaseUrl",
+        "isConnectedToServer", "lastCheckinTime", "isDohConfigured", "dohConfigWarning"};
+    ASSERT_EQ(reset.size(), announced.size());
+    for (std::size_t i = 0; i < announced.size(); ++i) {
+        EXPECT_EQ(reset[i].first, announced[i]);
+        EXPECT_EQ(reset[i].second, afterReset) << "seen by the observer of " << announced[i];
+    }
 }
 
 TEST_F(ChildAppStateTest, AbsentBaseUrlsLeaveTheEarlierValuesInPlace) {
