@@ -22,6 +22,7 @@ std::optional<QString> optionalText(const std::optional<std::string>& value) {
 }
 
 std::atomic<std::uint64_t> nextGeneration{1};
+std::atomic<int> workersInProcess{0};
 
 }  // namespace
 
@@ -36,6 +37,8 @@ QString ChildEnrollmentView::currentDeviceName() {
     const QString named = qEnvironmentVariable("NORVANTA_DEVICE_NAME");
     return named.isEmpty() ? QSysInfo::machineHostName() : named;
 }
+
+int ChildEnrollmentView::runningWorkers() { return workersInProcess.load(); }
 
 std::string ChildEnrollmentView::qrPayload(const records::QRCodeData& data) { return records::write(data); }
 
@@ -81,6 +84,7 @@ void ChildEnrollmentView::startPolling() {
     const QPointer<ChildEnrollmentView> self(this);
     client::NetworkService* network = &app::networkService();
     poll->workers.fetch_add(1);
+    workersInProcess.fetch_add(1);
     platform::globalQueue().async([poll, self, network, generation] {
         const auto current = [&] { return poll->generation.load() == generation; };
         const auto toMain = [self, generation](std::function<void(ChildEnrollmentView&)> step) {
@@ -115,6 +119,8 @@ void ChildEnrollmentView::startPolling() {
         }
         toMain([](ChildEnrollmentView& view) { view.pollingEnded(); });
         poll->workers.fetch_sub(1);
+        // Last: nothing below this line may touch the main queue or the client.
+        workersInProcess.fetch_sub(1);
     });
 }
 

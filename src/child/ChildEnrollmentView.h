@@ -59,6 +59,10 @@ public:
     QString qrCodeData() const { return qrCodeData_; }
     // Whether a polling worker is still running (it ends on its own after a cancel).
     bool hasRunningWorker() const { return poll_->workers.load() > 0; }
+    // Polling workers still running in the process, those of destroyed screens included: a worker
+    // outlives its screen until it next looks at its run, and until it has ended it may still post
+    // to the main queue and call the client. Whoever takes those away waits for this to reach 0.
+    static int runningWorkers();
 
     Q_INVOKABLE void startEnrollment();
     void startPolling();

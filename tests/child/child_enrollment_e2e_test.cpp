@@ -36,9 +36,8 @@ protected:
     ~ChildEnrollmentEndToEnd() override {
         ui.close();
         application.reset();
-        // A polling worker still asleep wakes, finds its run over and ends.
-        for (int i = 0; i < 3 && loop.sleepingCount() > 0; ++i) loop.advance(platform::Seconds(5));
-        loop.runUntil([&] { return loop.sleepingCount() == 0; }, std::chrono::milliseconds(2000));
+        // A polling worker wakes, finds its run over and ends before the client it calls goes.
+        letPollingWorkersEnd(loop);
         service->stopTimers();
         app::installNetworkService(nullptr);
         client.reset();

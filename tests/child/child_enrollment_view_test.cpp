@@ -21,11 +21,7 @@ protected:
     ~ChildEnrollmentViewTest() override {
         // Let every polling worker finish before the loop it sleeps on goes away.
         view->cancelEnrollment();
-        for (int i = 0; i < 3 && view->hasRunningWorker(); ++i) {
-            loop.advance(platform::Seconds(5));
-            loop.runUntil([&] { return !view->hasRunningWorker(); }, std::chrono::milliseconds(2000));
-        }
-        loop.runPending();
+        letPollingWorkersEnd(loop);
     }
 
     void startAndShowCode(std::size_t initIndex = 0, const char* answer = initAnswer) {

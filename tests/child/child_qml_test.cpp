@@ -9,13 +9,11 @@ using app::test::QmlHarness;
 class ChildQmlTest : public ChildServicesTest {
 protected:
     ~ChildQmlTest() override {
+        // Destroying the screen ends its worker's run, but the worker itself ends only when it
+        // next looks; it must have gone before the loop and the client it uses do.
         harness.reset();
-        for (int i = 0; i < 3 && workerRunning(); ++i) {
-            loop.advance(platform::Seconds(5));
-            loop.runUntil([&] { return !workerRunning(); }, std::chrono::milliseconds(2000));
-        }
+        letPollingWorkersEnd(loop);
     }
-    bool workerRunning() { return loop.sleepingCount() > 0; }
     bool showChildBranch() {
         return harness->show("ChildContentView", "",
                              {{"childAppState", QVariant::fromValue(static_cast<QObject*>(&state))}});
