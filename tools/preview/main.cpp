@@ -24,10 +24,12 @@
 #include "app/KeychainService.h"
 #include "app/QmlModule.h"
 #include "app/RoleManager.h"
+#include "client/HttpTransport.h"
 #include "platform/Biometrics.h"
 #include "platform/DefaultsStore.h"
 #include "platform/Dispatch.h"
 #include "platform/Keychain.h"
+#include "platform/VpnPreferences.h"
 #include "platform/qt/QtMainRunLoop.h"
 
 #include <QColor>
@@ -367,11 +369,14 @@ int main(int argc, char* argv[]) {
     // Lives for the process, as in the application (work posted late is never run).
     norvanta::platform::installMainRunLoop(new norvanta::platform::QtMainRunLoop);
     // A preview shows a screen as a fresh installation would: it neither reads nor writes the
-    // user's stored settings or keychain. These live for the process (never destroyed): a request
+    // user's stored settings, keychain or saved VPN configurations (a child screen reaches those
+    // through the shared VPN manager). These live for the process (never destroyed): a request
     // still under way at exit may reach them from the client's thread.
     auto* defaults = new norvanta::platform::MemoryDefaultsStore;
     norvanta::platform::installDefaults(defaults);
     norvanta::platform::installKeychain(new norvanta::platform::MemoryKeychain);
+    norvanta::platform::installVPNPreferences(
+        new norvanta::platform::VPNPreferences(*new norvanta::platform::MemoryDefaultsStore));
     if (world->biometry) {
         auto* biometrics = new norvanta::platform::ScriptedBiometrics;
         biometrics->setCanEvaluate(true);
@@ -418,12 +423,9 @@ int main(int argc, char* argv[]) {
         printLine(QStringLiteral("rendered with %1 QML warning(s)").arg(warnings));
         status = 3;
     }
-    if (world->silentService) {
-        // The request to the silent server is still under way on the client's thread, and the
-        // client has no way to stop it: leave without tearing down the libraries it is using.
-        std::fflush(stdout);
-        std::fflush(stderr);
-        std::_Exit(status);
-    }
+    // A request may still be under way (to the silent server, say): cancel and answer it now, as
+    // the application does when it quits, so that no client thread is inside the network and TLS
+    // libraries while the process tears them down.
+    norvanta::client::HttpTransport::shutdownAll();
     return status;
 }
