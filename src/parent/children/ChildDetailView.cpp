@@ -6,6 +6,7 @@
 #include "parent/dashboard/ChildAvatarView.h"
 #include "parent/dashboard/ChildDashboardCard.h"
 #include "parent/dashboard/DeviceListView.h"
+#include "platform/Haptics.h"
 #include "platform/Log.h"
 
 #include <algorithm>
@@ -378,7 +379,7 @@ void ChildDetailView::allowDomainFromLog(const QString& baseDomain) {
     sendDomain(&client::NetworkService::allowChildDomain, baseDomain.toStdString(),
                [](ChildDetailView& self, const auto& policy) {
                    self.setAllowedDomains(policy.allowedDomains);
-                   emit self.successHaptic();
+                   platform::haptics().notificationOccurred(platform::NotificationFeedback::success);
                });
 }
 
@@ -386,7 +387,7 @@ void ChildDetailView::blockDomainFromLog(const QString& baseDomain) {
     sendDomain(&client::NetworkService::blockChildDomain, baseDomain.toStdString(),
                [](ChildDetailView& self, const auto& policy) {
                    self.setBlockedDomains(policy.blockedDomains);
-                   emit self.successHaptic();
+                   platform::haptics().notificationOccurred(platform::NotificationFeedback::success);
                });
 }
 

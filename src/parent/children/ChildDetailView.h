@@ -233,8 +233,6 @@ signals:
     void unlinkMessageChanged();
     // The screen is to close.
     void dismissRequested();
-    // The platform's success notification haptic.
-    void successHaptic();
 
 private:
     struct ListState {

@@ -4,6 +4,7 @@
 
 #include "ChildrenTestSupport.h"
 #include "parent/children/ChildDetailView.h"
+#include "platform/Haptics.h"
 
 #include <QSignalSpy>
 
@@ -14,8 +15,14 @@ using Tab = ChildDetailView::Tab;
 
 class PolicyTest : public ChildScreenTest {
 protected:
-    PolicyTest() { view.setChild(readJson<records::ChildProfileWithDevices>(childJson(""))); }
-    ~PolicyTest() override { view.stopAllTimers(); }
+    PolicyTest() {
+        platform::installHaptics(&haptics);
+        view.setChild(readJson<records::ChildProfileWithDevices>(childJson("")));
+    }
+    ~PolicyTest() override {
+        view.stopAllTimers();
+        platform::installHaptics(nullptr);
+    }
 
     void load(const std::string& policy) {
         view.loadChild();
@@ -27,6 +34,10 @@ protected:
         loop.runPending();
     }
 
+    using Played = std::vector<platform::NotificationFeedback>;
+    static constexpr auto success = platform::NotificationFeedback::success;
+
+    platform::RecordingHaptics haptics;
     ChildDetailView view;
 };
 
@@ -141,6 +152,7 @@ TEST_F(PolicyTest, AddingABlockedDomainReplacesOnlyTheBlockedList) {
     EXPECT_EQ(view.blockedDomains(), (std::vector<std::string>{"old.com", "new.com"}));
     EXPECT_EQ(view.allowedDomains(), (std::vector<std::string>{"keep.org"}));
     EXPECT_EQ(view.newBlockedDomain(), "");
+    EXPECT_TRUE(haptics.played().empty()) << "a typed domain plays no haptic";
 }
 
 TEST_F(PolicyTest, AFailedAddKeepsTheTextAndTheList) {
@@ -156,27 +168,31 @@ TEST_F(PolicyTest, AFailedAddKeepsTheTextAndTheList) {
 
 TEST_F(PolicyTest, AllowingFromARowSkipsADomainAlreadyAllowedInAnyCase) {
     load(policyJson(false, "blacklist", "", R"("YouTube.com")"));
-    QSignalSpy haptic(&view, &ChildDetailView::successHaptic);
     view.allowDomainFromLog(QStringLiteral("youtube.com"));
     EXPECT_EQ(client.count("allowChildDomain"), 0u);
+    EXPECT_TRUE(haptics.played().empty()) << "nothing sent, nothing played";
     view.allowDomainFromLog(QStringLiteral("tiktok.com"));
-    ASSERT_EQ(client.count("allowChildDomain"), 1u);
+    client.policy.fail(client::NetworkError::forbidden());
+    loop.runPending();
+    EXPECT_TRUE(haptics.played().empty()) << "none on failure";
+    view.allowDomainFromLog(QStringLiteral("tiktok.com"));
+    ASSERT_EQ(client.count("allowChildDomain"), 2u);
+    EXPECT_TRUE(haptics.played().empty()) << "not before the answer";
     answerPolicy("", R"("YouTube.com","tiktok.com")");
-    EXPECT_EQ(haptic.count(), 1);
+    EXPECT_EQ(haptics.played(), Played{success});
     EXPECT_TRUE(view.isDomainAllowed(QStringLiteral("TIKTOK.COM")));
 }
 
 TEST_F(PolicyTest, BlockingFromARowSendsEvenWhenAlreadyBlockedAndPlaysTheHapticOnSuccessOnly) {
     load(policyJson(false, "blacklist", R"("tiktok.com")", ""));
-    QSignalSpy haptic(&view, &ChildDetailView::successHaptic);
     view.blockDomainFromLog(QStringLiteral("tiktok.com"));
     client.policy.fail(client::NetworkError::notFound());
     loop.runPending();
-    EXPECT_EQ(haptic.count(), 0);
+    EXPECT_TRUE(haptics.played().empty());
     view.blockDomainFromLog(QStringLiteral("tiktok.com"));
     answerPolicy(R"("tiktok.com")", "");
     EXPECT_EQ(client.count("blockChildDomain"), 2u);
-    EXPECT_EQ(haptic.count(), 1);
+    EXPECT_EQ(haptics.played(), Played{success});
 }
 
 TEST_F(PolicyTest, RemovingSendsTheEntryAsListedAndTheListFollowsTheAnswer) {
@@ -191,6 +207,7 @@ TEST_F(PolicyTest, RemovingSendsTheEntryAsListedAndTheListFollowsTheAnswer) {
     answerPolicy("", "");
     EXPECT_TRUE(view.allowedDomains().empty());
     EXPECT_EQ(view.allowedDomainRows()->count(), 0);
+    EXPECT_TRUE(haptics.played().empty()) << "removing plays no haptic";
 }
 
 TEST_F(PolicyTest, ANewAllowedListMarksTheActivityRowsAsAllowed) {
