@@ -47,7 +47,8 @@ Pressable {
                 spacing: Theme.labelSpacing
                 Text {
                     objectName: "memberName"
-                    Layout.maximumWidth: row.width - FamilyTheme.memberAvatarSize - 3 * Theme.standardPadding
+                    Layout.minimumWidth: 0
+                    Layout.preferredWidth: Math.ceil(implicitWidth)
                     elide: Text.ElideRight
                     textFormat: Text.PlainText
                     text: root.member.displayName || ""

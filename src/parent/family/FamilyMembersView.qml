@@ -171,6 +171,7 @@ FocusScope {
                                 model: view.members
                                 delegate: FamilyMemberRow {
                                     required property var modelData
+                                    objectName: "memberRow_" + modelData.id
                                     Layout.fillWidth: true
                                     member: modelData
                                     onClicked: view.selectMember(modelData.id)

@@ -304,7 +304,7 @@ FocusScope {
                                     }
                                 }
                                 GradientButton {
-                                    objectName: "joinFamilyButton"
+                                    objectName: "joinButton"
                                     Layout.fillWidth: true
                                     text: "Join Family"
                                     filled: view.canJoin
