@@ -117,6 +117,8 @@ QString Symbols::fontFamily() {
 }
 
 QString Symbols::glyph(const QString& name) const {
+    // Controls with an optional symbol pass an empty name when they have none.
+    if (name.isEmpty()) return {};
     const std::string key = name.toStdString();
     if (const auto entry = symbolGlyph(key)) {
         const char32_t codePoint = entry->codePoint;

@@ -37,7 +37,7 @@ public:
 
     // Loads the font on first use; empty when the font is missing from the resources.
     static QString fontFamily();
-    // Empty for a name the table does not know (logged once per name).
+    // Empty for an empty name, and for a name the table does not know (logged once per name).
     Q_INVOKABLE QString glyph(const QString& name) const;
     Q_INVOKABLE int rotation(const QString& name) const;
 };

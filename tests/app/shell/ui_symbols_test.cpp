@@ -1,5 +1,6 @@
 #include "app/ui/Motion.h"
 #include "app/ui/Symbols.h"
+#include "platform/Log.h"
 
 #include <QDirIterator>
 #include <QFile>
@@ -80,6 +81,21 @@ TEST(Symbols, AnUnknownNameDrawsNothing) {
     EXPECT_TRUE(symbols.glyph(QStringLiteral("no.such.symbol")).isEmpty());
     EXPECT_EQ(symbols.glyph(QStringLiteral("globe")), QString(QChar(0xe894)));
     EXPECT_EQ(symbols.rotation(QStringLiteral("chevron.right.circle.fill")), -90);
+}
+
+// Controls whose symbol is optional ask for the empty name when they have none: that is no fault
+// to log, while a misspelt name is, once.
+TEST(Symbols, AnEmptyNameDrawsNothingSilentlyWhileAnUnknownOneIsLoggedOnce) {
+    Symbols symbols;
+    platform::LogCapture log;
+    EXPECT_TRUE(symbols.glyph(QString()).isEmpty());
+    EXPECT_TRUE(symbols.glyph(QStringLiteral("")).isEmpty());
+    EXPECT_EQ(symbols.rotation(QString()), 0);
+    EXPECT_TRUE(log.lines().empty()) << log.lines().front();
+    EXPECT_TRUE(symbols.glyph(QStringLiteral("misspelt.symbol")).isEmpty());
+    EXPECT_TRUE(symbols.glyph(QStringLiteral("misspelt.symbol")).isEmpty());
+    EXPECT_EQ(log.lines().size(), 1u);
+    EXPECT_TRUE(log.contains("no glyph for symbol: misspelt.symbol"));
 }
 
 TEST(Motion, ASpringCurveSettlesAtItsTargetWithTheOvershootOfItsDamping) {
