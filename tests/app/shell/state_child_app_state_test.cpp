@@ -31,10 +31,11 @@ protected:
                " base=" + stored(ChildAppState::dohBaseUrlKey) + " api=" + stored(ChildAppState::apiURLKey);
     }
 
-    // Runs `operation` with an observer on every change signal; returns what each observer found,
-    // in the order the changes reached them.
-    std::vector<std::pair<std::string, std::string>> seenByObservers(ChildAppState& state,
-                                                                     const std::function<void()>& operation) {
+    // Runs `operation` with an observer on every change signal, and expects that the changes in
+    // `announced` reached their observers in that order, each when the state already read `whole`
+    // (as snapshot() writes it), and that the state reads so afterwards.
+    void expectEachObserverSawTheWholeState(ChildAppState& state, const std::function<void()>& operation,
+                                            const std::vector<std::string>& announced, const std::string& whole) {
         std::vector<std::pair<std::string, std::string>> seen;
         const auto watch = [&](const char* name, void (ChildAppState::*signal)()) {
             QObject::connect(&state, signal, &state, [&, name] { seen.emplace_back(name, snapshot(state)); });
@@ -49,7 +50,11 @@ protected:
         watch("dohConfigWarning", &ChildAppState::dohConfigWarningChanged);
         operation();
         QObject::disconnect(&state, nullptr, &state, nullptr);
-        return seen;
+
+        EXPECT_EQ(snapshot(state), whole);
+        std::vector<std::pair<std::string, std::string>> expected;
+        for (const std::string& name : announced) expected.emplace_back(name, whole);
+        EXPECT_EQ(seen, expected);
     }
 
     platform::TestRunLoop loop;  // fixes "now" for the check-in time
@@ -126,45 +131,28 @@ TEST_F(ChildAppStateTest, SavingAnEnrolmentStoresItUnderItsKeysInOrder) {
 // the enrolment screen that a reset builds must find nothing of the old enrolment.
 TEST_F(ChildAppStateTest, EveryChangeIsAnnouncedOnlyOnceTheWholeStateIsSetAndStored) {
     ChildAppState state;
-    const auto enrolled = seenByObservers(state, [&] {
-        state.saveEnrollment("dev-7", "https://doh/7", QString("https://base/7"), QString("https://api/7"));
-    });
-    const std::string afterEnrolment = snapshot(state);
-    EXPECT_EQ(afterEnrolment,
-              "enrolled id=dev-7 endpoint=https://doh/7 base=https://base/7 offline never-checked-in unprotected "
-              "warning= | stored enrolled=true id=dev-7 endpoint=https://doh/7 base=https://base/7 api=https://api/7");
-    EXPECT_EQ(enrolled, (std::vector<std::pair<std::string, std::string>>{{"deviceID", afterEnrolment},
-                                                                          {"dohEndpoint", afterEnrolment},
-                                                                          {"isEnrolled", afterEnrolment},
-                                                                          {"dohBaseUrl", afterEnrolment}}));
+    expectEachObserverSawTheWholeState(
+        state,
+        [&] { state.saveEnrollment("dev-7", "https://doh/7", QString("https://base/7"), QString("https://api/7")); },
+        {"deviceID", "dohEndpoint", "isEnrolled", "dohBaseUrl"},
+        "enrolled id=dev-7 endpoint=https://doh/7 base=https://base/7 offline never-checked-in unprotected "
+        "warning= | stored enrolled=true id=dev-7 endpoint=https://doh/7 base=https://base/7 api=https://api/7");
 
     loop.advance(platform::Seconds(60));
-    const auto checkedIn =
-        seenByObservers(state, [&] { state.updateDohConfig(QString("https://doh/8"), QString("https://base/8")); });
-    const std::string afterCheckin = snapshot(state);
-    EXPECT_EQ(afterCheckin,
-              "enrolled id=dev-7 endpoint=https://doh/8 base=https://base/8 connected checked-in unprotected "
-              "warning= | stored enrolled=true id=dev-7 endpoint=https://doh/8 base=https://base/8 api=https://api/7");
-    EXPECT_EQ(checkedIn, (std::vector<std::pair<std::string, std::string>>{{"dohEndpoint", afterCheckin},
-                                                                           {"dohBaseUrl", afterCheckin},
-                                                                           {"isConnectedToServer", afterCheckin},
-                                                                           {"lastCheckinTime", afterCheckin}}));
+    expectEachObserverSawTheWholeState(
+        state, [&] { state.updateDohConfig(QString("https://doh/8"), QString("https://base/8")); },
+        {"dohEndpoint", "dohBaseUrl", "isConnectedToServer", "lastCheckinTime"},
+        "enrolled id=dev-7 endpoint=https://doh/8 base=https://base/8 connected checked-in unprotected "
+        "warning= | stored enrolled=true id=dev-7 endpoint=https://doh/8 base=https://base/8 api=https://api/7");
 
     state.setIsDohConfigured(true);
     state.setDohConfigWarning("warning");
-    const auto reset = seenByObservers(state, [&] { state.reset(); });
-    const std::string afterReset = snapshot(state);
-    EXPECT_EQ(afterReset,
-              "not enrolled id= endpoint= base= offline never-checked-in unprotected warning= | stored "
-              "enrolled=<none> id=<none> endpoint=<none> base=<none> api=https://api/7");
-    const std::vector<std::string> announced{
-        "isEnrolled",          "deviceID",        "dohEndpoint",     "dohBaseUrl",
-        "isConnectedToServer", "lastCheckinTime", "isDohConfigured", "dohConfigWarning"};
-    ASSERT_EQ(reset.size(), announced.size());
-    for (std::size_t i = 0; i < announced.size(); ++i) {
-        EXPECT_EQ(reset[i].first, announced[i]);
-        EXPECT_EQ(reset[i].second, afterReset) << "seen by the observer of " << announced[i];
-    }
+    expectEachObserverSawTheWholeState(
+        state, [&] { state.reset(); },
+        {"isEnrolled", "deviceID", "dohEndpoint", "dohBaseUrl", "isConnectedToServer", "lastCheckinTime",
+         "isDohConfigured", "dohConfigWarning"},
+        "not enrolled id= endpoint= base= offline never-checked-in unprotected warning= | stored "
+        "enrolled=<none> id=<none> endpoint=<none> base=<none> api=https://api/7");
 }
 
 TEST_F(ChildAppStateTest, AbsentBaseUrlsLeaveTheEarlierValuesInPlace) {
