@@ -1,0 +1,114 @@
+// The family screens wired to their objects: shown offscreen and operated by objectName and from
+// the keyboard, against the scripted service.
+
+#include "FamilyTestSupport.h"
+#include "QmlHarness.h"
+#include "app/AuthState.h"
+
+#include <QQuickItem>
+
+#include <nlohmann/json.hpp>
+
+#include <string>
+#include <vector>
+
+namespace norvanta::parent::test {
+namespace {
+
+using Names = std::vector<std::string>;
+
+class FamilyScreensTest : public ParentScreenTest {
+protected:
+    QObject* model() const { return ui.screen->property("model").value<QObject*>(); }
+    QString accessibleName(const char* name) const {
+        QQuickItem* item = ui.find(name);
+        return item ? item->property("accessibleName").toString() : QString();
+    }
+    app::AuthState authState;
+    app::test::QmlHarness ui;
+};
+
+TEST_F(FamilyScreensTest, TheJoinSheetIsFilledFromTheKeyboardAndChecksTheCode) {
+    service.on("GET", invitePath + "/ABC123", json(200, R"({"valid":true,"family_name":"The Lees"})"));
+    ASSERT_TRUE(ui.show("JoinFamilyView", "animated: false", {{"authState", QVariant::fromValue(&authState)}}));
+    EXPECT_EQ(ui.focused(), "inviteCodeField") << "the code field has the keyboard as the sheet opens";
+    ui.type("inviteCodeField", "abc12");
+    EXPECT_EQ(ui.text("inviteCodeField"), "ABC12");
+    EXPECT_FALSE(ui.find("validateCodeButton")->isEnabled());
+    ui.type("inviteCodeField", "3");
+    EXPECT_EQ(ui.text("inviteCodeField"), "ABC123");
+    EXPECT_EQ(ui.tabOrder(2), (Names{"validateCodeButton", "scanQRCodeButton"}));
+    EXPECT_EQ(accessibleName("scanQRCodeButton"), "Scan QR Code");
+
+    ASSERT_EQ(ui.tabOrder(1, true), (Names{"validateCodeButton"}));
+    ui.press(Qt::Key_Space);
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("validInvitationCard"); }));
+    EXPECT_TRUE(ui.isShown("accountCard"));
+    EXPECT_FALSE(ui.isShown("inviteCodeCard"));
+    EXPECT_FALSE(ui.find("joinButton")->isEnabled());
+
+    ui.tap("changeCodeButton");
+    EXPECT_TRUE(ui.isShown("inviteCodeCard"));
+    EXPECT_EQ(ui.text("inviteCodeField"), "");
+}
+
+TEST_F(FamilyScreensTest, AMemberSwitchMovesOnceTheServiceConfirmsAndRemovalAsksFirst) {
+    service.on("GET", familyPath, json(200, familyJson()));
+    service.on("PUT", familyPath + "/members/m-2", json(200, R"({"message":"updated"})"));
+    service.on("DELETE", familyPath + "/members/m-2", json(200, R"({"message":"removed"})"));
+    ASSERT_TRUE(ui.show("FamilyMembersView", "animated: false", {{"authState", QVariant::fromValue(&authState)}}));
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("memberRow_m-2"); }));
+    EXPECT_TRUE(ui.isShown("familyHeaderCard"));
+    EXPECT_TRUE(ui.isShown("invitationsSection"));
+    EXPECT_TRUE(ui.isShown("createInvitationButton"));
+    EXPECT_FALSE(ui.find("memberRow_m-1")->isEnabled()) << "the primary parent's own row does not open";
+    EXPECT_EQ(accessibleName("memberRow_m-2"), "Sam, Active");
+
+    ui.tap("memberRow_m-2");
+    ASSERT_TRUE(ui.isShown("familyMemberSheet"));
+    QQuickItem* policies = ui.find("canManagePoliciesSwitch");
+    EXPECT_FALSE(policies->property("checked").toBool());
+    ui.tap("canManagePoliciesSwitch");
+    EXPECT_FALSE(policies->property("checked").toBool()) << "nothing moves before the service answers";
+    ASSERT_TRUE(runUntil([&] { return policies->property("checked").toBool(); }));
+    EXPECT_EQ(nlohmann::json::parse(bodyOf(familyPath + "/members/m-2")),
+              nlohmann::json::parse(R"({"can_manage_policies":true})"));
+
+    ui.tap("removeFromFamilyButton");
+    EXPECT_FALSE(ui.isShown("familyMemberSheet"));
+    EXPECT_FALSE(ui.isShown("removeConfirmation"));
+    loop.advance(platform::Seconds(0.3));
+    ASSERT_TRUE(ui.isShown("removeConfirmation"));
+    ui.tap("confirmButton");
+    ASSERT_TRUE(runUntil([&] { return requestsTo(familyPath + "/members/m-2") == 2; }));
+}
+
+TEST_F(FamilyScreensTest, CreatingTheHomeNetworkConfirmsThenShowsItWithTheBanner) {
+    service.on("GET", homeNetworkPath, json(200, R"({"current_ip":"198.51.100.4","ip_matches":false})"));
+    service.on(
+        "POST", homeNetworkPath,
+        json(
+            201,
+            R"({"message":"created","home_network":{"id":"hn-1","parent_id":"p-1","name":"Home","public_ip":"198.51.100.4","is_active":true,"created_at":"2026-01-01T00:00:00Z","updated_at":"2026-01-01T00:00:00Z"},)"
+            R"("policy":{"id":"hp-1","home_network_id":"hn-1","parent_id":"p-1","is_blocked":false,"block_mode":"blacklist","blocked_domains":[],"allowed_domains":[],"created_at":"2026-01-01T00:00:00Z","updated_at":"2026-01-01T00:00:00Z"}})"));
+    ASSERT_TRUE(ui.show("HomeNetworkView", "animated: false"));
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("notSetUpView"); }));
+    EXPECT_EQ(ui.text("notSetUpCurrentIP"), "198.51.100.4");
+    ui.tap("setUpHomeNetworkButton");
+    ASSERT_TRUE(ui.isShown("createConfirmation"));
+    ui.tap("confirmButton");
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("setUpView"); }));
+    EXPECT_EQ(ui.text("statusTitle"), "Connected");
+    EXPECT_TRUE(ui.isShown("successBanner"));
+    loop.advance(platform::Seconds(3));
+    EXPECT_FALSE(ui.isShown("successBanner"));
+    EXPECT_TRUE(ui.isShown("policyCard"));
+    EXPECT_TRUE(ui.isShown("consoleSetupCard"));
+    ui.tap("setupInstructionsLink");
+    EXPECT_TRUE(ui.isShown("setupInstructionsPage"));
+    ui.press(Qt::Key_Escape);
+    EXPECT_FALSE(ui.isShown("setupInstructionsPage"));
+}
+
+}  // namespace
+}  // namespace norvanta::parent::test
