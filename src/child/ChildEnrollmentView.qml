@@ -9,9 +9,7 @@ FocusScope {
     objectName: "childEnrollmentView"
     focus: true
     property ChildAppState childAppState
-    // "starting", "code" (the QR code, waiting) or "stopped" (the code without the waiting row).
-    property string previewState: ""
-    property bool animated: previewState === ""
+    property bool animated: true
     readonly property alias model: view
     Binding { target: ChildTheme; property: "dark"; value: Theme.dark }
 
@@ -372,6 +370,4 @@ FocusScope {
         returnFocusTo: view.enrollmentCode === "" ? startButton : cancelButton
         onAccepted: view.showError = false
     }
-
-    onPreviewStateChanged: view.showForPreview(previewState)
 }

@@ -9,9 +9,7 @@ FocusScope {
     objectName: "childHomeView"
     focus: true
     property ChildAppState childAppState
-    // "active", "connecting", "disconnected", "required" or "offline": one protection state each.
-    property string previewState: ""
-    property bool animated: previewState === ""
+    property bool animated: true
     readonly property alias model: view
     Binding { target: ChildTheme; property: "dark"; value: Theme.dark }
     readonly property bool sheetShown: view.showSettings || view.showDoHInstructions
@@ -409,6 +407,7 @@ FocusScope {
         sheet: Component {
             ChildSettingsView {
                 childAppState: root.childAppState
+                animated: root.animated
                 onDismissed: view.showSettings = false
             }
         }
@@ -427,6 +426,5 @@ FocusScope {
         }
     }
 
-    onPreviewStateChanged: view.showForPreview(previewState)
-    Component.onCompleted: if (previewState === "") view.appeared()
+    Component.onCompleted: view.appeared()
 }

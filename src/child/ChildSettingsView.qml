@@ -8,8 +8,7 @@ FocusScope {
     objectName: "childSettingsView"
     focus: true
     property ChildAppState childAppState
-    // "reset" shows the reset confirmation.
-    property string previewState: ""
+    property bool animated: true
     readonly property alias model: view
     Binding { target: ChildTheme; property: "dark"; value: Theme.dark }
     readonly property VPNDNSManager vpn: view.vpnManager
@@ -216,71 +215,16 @@ FocusScope {
         }
     }
 
-    // ---- Reset confirmation: a destructive "Reset" and "Cancel" ----
-    FocusScope {
+    AlertBox {
         objectName: "resetConfirmation"
-        anchors.fill: parent
-        z: 1000
-        visible: view.showResetConfirmation
-        focus: visible
-        onVisibleChanged: if (visible) cancelResetButton.forceActiveFocus()
-        Keys.onEscapePressed: view.showResetConfirmation = false
-        Rectangle { anchors.fill: parent; color: Theme.sheetScrim }
-        Rectangle {
-            anchors.centerIn: parent
-            width: Theme.alertWidth
-            implicitHeight: confirmColumn.implicitHeight + 2 * Theme.standardPadding
-            radius: Theme.alertRadius
-            color: Theme.dark ? Theme.alertSurfaceDark : Theme.alertSurfaceLight
-            Accessible.role: Accessible.AlertMessage
-            Accessible.name: "Reset Enrollment?"
-            ColumnLayout {
-                id: confirmColumn
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.top: parent.top
-                anchors.margins: Theme.standardPadding
-                spacing: Theme.labelSpacing
-                Text {
-                    Layout.fillWidth: true
-                    text: "Reset Enrollment?"
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.alertTitleSize
-                    font.weight: Font.DemiBold
-                    color: Theme.primaryText
-                    horizontalAlignment: Text.AlignHCenter
-                }
-                Text {
-                    Layout.fillWidth: true
-                    text: "This will remove this device from parental monitoring. You will need to enroll again."
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.alertMessageSize
-                    color: Theme.primaryText
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.WordWrap
-                }
-                RowLayout {
-                    Layout.fillWidth: true
-                    Layout.topMargin: Theme.labelSpacing
-                    TintedButton {
-                        id: cancelResetButton
-                        objectName: "cancelResetButton"
-                        Layout.fillWidth: true
-                        text: "Cancel"
-                        fontWeight: Font.DemiBold
-                        onClicked: view.showResetConfirmation = false
-                    }
-                    TintedButton {
-                        objectName: "confirmResetButton"
-                        Layout.fillWidth: true
-                        text: "Reset"
-                        tint: ChildTheme.red
-                        onClicked: view.resetEnrollment()
-                    }
-                }
-            }
-        }
+        shown: view.showResetConfirmation
+        animated: root.animated
+        title: "Reset Enrollment?"
+        message: "This will remove this device from parental monitoring. You will need to enroll again."
+        buttonText: "Reset"
+        cancelText: "Cancel"
+        destructive: true
+        onAccepted: view.resetEnrollment()
+        onCancelled: view.showResetConfirmation = false
     }
-
-    onPreviewStateChanged: view.showResetConfirmation = previewState === "reset"
 }

@@ -85,9 +85,9 @@ TEST_F(ChildQmlTest, TheSettingsResetReturnsTheDeviceToTheEnrolmentScreen) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return harness->isShown("resetEnrollmentButton"); }, 3000));
     EXPECT_TRUE(harness->text("childSettingsSheet/deviceIdRow/settingsRowValue").startsWith("dev-1..."));
     harness->tap("resetEnrollmentButton");
-    ASSERT_TRUE(harness->isShown("confirmResetButton"));
-    EXPECT_EQ(harness->focused(), "cancelResetButton");
-    harness->tap("confirmResetButton");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return harness->isShown("resetConfirmation/confirmButton"); }, 3000));
+    EXPECT_EQ(harness->focused(), "cancelConfirmationButton");
+    harness->tap("resetConfirmation/confirmButton");
     ASSERT_TRUE(QTest::qWaitFor([&] { return harness->isShown("startEnrollmentButton"); }, 3000));
     EXPECT_FALSE(state.isEnrolled());
     EXPECT_EQ(service.checkinTimer(), nullptr);

@@ -9,22 +9,27 @@
 // installation, and without motion (`animated: false`). A state is one of the screen's named
 // states in the table below (e.g. LoginView "error"), or settings given directly:
 //   path=value   sets a property of the screen or of an object it holds ("model.email=a@b.c");
-//   path()       calls a method ("model.login()") once the screen is complete;
+//   path()       calls a method ("model.login()") once the screen is complete; path(text) calls it
+//                with one text argument ("model.showForPreview(code)");
 //   @remember=e-mail:password   remembers a sign-in in the keychain before the screen is made;
 //   @biometry=face|touch        gives the device scripted biometrics of that kind;
 //   @service=silent             points the client at a local server that never answers, so that a
-//                               request stays under way (the loading states).
+//                               request stays under way (the loading states);
+//   @signedIn                   starts a parent's session ("Pat Lee", pat@example.com), so that
+//                               requests that need one go out (and, to the silent server, stay).
 // The appearance is set through Theme.dark before the screen is made. Exits non-zero when the
 // screen cannot be made or saved, when a setting names nothing, or when QML reported warnings
 // while rendering. Renders with Qt Quick's software renderer unless QT_QUICK_BACKEND names
 // another.
 
+#include "DashboardSamples.h"
 #include "app/AuthState.h"
 #include "app/BiometricAuthManager.h"
 #include "app/KeychainService.h"
 #include "app/QmlModule.h"
 #include "app/RoleManager.h"
 #include "client/HttpTransport.h"
+#include "client/Session.h"
 #include "platform/Biometrics.h"
 #include "platform/DefaultsStore.h"
 #include "platform/Dispatch.h"
@@ -106,6 +111,33 @@ QStringList filledRegister(const QString& confirmation) {
             QStringLiteral("model.confirmPassword=") + confirmation};
 }
 
+// A call of `method` with one text argument, as a setting.
+QString callWith(const char* method, const QString& argument) {
+    return QLatin1String(method) + QLatin1Char('(') + argument + QLatin1Char(')');
+}
+// The dashboard's screens: a signed-in parent whose service never answers, so that the first load
+// a screen starts on its own never replaces what the state shows.
+QStringList dashboard(const QStringList& settings) {
+    return QStringList{QStringLiteral("@service=silent"), QStringLiteral("@signedIn")} + settings;
+}
+QStringList signedIn(const QStringList& settings) { return QStringList{QStringLiteral("@signedIn")} + settings; }
+QStringList deletePassword() {
+    return {QStringLiteral("model.showDeleteAccountPassword=true"),
+            QStringLiteral("model.deleteAccountPassword=secret")};
+}
+QStringList familyList(const QStringList& more = {}) {
+    return dashboard(QStringList{callWith("model.showPreview", QString::fromUtf8(norvanta::preview::familyChildren))} +
+                     more);
+}
+QStringList scannedCode(const QString& code, const QStringList& more = {}) {
+    return dashboard(QStringList{callWith("model.handleScannedCode", code)} + more);
+}
+QStringList filledManualEnrollment(const QStringList& more = {}) {
+    return QStringList{QStringLiteral("model.deviceName=Living Room PS5"),
+                       QStringLiteral("model.deviceIP=192.168.1.50")} +
+           more;
+}
+
 const std::vector<NamedState>& namedStates() {
     static const std::vector<NamedState> states = {
         {"RoleSelectionView", "role", {}},
@@ -139,6 +171,42 @@ const std::vector<NamedState>& namedStates() {
         {"RegisterView", "strength2", {QStringLiteral("model.password=abcdefgh")}},
         {"RegisterView", "strength3", {QStringLiteral("model.password=abcdefg1")}},
         {"RegisterView", "strength4", {QStringLiteral("model.password=abcdef1!")}},
+        {"DeviceListView", "loading", dashboard({})},
+        {"DeviceListView", "empty", dashboard({callWith("model.showPreview", QStringLiteral("{}"))})},
+        {"DeviceListView", "list", familyList()},
+        {"DeviceListView", "menu", familyList({QStringLiteral("menuOpen=true")})},
+        {"DeviceListView", "logout", familyList({QStringLiteral("model.showLogoutConfirmation=true")})},
+        {"SettingsView", "list", signedIn({})},
+        {"SettingsView", "confirm", signedIn({QStringLiteral("model.showDeleteAccountConfirmation=true")})},
+        {"SettingsView", "password", signedIn(deletePassword())},
+        {"SettingsView", "deleting",
+         dashboard(deletePassword() + QStringList{QStringLiteral("model.deleteAccount()")})},
+        // Without a region the deletion fails at once.
+        {"SettingsView", "error", signedIn(deletePassword() + QStringList{QStringLiteral("model.deleteAccount()")})},
+        {"AddDeviceSheet", "sheet", {QStringLiteral("childId=c-1"), QStringLiteral("childName=Mia")}},
+        {"ScannerView", "camera", {}},
+        {"ScannerView", "scanned", scannedCode(QString::fromUtf8(norvanta::preview::enrollmentQRCode))},
+        {"ScannerView", "processing",
+         scannedCode(QString::fromUtf8(norvanta::preview::enrollmentQRCode),
+                     {QStringLiteral("childId=c-1"), QStringLiteral("model.completeEnrollment()")})},
+        {"ScannerView", "error", scannedCode(QStringLiteral("not an enrolment code"))},
+        {"ManualEnrollmentView", "form", {}},
+        {"ManualEnrollmentView", "filled", filledManualEnrollment()},
+        {"ManualEnrollmentView", "error", filledManualEnrollment({QStringLiteral("model.enroll()")})},
+        {"ManualEnrollmentView",
+         "instructions",
+         {callWith("model.showPreview", QString::fromUtf8(norvanta::preview::manualEnrollment))}},
+        {"ChildEnrollmentView", "start", {}},
+        {"ChildEnrollmentView", "starting", {QStringLiteral("model.showForPreview(starting)")}},
+        {"ChildEnrollmentView", "code", {QStringLiteral("model.showForPreview(code)")}},
+        {"ChildEnrollmentView", "stopped", {QStringLiteral("model.showForPreview(stopped)")}},
+        {"ChildHomeView", "active", {QStringLiteral("model.showForPreview(active)")}},
+        {"ChildHomeView", "connecting", {QStringLiteral("model.showForPreview(connecting)")}},
+        {"ChildHomeView", "disconnected", {QStringLiteral("model.showForPreview(disconnected)")}},
+        {"ChildHomeView", "required", {QStringLiteral("model.showForPreview(required)")}},
+        {"ChildHomeView", "offline", {QStringLiteral("model.showForPreview(offline)")}},
+        {"ChildSettingsView", "list", {}},
+        {"ChildSettingsView", "reset", {QStringLiteral("model.showResetConfirmation=true")}},
     };
     return states;
 }
@@ -148,6 +216,7 @@ struct World {
     std::optional<std::pair<std::string, std::string>> remembered;
     std::optional<norvanta::platform::BiometryKind> biometry;
     bool silentService = false;
+    bool signedIn = false;
     QStringList screenSettings;  // path=value and path() for the screen itself
 };
 
@@ -168,8 +237,10 @@ std::optional<World> worldFromSettings(const QStringList& settings) {
             world.biometry = norvanta::platform::biometryTouchID;
         } else if (setting == QLatin1String("@service=silent")) {
             world.silentService = true;
+        } else if (setting == QLatin1String("@signedIn")) {
+            world.signedIn = true;
         } else if (setting.startsWith(QLatin1Char('@')) ||
-                   !(setting.contains(QLatin1Char('=')) || setting.endsWith(QLatin1String("()")))) {
+                   !(setting.contains(QLatin1Char('=')) || setting.endsWith(QLatin1Char(')')))) {
             printLine(QStringLiteral("not a setting: %1").arg(setting));
             return std::nullopt;
         } else {
@@ -179,12 +250,30 @@ std::optional<World> worldFromSettings(const QStringList& settings) {
     return world;
 }
 
+// Calls `name` on `target` with no argument, or with `argument` as its one text argument (a method
+// that takes a QVariant gets the text in one); false when it has no such method.
+bool invokeNamed(QObject* target, const QString& name, const std::optional<QString>& argument) {
+    const QMetaObject* meta = target->metaObject();
+    for (int i = meta->methodCount() - 1; i >= 0; --i) {
+        const QMetaMethod method = meta->method(i);
+        if (method.name() != name.toUtf8() || method.parameterCount() != (argument ? 1 : 0)) continue;
+        if (!argument) return method.invoke(target, Qt::DirectConnection);
+        if (method.parameterMetaType(0) == QMetaType::fromType<QVariant>())
+            return method.invoke(target, Qt::DirectConnection, Q_ARG(QVariant, QVariant(*argument)));
+        if (method.parameterMetaType(0) == QMetaType::fromType<QString>())
+            return method.invoke(target, Qt::DirectConnection, Q_ARG(QString, *argument));
+    }
+    return false;
+}
+
 // Sets `path` ("model.email", "roleManager.pendingParentSelection") to `value`, or calls the method
-// `path()`, on `root`; false, with a line saying why, when the path names nothing.
+// `path()` or `path(text)` (one text argument, e.g. a service answer), on `root`; false, with a line
+// saying why, when the path names nothing.
 bool applySetting(QObject* root, const QString& setting) {
-    const bool call = setting.endsWith(QLatin1String("()"));
     const qsizetype equals = setting.indexOf(QLatin1Char('='));
-    const QString path = call ? setting.chopped(2) : setting.left(equals);
+    const qsizetype open = setting.indexOf(QLatin1Char('('));
+    const bool call = open > 0 && (equals < 0 || open < equals) && setting.endsWith(QLatin1Char(')'));
+    const QString path = call ? setting.left(open) : setting.left(equals);
     QStringList parts = path.split(QLatin1Char('.'));
     const QString last = parts.takeLast();
     QObject* target = root;
@@ -196,8 +285,9 @@ bool applySetting(QObject* root, const QString& setting) {
         return false;
     }
     if (call) {
-        if (!QMetaObject::invokeMethod(target, last.toUtf8().constData())) {
-            printLine(QStringLiteral("%1: no method %2").arg(setting, last));
+        const QString argument = setting.mid(open + 1, setting.size() - open - 2);
+        if (!invokeNamed(target, last, argument.isEmpty() ? std::nullopt : std::optional<QString>(argument))) {
+            printLine(QStringLiteral("%1: no method %2 that takes this").arg(path, last));
             return false;
         }
         return true;
@@ -388,6 +478,10 @@ int main(int argc, char* argv[]) {
                                                       world->remembered->first);
         norvanta::app::KeychainService::shared().save(norvanta::app::KeychainService::passwordKey,
                                                       world->remembered->second);
+    }
+    if (world->signedIn && !norvanta::client::Session::signIn("preview-session", "p-1", "pat@example.com", "Pat Lee")) {
+        printLine(QStringLiteral("could not start the session"));
+        return 1;
     }
     // Accepts connections and never answers them: a request sent there stays under way.
     QTcpServer silentServer;

@@ -2,21 +2,36 @@ import QtQuick
 import QtQuick.Layouts
 import Norvanta
 
-// A modal alert over the whole screen: title, message and one default "OK" button. Shown while
-// `shown` is true; the button reports `accepted` and the owner clears its flag. While shown it
-// holds the keyboard focus on its button (Enter, Return, Space and Escape all accept it) and
-// gives the focus back to `returnFocusTo`, or else to where it was, once it closes. Declare it last
-// in a screen, and keep the screen beneath from taking Tab while it is shown (bind the content's
-// `enabled` to `!shown`).
+// A modal alert over the whole screen: title, message and one default "OK" button, or, with a
+// `cancelText`, a question with two answers: the cancelling one and the confirming `buttonText`
+// (red when `destructive`). As an action sheet (`actionSheet`) it rises from the bottom edge and a
+// tap beside it cancels; otherwise it is centred. Shown while `shown` is true; the confirming
+// button reports `accepted`, the cancelling one `cancelled`, and the owner clears its flag:
+//     AlertBox { objectName: "logoutConfirmation"; shown: view.showLogoutConfirmation
+//                title: "Logout"; message: "Are you sure you want to logout?"
+//                buttonText: "Logout"; cancelText: "Cancel"; destructive: true
+//                onAccepted: view.logout(); onCancelled: view.showLogoutConfirmation = false }
+// While shown it holds the keyboard focus, on "OK" or else on the cancelling answer (Tab moves
+// between the answers; Enter, Return and Space press the focused one; Escape cancels, or accepts a
+// lone "OK"), and gives the focus back to `returnFocusTo`, or else to where it was, once it closes.
+// Declare it last in a screen, and keep the screen beneath from taking Tab while it is shown (bind
+// the content's `enabled` to `!shown`). The box is "alertBox", its texts "alertTitle" and
+// "alertMessage"; the buttons are "alertOkButton" alone, else "confirmButton" and
+// "cancelConfirmationButton".
 Item {
     id: root
     property bool shown: false
     property string title
     property string message
     property string buttonText: "OK"
+    property string cancelText
+    property bool destructive: false
+    property bool actionSheet: false
     property bool animated: true
     property Item returnFocusTo: null
+    readonly property bool asksQuestion: cancelText !== ""
     signal accepted()
+    signal cancelled()
 
     anchors.fill: parent
     visible: opacity > 0
@@ -29,7 +44,9 @@ Item {
     onShownChanged: {
         if (shown) {
             focusBefore = returnFocusTo !== null ? returnFocusTo : Window.activeFocusItem
-            okButton.forceActiveFocus(Qt.PopupFocusReason)
+            // A question starts on the answer that changes nothing.
+            if (asksQuestion) cancelButton.takeFocus()
+            else okButton.takeFocus()
         } else {
             // Later: the screen beneath turns enabled again by its own binding first.
             Qt.callLater(restoreFocus)
@@ -39,14 +56,14 @@ Item {
         if (focusBefore !== null && !shown) focusBefore.forceActiveFocus(Qt.PopupFocusReason)
         focusBefore = null
     }
-    Keys.onEscapePressed: if (root.shown) root.accepted()
+    Keys.onEscapePressed: if (root.shown) root.asksQuestion ? root.cancelled() : root.accepted()
 
     Accessible.role: Accessible.AlertMessage
     Accessible.name: root.title
     Accessible.description: root.message
 
-    // Swallows touches meant for the screen beneath.
-    MouseArea { anchors.fill: parent }
+    // Swallows touches meant for the screen beneath; beside an action sheet, a tap cancels.
+    MouseArea { anchors.fill: parent; onClicked: if (root.actionSheet && root.asksQuestion) root.cancelled() }
 
     Rectangle {
         anchors.fill: parent
@@ -55,12 +72,13 @@ Item {
 
     Rectangle {
         objectName: "alertBox"
-        anchors.centerIn: parent
-        width: Theme.alertWidth
+        width: root.actionSheet ? Math.min(parent.width - 2 * Theme.standardPadding, Theme.contentMaxWidth) : Theme.alertWidth
         height: column.implicitHeight
+        x: (parent.width - width) / 2
+        y: root.actionSheet ? parent.height - height - Theme.standardPadding : (parent.height - height) / 2
         radius: Theme.alertRadius
         color: (Theme.dark ? Theme.alertSurfaceDark : Theme.alertSurfaceLight)
-        scale: root.shown ? 1 : Theme.alertAppearScale
+        scale: root.shown || root.actionSheet ? 1 : Theme.alertAppearScale
         Behavior on scale { enabled: root.animated; NumberAnimation { duration: Theme.alertDuration } }
 
         ColumnLayout {
@@ -78,9 +96,9 @@ Item {
                 wrapMode: Text.WordWrap
                 text: root.title
                 font.family: Theme.fontFamily
-                font.pixelSize: Theme.alertTitleSize
+                font.pixelSize: root.actionSheet ? Theme.footnoteSize : Theme.alertTitleSize
                 font.weight: Font.DemiBold
-                color: Theme.primaryText
+                color: root.actionSheet ? Theme.secondaryText : Theme.primaryText
             }
             Text {
                 objectName: "alertMessage"
@@ -94,32 +112,73 @@ Item {
                 text: root.message
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.alertMessageSize
-                color: Theme.primaryText
+                color: root.actionSheet ? Theme.secondaryText : Theme.primaryText
             }
-            Rectangle {
-                Layout.fillWidth: true
-                Layout.preferredHeight: Math.max(Theme.alertSeparatorHeight, 1 / Screen.devicePixelRatio)
-                color: (Theme.dark ? Theme.alertSeparatorDark : Theme.alertSeparatorLight)
+            // The alert puts the cancelling answer first; the action sheet lists it last.
+            AlertButton {
+                id: cancelFirst
+                present: root.asksQuestion && !root.actionSheet
+                name: present ? "cancelConfirmationButton" : ""
+                text: root.cancelText
+                bold: true
+                onClicked: root.cancelled()
             }
-            Pressable {
+            AlertButton {
                 id: okButton
-                objectName: "alertOkButton"
-                Layout.fillWidth: true
-                Layout.preferredHeight: Theme.alertButtonHeight
-                enabled: root.shown
-                accessibleName: root.buttonText
-                // Inside the button: the alert's edge is right beside it.
-                focusGap: -Theme.focusRingGap
-                focusRadius: Theme.alertRadius
+                name: root.asksQuestion ? "confirmButton" : "alertOkButton"
+                text: root.buttonText
+                bold: !root.asksQuestion
+                tint: root.destructive ? Colors.brandRed : Colors.brandBlue
                 onClicked: root.accepted()
-                Text {
-                    anchors.centerIn: parent
-                    text: root.buttonText
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.alertTitleSize
-                    font.weight: Font.DemiBold
-                    color: Colors.brandBlue
-                }
+            }
+            AlertButton {
+                id: cancelLast
+                present: root.asksQuestion && root.actionSheet
+                name: present ? "cancelConfirmationButton" : ""
+                text: root.cancelText
+                bold: true
+                onClicked: root.cancelled()
+            }
+        }
+    }
+    readonly property Item cancelButton: root.actionSheet ? cancelLast : cancelFirst
+
+    // One answer: a hairline above it, its text centred in the alert's tint.
+    component AlertButton: ColumnLayout {
+        id: answer
+        property string name
+        property string text
+        property bool bold: false
+        property color tint: Colors.brandBlue
+        property bool present: true
+        signal clicked()
+        Layout.fillWidth: true
+        visible: present
+        spacing: 0
+        function takeFocus() { press.forceActiveFocus(Qt.PopupFocusReason) }
+        Rectangle {
+            Layout.fillWidth: true
+            Layout.preferredHeight: Math.max(Theme.alertSeparatorHeight, 1 / Screen.devicePixelRatio)
+            color: (Theme.dark ? Theme.alertSeparatorDark : Theme.alertSeparatorLight)
+        }
+        Pressable {
+            id: press
+            objectName: answer.name
+            Layout.fillWidth: true
+            Layout.preferredHeight: Theme.alertButtonHeight
+            enabled: root.shown && answer.present
+            accessibleName: answer.text
+            // Inside the button: the alert's edge is right beside it.
+            focusGap: -Theme.focusRingGap
+            focusRadius: Theme.alertRadius
+            onClicked: answer.clicked()
+            Text {
+                anchors.centerIn: parent
+                text: answer.text
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.alertTitleSize
+                font.weight: answer.bold ? Font.DemiBold : Font.Normal
+                color: answer.tint
             }
         }
     }

@@ -1,11 +1,16 @@
 import QtQuick
 import Norvanta
 
-// An inline navigation bar without a title: an opaque bar in the system background with a
-// hairline beneath; items go in `leading` (a LinkButton "Back" is the usual one).
+// An inline navigation bar: an opaque bar in the system background with a hairline beneath, an
+// optional centred `title`, items at its leading edge (the default content; a LinkButton "Back" is
+// the usual one) and at its trailing edge (`trailing`), each `edgeInset` from the side. A sheet's
+// bar with text buttons on either side is a SheetBar.
 Rectangle {
     id: root
+    property string title
+    property real edgeInset: Theme.standardPadding / 2
     default property alias leading: leadingHolder.data
+    property alias trailing: trailingHolder.data
 
     implicitHeight: Theme.navigationBarHeight
     color: Theme.dark ? Theme.navigationBarDark : Theme.navigationBarLight
@@ -13,7 +18,29 @@ Rectangle {
     Item {
         id: leadingHolder
         anchors.left: parent.left
-        anchors.leftMargin: Theme.standardPadding / 2
+        anchors.leftMargin: root.edgeInset
+        anchors.verticalCenter: parent.verticalCenter
+        width: childrenRect.width
+        height: childrenRect.height
+    }
+
+    Text {
+        objectName: "navigationBarTitle"
+        visible: root.title !== ""
+        anchors.centerIn: parent
+        text: root.title
+        font.family: Theme.fontFamily
+        font.pixelSize: Theme.navigationTitleSize
+        font.weight: Font.DemiBold
+        color: Theme.primaryText
+        Accessible.role: Accessible.Heading
+        Accessible.name: text
+    }
+
+    Item {
+        id: trailingHolder
+        anchors.right: parent.right
+        anchors.rightMargin: root.edgeInset
         anchors.verticalCenter: parent.verticalCenter
         width: childrenRect.width
         height: childrenRect.height

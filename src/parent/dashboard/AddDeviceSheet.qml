@@ -12,8 +12,6 @@ FocusScope {
     property string childId
     property string childName
     property AuthState authState
-    // For previews: "" or "sheet" shows the options.
-    property string previewState: ""
     property bool animated: true
     readonly property alias model: sheet
     signal closeRequested()
@@ -26,13 +24,6 @@ FocusScope {
         authState: root.authState
         onDismissRequested: root.closeRequested()
         onCompleted: root.completed()
-    }
-    Component.onCompleted: applyPreview()
-    onPreviewStateChanged: applyPreview()
-    function applyPreview() {
-        if (previewState === "") return
-        childId = "c-1"
-        childName = "Mia"
     }
 
     Rectangle { anchors.fill: parent; color: (Theme.dark ? DashboardTheme.screenBackgroundDark : DashboardTheme.screenBackgroundLight) }

@@ -54,8 +54,9 @@ FocusScope {
                     font.pixelSize: Theme.subheadlineSize
                     color: Theme.secondaryText
                 }
-                DashboardTextField {
+                TextInputField {
                     objectName: "deletePasswordField"
+                    outlined: true
                     Layout.fillWidth: true
                     Layout.leftMargin: Theme.sectionSpacing
                     Layout.rightMargin: Theme.sectionSpacing

@@ -12,11 +12,8 @@ FocusScope {
     focus: true
     property AuthState authState
     property AppearanceManager appearanceManager
-    // For previews: "loading", "empty", "list", "menu", "logout"; a dashboard in a preview state
-    // sends no request.
-    property string previewState: ""
     property bool animated: true
-    property bool menuOpen: previewState === "menu"
+    property bool menuOpen: false
     readonly property alias model: view
     readonly property bool sheetShown: view.showAddChild || Object.keys(view.selectedChild).length > 0
         || view.showSettings || view.showHomeNetwork || view.showFamilyMembers || view.showAddDevice
@@ -28,14 +25,7 @@ FocusScope {
         appearanceManager: root.appearanceManager
     }
 
-    // A turn later, so that a preview state set right after creation is seen before any request.
-    Component.onCompleted: Qt.callLater(function() { root.previewState === "" ? view.appear() : root.applyPreview() })
-    onPreviewStateChanged: applyPreview()
-    function applyPreview() {
-        if (previewState === "" || previewState === "loading") return
-        view.showPreview(previewState === "empty" ? "{}" : DashboardPreviewData.children)
-        view.showLogoutConfirmation = previewState === "logout"
-    }
+    Component.onCompleted: view.appear()
     Component.onDestruction: view.disappear()
 
     Rectangle { anchors.fill: parent; color: (Theme.dark ? DashboardTheme.screenBackgroundDark : DashboardTheme.screenBackgroundLight) }
@@ -311,15 +301,17 @@ FocusScope {
         }
     }
 
-    ConfirmationAlert {
+    AlertBox {
         objectName: "logoutConfirmation"
         shown: view.showLogoutConfirmation
         animated: root.animated
         actionSheet: true
         title: "Logout?"
         message: "Are you sure you want to logout?"
-        confirmText: "Logout"
-        onConfirmed: view.logout()
+        buttonText: "Logout"
+        cancelText: "Cancel"
+        destructive: true
+        onAccepted: view.logout()
         onCancelled: view.showLogoutConfirmation = false
     }
 

@@ -9,8 +9,6 @@ FocusScope {
     objectName: "manualEnrollmentView"
     focus: true
     property string childId
-    // For previews: "form", "filled", "error", "instructions".
-    property string previewState: ""
     property bool animated: true
     readonly property alias model: view
     signal closeRequested()
@@ -22,22 +20,13 @@ FocusScope {
         onDismissRequested: root.closeRequested()
         onEnrollmentCompleted: root.enrollmentCompleted()
     }
-    Component.onCompleted: applyPreview()
-    onPreviewStateChanged: applyPreview()
-    function applyPreview() {
-        if (previewState === "filled" || previewState === "error") {
-            view.deviceName = "Living Room PS5"
-            view.deviceIP = "192.168.1.50"
-        }
-        if (previewState === "instructions") view.showPreview(DashboardPreviewData.manualEnrollment)
-    }
 
     Rectangle { anchors.fill: parent; color: (Theme.dark ? DashboardTheme.screenBackgroundDark : DashboardTheme.screenBackgroundLight) }
 
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
-        enabled: !view.showError && previewState !== "error"
+        enabled: !view.showError
 
         SheetBar {
             Layout.fillWidth: true
@@ -174,8 +163,9 @@ FocusScope {
 
                     Block {
                         Label { text: "Device Name" }
-                        DashboardTextField {
+                        TextInputField {
                             objectName: "manualDeviceNameField"
+                            outlined: true
                             Layout.fillWidth: true
                             text: view.deviceName
                             placeholderText: "e.g., Emma's PlayStation"
@@ -196,8 +186,9 @@ FocusScope {
                                 color: Theme.secondaryText
                             }
                         }
-                        DashboardTextField {
+                        TextInputField {
                             objectName: "deviceIPField"
+                            outlined: true
                             Layout.fillWidth: true
                             text: view.deviceIP
                             placeholderText: "e.g., 192.168.1.50"
@@ -235,10 +226,10 @@ FocusScope {
 
     AlertBox {
         objectName: "manualErrorAlert"
-        shown: view.showError || root.previewState === "error"
+        shown: view.showError
         animated: root.animated
         title: "Error"
-        message: root.previewState === "error" ? "No region configured. Please select a region first." : view.errorMessage
+        message: view.errorMessage
         onAccepted: view.showError = false
     }
     Keys.onEscapePressed: view.cancel()

@@ -10,11 +10,9 @@ FocusScope {
     objectName: "scannerView"
     focus: true
     property string childId
-    // For previews: "camera", "scanned", "processing", "success", "error".
-    property string previewState: ""
     property bool animated: true
     readonly property alias model: view
-    readonly property int shownState: previewState === "success" ? ScannerViewModel.Success : view.state
+    readonly property int shownState: view.state
     signal closeRequested()
     signal enrollmentCompleted()
 
@@ -23,12 +21,6 @@ FocusScope {
         childId: root.childId
         onDismissRequested: root.closeRequested()
         onEnrollmentCompleted: root.enrollmentCompleted()
-    }
-    Component.onCompleted: applyPreview()
-    onPreviewStateChanged: applyPreview()
-    function applyPreview() {
-        if (previewState === "scanned" || previewState === "error" || previewState === "processing")
-            view.handleScannedCode(previewState === "error" ? "not an enrolment code" : DashboardPreviewData.qrPayload)
     }
 
     Rectangle { anchors.fill: parent; color: Theme.background }
@@ -60,7 +52,7 @@ FocusScope {
                     objectName: "cameraPreview"
                     anchors.fill: parent
                     // Leaving the camera state stops the camera; coming back builds a new one.
-                    active: parent.visible && root.previewState === ""
+                    active: parent.visible
                 }
                 ColumnLayout {
                     anchors.fill: parent
@@ -123,8 +115,9 @@ FocusScope {
                         font.pixelSize: Theme.captionSize
                         color: Theme.secondaryText
                     }
-                    DashboardTextField {
+                    TextInputField {
                         objectName: "deviceNameField"
+                        outlined: true
                         Layout.fillWidth: true
                         focus: true
                         text: view.deviceName
@@ -140,7 +133,7 @@ FocusScope {
                     Layout.rightMargin: DashboardTheme.formMargin
                     colors: [Colors.brandBlue]
                     text: "Complete Enrollment"
-                    busy: view.isProcessing || root.previewState === "processing"
+                    busy: view.isProcessing
                     enabled: !busy
                     onClicked: view.completeEnrollment()
                 }

@@ -10,8 +10,6 @@ FocusScope {
     focus: true
     property AuthState authState
     property AppearanceManager appearanceManager
-    // For previews: "list", "confirm", "password", "deleting", "error".
-    property string previewState: ""
     property bool animated: true
     readonly property alias model: view
     signal closeRequested()
@@ -21,14 +19,6 @@ FocusScope {
         authState: root.authState
         appearanceManager: root.appearanceManager
         onDismissRequested: root.closeRequested()
-    }
-    Component.onCompleted: applyPreview()
-    onPreviewStateChanged: applyPreview()
-    function applyPreview() {
-        if (previewState === "") return
-        view.showDeleteAccountConfirmation = previewState === "confirm"
-        view.showDeleteAccountPassword = previewState === "password" || previewState === "deleting"
-        if (previewState === "password") view.deleteAccountPassword = "secret"
     }
 
     Rectangle { anchors.fill: parent; color: (Theme.dark ? DashboardTheme.screenBackgroundDark : DashboardTheme.screenBackgroundLight) }
@@ -186,7 +176,7 @@ FocusScope {
         sheet: Component {
             DeleteAccountSheet {
                 model: view
-                deleting: view.isDeletingAccount || root.previewState === "deleting"
+                deleting: view.isDeletingAccount
             }
         }
     }
@@ -203,22 +193,24 @@ FocusScope {
         }
     }
 
-    ConfirmationAlert {
+    AlertBox {
         objectName: "deleteAccountConfirmation"
         shown: view.showDeleteAccountConfirmation
         animated: root.animated
         title: "Delete Account?"
         message: "This will permanently delete your account and all associated data including devices, policies, DNS logs, and family data. This action cannot be undone."
-        confirmText: "Continue"
-        onConfirmed: view.continueAccountDeletion()
+        buttonText: "Continue"
+        cancelText: "Cancel"
+        destructive: true
+        onAccepted: view.continueAccountDeletion()
         onCancelled: view.showDeleteAccountConfirmation = false
     }
     AlertBox {
         objectName: "deleteErrorAlert"
-        shown: view.showDeleteError || root.previewState === "error"
+        shown: view.showDeleteError
         animated: root.animated
         title: "Error"
-        message: root.previewState === "error" ? "Incorrect password. Please try again." : view.deleteAccountError
+        message: view.deleteAccountError
         onAccepted: view.showDeleteError = false
     }
     Keys.onEscapePressed: view.done()

@@ -1,10 +1,9 @@
 import QtQuick
-import QtQuick.Controls
 import QtQuick.Layouts
 import Norvanta
 
 // One input of the sign-in and account-creation forms: a label row (symbol and label) over a
-// rounded one-line field. `secure` masks the text. The field carries `fieldName` as its
+// TextInputField. `secure` masks the text. The field carries `fieldName` as its
 // objectName, so tests and assistive tools find it, and `label` as its accessible name. Give the
 // first field of a form `fieldFocus: true`: it has the focus when the form opens. Tab moves on to
 // the next control; Return does nothing here (a screen that wants it handles `field.accepted`).
@@ -41,32 +40,15 @@ ColumnLayout {
         }
     }
 
-    TextField {
+    TextInputField {
         id: field
         objectName: root.fieldName
         Layout.fillWidth: true
-        padding: Theme.controlInset
         placeholderText: root.placeholder
-        placeholderTextColor: Colors.opacity(Theme.secondaryText, Theme.placeholderOpacity)
-        echoMode: root.secure ? TextInput.Password : TextInput.Normal
-        passwordCharacter: "\u2022"
+        masked: root.secure
         inputMethodHints: root.inputMethodHints
-        font.family: Theme.fontFamily
-        font.pixelSize: Theme.bodySize
-        color: Theme.primaryText
-        selectionColor: Colors.opacity(Colors.brandBlue, Theme.selectionOpacity)
-        selectedTextColor: Theme.primaryText
-        Accessible.name: root.label
+        accessibleName: root.label
         Accessible.description: root.placeholder
-        background: Rectangle {
-            radius: Theme.fieldRadius
-            color: Theme.inputField
-            FocusRing {
-                target: field
-                cornerRadius: Theme.fieldRadius
-            }
-        }
         onTextEdited: root.edited(text)
-        onActiveFocusChanged: if (activeFocus) FocusReveal.show(field)
     }
 }
