@@ -3,8 +3,8 @@ import Norvanta
 
 // An inline navigation bar: an opaque bar in the system background with a hairline beneath, an
 // optional centred `title`, items at its leading edge (the default content; a LinkButton "Back" is
-// the usual one) and at its trailing edge (`trailing`), each `edgeInset` from the side. A sheet's
-// bar with text buttons on either side is a SheetBar.
+// the usual one) and at its trailing edge (`trailing`). A sheet's bar with text buttons on either
+// side is a SheetBar.
 Rectangle {
     id: root
     property string title
@@ -15,13 +15,14 @@ Rectangle {
     implicitHeight: Theme.navigationBarHeight
     color: Theme.dark ? Theme.navigationBarDark : Theme.navigationBarLight
 
+    // The items of either edge lie over the whole bar less `edgeInset` at the sides and place
+    // themselves (anchors.left or .right, and .verticalCenter); the two holders only set the Tab
+    // order: leading items, then trailing ones.
     Item {
         id: leadingHolder
-        anchors.left: parent.left
+        anchors.fill: parent
         anchors.leftMargin: root.edgeInset
-        anchors.verticalCenter: parent.verticalCenter
-        width: childrenRect.width
-        height: childrenRect.height
+        anchors.rightMargin: root.edgeInset
     }
 
     Text {
@@ -39,11 +40,9 @@ Rectangle {
 
     Item {
         id: trailingHolder
-        anchors.right: parent.right
+        anchors.fill: parent
+        anchors.leftMargin: root.edgeInset
         anchors.rightMargin: root.edgeInset
-        anchors.verticalCenter: parent.verticalCenter
-        width: childrenRect.width
-        height: childrenRect.height
     }
 
     Rectangle {

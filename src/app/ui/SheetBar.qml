@@ -14,11 +14,14 @@ NavigationBar {
     signal leadingClicked()
     signal trailingClicked()
 
-    edgeInset: Theme.standardPadding
+    edgeInset: 0
 
     LinkButton {
         id: leadingLink
         objectName: "sheetLeadingButton"
+        anchors.left: parent.left
+        anchors.leftMargin: Theme.standardPadding
+        anchors.verticalCenter: parent.verticalCenter
         visible: root.leadingText !== ""
         text: root.leadingText
         fontSize: Theme.bodySize
@@ -27,6 +30,9 @@ NavigationBar {
     }
     trailing: LinkButton {
         objectName: "sheetTrailingButton"
+        anchors.right: parent.right
+        anchors.rightMargin: Theme.standardPadding
+        anchors.verticalCenter: parent.verticalCenter
         visible: root.trailingText !== ""
         enabled: root.trailingEnabled
         text: root.trailingText

@@ -19,6 +19,7 @@ FocusScope {
             Layout.fillWidth: true
             LinkButton {
                 objectName: "closeSheetButton"
+                anchors.verticalCenter: parent.verticalCenter
                 focus: true
                 text: "Close"
                 onClicked: root.closeRequested()
