@@ -1,11 +1,10 @@
 import QtQuick
-import QtQuick.Controls
 import Norvanta
 
 // The application's one window: the root screen with the application's four state objects, in the
 // appearance the user chose. Made without an application object (as the preview tool does), it
 // shows the role choice and leaves the appearance to whoever set the theme.
-ApplicationWindow {
+Window {
     id: window
     property NorvantaApp app: null
 

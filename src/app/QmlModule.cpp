@@ -2,13 +2,15 @@
 
 #include <QQmlComponent>
 #include <QQmlEngine>
-#include <QQuickStyle>
+#include <QByteArray>
 
 #include <memory>
 
 namespace norvanta::app {
 
-void useBasicStyle() { QQuickStyle::setStyle(QStringLiteral("Basic")); }
+// Named through the environment rather than QQuickStyle, whose library (and the Controls
+// templates it links) would then load with every program, before a screen uses a control.
+void useBasicStyle() { qputenv("QT_QUICK_CONTROLS_STYLE", QByteArrayLiteral("Basic")); }
 
 void addModuleImportPath(QQmlEngine& engine) { engine.addImportPath(QStringLiteral("qrc:/")); }
 
