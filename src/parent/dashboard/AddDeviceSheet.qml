@@ -57,9 +57,11 @@ FocusScope {
                         size: DashboardTheme.sheetAvatarSize
                         fontSize: Theme.titleSize
                     }
+                    // The texts fill the column, so that it spans the sheet and centres the avatar.
                     Text {
                         objectName: "addDeviceTitle"
-                        Layout.alignment: Qt.AlignHCenter
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignHCenter
                         text: sheet.title
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.headlineSize
@@ -67,7 +69,8 @@ FocusScope {
                         color: Theme.primaryText
                     }
                     Text {
-                        Layout.alignment: Qt.AlignHCenter
+                        Layout.fillWidth: true
+                        horizontalAlignment: Text.AlignHCenter
                         text: "Choose how you want to add a device"
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.subheadlineSize
