@@ -3,6 +3,7 @@
 // What the child-protection tests stand on: in-memory defaults, VPN preferences kept in memory,
 // a virtual-time main loop, and a client whose three child operations the test answers itself.
 
+#include "PollingWorkersSupport.h"
 #include "app/ChildAppState.h"
 #include "app/Services.h"
 #include "child/BackgroundService.h"
@@ -97,19 +98,6 @@ public:
     std::vector<std::string> statusRequests;
     StatusAnswer statusAnswer;
 };
-
-// Lets every enrolment polling worker of the process run to its end, those of screens already
-// destroyed included, before the fixture takes away the loop they post to and the client they call.
-// A worker counts from the moment its run starts, so one that has not reached its first sleep yet
-// (or has already left it) is waited for too; each round wakes whoever sleeps by then.
-inline void letPollingWorkersEnd(platform::TestRunLoop& loop) {
-    for (int round = 0; round < 10 && ChildEnrollmentView::runningWorkers() > 0; ++round) {
-        loop.runUntil([&] { return ChildEnrollmentView::runningWorkers() == 0 || loop.sleepingCount() > 0; });
-        loop.advance(platform::Seconds(ChildEnrollmentView::pollInterval));
-    }
-    loop.runPending();
-    EXPECT_EQ(ChildEnrollmentView::runningWorkers(), 0) << "a polling worker outlives the fixture";
-}
 
 class ChildTest : public ::testing::Test {
 protected:

@@ -3,6 +3,7 @@
 // scanner completes the enrolment for the child; the child's poll sees "completed" and stores it;
 // the dashboard lists the device under the child after its next refresh.
 
+#include "PollingWorkersSupport.h"
 #include "StandInTestSupport.h"
 #include "app/ChildAppState.h"
 #include "app/Services.h"
@@ -37,14 +38,10 @@ protected:
     }
     ~ScanToEnrolTest() override {
         dashboard.reset();
-        if (childView) {
-            childView->cancelEnrollment();
-            for (int i = 0; i < 3 && childView->hasRunningWorker(); ++i) {
-                loop.advance(5s);
-                loop.runUntil([&] { return !childView->hasRunningWorker(); }, std::chrono::milliseconds(2000));
-            }
-        }
+        if (childView) childView->cancelEnrollment();
         childView.reset();
+        // A polling worker wakes, finds its run over and ends before the client it calls goes.
+        child::test::letPollingWorkersEnd(loop);
         loop.runPending();
         background.stopTimers();
         child::BackgroundService::installShared(nullptr);
