@@ -65,6 +65,31 @@ ManualEnrollmentView form
 ManualEnrollmentView filled
 ManualEnrollmentView error
 ManualEnrollmentView instructions
+JoinFamilyView code
+JoinFamilyView typed
+JoinFamilyView validating
+JoinFamilyView invalid
+JoinFamilyView account
+JoinFamilyView mismatch
+JoinFamilyView joining
+JoinFamilyView error
+JoinFamilyView scanner
+FamilyMembersView loading
+FamilyMembersView primary
+FamilyMembersView member
+FamilyMembersView error
+FamilyMembersView invite
+FamilyMembersView memberSheet
+FamilyMembersView remove
+HomeNetworkView loading
+HomeNetworkView notSetUp
+HomeNetworkView create
+HomeNetworkView connected
+HomeNetworkView mismatch
+HomeNetworkView updating
+HomeNetworkView update
+HomeNetworkView banner
+HomeNetworkView error
 LIST
 # screen  folder  settings (given to the tool directly; the child screens fill in sample content)
 while read -r screen folder settings; do
@@ -85,30 +110,5 @@ LinkDeviceView list model.previewSample=list
 AddChildView empty
 AddChildView filled model.name=Leo model.birthYear=2017
 EditChildNameView filled currentName=Mia model.appear()
-JoinFamilyView code model.previewSample=code
-JoinFamilyView typed model.previewSample=typed
-JoinFamilyView validating model.previewSample=validating
-JoinFamilyView invalid model.previewSample=invalid
-JoinFamilyView account model.previewSample=account
-JoinFamilyView mismatch model.previewSample=mismatch
-JoinFamilyView joining model.previewSample=joining
-JoinFamilyView error model.previewSample=error
-JoinFamilyView scanner model.previewSample=scanner
-FamilyMembersView loading model.previewSample=loading
-FamilyMembersView primary model.previewSample=primary
-FamilyMembersView member model.previewSample=member
-FamilyMembersView error model.previewSample=error
-FamilyMembersView invite model.previewSample=invite
-FamilyMembersView memberSheet model.previewSample=memberSheet
-FamilyMembersView remove model.previewSample=remove
-HomeNetworkView loading model.previewSample=loading
-HomeNetworkView notSetUp model.previewSample=notSetUp
-HomeNetworkView create model.previewSample=create
-HomeNetworkView connected model.previewSample=connected
-HomeNetworkView mismatch model.previewSample=mismatch
-HomeNetworkView updating model.previewSample=updating
-HomeNetworkView update model.previewSample=update
-HomeNetworkView banner model.previewSample=banner
-HomeNetworkView error model.previewSample=error
 LIST
 echo "previews in $out"

@@ -23,6 +23,7 @@
 // another.
 
 #include "DashboardSamples.h"
+#include "FamilySamples.h"
 #include "app/AuthState.h"
 #include "app/BiometricAuthManager.h"
 #include "app/KeychainService.h"
@@ -137,6 +138,23 @@ QStringList filledManualEnrollment(const QStringList& more = {}) {
                        QStringLiteral("model.deviceIP=192.168.1.50")} +
            more;
 }
+// The join sheet with a code typed, and past its check with the account filled in.
+QStringList typedCode(const QStringList& more = {}) {
+    return QStringList{QStringLiteral("model.inviteCode=K7Q2M9")} + more;
+}
+QStringList joinAccount(const QString& confirmation, const QStringList& more = {}) {
+    return typedCode({callWith("model.applyValidationAnswer", QString::fromUtf8(norvanta::preview::validInvitation)),
+                      QStringLiteral("model.displayName=Sam Lee"), QStringLiteral("model.email=sam@example.com"),
+                      QStringLiteral("model.password=family2024"),
+                      QStringLiteral("model.confirmPassword=") + confirmation}) +
+           more;
+}
+QStringList family(bool primary, const QStringList& more = {}) {
+    return dashboard(QStringList{callWith("model.applyFamilyAnswer", norvanta::preview::familyAnswer(primary))} + more);
+}
+QStringList homeNetwork(const QString& answer, const QStringList& more = {}) {
+    return dashboard(QStringList{callWith("model.applyHomeNetworkAnswer", answer)} + more);
+}
 
 const std::vector<NamedState>& namedStates() {
     static const std::vector<NamedState> states = {
@@ -196,6 +214,48 @@ const std::vector<NamedState>& namedStates() {
         {"ManualEnrollmentView",
          "instructions",
          {callWith("model.showPreview", QString::fromUtf8(norvanta::preview::manualEnrollment))}},
+        {"JoinFamilyView", "code", {}},
+        {"JoinFamilyView", "typed", typedCode()},
+        {"JoinFamilyView", "validating",
+         QStringList{QStringLiteral("@service=silent")} + typedCode({QStringLiteral("model.validate()")})},
+        {"JoinFamilyView", "invalid",
+         typedCode({callWith("model.applyValidationAnswer", QString::fromUtf8(norvanta::preview::expiredInvitation))})},
+        {"JoinFamilyView", "account", joinAccount(QStringLiteral("family2024"))},
+        {"JoinFamilyView", "mismatch", joinAccount(QStringLiteral("family2025"))},
+        {"JoinFamilyView", "joining",
+         QStringList{QStringLiteral("@service=silent")} +
+             joinAccount(QStringLiteral("family2024"), {QStringLiteral("model.join()")})},
+        {"JoinFamilyView", "error",
+         joinAccount(QStringLiteral("family2024"), {QStringLiteral("model.errorMessage=Email already registered"),
+                                                    QStringLiteral("model.showError=true")})},
+        {"JoinFamilyView", "scanner", typedCode({QStringLiteral("model.showScanner=true")})},
+        {"FamilyMembersView", "loading", dashboard({})},
+        {"FamilyMembersView", "primary", family(true)},
+        {"FamilyMembersView", "member", family(false)},
+        // Without a region the first load fails at once.
+        {"FamilyMembersView", "error", {}},
+        {"FamilyMembersView", "invite",
+         family(true, {callWith("model.applyInvitationAnswer", norvanta::preview::invitationAnswer())})},
+        {"FamilyMembersView", "memberSheet", family(true, {QStringLiteral("model.selectMember(m-2)")})},
+        {"FamilyMembersView", "remove",
+         family(true, {QStringLiteral("model.selectMember(m-2)"), QStringLiteral("model.showMemberSheet=false"),
+                       QStringLiteral("model.showRemoveConfirmation=true")})},
+        {"HomeNetworkView", "loading", dashboard({})},
+        {"HomeNetworkView", "notSetUp", homeNetwork(norvanta::preview::homeNetworkNotSetUp())},
+        {"HomeNetworkView", "create",
+         homeNetwork(norvanta::preview::homeNetworkNotSetUp(), {QStringLiteral("model.showCreateConfirmation=true")})},
+        {"HomeNetworkView", "connected", homeNetwork(norvanta::preview::homeNetworkConnected())},
+        {"HomeNetworkView", "mismatch", homeNetwork(norvanta::preview::homeNetworkElsewhere())},
+        {"HomeNetworkView", "updating",
+         homeNetwork(norvanta::preview::homeNetworkConnected(), {QStringLiteral("model.updateIP()")})},
+        {"HomeNetworkView", "update",
+         homeNetwork(norvanta::preview::homeNetworkElsewhere(),
+                     {QStringLiteral("model.showUpdateIPConfirmation=true")})},
+        {"HomeNetworkView", "banner",
+         homeNetwork(norvanta::preview::homeNetworkConnected(),
+                     {QStringLiteral("model.showSuccess(IP updated to 203.0.113.7)")})},
+        // Without a region the first load fails at once.
+        {"HomeNetworkView", "error", {}},
         {"ChildEnrollmentView", "start", {}},
         {"ChildEnrollmentView", "starting", {QStringLiteral("model.showForPreview(starting)")}},
         {"ChildEnrollmentView", "code", {QStringLiteral("model.showForPreview(code)")}},

@@ -5,6 +5,7 @@
 #include "child/Pasteboard.h"
 #include "client/NetworkService.h"
 #include "platform/Dispatch.h"
+#include "records/Coding.h"
 #include "records/DateFormats.h"
 #include "records/DisplayValues.h"
 
@@ -31,7 +32,7 @@ bool isExpired(const records::FamilyInvitation& invitation) {
 template <class Work>
 void onMain(const QPointer<FamilyMembersView>& self, Work work) {
     platform::mainQueue().async([self, work = std::move(work)]() mutable {
-        if (self && !self->isPreview()) work(*self);
+        if (self) work(*self);
     });
 }
 
@@ -121,16 +122,24 @@ void FamilyMembersView::fail(const QString& description) {
 void FamilyMembersView::loadFamily() {
     setIsLoading(true);
     app::networkService().getFamily([self = QPointer(this)](client::Result<records::FamilyResponse> result) {
-        onMain(self, [result = std::move(result)](FamilyMembersView& view) {
-            view.setIsLoading(false);
-            if (!result) {
-                view.fail(text(result.error().description()));
-                return;
-            }
-            view.familyResponse_ = *result;
-            emit view.familyChanged();
-        });
+        onMain(self, [result = std::move(result)](FamilyMembersView& view) { view.familyAnswered(result); });
     });
+}
+
+void FamilyMembersView::familyAnswered(const client::Result<records::FamilyResponse>& result) {
+    setIsLoading(false);
+    if (!result) {
+        fail(text(result.error().description()));
+        return;
+    }
+    familyResponse_ = *result;
+    emit familyChanged();
+}
+
+void FamilyMembersView::applyFamilyAnswer(const QString& answerJson) {
+    const QByteArray utf8 = answerJson.toUtf8();
+    auto answer = records::read<records::FamilyResponse>(std::string_view(utf8.constData(), utf8.size()));
+    if (answer) familyAnswered(*answer);
 }
 
 void FamilyMembersView::createInvitation() {
@@ -138,18 +147,26 @@ void FamilyMembersView::createInvitation() {
     setIsCreatingInvite(true);
     app::networkService().createInvitation(
         std::nullopt, [self = QPointer(this)](client::Result<records::CreateInvitationResponse> result) {
-            onMain(self, [result = std::move(result)](FamilyMembersView& view) {
-                view.setIsCreatingInvite(false);
-                if (!result) {
-                    view.fail(text(result.error().description()));
-                    return;
-                }
-                view.inviteCode_ = text(result->inviteCode);
-                view.inviteQRData_ = text(result->qrData);
-                emit view.inviteChanged();
-                view.setShowInviteSheet(true);
-            });
+            onMain(self, [result = std::move(result)](FamilyMembersView& view) { view.invitationAnswered(result); });
         });
+}
+
+void FamilyMembersView::invitationAnswered(const client::Result<records::CreateInvitationResponse>& result) {
+    setIsCreatingInvite(false);
+    if (!result) {
+        fail(text(result.error().description()));
+        return;
+    }
+    inviteCode_ = text(result->inviteCode);
+    inviteQRData_ = text(result->qrData);
+    emit inviteChanged();
+    setShowInviteSheet(true);
+}
+
+void FamilyMembersView::applyInvitationAnswer(const QString& answerJson) {
+    const QByteArray utf8 = answerJson.toUtf8();
+    auto answer = records::read<records::CreateInvitationResponse>(std::string_view(utf8.constData(), utf8.size()));
+    if (answer) invitationAnswered(*answer);
 }
 
 void FamilyMembersView::cancelInvitation(const QString& inviteCode) {

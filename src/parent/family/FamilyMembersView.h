@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/ClientError.h"
 #include "platform/Clock.h"
 #include "records/FamilyRecords.h"
 
@@ -49,10 +50,6 @@ class FamilyMembersView : public QObject {
     Q_PROPERTY(bool showRemoveConfirmation READ showRemoveConfirmation WRITE setShowRemoveConfirmation NOTIFY
                    showRemoveConfirmationChanged)
 
-    // Fills the screen with sample content for the previews, sending nothing: "loading",
-    // "primary", "member", "error", "invite", "memberSheet", "remove".
-    Q_PROPERTY(QString previewSample READ previewSample WRITE showPreview NOTIFY familyChanged)
-
 public:
     static constexpr platform::Seconds removalConfirmationDelay{0.3};
 
@@ -84,11 +81,11 @@ public:
     bool showRemoveConfirmation() const { return showRemoveConfirmation_; }
     void setShowRemoveConfirmation(bool value);
 
-    QString previewSample() const { return previewSample_; }
-    void showPreview(const QString& sample);
-    bool isPreview() const { return !previewSample_.isEmpty(); }
-
     Q_INVOKABLE void loadFamily();
+    // Take a family answer or a new invitation's answer (JSON) as the answer to a load or to
+    // "Invite" would arrive; a text that does not read changes nothing.
+    Q_INVOKABLE void applyFamilyAnswer(const QString& answerJson);
+    Q_INVOKABLE void applyInvitationAnswer(const QString& answerJson);
     Q_INVOKABLE void createInvitation();
     // The cancel button of a pending invitation, by its code.
     Q_INVOKABLE void cancelInvitation(const QString& inviteCode);
@@ -124,6 +121,8 @@ private:
     enum class Permission { manageDevices, managePolicies, accountActive };
     void updatePermission(Permission permission, bool value);
     void fail(const QString& description);
+    void familyAnswered(const client::Result<records::FamilyResponse>& result);
+    void invitationAnswered(const client::Result<records::CreateInvitationResponse>& result);
     void setIsLoading(bool value);
     void setIsCreatingInvite(bool value);
 
@@ -140,7 +139,6 @@ private:
     std::optional<records::FamilyMember> memberToRemove_;
     bool showMemberSheet_ = false;
     bool showRemoveConfirmation_ = false;
-    QString previewSample_;
 };
 
 }  // namespace norvanta::parent

@@ -5,6 +5,7 @@
 #include "client/NetworkService.h"
 #include "platform/Dispatch.h"
 #include "platform/Environment.h"
+#include "records/Coding.h"
 #include "records/DateFormats.h"
 
 #include <QDateTime>
@@ -23,7 +24,7 @@ QString text(const std::string& value) { return QString::fromStdString(value); }
 template <class Work>
 void onMain(const QPointer<HomeNetworkView>& self, Work work) {
     platform::mainQueue().async([self, work = std::move(work)]() mutable {
-        if (self && !self->isPreview()) work(*self);
+        if (self) work(*self);
     });
 }
 
@@ -114,25 +115,29 @@ void HomeNetworkView::fail(const QString& description) {
     setShowError(true);
 }
 
-void HomeNetworkView::applyLoad(const records::HomeNetworkResponse& response) {
-    homeNetwork_ = response.homeNetwork;
-    policy_ = response.policy;
-    currentIP_ = text(response.currentIP);
-    ipMatches_ = response.ipMatches;
+void HomeNetworkView::homeNetworkAnswered(const client::Result<records::HomeNetworkResponse>& result) {
+    setIsLoading(false);
+    if (!result) {
+        fail(text(result.error().description()));
+        return;
+    }
+    homeNetwork_ = result->homeNetwork;
+    policy_ = result->policy;
+    currentIP_ = text(result->currentIP);
+    ipMatches_ = result->ipMatches;
     emit homeNetworkChanged();
+}
+
+void HomeNetworkView::applyHomeNetworkAnswer(const QString& answerJson) {
+    const QByteArray utf8 = answerJson.toUtf8();
+    auto answer = records::read<records::HomeNetworkResponse>(std::string_view(utf8.constData(), utf8.size()));
+    if (answer) homeNetworkAnswered(*answer);
 }
 
 void HomeNetworkView::loadHomeNetwork() {
     setIsLoading(true);
     app::networkService().getHomeNetwork([self = QPointer(this)](client::Result<records::HomeNetworkResponse> result) {
-        onMain(self, [result = std::move(result)](HomeNetworkView& view) {
-            view.setIsLoading(false);
-            if (!result) {
-                view.fail(text(result.error().description()));
-                return;
-            }
-            view.applyLoad(*result);
-        });
+        onMain(self, [result = std::move(result)](HomeNetworkView& view) { view.homeNetworkAnswered(result); });
     });
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "client/ClientError.h"
 #include "platform/Clock.h"
 #include "records/HomeNetworkRecords.h"
 
@@ -39,10 +40,6 @@ class HomeNetworkView : public QObject {
     Q_PROPERTY(QString successMessage READ successMessage NOTIFY successMessageChanged)
     Q_PROPERTY(QString createConfirmationMessage READ createConfirmationMessage NOTIFY homeNetworkChanged)
     Q_PROPERTY(QString updateConfirmationMessage READ updateConfirmationMessage NOTIFY homeNetworkChanged)
-
-    // Fills the screen with sample content for the previews, sending nothing: "loading",
-    // "notSetUp", "connected", "mismatch", "updating", "banner", "create", "update", "error".
-    Q_PROPERTY(QString previewSample READ previewSample WRITE showPreview NOTIFY homeNetworkChanged)
 
 public:
     static constexpr platform::Seconds successBannerDuration{3.0};
@@ -89,9 +86,9 @@ public:
     Q_INVOKABLE void showSuccess(const QString& message);
     Q_INVOKABLE void done();
 
-    QString previewSample() const { return previewSample_; }
-    void showPreview(const QString& sample);
-    bool isPreview() const { return !previewSample_.isEmpty(); }
+    // Takes a home network answer (JSON) as the answer to a load would arrive; a text that does not
+    // read changes nothing.
+    Q_INVOKABLE void applyHomeNetworkAnswer(const QString& answerJson);
 
 signals:
     void isLoadingChanged();
@@ -106,7 +103,7 @@ signals:
     void dismissRequested();
 
 private:
-    void applyLoad(const records::HomeNetworkResponse& response);
+    void homeNetworkAnswered(const client::Result<records::HomeNetworkResponse>& result);
     void fail(const QString& description);
     void setIsLoading(bool value);
     void setIsUpdatingIP(bool value);
@@ -125,7 +122,6 @@ private:
     bool showCreateConfirmation_ = false;
     bool showSuccessMessage_ = false;
     QString successMessage_;
-    QString previewSample_;
 };
 
 }  // namespace norvanta::parent

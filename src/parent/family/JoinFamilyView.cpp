@@ -5,6 +5,7 @@
 #include "app/signin/RegisterView.h"
 #include "client/NetworkService.h"
 #include "platform/Dispatch.h"
+#include "records/Coding.h"
 
 #include <utility>
 
@@ -105,18 +106,28 @@ void JoinFamilyView::validate() {
     app::networkService().validateInvite(code.toStdString(),
                                          [self, code](client::Result<records::ValidateInviteResponse> result) {
                                              platform::mainQueue().async([self, code, result = std::move(result)] {
-                                                 if (!self || self->isPreview()) return;
-                                                 self->setIsValidating(false);
-                                                 if (result) {
-                                                     self->setValidationResult(*result, code);
-                                                 } else {
-                                                     records::ValidateInviteResponse failed;
-                                                     failed.valid = false;
-                                                     failed.error = result.error().description();
-                                                     self->setValidationResult(failed, code);
-                                                 }
+                                                 if (self) self->validationAnswered(code, result);
                                              });
                                          });
+}
+
+void JoinFamilyView::validationAnswered(const QString& code,
+                                        const client::Result<records::ValidateInviteResponse>& result) {
+    setIsValidating(false);
+    if (result) {
+        setValidationResult(*result, code);
+        return;
+    }
+    records::ValidateInviteResponse failed;
+    failed.valid = false;
+    failed.error = result.error().description();
+    setValidationResult(failed, code);
+}
+
+void JoinFamilyView::applyValidationAnswer(const QString& answerJson) {
+    const QByteArray utf8 = answerJson.toUtf8();
+    auto answer = records::read<records::ValidateInviteResponse>(std::string_view(utf8.constData(), utf8.size()));
+    if (answer) validationAnswered(inviteCode_, *answer);
 }
 
 void JoinFamilyView::change() {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AuthState.h"
+#include "client/ClientError.h"
 #include "records/FamilyRecords.h"
 
 #include <QObject>
@@ -46,9 +47,6 @@ class JoinFamilyView : public QObject {
     Q_PROPERTY(bool showsMatchRow READ showsMatchRow NOTIFY formChanged)
     Q_PROPERTY(bool passwordsMatch READ passwordsMatch NOTIFY formChanged)
     Q_PROPERTY(bool canJoin READ canJoin NOTIFY canJoinChanged)
-    // Fills the screen with sample content for the previews, sending nothing: "typed",
-    // "validating", "invalid", "account", "mismatch", "joining", "error", "scanner".
-    Q_PROPERTY(QString previewSample READ previewSample WRITE showPreview NOTIFY validationResultChanged)
 
 public:
     explicit JoinFamilyView(QObject* parent = nullptr);
@@ -105,9 +103,9 @@ public:
     // "Cancel", or a successful join; a request in flight goes on.
     Q_INVOKABLE void dismiss();
 
-    QString previewSample() const { return previewSample_; }
-    void showPreview(const QString& sample);
-    bool isPreview() const { return !previewSample_.isEmpty(); }
+    // Takes a check's answer (JSON) for the code in the field, as the answer to "Validate Code"
+    // would arrive; a text that does not read changes nothing.
+    Q_INVOKABLE void applyValidationAnswer(const QString& answerJson);
 
     // A code to start with; the sheet opened from sign-in has none.
     void setInitialInviteCode(const QString& code) { initialInviteCode_ = code; }
@@ -128,6 +126,7 @@ signals:
 private:
     void setText(QString& field, const QString& value);
     void setValidationResult(std::optional<records::ValidateInviteResponse> result, const QString& code);
+    void validationAnswered(const QString& code, const client::Result<records::ValidateInviteResponse>& result);
     void setIsValidating(bool value);
     void setIsJoining(bool value);
     void updateCanJoin();
@@ -147,7 +146,6 @@ private:
     bool showError_ = false;
     bool showScanner_ = false;
     bool canJoin_ = false;
-    QString previewSample_;
 };
 
 }  // namespace norvanta::parent
