@@ -79,6 +79,32 @@ TEST_F(DashboardScreensTest, LogoutFromTheAccountMenuEndsTheSession) {
     EXPECT_FALSE(authState.isLoggedIn());
 }
 
+TEST_F(DashboardScreensTest, TheLogoutQuestionStartsOnCancelAndAnswersFromTheKeyboard) {
+    service.on("GET", childrenPath, json(200, oneChild));
+    ASSERT_TRUE(showDashboard());
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-1"); }));
+    ui.tap("accountMenuButton");
+    ui.tap("menuLogout");
+    ASSERT_TRUE(ui.isShown("logoutConfirmation"));
+    EXPECT_EQ(ui.focused(), "cancelConfirmationButton") << "a question starts on the answer that changes nothing";
+    // The action sheet lists "Logout" first; Tab stays between the two answers.
+    EXPECT_EQ(ui.tabOrder(2), (std::vector<std::string>{"confirmButton", "cancelConfirmationButton"}));
+    ui.press(Qt::Key_Escape);
+    EXPECT_FALSE(ui.isShown("logoutConfirmation"));
+    EXPECT_TRUE(authState.isLoggedIn()) << "Escape cancels";
+
+    ui.tap("accountMenuButton");
+    ui.tap("menuLogout");
+    ui.press(Qt::Key_Return);
+    EXPECT_TRUE(authState.isLoggedIn()) << "Return presses the focused answer, Cancel";
+    ui.tap("accountMenuButton");
+    ui.tap("menuLogout");
+    ui.press(Qt::Key_Backtab);
+    EXPECT_EQ(ui.focused(), "confirmButton");
+    ui.press(Qt::Key_Space);
+    EXPECT_FALSE(authState.isLoggedIn());
+}
+
 TEST_F(DashboardScreensTest, AFamilyWithoutChildrenShowsTheWelcome) {
     service.on("GET", childrenPath, json(200, R"({"children":[]})"));
     ASSERT_TRUE(showDashboard());
