@@ -4,25 +4,14 @@
 // changes one of the member's permissions. The application's own window and state objects, our
 // client over real HTTPS, and the local stand-in for the service.
 
-#include "AppDriver.h"
+#include "AppEndToEndTest.h"
 
-#include "StandInServer.h"
-#include "app/AppEntry.h"
 #include "app/RoleManager.h"
-#include "app/Services.h"
-#include "client/NetworkService.h"
-#include "platform/DefaultsStore.h"
-#include "platform/Keychain.h"
-#include "platform/TestRunLoop.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <unistd.h>
 
 #include <algorithm>
-#include <filesystem>
-#include <fstream>
-#include <memory>
 #include <string>
 
 namespace norvanta::app {
@@ -34,61 +23,23 @@ const QString joinerName = QStringLiteral("Sam Lee");
 const QString joinerEmail = QStringLiteral("sam@example.com");
 const QString joinerPassword = QStringLiteral("Quiet-River-4");
 
-class FamilyInvitationTest : public ::testing::Test {
+class FamilyInvitationTest : public test::AppEndToEndTest {
 protected:
-    FamilyInvitationTest() {
-        platform::installKeychain(&keychain);
-        platform::installDefaults(&defaults);
-    }
-
-    ~FamilyInvitationTest() override {
-        ui.close();
-        app.reset();
-        installNetworkService(nullptr);
-        client.reset();
-        server.reset();
-        loop.runPending();
-        if (!caFile.empty()) std::filesystem::remove(caFile);
-        platform::installKeychain(nullptr);
-        platform::installDefaults(nullptr);
-    }
-
     void SetUp() override {
-        standin::ServiceOptions options;
-        options.passwordIterations = 1000;
-        options.logRequests = false;
-        auto started = standin::StandInServer::start(options);
-        ASSERT_TRUE(started) << started.error();
-        server = std::move(*started);
-        caFile =
-            (std::filesystem::temp_directory_path() / ("norvanta-family-e2e-" + std::to_string(::getpid()) + "-ca.pem"))
-                .string();
-        std::ofstream(caFile, std::ios::binary | std::ios::trunc) << server->authorityPem();
-
-        client::ClientSettings settings;
-        settings.australiaOrigin = server->origin();
-        settings.newZealandOrigin = "https://127.0.0.1:9";
-        settings.singaporeOrigin = "https://127.0.0.1:9";
-        settings.caFile = caFile;
-        client = std::make_unique<client::NetworkService>(settings);
-        installNetworkService(client.get());
+        ASSERT_NO_FATAL_FAILURE(startService(&client::ClientSettings::australiaOrigin));
 
         // The primary parent's account exists already; this device was set up as a parent's.
-        const auto registered = server->service().handle({"POST", "/api/v1/auth/register", "",
-                                                          nlohmann::json{{"email", primaryEmail},
-                                                                         {"password", primaryPassword},
-                                                                         {"phone", "0412345678"},
-                                                                         {"name", "Pat Lee"},
-                                                                         {"region", "australia"}}
-                                                              .dump(),
-                                                          "127.0.0.1"});
+        const auto registered = serve("POST", "/api/v1/auth/register",
+                                      {{"email", primaryEmail},
+                                       {"password", primaryPassword},
+                                       {"phone", "0412345678"},
+                                       {"name", "Pat Lee"},
+                                       {"region", "australia"}});
         ASSERT_EQ(registered.status, 200) << registered.body;
         primaryToken = nlohmann::json::parse(registered.body)["token"];
         defaults.set(RoleManager::roleKey, std::string("parent"));
         defaults.set(RoleManager::regionKey, std::string("australia"));
-
-        app = std::make_unique<NorvantaApp>();
-        ASSERT_TRUE(ui.open(*app));
+        openApp();
     }
 
     // Taps the control at `path` once it stands inside the window (a sheet slides in; `scroll`,
@@ -127,22 +78,9 @@ protected:
         tapInPlace("menuFamilyMembers");
         ASSERT_TRUE(ui.shown("familyMembersView/familyHeaderCard")) << "the family did not load";
     }
-    nlohmann::json family() {
-        const auto reply =
-            server->service().handle({"GET", "/api/v1/family", "Bearer " + primaryToken, "", "127.0.0.1"});
-        EXPECT_EQ(reply.status, 200) << reply.body;
-        return nlohmann::json::parse(reply.body, nullptr, false);
-    }
+    nlohmann::json family() { return ask("GET", "/api/v1/family", {}, primaryToken); }
 
-    platform::MemoryKeychain keychain;
-    platform::MemoryDefaultsStore defaults;
-    platform::TestRunLoop loop;
-    std::unique_ptr<standin::StandInServer> server;
-    std::string caFile;
     std::string primaryToken;
-    std::unique_ptr<client::NetworkService> client;
-    std::unique_ptr<NorvantaApp> app;
-    test::AppDriver ui{loop};
 };
 
 TEST_F(FamilyInvitationTest, APrimaryParentInvitesASecondParentJoinsAndIsGivenAPermission) {

@@ -3,24 +3,11 @@
 // keeping the account. They choose the parent role and a region, create an account, sign out,
 // mistype the password once and sign in again.
 
-#include "AppDriver.h"
-
-#include "StandInServer.h"
-#include "app/AppEntry.h"
-#include "app/Services.h"
-#include "client/NetworkService.h"
-#include "platform/DefaultsStore.h"
-#include "platform/Keychain.h"
-#include "platform/TestRunLoop.h"
+#include "AppEndToEndTest.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
-#include <unistd.h>
 
-#include <filesystem>
-#include <fstream>
-#include <memory>
-#include <optional>
 #include <string>
 
 namespace norvanta::app {
@@ -31,75 +18,26 @@ const QString email = QStringLiteral("pat@example.com");
 const QString phone = QStringLiteral("0412345678");
 const QString password = QStringLiteral("Harbour-Lights-7");
 
-class FirstRunTest : public ::testing::Test {
+class FirstRunTest : public test::AppEndToEndTest {
 protected:
-    FirstRunTest() {
-        platform::installKeychain(&keychain);
-        platform::installDefaults(&defaults);
-    }
-
-    ~FirstRunTest() override {
-        // Screens first, then the state objects they were handed, then the client; whatever it
-        // still answers reaches a main queue that drops it with nothing left to touch.
-        ui.close();
-        app.reset();
-        installNetworkService(nullptr);
-        client.reset();
-        server.reset();
-        loop.runPending();
-        if (!caFile.empty()) std::filesystem::remove(caFile);
-        platform::installKeychain(nullptr);
-        platform::installDefaults(nullptr);
-    }
-
     void SetUp() override {
-        standin::ServiceOptions options;
-        options.passwordIterations = 1000;  // the same kind of hash, quick enough for a test
-        options.logRequests = false;
-        auto started = standin::StandInServer::start(options);
-        ASSERT_TRUE(started) << started.error();
-        server = std::move(*started);
-        caFile = (std::filesystem::temp_directory_path() / ("norvanta-e2e-" + std::to_string(::getpid()) + "-ca.pem"))
-                     .string();
-        std::ofstream(caFile, std::ios::binary | std::ios::trunc) << server->authorityPem();
-
-        // Only New Zealand's origin reaches the stand-in; the other regions lead to a port where
-        // nothing listens. So the account exists only if the region the person picks is the one
-        // the client uses.
-        client::ClientSettings settings;
-        settings.australiaOrigin = "https://127.0.0.1:9";
-        settings.newZealandOrigin = server->origin();
-        settings.singaporeOrigin = "https://127.0.0.1:9";
-        settings.caFile = caFile;
-        client = std::make_unique<client::NetworkService>(settings);
-        installNetworkService(client.get());
-
-        app = std::make_unique<NorvantaApp>();
-        ASSERT_TRUE(ui.open(*app));
+        // Only New Zealand's origin reaches the stand-in: the account exists only if the region the
+        // person picks is the one the client uses.
+        ASSERT_NO_FATAL_FAILURE(startService(&client::ClientSettings::newZealandOrigin));
+        openApp();
     }
 
     // Asks the stand-in directly, as another client would, with the session the application holds.
     nlohmann::json familyOfSession() {
         const auto token = client::NetworkService::loadToken();
         if (!token) return nullptr;
-        const auto reply = server->service().handle({"GET", "/api/v1/family", "Bearer " + *token, "", "127.0.0.1"});
-        EXPECT_EQ(reply.status, 200) << reply.body;
-        return nlohmann::json::parse(reply.body, nullptr, false);
+        return ask("GET", "/api/v1/family", {}, *token);
     }
 
     // The alert's text when one is shown, for failure messages.
     std::string alertShown() {
         return ui.isShown("alertBox") ? ui.text("alertMessage").toStdString() : std::string("no alert");
     }
-
-    platform::MemoryKeychain keychain;
-    platform::MemoryDefaultsStore defaults;
-    platform::TestRunLoop loop;
-    std::unique_ptr<standin::StandInServer> server;
-    std::string caFile;
-    std::unique_ptr<client::NetworkService> client;
-    std::unique_ptr<NorvantaApp> app;
-    test::AppDriver ui{loop};
 };
 
 TEST_F(FirstRunTest, ChoosesParentAndRegionCreatesAnAccountSignsOutAndSignsInAgain) {
@@ -142,9 +80,8 @@ TEST_F(FirstRunTest, ChoosesParentAndRegionCreatesAnAccountSignsOutAndSignsInAga
     EXPECT_EQ(family["members"][0]["email"], email.toStdString());
     EXPECT_EQ(family["members"][0]["display_name"], name.toStdString());
     EXPECT_EQ(family["members"][0]["role"], "primary");
-    const auto login = server->service().handle(
-        {"POST", "/api/v1/auth/login", "",
-         nlohmann::json{{"email", email.toStdString()}, {"password", password.toStdString()}}.dump(), "127.0.0.1"});
+    const auto login =
+        serve("POST", "/api/v1/auth/login", {{"email", email.toStdString()}, {"password", password.toStdString()}});
     ASSERT_EQ(login.status, 200) << login.body;
     EXPECT_EQ(nlohmann::json::parse(login.body)["region"], "newzealand");
 
