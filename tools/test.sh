@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with the default preset and runs every test.
+# Installs what is missing, builds everything with the default preset and runs every test, then
+# builds the release preset so that the benchmarks (and the optimiser's warnings) stay compiling.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -7,3 +8,5 @@ tools/setup.sh
 cmake --preset default
 cmake --build --preset default
 ctest --preset default
+cmake --preset release
+cmake --build --preset release
