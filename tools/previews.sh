@@ -65,6 +65,17 @@ ManualEnrollmentView form
 ManualEnrollmentView filled
 ManualEnrollmentView error
 ManualEnrollmentView instructions
+ChildDetailView realTime
+ChildDetailView blocked
+ChildDetailView sitesBlocked
+ChildDetailView sitesAllowed
+ChildDetailView empty
+ChildDetailView delete
+ChildDetailView unlink
+ChildDetailView error
+LinkDeviceView loading
+LinkDeviceView empty
+LinkDeviceView list
 JoinFamilyView code
 JoinFamilyView typed
 JoinFamilyView validating
@@ -96,17 +107,6 @@ while read -r screen folder settings; do
   # shellcheck disable=SC2086  # the settings are separate words
   QT_QPA_PLATFORM=offscreen "$preview" "$screen" "$out/$screen-$folder" $settings >/dev/null
 done <<'LIST'
-ChildDetailView realTime model.previewSample=realTime
-ChildDetailView blocked model.previewSample=blocked
-ChildDetailView sitesBlocked model.previewSample=sitesBlocked
-ChildDetailView sitesAllowed model.previewSample=sitesAllowed
-ChildDetailView empty model.previewSample=empty
-ChildDetailView delete model.previewSample=realTime model.showDeleteConfirmation=true
-ChildDetailView unlink model.previewSample=unlink
-ChildDetailView error model.previewSample=error
-LinkDeviceView loading model.previewSample=loading
-LinkDeviceView empty model.previewSample=empty
-LinkDeviceView list model.previewSample=list
 AddChildView empty
 AddChildView filled model.name=Leo model.birthYear=2017
 EditChildNameView filled currentName=Mia model.appear()

@@ -123,6 +123,41 @@ TEST(PreviewTool, ANamedStateSetsUpTheScreenAndItsWorld) {
     EXPECT_NE(before.convertToFormat(QImage::Format_RGB32), after.convertToFormat(QImage::Format_RGB32));
 }
 
+// The screens take the samples of the tool as service answers: each answered state shows more than
+// the same screen before its answer, so a sample that no longer reads, or an entry the screen no
+// longer has, shows here.
+TEST(PreviewTool, SampleAnswersReachTheScreens) {
+    struct Case {
+        const char* screen;
+        const char* unanswered;
+        const char* answered;
+    };
+    const std::vector<Case> cases = {
+        {"JoinFamilyView", "typed", "invalid"},      {"JoinFamilyView", "typed", "account"},
+        {"FamilyMembersView", "loading", "primary"}, {"FamilyMembersView", "primary", "invite"},
+        {"HomeNetworkView", "loading", "notSetUp"},  {"HomeNetworkView", "notSetUp", "connected"},
+        {"ChildDetailView", "empty", "realTime"},    {"LinkDeviceView", "loading", "list"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.screen) + " " + c.answered);
+        QTemporaryDir out;
+        ASSERT_TRUE(out.isValid());
+        QImage images[2];
+        int index = 0;
+        for (const char* state : {c.unanswered, c.answered}) {
+            const PreviewRun run =
+                runPreview({QLatin1String(c.screen), out.filePath(QLatin1String(state)), QLatin1String(state)});
+            ASSERT_EQ(run.exitCode, 0) << run.diagnostics.toStdString();
+            images[index++] =
+                QImage(
+                    out.filePath(QStringLiteral("%1/%2-light.png").arg(QLatin1String(state), QLatin1String(c.screen))))
+                    .convertToFormat(QImage::Format_RGB32);
+            ASSERT_FALSE(images[index - 1].isNull());
+        }
+        EXPECT_NE(images[0], images[1]) << "the answer changed nothing on the screen";
+    }
+}
+
 TEST(PreviewTool, FailsWithoutWritingFilesForScreensItCannotShow) {
     struct Case {
         const char* name;

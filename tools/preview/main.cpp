@@ -22,6 +22,7 @@
 // while rendering. Renders with Qt Quick's software renderer unless QT_QUICK_BACKEND names
 // another.
 
+#include "ChildrenSamples.h"
 #include "DashboardSamples.h"
 #include "FamilySamples.h"
 #include "app/AuthState.h"
@@ -155,6 +156,12 @@ QStringList family(bool primary, const QStringList& more = {}) {
 QStringList homeNetwork(const QString& answer, const QStringList& more = {}) {
     return dashboard(QStringList{callWith("model.applyHomeNetworkAnswer", answer)} + more);
 }
+// A child's detail screen with its devices, policy and activity, `more` set before the activity
+// arrives.
+QStringList childDetail(bool blocked, const QStringList& more = {}) {
+    return dashboard(QStringList{callWith("model.applyChildAnswer", norvanta::preview::childAnswer(true, blocked))} +
+                     more + QStringList{callWith("model.applyActivityAnswer", norvanta::preview::activityAnswer())});
+}
 
 const std::vector<NamedState>& namedStates() {
     static const std::vector<NamedState> states = {
@@ -256,6 +263,29 @@ const std::vector<NamedState>& namedStates() {
                      {QStringLiteral("model.showSuccess(IP updated to 203.0.113.7)")})},
         // Without a region the first load fails at once.
         {"HomeNetworkView", "error", {}},
+        {"ChildDetailView", "realTime", childDetail(false)},
+        {"ChildDetailView", "blocked", childDetail(true)},
+        {"ChildDetailView", "sitesBlocked",
+         childDetail(false, {QStringLiteral("model.selectedTab=SitesBlocked"),
+                             QStringLiteral("model.blockedTimeFilter=LastHour")})},
+        {"ChildDetailView", "sitesAllowed", childDetail(false, {QStringLiteral("model.selectedTab=SitesAllowed")})},
+        {"ChildDetailView", "empty",
+         dashboard({callWith("model.applyChildAnswer", norvanta::preview::childAnswer(false, false))})},
+        {"ChildDetailView", "delete", childDetail(false, {QStringLiteral("model.showDeleteConfirmation=true")})},
+        {"ChildDetailView", "unlink", childDetail(false, {QStringLiteral("model.requestUnlink(d-1)")})},
+        // Without a region the load fails at once.
+        {"ChildDetailView",
+         "error",
+         {callWith("model.applyChildAnswer", norvanta::preview::childAnswer(true, false)),
+          QStringLiteral("model.loadChild()"),
+          callWith("model.applyActivityAnswer", norvanta::preview::activityAnswer())}},
+        {"LinkDeviceView", "loading", {}},
+        {"LinkDeviceView",
+         "empty",
+         {callWith("model.applyChildrenAnswer", QString::fromUtf8(norvanta::preview::noUnassignedDevices))}},
+        {"LinkDeviceView",
+         "list",
+         {callWith("model.applyChildrenAnswer", norvanta::preview::unassignedDevicesAnswer())}},
         {"ChildEnrollmentView", "start", {}},
         {"ChildEnrollmentView", "starting", {QStringLiteral("model.showForPreview(starting)")}},
         {"ChildEnrollmentView", "code", {QStringLiteral("model.showForPreview(code)")}},

@@ -8,6 +8,7 @@
 #include "parent/dashboard/DeviceListView.h"
 #include "platform/Haptics.h"
 #include "platform/Log.h"
+#include "records/Coding.h"
 
 #include <algorithm>
 #include <utility>
@@ -185,6 +186,14 @@ void ChildDetailView::applyLoadedChild(const client::Result<records::ChildProfil
         emit isBlockedChanged();
         if (selectedTab_ == ChildDetailTab::realTime) handleBlockChange(isBlocked_);
     }
+}
+
+void ChildDetailView::applyChildAnswer(const QString& childJson) {
+    const QByteArray utf8 = childJson.toUtf8();
+    auto answer = records::read<records::ChildProfileWithDevices>(std::string_view(utf8.constData(), utf8.size()));
+    if (!answer) return;
+    setChild(*answer);
+    applyLoadedChild(*answer);
 }
 
 void ChildDetailView::startDeviceStatusTimer() {

@@ -84,10 +84,6 @@ class ChildDetailView : public QObject {
     Q_PROPERTY(QString deleteTitle READ deleteTitle NOTIFY childChanged)
     Q_PROPERTY(QString unlinkMessage READ unlinkMessage NOTIFY unlinkMessageChanged)
     Q_PROPERTY(QString blockedWarning READ blockedWarning NOTIFY childChanged)
-    // Writing a sample's name ("realTime", "blocked", "sitesBlocked", "sitesAllowed", "empty",
-    // "unlink", "error")
-    // fills the screen with sample content for the previews, sending nothing.
-    Q_PROPERTY(QString previewSample READ previewSample WRITE showPreview NOTIFY childChanged)
 
 public:
     enum class Tab { RealTime, SitesBlocked, SitesAllowed };
@@ -200,8 +196,12 @@ public:
     Q_INVOKABLE void removeAllowedDomain(const QString& domain);
     Q_INVOKABLE void removeBlockedDomain(const QString& domain);
 
-    QString previewSample() const { return previewSample_; }
-    void showPreview(const QString& sample);
+    // Takes a child answer (JSON) as the child the screen is for and as the answer to its load; a
+    // text that does not read changes nothing.
+    Q_INVOKABLE void applyChildAnswer(const QString& childJson);
+    // Takes an activity answer (JSON) as the answer to the fetch of each activity list would
+    // arrive; a text that does not read changes nothing.
+    Q_INVOKABLE void applyActivityAnswer(const QString& logsJson);
 
     // The answers of the service, on the main queue. Public so that tests can feed them.
     void applyLoadedChild(const client::Result<records::ChildProfileWithDevices>& result);
@@ -337,7 +337,6 @@ private:
     std::array<ListState, 3> lists_;
     ActivityReducer reducer_;
     std::shared_ptr<platform::Timer> deviceStatusTimer_;
-    QString previewSample_;
 };
 
 }  // namespace norvanta::parent

@@ -4,6 +4,7 @@
 #include "client/NetworkService.h"
 #include "parent/dashboard/ChildDashboardCard.h"
 #include "platform/Dispatch.h"
+#include "records/Coding.h"
 
 #include <QPointer>
 
@@ -87,15 +88,24 @@ void LinkDeviceView::loadUnassignedDevices() {
     const QPointer<LinkDeviceView> self(this);
     app::networkService().getChildren([self](client::Result<records::ChildrenResponse> result) {
         platform::mainQueue().async([self, result = std::move(result)] {
-            if (!self) return;
-            self->setIsLoading(false);
-            if (!result) {
-                self->fail(result.error().description());
-                return;
-            }
-            self->setUnassignedDevices(result->unassignedDevices);
+            if (self) self->childrenAnswered(result);
         });
     });
+}
+
+void LinkDeviceView::childrenAnswered(const client::Result<records::ChildrenResponse>& result) {
+    setIsLoading(false);
+    if (!result) {
+        fail(result.error().description());
+        return;
+    }
+    setUnassignedDevices(result->unassignedDevices);
+}
+
+void LinkDeviceView::applyChildrenAnswer(const QString& answerJson) {
+    const QByteArray utf8 = answerJson.toUtf8();
+    auto answer = records::read<records::ChildrenResponse>(std::string_view(utf8.constData(), utf8.size()));
+    if (answer) childrenAnswered(*answer);
 }
 
 void LinkDeviceView::linkDevice(int index) {

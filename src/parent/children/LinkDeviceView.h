@@ -1,6 +1,8 @@
 #pragma once
 
+#include "client/ClientError.h"
 #include "parent/children/KeyedListModel.h"
+#include "records/ChildrenRecords.h"
 #include "records/DeviceRecords.h"
 
 #include <QObject>
@@ -30,8 +32,6 @@ class LinkDeviceView : public QObject {
                    showDeleteConfirmationChanged)
     Q_PROPERTY(QString deleteMessage READ deleteMessage NOTIFY deleteMessageChanged)
     Q_PROPERTY(bool showScanner READ showScanner WRITE setShowScanner NOTIFY showScannerChanged)
-    // "loading", "empty" or "list": sample content for the previews, sending nothing.
-    Q_PROPERTY(QString previewSample READ previewSample WRITE showPreview NOTIFY childIdChanged)
     Q_PROPERTY(bool showManualEnrollment READ showManualEnrollment WRITE setShowManualEnrollment NOTIFY
                    showManualEnrollmentChanged)
 
@@ -70,8 +70,9 @@ public:
     Q_INVOKABLE void handleEnrollmentComplete();
     Q_INVOKABLE void cancel() { emit dismissRequested(); }
 
-    QString previewSample() const { return previewSample_; }
-    void showPreview(const QString& sample);
+    // Takes a children answer (JSON) as the answer to a load would arrive; a text that does not
+    // read changes nothing.
+    Q_INVOKABLE void applyChildrenAnswer(const QString& answerJson);
 
 signals:
     void childIdChanged();
@@ -89,6 +90,7 @@ signals:
 private:
     void setIsLoading(bool value);
     void setUnassignedDevices(std::vector<records::Device> devices);
+    void childrenAnswered(const client::Result<records::ChildrenResponse>& result);
     void fail(const std::string& description);
     void tellDeviceLinked();
 
@@ -103,7 +105,6 @@ private:
     std::optional<records::Device> deviceToDelete_;
     bool showScanner_ = false;
     bool showManualEnrollment_ = false;
-    QString previewSample_;
 };
 
 }  // namespace norvanta::parent

@@ -1,0 +1,17 @@
+// Service answers the previews of the child detail screen and its link sheet show.
+#pragma once
+
+#include <QString>
+
+namespace norvanta::preview {
+
+// GET of a child: Mia, nine years old, with an online iPad and an offline TV (none when
+// `withDevices` is false, and then no policy either); internet blocked or not.
+QString childAnswer(bool withDevices, bool blocked);
+// GET of the activity: seven queries of the last minute, three of them blocked.
+QString activityAnswer();
+// GET children with three devices not linked to any child, or with none.
+QString unassignedDevicesAnswer();
+inline constexpr const char* noUnassignedDevices = R"json({"children": [], "unassigned_devices": []})json";
+
+}  // namespace norvanta::preview
