@@ -1,7 +1,7 @@
 #include "child/ChildSettingsView.h"
 
 #include "child/BackgroundService.h"
-#include "child/Pasteboard.h"
+#include "platform/qt/Pasteboard.h"
 
 namespace norvanta::child {
 
@@ -47,7 +47,9 @@ void ChildSettingsView::reconnectVPN() {
 
 void ChildSettingsView::enableProtection() { BackgroundService::shared().enableProtection(); }
 
-void ChildSettingsView::copyEndpoint() { copyToPasteboard(childAppState_ ? childAppState_->dohEndpoint() : QString()); }
+void ChildSettingsView::copyEndpoint() {
+    platform::copyToPasteboard(childAppState_ ? childAppState_->dohEndpoint() : QString());
+}
 
 void ChildSettingsView::forceSync() {
     BackgroundService& service = BackgroundService::shared();

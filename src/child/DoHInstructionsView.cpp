@@ -1,7 +1,7 @@
 #include "child/DoHInstructionsView.h"
 
 #include "child/BackgroundService.h"
-#include "child/Pasteboard.h"
+#include "platform/qt/Pasteboard.h"
 #include "platform/Dispatch.h"
 
 #include <QVariantMap>
@@ -58,7 +58,7 @@ void DoHInstructionsView::enableProtection() {
 }
 
 void DoHInstructionsView::copyEndpoint() {
-    copyToPasteboard(childAppState_ ? childAppState_->dohEndpoint() : QString());
+    platform::copyToPasteboard(childAppState_ ? childAppState_->dohEndpoint() : QString());
 }
 
 void DoHInstructionsView::setIsApplyingDNS(bool value) {

@@ -3,9 +3,8 @@
 #include "child/ChildSettingsView.h"
 #include "child/DoHInstructionsView.h"
 #include "platform/Environment.h"
+#include "platform/qt/Pasteboard.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QSignalSpy>
 
 namespace norvanta::child::test {
@@ -14,10 +13,12 @@ namespace {
 class ChildScreensTest : public ChildServicesTest {
 protected:
     ChildScreensTest() {
+        platform::installPasteboard(&pasteboard);
         enroll(state, "https://dns.example/q/dev-1");
         // As the home screen's start sequence leaves it.
         service.setChildAppState(&state);
     }
+    ~ChildScreensTest() override { platform::installPasteboard(nullptr); }
     // A saved configuration whose tunnel reports `status`.
     void vpnIn(int status) {
         std::optional<VPNDNSManager::Result> result;
@@ -27,6 +28,8 @@ protected:
         preferences.reportStatus(saved()[0].first, status);
         loop.runPending();
     }
+
+    platform::RecordingPasteboard pasteboard;
 };
 
 struct VPNCase {
@@ -140,7 +143,7 @@ TEST_F(ChildScreensTest, SettingsCopyForceSyncAndReconnect) {
     ChildSettingsView settings;
     settings.setChildAppState(&state);
     settings.copyEndpoint();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), "https://dns.example/q/dev-1");
+    EXPECT_EQ(pasteboard.copied(), QStringList{"https://dns.example/q/dev-1"});
 
     settings.forceSync();
     EXPECT_EQ(network.checkinCount(), 1u);
@@ -213,7 +216,7 @@ TEST_F(ChildScreensTest, TheInstructionsStayOpenWhileThePermissionPromptIsOpen) 
     EXPECT_TRUE(manager.isConfigured());
     EXPECT_EQ(dismissed.count(), 0);
     instructions.copyEndpoint();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), "https://dns.example/q/dev-1");
+    EXPECT_EQ(pasteboard.copied(), QStringList{"https://dns.example/q/dev-1"});
 }
 
 TEST_F(ChildScreensTest, TheInstructionsListSevenStepsWithOnlyTheLastMarked) {

@@ -1,6 +1,6 @@
 #include "parent/dashboard/ManualSetupInstructions.h"
 
-#include "child/Pasteboard.h"
+#include "platform/qt/Pasteboard.h"
 
 #include <QVariantList>
 
@@ -25,6 +25,8 @@ QVariantMap ManualSetupInstructions::content(const records::ManualEnrollmentResp
     };
 }
 
-void ManualSetupInstructions::copyIPAddress(const QString& dnsServerIP) const { child::copyToPasteboard(dnsServerIP); }
+void ManualSetupInstructions::copyIPAddress(const QString& dnsServerIP) const {
+    platform::copyToPasteboard(dnsServerIP);
+}
 
 }  // namespace norvanta::parent

@@ -2,7 +2,7 @@
 
 #include "app/PropertyAssign.h"
 #include "app/Services.h"
-#include "child/Pasteboard.h"
+#include "platform/qt/Pasteboard.h"
 #include "client/NetworkService.h"
 #include "platform/Dispatch.h"
 #include "records/Coding.h"
@@ -199,7 +199,7 @@ void FamilyMembersView::closeInviteSheet() {
     loadFamily();
 }
 
-void FamilyMembersView::copyInviteCode() { child::copyToPasteboard(inviteCode_); }
+void FamilyMembersView::copyInviteCode() { platform::copyToPasteboard(inviteCode_); }
 
 void FamilyMembersView::closeMemberSheet() { setShowMemberSheet(false); }
 

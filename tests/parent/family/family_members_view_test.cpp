@@ -3,9 +3,7 @@
 
 #include "FamilyTestSupport.h"
 #include "parent/family/FamilyMembersView.h"
-
-#include <QClipboard>
-#include <QGuiApplication>
+#include "platform/qt/Pasteboard.h"
 
 #include <nlohmann/json.hpp>
 
@@ -25,6 +23,9 @@ QVariantMap memberWithId(const QVariantList& members, const QString& id) {
 
 class FamilyMembersViewTest : public ParentScreenTest {
 protected:
+    FamilyMembersViewTest() { platform::installPasteboard(&pasteboard); }
+    ~FamilyMembersViewTest() override { platform::installPasteboard(nullptr); }
+
     void loadAndSettle() {
         view.loadFamily();
         ASSERT_TRUE(view.isLoading());
@@ -39,6 +40,7 @@ protected:
         service.clearRequests();
     }
 
+    platform::RecordingPasteboard pasteboard;
     FamilyMembersView view;
 };
 
@@ -128,7 +130,7 @@ TEST_F(FamilyMembersViewTest, ANewInvitationOpensItsSheetAndDoneListsIt) {
     EXPECT_EQ(requestsTo(familyPath), 1u) << "no reload until the sheet is closed";
 
     view.copyInviteCode();
-    EXPECT_EQ(QGuiApplication::clipboard()->text(), "XYZ789");
+    EXPECT_EQ(pasteboard.copied(), QStringList{"XYZ789"});
 
     view.closeInviteSheet();
     EXPECT_FALSE(view.showInviteSheet());
