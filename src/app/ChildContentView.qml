@@ -9,19 +9,19 @@ Item {
     property ChildAppState childAppState
     readonly property bool isEnrolled: childAppState !== null && childAppState.isEnrolled
 
+    // The screen is named by file, not by type, so that only the one shown is compiled.
     Loader {
+        id: screen
         objectName: "childScreen"
         anchors.fill: parent
         focus: true
-        sourceComponent: root.isEnrolled ? home : enrollment
     }
 
-    Component {
-        id: home
-        ChildHomeView { childAppState: root.childAppState }
+    function showScreen() {
+        const file = isEnrolled ? "ChildHomeView.qml" : "ChildEnrollmentView.qml"
+        if (!screen.source.toString().endsWith("/" + file))
+            screen.setSource(file, { childAppState: Qt.binding(() => root.childAppState) })
     }
-    Component {
-        id: enrollment
-        ChildEnrollmentView { childAppState: root.childAppState }
-    }
+    onIsEnrolledChanged: showScreen()
+    Component.onCompleted: showScreen()
 }

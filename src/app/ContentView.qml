@@ -18,41 +18,43 @@ FocusScope {
     Route {
         objectName: "roleSelectionRoute"
         shown: root.role === RoleManager.Unset
-        sourceComponent: Component {
-            RoleSelectionView {
-                roleManager: root.roleManager
-                animated: root.animated
-            }
-        }
+        screen: "RoleSelectionView.qml"
+        screenProperties: ({
+            roleManager: Qt.binding(() => root.roleManager),
+            animated: Qt.binding(() => root.animated)
+        })
     }
     Route {
         objectName: "parentRoute"
         shown: root.role === RoleManager.Parent
-        sourceComponent: Component {
-            ParentContentView {
-                authState: root.authState
-                roleManager: root.roleManager
-                appearanceManager: root.appearanceManager
-                animated: root.animated
-            }
-        }
+        screen: "ParentContentView.qml"
+        screenProperties: ({
+            authState: Qt.binding(() => root.authState),
+            roleManager: Qt.binding(() => root.roleManager),
+            appearanceManager: Qt.binding(() => root.appearanceManager),
+            animated: Qt.binding(() => root.animated)
+        })
     }
     Route {
         objectName: "childRoute"
         shown: root.role === RoleManager.Child
-        sourceComponent: Component {
-            ChildContentView { childAppState: root.childAppState }
-        }
+        screen: "ChildContentView.qml"
+        screenProperties: ({ childAppState: Qt.binding(() => root.childAppState) })
     }
 
-    // One branch: made while shown or fading out.
+    // One branch: made while shown or fading out. It names its screen by file, not by type, so
+    // that the start compiles only the branch on screen and each other one when it is first shown.
     component Route: Loader {
         property bool shown: false
+        property string screen
+        // Bindings to the root's state, kept by every making of the screen.
+        property var screenProperties: ({})
         anchors.fill: parent
         focus: shown
         opacity: shown ? 1 : 0
         visible: opacity > 0
         active: shown || opacity > 0
+        Component.onCompleted: setSource(screen, screenProperties)
         Behavior on opacity {
             enabled: root.animated
             NumberAnimation { duration: Theme.routeDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.easeInOutCurve }

@@ -13,27 +13,32 @@ FocusScope {
     property bool animated: true
     readonly property bool isLoggedIn: authState !== null && authState.isLoggedIn
 
+    // The screen is named by file, not by type, so that only the one shown is compiled.
     Loader {
+        id: screen
         objectName: "parentScreen"
         anchors.fill: parent
         focus: true
-        sourceComponent: root.isLoggedIn ? dashboard : signIn
     }
 
-    Component {
-        id: dashboard
-        DeviceListView {
-            authState: root.authState
-            appearanceManager: root.appearanceManager
-            animated: root.animated
+    function showScreen() {
+        const file = isLoggedIn ? "DeviceListView.qml" : "LoginView.qml"
+        if (screen.source.toString().endsWith("/" + file))
+            return
+        if (isLoggedIn) {
+            screen.setSource(file, {
+                authState: Qt.binding(() => root.authState),
+                appearanceManager: Qt.binding(() => root.appearanceManager),
+                animated: Qt.binding(() => root.animated)
+            })
+        } else {
+            screen.setSource(file, {
+                authState: Qt.binding(() => root.authState),
+                roleManager: Qt.binding(() => root.roleManager),
+                animated: Qt.binding(() => root.animated)
+            })
         }
     }
-    Component {
-        id: signIn
-        LoginView {
-            authState: root.authState
-            roleManager: root.roleManager
-            animated: root.animated
-        }
-    }
+    onIsLoggedInChanged: showScreen()
+    Component.onCompleted: showScreen()
 }
