@@ -66,13 +66,33 @@ void ChildEnrollmentView::startEnrollment() {
                     self->showAlert(QString::fromStdString(result.error().description()));
                     return;
                 }
-                self->setEnrollmentCode(QString::fromStdString(result->enrollmentCode));
-                self->setDeviceId(QString::fromStdString(result->deviceId));
-                self->setQrCodeData(QString::fromStdString(
-                    qrPayload({result->enrollmentCode, result->deviceId, name.toStdString(), "ios"})));
-                self->startPolling();
+                self->started(*result, name);
             });
         });
+}
+
+void ChildEnrollmentView::started(const records::InitEnrollmentResponse& response, const QString& name) {
+    setEnrollmentCode(QString::fromStdString(response.enrollmentCode));
+    setDeviceId(QString::fromStdString(response.deviceId));
+    setQrCodeData(
+        QString::fromStdString(qrPayload({response.enrollmentCode, response.deviceId, name.toStdString(), "ios"})));
+    startPolling();
+}
+
+void ChildEnrollmentView::applyStartAnswer(const QString& answerJson) {
+    const QByteArray utf8 = answerJson.toUtf8();
+    auto answer = records::read<records::InitEnrollmentResponse>(std::string_view(utf8.constData(), utf8.size()));
+    if (!answer) return;
+    setIsLoading(false);
+    started(*answer, deviceName());
+}
+
+void ChildEnrollmentView::applyStatusAnswer(const QString& answerJson) {
+    const QByteArray utf8 = answerJson.toUtf8();
+    auto answer = records::read<records::EnrollmentStatusResponse>(std::string_view(utf8.constData(), utf8.size()));
+    if (!answer || !isPolling_) return;
+    if (answer->status == "completed") completed(*answer);
+    if (answer->status == "expired") expired();
 }
 
 void ChildEnrollmentView::startPolling() {
@@ -158,23 +178,6 @@ void ChildEnrollmentView::cancelEnrollment() {
     setEnrollmentCode(QString());
     setQrCodeData(QString());
     setDeviceId(QString());
-}
-
-void ChildEnrollmentView::showForPreview(const QString& state) {
-    if (state == QLatin1String("starting")) {
-        setIsLoading(true);
-        return;
-    }
-    if (state != QLatin1String("code") && state != QLatin1String("stopped")) return;
-    setEnrollmentCode(QStringLiteral("K7P2QD"));
-    setDeviceId(QStringLiteral("3f1d2c4b-5a69-4c59-9a8e-0b7c6f1e2d4a"));
-    setQrCodeData(QString::fromStdString(
-        qrPayload({"K7P2QD", "3f1d2c4b-5a69-4c59-9a8e-0b7c6f1e2d4a", deviceName().toStdString(), "ios"})));
-    // Shown as polling without a worker behind it.
-    if (state == QLatin1String("code")) {
-        isPolling_ = true;
-        emit isPollingChanged();
-    }
 }
 
 void ChildEnrollmentView::showAlert(const QString& message) {

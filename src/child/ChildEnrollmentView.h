@@ -67,9 +67,11 @@ public:
     Q_INVOKABLE void startEnrollment();
     void startPolling();
     Q_INVOKABLE void cancelEnrollment();
-    // Shows one state without the service, for previews: "starting", "code" (waiting) or
-    // "stopped" (the code after a "completed" without an endpoint).
-    Q_INVOKABLE void showForPreview(const QString& state);
+    // The service's answers, as JSON text, taken as the requests take them: the start answer shows
+    // the code and starts polling; a status answer reaches the polling run under way (and is
+    // dropped when none is). Text that is not such an answer changes nothing.
+    Q_INVOKABLE void applyStartAnswer(const QString& answerJson);
+    Q_INVOKABLE void applyStatusAnswer(const QString& answerJson);
 
     // The enrolment QR payload: the compact JSON of QRCodeData.
     static std::string qrPayload(const records::QRCodeData& data);
@@ -96,6 +98,7 @@ private:
         std::string deviceId;
     };
 
+    void started(const records::InitEnrollmentResponse& response, const QString& name);
     void completed(const records::EnrollmentStatusResponse& response);
     void expired();
     void pollingEnded();

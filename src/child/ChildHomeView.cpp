@@ -50,10 +50,7 @@ void ChildHomeView::setShowDoHInstructions(bool value) {
     emit showDoHInstructionsChanged();
 }
 
-bool ChildHomeView::isServerConnected() const {
-    if (preview_) return preview_->serverConnected;
-    return childAppState_ && childAppState_->isConnectedToServer();
-}
+bool ChildHomeView::isServerConnected() const { return childAppState_ && childAppState_->isConnectedToServer(); }
 
 QString ChildHomeView::statusSymbol() const {
     return isServerConnected() ? QStringLiteral("shield.fill") : QStringLiteral("shield.slash");
@@ -83,7 +80,6 @@ QString ChildHomeView::vpnStatusText() const {
 }
 
 ChildHomeView::ProtectionCard ChildHomeView::protectionCard() const {
-    if (preview_) return preview_->card;
     const VPNDNSManager& vpn = VPNDNSManager::shared();
     if (vpn.isConnected()) return ProtectionCard::Active;
     if (vpn.isConnecting()) return ProtectionCard::Connecting;
@@ -92,22 +88,17 @@ ChildHomeView::ProtectionCard ChildHomeView::protectionCard() const {
 }
 
 QString ChildHomeView::protectionRequiredText() const {
-    const QString warning =
-        preview_ ? preview_->warning : (childAppState_ ? childAppState_->dohConfigWarning() : QString());
+    const QString warning = childAppState_ ? childAppState_->dohConfigWarning() : QString();
     if (!warning.isEmpty()) return warning;
     return QStringLiteral(
         "Tap below to enable DNS protection. You'll see a VPN permission prompt - this is safe and only routes DNS "
         "queries through Norvanta.");
 }
 
-bool ChildHomeView::hasLastCheckin() const {
-    if (preview_) return preview_->serverConnected;
-    return childAppState_ && childAppState_->lastCheckinTime().isValid();
-}
+bool ChildHomeView::hasLastCheckin() const { return childAppState_ && childAppState_->lastCheckinTime().isValid(); }
 
 QString ChildHomeView::lastCheckinText() const {
     if (!hasLastCheckin()) return QString();
-    if (preview_) return QStringLiteral("Last check-in: 2 minutes ago");
     return QStringLiteral("Last check-in: ") + timeAgoText(childAppState_->lastCheckinTime());
 }
 
@@ -140,18 +131,6 @@ void ChildHomeView::statusCircleShown() {
     if (isPulsing_) return;
     isPulsing_ = true;
     emit isPulsingChanged();
-}
-
-void ChildHomeView::showForPreview(const QString& state) {
-    if (state == QLatin1String("active")) preview_ = Preview{true, ProtectionCard::Active, {}};
-    if (state == QLatin1String("connecting")) preview_ = Preview{true, ProtectionCard::Connecting, {}};
-    if (state == QLatin1String("disconnected")) preview_ = Preview{false, ProtectionCard::Disconnected, {}};
-    if (state == QLatin1String("required")) {
-        preview_ = Preview{true, ProtectionCard::ProtectionRequired,
-                           QStringLiteral("DNS protection not enabled. Please tap the Enable button.")};
-    }
-    if (state == QLatin1String("offline")) preview_ = Preview{false, ProtectionCard::ProtectionRequired, {}};
-    emit stateChanged();
 }
 
 void ChildHomeView::refresh() { BackgroundService::shared().performCheckin(); }

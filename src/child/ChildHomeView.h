@@ -9,8 +9,6 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
-#include <optional>
-
 namespace norvanta::child {
 
 // The home screen of an enrolled child device: whether the device is in touch with the service
@@ -75,9 +73,6 @@ public:
     Q_INVOKABLE void statusCircleShown();
     Q_INVOKABLE void refresh();
     Q_INVOKABLE void enableProtection();
-    // Shows one state without the service or the VPN, for previews: "active", "connecting",
-    // "disconnected", "required" (with a warning) or "offline" (nothing reached yet).
-    Q_INVOKABLE void showForPreview(const QString& state);
 
 signals:
     void childAppStateChanged();
@@ -87,12 +82,6 @@ signals:
     void stateChanged();
 
 private:
-    struct Preview {
-        bool serverConnected;
-        ProtectionCard card;
-        QString warning;
-    };
-    std::optional<Preview> preview_;
     QPointer<app::ChildAppState> childAppState_;
     QMetaObject::Connection stateConnections_[4];
     bool showSettings_ = false;

@@ -133,10 +133,12 @@ TEST(PreviewTool, SampleAnswersReachTheScreens) {
         const char* answered;
     };
     const std::vector<Case> cases = {
-        {"JoinFamilyView", "typed", "invalid"},      {"JoinFamilyView", "typed", "account"},
-        {"FamilyMembersView", "loading", "primary"}, {"FamilyMembersView", "primary", "invite"},
-        {"HomeNetworkView", "loading", "notSetUp"},  {"HomeNetworkView", "notSetUp", "connected"},
-        {"ChildDetailView", "empty", "realTime"},    {"LinkDeviceView", "loading", "list"},
+        {"JoinFamilyView", "typed", "invalid"},       {"JoinFamilyView", "typed", "account"},
+        {"FamilyMembersView", "loading", "primary"},  {"FamilyMembersView", "primary", "invite"},
+        {"HomeNetworkView", "loading", "notSetUp"},   {"HomeNetworkView", "notSetUp", "connected"},
+        {"ChildDetailView", "empty", "realTime"},     {"LinkDeviceView", "loading", "list"},
+        {"ChildEnrollmentView", "start", "code"},     {"ChildHomeView", "offline", "active"},
+        {"ChildHomeView", "offline", "disconnected"}, {"ChildHomeView", "active", "connecting"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.screen) + " " + c.answered);

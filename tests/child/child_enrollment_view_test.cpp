@@ -139,6 +139,33 @@ INSTANTIATE_TEST_SUITE_P(
                       "", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
+TEST_F(ChildEnrollmentViewTest, AnswersGivenAsTextTakeTheRequestsPath) {
+    // A status answer with no run under way is dropped.
+    view->applyStatusAnswer(QStringLiteral(R"({"status":"expired","device_id":"srv-42"})"));
+    EXPECT_FALSE(view->showError());
+
+    view->applyStartAnswer(QStringLiteral("not an answer"));
+    EXPECT_FALSE(view->isPolling());
+    view->applyStartAnswer(QString::fromUtf8(initAnswer));
+    EXPECT_EQ(view->enrollmentCode(), "K7P2QD");
+    EXPECT_EQ(view->deviceId(), "srv-42");
+    EXPECT_EQ(nlohmann::json::parse(view->qrCodeData().toStdString())["device_name"], "Zoë’s Tablet");
+    EXPECT_TRUE(view->isPolling());
+    EXPECT_TRUE(view->hasRunningWorker());
+
+    // "completed" without an endpoint ends the run and keeps the code, without enrolling.
+    view->applyStatusAnswer(QStringLiteral(R"({"status":"completed","device_id":"srv-42"})"));
+    EXPECT_FALSE(view->isPolling());
+    EXPECT_EQ(view->enrollmentCode(), "K7P2QD");
+    EXPECT_FALSE(view->showError());
+    EXPECT_FALSE(state.isEnrolled());
+    // The worker of the ended run stops at its next look without asking the service.
+    ASSERT_TRUE(loop.runUntil([&] { return loop.sleepingCount() == 1 || !view->hasRunningWorker(); }));
+    loop.advance(platform::Seconds(5));
+    ASSERT_TRUE(loop.runUntil([&] { return !view->hasRunningWorker(); }));
+    EXPECT_TRUE(network.statusRequestIds().empty());
+}
+
 TEST_F(ChildEnrollmentViewTest, AnExpiredEnrolmentReturnsToTheStartWithTheAlert) {
     startAndShowCode();
     answerStatus(R"({"status":"pending","device_id":"srv-42"})");

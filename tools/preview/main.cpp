@@ -10,23 +10,28 @@
 // states in the table below (e.g. LoginView "error"), or settings given directly:
 //   path=value   sets a property of the screen or of an object it holds ("model.email=a@b.c");
 //   path()       calls a method ("model.login()") once the screen is complete; path(text) calls it
-//                with one text argument ("model.showForPreview(code)");
+//                with one text argument ("model.applyStartAnswer({...})");
 //   @remember=e-mail:password   remembers a sign-in in the keychain before the screen is made;
 //   @biometry=face|touch        gives the device scripted biometrics of that kind;
 //   @service=silent             points the client at a local server that never answers, so that a
 //                               request stays under way (the loading states);
 //   @signedIn                   starts a parent's session ("Pat Lee", pat@example.com), so that
-//                               requests that need one go out (and, to the silent server, stay).
+//                               requests that need one go out (and, to the silent server, stay);
+//   @childDevice                hands the screen a child device's state (ChildAppState), not enrolled;
+//   @checkedIn                  gives that state a successful check-in made two minutes ago;
+//   @vpn=connected|connecting|configured   saves the child's tunnel configuration in that state.
 // The appearance is set through Theme.dark before the screen is made. Exits non-zero when the
 // screen cannot be made or saved, when a setting names nothing, or when QML reported warnings
 // while rendering. Renders with Qt Quick's software renderer unless QT_QUICK_BACKEND names
 // another.
 
+#include "ChildDeviceSamples.h"
 #include "ChildrenSamples.h"
 #include "DashboardSamples.h"
 #include "FamilySamples.h"
 #include "app/AuthState.h"
 #include "app/BiometricAuthManager.h"
+#include "app/ChildAppState.h"
 #include "app/KeychainService.h"
 #include "app/QmlModule.h"
 #include "app/RoleManager.h"
@@ -163,6 +168,19 @@ QStringList childDetail(bool blocked, const QStringList& more = {}) {
                      more + QStringList{callWith("model.applyActivityAnswer", norvanta::preview::activityAnswer())});
 }
 
+// The enrolment screen showing its code while it polls, `more` applied after.
+QStringList enrollmentStarted(const QStringList& more = {}) {
+    return QStringList{callWith("model.applyStartAnswer", QString::fromUtf8(norvanta::preview::enrollmentStarted))} +
+           more;
+}
+QStringList childDevice(const QStringList& settings) { return QStringList{QStringLiteral("@childDevice")} + settings; }
+
+// Lives for the process: an enrolment polling worker may sleep on it until the end.
+norvanta::preview::PreviewClock& previewClock() {
+    static auto* clock = new norvanta::preview::PreviewClock;
+    return *clock;
+}
+
 const std::vector<NamedState>& namedStates() {
     static const std::vector<NamedState> states = {
         {"RoleSelectionView", "role", {}},
@@ -287,14 +305,21 @@ const std::vector<NamedState>& namedStates() {
          "list",
          {callWith("model.applyChildrenAnswer", norvanta::preview::unassignedDevicesAnswer())}},
         {"ChildEnrollmentView", "start", {}},
-        {"ChildEnrollmentView", "starting", {QStringLiteral("model.showForPreview(starting)")}},
-        {"ChildEnrollmentView", "code", {QStringLiteral("model.showForPreview(code)")}},
-        {"ChildEnrollmentView", "stopped", {QStringLiteral("model.showForPreview(stopped)")}},
-        {"ChildHomeView", "active", {QStringLiteral("model.showForPreview(active)")}},
-        {"ChildHomeView", "connecting", {QStringLiteral("model.showForPreview(connecting)")}},
-        {"ChildHomeView", "disconnected", {QStringLiteral("model.showForPreview(disconnected)")}},
-        {"ChildHomeView", "required", {QStringLiteral("model.showForPreview(required)")}},
-        {"ChildHomeView", "offline", {QStringLiteral("model.showForPreview(offline)")}},
+        {"ChildEnrollmentView",
+         "starting",
+         {QStringLiteral("@service=silent"), QStringLiteral("model.startEnrollment()")}},
+        {"ChildEnrollmentView", "code", enrollmentStarted()},
+        {"ChildEnrollmentView", "stopped",
+         enrollmentStarted({callWith("model.applyStatusAnswer",
+                                     QString::fromUtf8(norvanta::preview::enrollmentCompletedWithoutEndpoint))})},
+        {"ChildHomeView", "active", childDevice({QStringLiteral("@vpn=connected"), QStringLiteral("@checkedIn")})},
+        {"ChildHomeView", "connecting", childDevice({QStringLiteral("@vpn=connecting"), QStringLiteral("@checkedIn")})},
+        {"ChildHomeView", "disconnected", childDevice({QStringLiteral("@vpn=configured")})},
+        {"ChildHomeView", "required",
+         childDevice({QStringLiteral("@checkedIn"),
+                      QStringLiteral("childAppState.dohConfigWarning=DNS protection not enabled. Please tap the Enable "
+                                     "button.")})},
+        {"ChildHomeView", "offline", childDevice({})},
         {"ChildSettingsView", "list", {}},
         {"ChildSettingsView", "reset", {QStringLiteral("model.showResetConfirmation=true")}},
     };
@@ -307,6 +332,9 @@ struct World {
     std::optional<norvanta::platform::BiometryKind> biometry;
     bool silentService = false;
     bool signedIn = false;
+    bool childDevice = false;
+    bool checkedIn = false;
+    std::optional<QString> tunnel;
     QStringList screenSettings;  // path=value and path() for the screen itself
 };
 
@@ -329,6 +357,12 @@ std::optional<World> worldFromSettings(const QStringList& settings) {
             world.silentService = true;
         } else if (setting == QLatin1String("@signedIn")) {
             world.signedIn = true;
+        } else if (setting == QLatin1String("@childDevice")) {
+            world.childDevice = true;
+        } else if (setting == QLatin1String("@checkedIn")) {
+            world.checkedIn = true;
+        } else if (setting.startsWith(QLatin1String("@vpn="))) {
+            world.tunnel = setting.mid(5);
         } else if (setting.startsWith(QLatin1Char('@')) ||
                    !(setting.contains(QLatin1Char('=')) || setting.endsWith(QLatin1Char(')')))) {
             printLine(QStringLiteral("not a setting: %1").arg(setting));
@@ -455,6 +489,9 @@ bool render(const Screen& screen, bool dark, const World& world, const QString& 
     setIfDeclared("roleManager", QVariant::fromValue(&roleManager));
     setIfDeclared("authState", QVariant::fromValue(&authState));
     setIfDeclared("animated", false);
+    norvanta::app::ChildAppState childAppState;
+    if (world.checkedIn) norvanta::preview::recordCheckin(childAppState, previewClock());
+    if (world.childDevice) setIfDeclared("childAppState", QVariant::fromValue(&childAppState));
     component.completeCreate();
     bool settled = true;
     for (const QString& setting : world.screenSettings) settled = applySetting(root.get(), setting) && settled;
@@ -548,6 +585,7 @@ int main(int argc, char* argv[]) {
 
     // Lives for the process, as in the application (work posted late is never run).
     norvanta::platform::installMainRunLoop(new norvanta::platform::QtMainRunLoop);
+    norvanta::platform::installClock(&previewClock());
     // A preview shows a screen as a fresh installation would: it neither reads nor writes the
     // user's stored settings, keychain or saved VPN configurations (a child screen reaches those
     // through the shared VPN manager). These live for the process (never destroyed): a request
@@ -557,6 +595,10 @@ int main(int argc, char* argv[]) {
     norvanta::platform::installKeychain(new norvanta::platform::MemoryKeychain);
     norvanta::platform::installVPNPreferences(
         new norvanta::platform::VPNPreferences(*new norvanta::platform::MemoryDefaultsStore));
+    if (world->tunnel && !norvanta::preview::saveTunnel(*world->tunnel)) {
+        printLine(QStringLiteral("no tunnel state %1").arg(*world->tunnel));
+        return 1;
+    }
     if (world->biometry) {
         auto* biometrics = new norvanta::platform::ScriptedBiometrics;
         biometrics->setCanEvaluate(true);
@@ -611,5 +653,6 @@ int main(int argc, char* argv[]) {
     // the application does when it quits, so that no client thread is inside the network and TLS
     // libraries while the process tears them down.
     norvanta::client::HttpTransport::shutdownAll();
+    norvanta::preview::endEnrollmentPolling(previewClock());
     return status;
 }

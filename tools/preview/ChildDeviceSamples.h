@@ -1,0 +1,58 @@
+// What the child device's previews start from: the service's enrolment answers, the tunnel as the
+// VPN preferences hold it, the last check-in, and a clock whose sleeps the tool can end.
+#pragma once
+
+#include "platform/Clock.h"
+
+#include <QString>
+
+#include <condition_variable>
+#include <mutex>
+
+namespace norvanta::app {
+class ChildAppState;
+}
+
+namespace norvanta::preview {
+
+// The start of an enrolment, and a completion that names no endpoint (polling stops, the code stays).
+inline constexpr const char* enrollmentStarted =
+    R"json({"enrollment_code": "K7P2QD", "device_id": "3f1d2c4b-5a69-4c59-9a8e-0b7c6f1e2d4a",)json"
+    R"json( "expires_at": "2026-12-14T23:00:00Z"})json";
+inline constexpr const char* enrollmentCompletedWithoutEndpoint =
+    R"json({"status": "completed", "device_id": "3f1d2c4b-5a69-4c59-9a8e-0b7c6f1e2d4a"})json";
+
+// Saves the child's tunnel configuration in the installed VPN preferences with its tunnel
+// "connected", "connecting" or down ("configured"); false for any other name.
+bool saveTunnel(const QString& state);
+
+class PreviewClock;
+// Records a successful check-in made two minutes before `clock`'s now, as the background check-in
+// does.
+void recordCheckin(app::ChildAppState& state, PreviewClock& clock);
+
+// The system clock, except that `wakeSleepers` ends every sleep under way and all later ones at
+// once: the enrolment screen's polling worker then finds its screen gone and stops, instead of
+// keeping the process up for the rest of its interval. `now` can be set back for a moment.
+class PreviewClock final : public platform::Clock {
+public:
+    platform::WallTime now() const override;
+    platform::MonotonicTime monotonicNow() const override;
+    void sleepFor(platform::Seconds interval) override;
+
+    void wakeSleepers();
+    void setShift(platform::Seconds shift);
+
+private:
+    platform::SystemClock system_;
+    mutable std::mutex mutex_;
+    std::condition_variable woken_;
+    bool awake_ = false;
+    platform::Seconds shift_{0};
+};
+
+// Ends the sleeps of `clock` and runs the main loop until every enrolment polling worker has
+// ended (at most a few seconds), so that none is left to post to the loop as the process ends.
+void endEnrollmentPolling(PreviewClock& clock);
+
+}  // namespace norvanta::preview
