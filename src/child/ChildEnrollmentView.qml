@@ -11,7 +11,6 @@ FocusScope {
     property ChildAppState childAppState
     property bool animated: true
     readonly property alias model: view
-    Binding { target: ChildTheme; property: "dark"; value: Theme.dark }
 
     ChildEnrollmentViewModel {
         id: view
@@ -20,7 +19,7 @@ FocusScope {
 
     GradientBox {
         anchors.fill: parent
-        colors: ChildTheme.enrollmentGradient
+        colors: Theme.enrollmentGradient
     }
 
     Flickable {
@@ -45,7 +44,7 @@ FocusScope {
                 height: Math.max(implicitHeight, scroller.height)
                 spacing: Theme.onboardingSectionSpacing
 
-                Item { Layout.fillHeight: true; Layout.minimumHeight: ChildTheme.flexibleSpace }
+                Item { Layout.fillHeight: true; Layout.minimumHeight: Theme.flexibleSpace }
 
                 // ---- Header ----
                 ColumnLayout {
@@ -54,27 +53,27 @@ FocusScope {
                     spacing: Theme.headerSpacing
                     Item {
                         Layout.alignment: Qt.AlignHCenter
-                        Layout.preferredWidth: ChildTheme.logoHaloSize
-                        Layout.preferredHeight: ChildTheme.logoHaloSize
+                        Layout.preferredWidth: Theme.logoHaloSize
+                        Layout.preferredHeight: Theme.logoHaloSize
                         Rectangle {
                             anchors.fill: parent
                             radius: width / 2
-                            color: Qt.rgba(1, 1, 1, ChildTheme.logoHaloOpacity)
+                            color: Qt.rgba(1, 1, 1, Theme.logoHaloOpacity)
                         }
                         Shadow {
                             source: logo
                             color: Qt.rgba(0, 0, 0, 0.2)
-                            radius: ChildTheme.enrollmentCardShadowRadius
-                            offsetY: ChildTheme.enrollmentCardShadowY
-                            cornerRadius: ChildTheme.logoSize / 2
+                            radius: Theme.enrollmentCardShadowRadius
+                            offsetY: Theme.enrollmentCardShadowY
+                            cornerRadius: Theme.childDeviceLogoSize / 2
                         }
                         Image {
                             id: logo
                             anchors.centerIn: parent
-                            width: ChildTheme.logoSize
-                            height: ChildTheme.logoSize
+                            width: Theme.childDeviceLogoSize
+                            height: Theme.childDeviceLogoSize
                             source: "NorvantaLogo.svg"
-                            sourceSize: Qt.size(2 * ChildTheme.logoSize, 2 * ChildTheme.logoSize)
+                            sourceSize: Qt.size(2 * Theme.childDeviceLogoSize, 2 * Theme.childDeviceLogoSize)
                             fillMode: Image.PreserveAspectCrop
                             Accessible.role: Accessible.Graphic
                             Accessible.name: "Norvanta"
@@ -87,16 +86,16 @@ FocusScope {
                             Layout.alignment: Qt.AlignHCenter
                             text: "Norvanta Child"
                             font.family: Theme.fontFamily
-                            font.pixelSize: ChildTheme.enrollmentTitleSize
+                            font.pixelSize: Theme.enrollmentTitleSize
                             font.weight: Font.Bold
-                            color: ChildTheme.whiteText
+                            color: Theme.labelOnAccent
                         }
                         Text {
                             Layout.alignment: Qt.AlignHCenter
                             text: "Secure Internet for Kids"
                             font.family: Theme.fontFamily
                             font.pixelSize: Theme.title3Size
-                            color: Qt.rgba(1, 1, 1, ChildTheme.enrollmentSubtitleOpacity)
+                            color: Qt.rgba(1, 1, 1, Theme.enrollmentSubtitleOpacity)
                         }
                     }
                 }
@@ -105,12 +104,12 @@ FocusScope {
                 Card {
                     objectName: "childEnrollmentCard"
                     Layout.fillWidth: true
-                    radius: ChildTheme.enrollmentCardRadius
-                    padding: ChildTheme.enrollmentCardPadding
+                    radius: Theme.enrollmentCardRadius
+                    padding: Theme.enrollmentCardPadding
                     color: Theme.cardSurface
-                    shadowColor: ChildTheme.heavyShadow
-                    shadowRadius: ChildTheme.enrollmentCardShadowRadius
-                    shadowY: ChildTheme.enrollmentCardShadowY
+                    shadowColor: Theme.heavyShadow
+                    shadowRadius: Theme.enrollmentCardShadowRadius
+                    shadowY: Theme.enrollmentCardShadowY
 
                     // One of the three states; a layout leaves the hidden ones out of the card's height.
                     ColumnLayout {
@@ -122,26 +121,26 @@ FocusScope {
                             objectName: "startState"
                             Layout.fillWidth: true
                             visible: !view.isLoading && view.enrollmentCode === ""
-                            spacing: ChildTheme.stateSpacing
+                            spacing: Theme.stateSpacing
                             Item {
                                 Layout.alignment: Qt.AlignHCenter
-                                Layout.preferredWidth: ChildTheme.startIconSize
-                                Layout.preferredHeight: ChildTheme.startIconSize
+                                Layout.preferredWidth: Theme.startIconSize
+                                Layout.preferredHeight: Theme.startIconSize
                                 GradientBox {
                                     anchors.fill: parent
                                     cornerRadius: width / 2
-                                    colors: [Colors.opacity(ChildTheme.childBlue, 0.2), Colors.opacity(ChildTheme.childLightBlue, 0.1)]
+                                    colors: [Colors.opacity(Theme.childBlue, 0.2), Colors.opacity(Theme.childLightBlue, 0.1)]
                                 }
                                 SymbolIcon {
                                     anchors.centerIn: parent
                                     name: "qrcode.viewfinder"
-                                    size: ChildTheme.startSymbolSize
-                                    color: ChildTheme.childBlue
+                                    size: Theme.startSymbolSize
+                                    color: Theme.childBlue
                                 }
                             }
                             ColumnLayout {
                                 Layout.fillWidth: true
-                                spacing: ChildTheme.featureSpacing
+                                spacing: Theme.featureSpacing
                                 Text {
                                     Layout.alignment: Qt.AlignHCenter
                                     text: "Device Enrollment"
@@ -164,7 +163,7 @@ FocusScope {
                                 Layout.fillWidth: true
                                 Layout.topMargin: Theme.labelSpacing
                                 Layout.bottomMargin: Theme.labelSpacing
-                                spacing: ChildTheme.featureSpacing
+                                spacing: Theme.featureSpacing
                                 ChildFeatureRow { Layout.fillWidth: true; icon: "checkmark.shield"; text: "Safe browsing protection" }
                                 ChildFeatureRow { Layout.fillWidth: true; icon: "eye.fill"; text: "Activity monitoring" }
                                 ChildFeatureRow { Layout.fillWidth: true; icon: "clock.fill"; text: "Screen time management" }
@@ -176,8 +175,8 @@ FocusScope {
                                 focus: true
                                 text: "Start Enrollment"
                                 symbol: "qrcode"
-                                colors: ChildTheme.primaryGradient
-                                radius: ChildTheme.startButtonRadius
+                                colors: Theme.primaryGradient
+                                radius: Theme.startButtonRadius
                                 onClicked: view.startEnrollment()
                             }
                         }
@@ -187,20 +186,20 @@ FocusScope {
                             objectName: "startingState"
                             Layout.fillWidth: true
                             visible: view.isLoading
-                            spacing: ChildTheme.stateSpacing
-                            Item { Layout.preferredHeight: ChildTheme.startingPadding - ChildTheme.stateSpacing }
+                            spacing: Theme.stateSpacing
+                            Item { Layout.preferredHeight: Theme.startingPadding - Theme.stateSpacing }
                             Item {
                                 Layout.alignment: Qt.AlignHCenter
-                                Layout.preferredWidth: ChildTheme.spinnerDiameter
-                                Layout.preferredHeight: ChildTheme.spinnerDiameter
+                                Layout.preferredWidth: Theme.spinnerDiameter
+                                Layout.preferredHeight: Theme.spinnerDiameter
                                 Accessible.role: Accessible.ProgressBar
                                 Accessible.name: "Initializing enrollment..."
                                 Rectangle {
                                     anchors.fill: parent
                                     radius: width / 2
                                     color: "transparent"
-                                    border.width: ChildTheme.spinnerLineWidth
-                                    border.color: Colors.opacity(ChildTheme.blue, 0.2)
+                                    border.width: Theme.spinnerLineWidth
+                                    border.color: Colors.opacity(Colors.brandBlue, 0.2)
                                 }
                                 Canvas {
                                     id: arc
@@ -209,20 +208,20 @@ FocusScope {
                                         const context = getContext("2d")
                                         context.reset()
                                         const gradient = context.createLinearGradient(0, 0, width, 0)
-                                        gradient.addColorStop(0, ChildTheme.childBlue)
-                                        gradient.addColorStop(1, ChildTheme.childLightBlue)
+                                        gradient.addColorStop(0, Theme.childBlue)
+                                        gradient.addColorStop(1, Theme.childLightBlue)
                                         context.strokeStyle = gradient
-                                        context.lineWidth = ChildTheme.spinnerLineWidth
+                                        context.lineWidth = Theme.spinnerLineWidth
                                         context.lineCap = "round"
                                         context.beginPath()
-                                        context.arc(width / 2, height / 2, (width - ChildTheme.spinnerLineWidth) / 2,
-                                                    -Math.PI / 2, -Math.PI / 2 + 2 * Math.PI * ChildTheme.spinnerArc)
+                                        context.arc(width / 2, height / 2, (width - Theme.spinnerLineWidth) / 2,
+                                                    -Math.PI / 2, -Math.PI / 2 + 2 * Math.PI * Theme.spinnerArc)
                                         context.stroke()
                                     }
                                     RotationAnimation on rotation {
                                         from: 0
                                         to: 360
-                                        duration: ChildTheme.spinnerTurnDuration
+                                        duration: Theme.childDeviceSpinnerTurnDuration
                                         loops: Animation.Infinite
                                         running: view.isLoading && root.animated
                                     }
@@ -243,7 +242,7 @@ FocusScope {
                                 font.pixelSize: Theme.subheadlineSize
                                 color: Theme.secondaryText
                             }
-                            Item { Layout.preferredHeight: ChildTheme.startingPadding - ChildTheme.stateSpacing }
+                            Item { Layout.preferredHeight: Theme.startingPadding - Theme.stateSpacing }
                         }
 
                         // Waiting
@@ -251,7 +250,7 @@ FocusScope {
                             objectName: "waitingState"
                             Layout.fillWidth: true
                             visible: !view.isLoading && view.enrollmentCode !== ""
-                            spacing: ChildTheme.waitingSpacing
+                            spacing: Theme.waitingSpacing
                             ColumnLayout {
                                 Layout.fillWidth: true
                                 spacing: Theme.titleSpacing
@@ -275,8 +274,8 @@ FocusScope {
                             }
                             Card {
                                 Layout.alignment: Qt.AlignHCenter
-                                radius: ChildTheme.qrRadius
-                                padding: ChildTheme.qrPadding
+                                radius: Theme.qrRadius
+                                padding: Theme.qrPadding
                                 color: "#FFFFFF"
                                 shadowColor: Qt.rgba(0, 0, 0, 0.1)
                                 shadowRadius: Theme.buttonShadowRadius
@@ -284,7 +283,7 @@ FocusScope {
                                 QRCodeView {
                                     objectName: "enrollmentQRCode"
                                     text: view.qrCodeData
-                                    codeSize: ChildTheme.qrSize
+                                    codeSize: Theme.qrSize
                                 }
                             }
                             Rectangle {
@@ -293,7 +292,7 @@ FocusScope {
                                 implicitWidth: codeColumn.implicitWidth + 2 * Theme.standardPadding
                                 implicitHeight: codeColumn.implicitHeight + 2 * Theme.standardPadding
                                 radius: Theme.noticeRadius
-                                color: ChildTheme.grey6
+                                color: Theme.grey6
                                 Accessible.role: Accessible.StaticText
                                 Accessible.name: "Enrollment Code " + view.enrollmentCode
                                 ColumnLayout {
@@ -311,11 +310,11 @@ FocusScope {
                                         objectName: "enrollmentCodeText"
                                         Layout.alignment: Qt.AlignHCenter
                                         text: view.enrollmentCode
-                                        font.family: ChildTheme.monospaceFamily
-                                        font.pixelSize: ChildTheme.codeSize
+                                        font.family: Theme.monospaceFamily
+                                        font.pixelSize: Theme.codeSize
                                         font.weight: Font.Bold
-                                        font.letterSpacing: ChildTheme.codeLetterSpacing
-                                        color: ChildTheme.childBlue
+                                        font.letterSpacing: Theme.codeLetterSpacing
+                                        color: Theme.childBlue
                                     }
                                 }
                             }
@@ -325,12 +324,12 @@ FocusScope {
                                 visible: view.isPolling
                                 implicitHeight: waitingRow.implicitHeight + 2 * Theme.standardPadding
                                 radius: Theme.noticeRadius
-                                color: Colors.opacity(ChildTheme.blue, Theme.noticeFillOpacity)
+                                color: Colors.opacity(Colors.brandBlue, Theme.noticeFillOpacity)
                                 RowLayout {
                                     id: waitingRow
                                     anchors.fill: parent
                                     anchors.margins: Theme.standardPadding
-                                    spacing: ChildTheme.featureSpacing
+                                    spacing: Theme.featureSpacing
                                     ChildLoadingDots {}
                                     Text {
                                         Layout.fillWidth: true
@@ -356,7 +355,7 @@ FocusScope {
                     }
                 }
 
-                Item { Layout.fillHeight: true; Layout.minimumHeight: ChildTheme.flexibleSpace }
+                Item { Layout.fillHeight: true; Layout.minimumHeight: Theme.flexibleSpace }
             }
         }
     }

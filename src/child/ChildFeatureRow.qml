@@ -7,13 +7,13 @@ RowLayout {
     id: root
     property string icon
     property string text
-    spacing: ChildTheme.featureSpacing
+    spacing: Theme.featureSpacing
 
     SymbolIcon {
-        Layout.preferredWidth: ChildTheme.featureSymbolWidth
+        Layout.preferredWidth: Theme.featureSymbolWidth
         name: root.icon
-        size: ChildTheme.featureSymbolSize
-        color: ChildTheme.childBlue
+        size: Theme.featureSymbolSize
+        color: Theme.childBlue
     }
     Text {
         Layout.fillWidth: true

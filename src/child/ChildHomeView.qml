@@ -11,7 +11,6 @@ FocusScope {
     property ChildAppState childAppState
     property bool animated: true
     readonly property alias model: view
-    Binding { target: ChildTheme; property: "dark"; value: Theme.dark }
     readonly property bool sheetShown: view.showSettings || view.showDoHInstructions
 
     ChildHomeViewModel {
@@ -21,7 +20,7 @@ FocusScope {
 
     Rectangle {
         anchors.fill: parent
-        color: ChildTheme.groupedBackground
+        color: Theme.groupedBackground
     }
 
     // ---- Navigation bar: the title and the gear ----
@@ -51,7 +50,7 @@ FocusScope {
             anchors.rightMargin: Theme.standardPadding
             anchors.verticalCenter: parent.verticalCenter
             symbol: "gear"
-            symbolSize: ChildTheme.gearSize
+            symbolSize: Theme.gearSize
             accessibleName: "Settings"
             onClicked: view.showSettings = true
         }
@@ -89,25 +88,25 @@ FocusScope {
                 // ---- Header ----
                 ColumnLayout {
                     Layout.alignment: Qt.AlignHCenter
-                    Layout.topMargin: ChildTheme.homeHeaderTop
-                    Layout.bottomMargin: ChildTheme.homeHeaderBottom
+                    Layout.topMargin: Theme.homeHeaderTop
+                    Layout.bottomMargin: Theme.homeHeaderBottom
                     spacing: Theme.headerSpacing
                     Item {
                         Layout.alignment: Qt.AlignHCenter
-                        Layout.preferredWidth: ChildTheme.homeLogoSize
-                        Layout.preferredHeight: ChildTheme.homeLogoSize
+                        Layout.preferredWidth: Theme.homeLogoSize
+                        Layout.preferredHeight: Theme.homeLogoSize
                         Shadow {
                             source: homeLogo
-                            color: Colors.opacity(ChildTheme.blue, Theme.accentShadowOpacity)
+                            color: Colors.opacity(Colors.brandBlue, Theme.accentShadowOpacity)
                             radius: Theme.buttonShadowRadius
                             offsetY: Theme.buttonShadowY
-                            cornerRadius: ChildTheme.homeLogoSize / 2
+                            cornerRadius: Theme.homeLogoSize / 2
                         }
                         Image {
                             id: homeLogo
                             anchors.fill: parent
                             source: "NorvantaLogo.svg"
-                            sourceSize: Qt.size(2 * ChildTheme.homeLogoSize, 2 * ChildTheme.homeLogoSize)
+                            sourceSize: Qt.size(2 * Theme.homeLogoSize, 2 * Theme.homeLogoSize)
                             fillMode: Image.PreserveAspectFit
                             Accessible.role: Accessible.Graphic
                             Accessible.name: "Norvanta"
@@ -136,22 +135,22 @@ FocusScope {
                     id: statusCard
                     objectName: "childStatusCard"
                     Layout.fillWidth: true
-                    radius: ChildTheme.statusCardRadius
-                    padding: ChildTheme.statusCardPadding
+                    radius: Theme.statusCardRadius
+                    padding: Theme.statusCardPadding
                     color: Theme.cardSurface
                     shadowColor: Qt.rgba(0, 0, 0, Theme.dark ? 0 : 0.08)
                     shadowRadius: Theme.cardShadowRadius
-                    shadowY: ChildTheme.statusCardShadowY
-                    readonly property color accent: view.isServerConnected ? ChildTheme.green : ChildTheme.orange
+                    shadowY: Theme.statusCardShadowY
+                    readonly property color accent: view.isServerConnected ? Colors.brandGreen : Theme.systemOrange
 
                     ColumnLayout {
                         id: statusColumn
                         width: parent.width
-                        spacing: ChildTheme.stateSpacing
+                        spacing: Theme.stateSpacing
                         Item {
                             Layout.alignment: Qt.AlignHCenter
-                            Layout.preferredWidth: ChildTheme.statusCircleSize
-                            Layout.preferredHeight: ChildTheme.statusCircleSize
+                            Layout.preferredWidth: Theme.childDeviceStatusCircleSize
+                            Layout.preferredHeight: Theme.childDeviceStatusCircleSize
                             Component.onCompleted: view.statusCircleShown()
                             GradientBox {
                                 anchors.fill: parent
@@ -164,27 +163,27 @@ FocusScope {
                                 anchors.fill: parent
                                 radius: width / 2
                                 color: "transparent"
-                                border.width: ChildTheme.statusRingWidth
+                                border.width: Theme.statusRingWidth
                                 border.color: statusCard.accent
-                                scale: view.isPulsing && pulse.on ? ChildTheme.pulseScale : 1
-                                opacity: view.isPulsing && pulse.on ? ChildTheme.pulseOpacity : 1
-                                Behavior on scale { enabled: root.animated; NumberAnimation { duration: ChildTheme.pulseDuration; easing.type: Easing.InOutQuad } }
-                                Behavior on opacity { enabled: root.animated; NumberAnimation { duration: ChildTheme.pulseDuration; easing.type: Easing.InOutQuad } }
+                                scale: view.isPulsing && pulse.on ? Theme.pulseScale : 1
+                                opacity: view.isPulsing && pulse.on ? Theme.pulseOpacity : 1
+                                Behavior on scale { enabled: root.animated; NumberAnimation { duration: Theme.pulseDuration; easing.type: Easing.InOutQuad } }
+                                Behavior on opacity { enabled: root.animated; NumberAnimation { duration: Theme.pulseDuration; easing.type: Easing.InOutQuad } }
                                 // Breathes out and back for as long as the screen shows.
                                 QtObject { id: pulse; property bool on: true }
                                 SequentialAnimation {
                                     running: root.animated && view.isPulsing
                                     loops: Animation.Infinite
                                     PropertyAction { target: pulse; property: "on"; value: false }
-                                    PauseAnimation { duration: ChildTheme.pulseDuration }
+                                    PauseAnimation { duration: Theme.pulseDuration }
                                     PropertyAction { target: pulse; property: "on"; value: true }
-                                    PauseAnimation { duration: ChildTheme.pulseDuration }
+                                    PauseAnimation { duration: Theme.pulseDuration }
                                 }
                             }
                             SymbolIcon {
                                 anchors.centerIn: parent
                                 name: view.statusSymbol
-                                size: ChildTheme.statusSymbolSize
+                                size: Theme.statusSymbolSize
                                 color: statusCard.accent
                             }
                         }
@@ -216,7 +215,7 @@ FocusScope {
                 // ---- Status cards ----
                 ColumnLayout {
                     Layout.fillWidth: true
-                    spacing: ChildTheme.statusCardsSpacing
+                    spacing: Theme.statusCardsSpacing
                     ChildStatusCard {
                         objectName: "serverStatusCard"
                         Layout.fillWidth: true
@@ -240,9 +239,9 @@ FocusScope {
                     objectName: "protectionCard"
                     Layout.fillWidth: true
                     color: Theme.cardSurface
-                    shadowColor: ChildTheme.cardShadow
-                    shadowRadius: ChildTheme.cardShadowRadius
-                    shadowY: ChildTheme.cardShadowY
+                    shadowColor: Theme.childDeviceCardShadow
+                    shadowRadius: Theme.childDeviceCardShadowRadius
+                    shadowY: Theme.cardShadowY
 
                     ColumnLayout {
                         width: parent.width
@@ -254,21 +253,21 @@ FocusScope {
                             visible: view.protectionCard === ChildHomeViewModel.Active
                             spacing: Theme.fieldSpacing
                             Rectangle {
-                                Layout.preferredWidth: ChildTheme.protectionIconSize
-                                Layout.preferredHeight: ChildTheme.protectionIconSize
+                                Layout.preferredWidth: Theme.protectionIconSize
+                                Layout.preferredHeight: Theme.protectionIconSize
                                 radius: width / 2
-                                color: Colors.opacity(ChildTheme.green, 0.2)
+                                color: Colors.opacity(Colors.brandGreen, 0.2)
                                 SymbolIcon {
                                     anchors.centerIn: parent
                                     name: "checkmark.circle.fill"
-                                    size: ChildTheme.protectionSymbolSize
-                                    color: ChildTheme.green
+                                    size: Theme.protectionSymbolSize
+                                    color: Colors.brandGreen
                                 }
                             }
                             ColumnLayout {
                                 Layout.fillWidth: true
                                 spacing: Theme.cardLineSpacing
-                                Text { text: "Internet Protection Active"; font.family: Theme.fontFamily; font.pixelSize: Theme.headlineSize; font.weight: Font.DemiBold; color: ChildTheme.green }
+                                Text { text: "Internet Protection Active"; font.family: Theme.fontFamily; font.pixelSize: Theme.headlineSize; font.weight: Font.DemiBold; color: Colors.brandGreen }
                                 Text { Layout.fillWidth: true; text: "Your browsing is protected by Norvanta"; font.family: Theme.fontFamily; font.pixelSize: Theme.subheadlineSize; color: Theme.secondaryText; wrapMode: Text.WordWrap }
                             }
                         }
@@ -279,14 +278,14 @@ FocusScope {
                             visible: view.protectionCard === ChildHomeViewModel.Connecting
                             spacing: Theme.fieldSpacing
                             Item {
-                                Layout.preferredWidth: ChildTheme.protectionIconSize
-                                Layout.preferredHeight: ChildTheme.protectionIconSize
+                                Layout.preferredWidth: Theme.protectionIconSize
+                                Layout.preferredHeight: Theme.protectionIconSize
                                 ActivityIndicator { anchors.centerIn: parent; isAnimating: parent.visible }
                             }
                             ColumnLayout {
                                 Layout.fillWidth: true
                                 spacing: Theme.cardLineSpacing
-                                Text { text: "Connecting..."; font.family: Theme.fontFamily; font.pixelSize: Theme.headlineSize; font.weight: Font.DemiBold; color: ChildTheme.orange }
+                                Text { text: "Connecting..."; font.family: Theme.fontFamily; font.pixelSize: Theme.headlineSize; font.weight: Font.DemiBold; color: Theme.systemOrange }
                                 Text { Layout.fillWidth: true; text: "Setting up DNS protection"; font.family: Theme.fontFamily; font.pixelSize: Theme.subheadlineSize; color: Theme.secondaryText; wrapMode: Text.WordWrap }
                             }
                         }
@@ -295,10 +294,10 @@ FocusScope {
                             objectName: "disconnectedProtection"
                             Layout.fillWidth: true
                             visible: view.protectionCard === ChildHomeViewModel.Disconnected
-                            spacing: ChildTheme.featureSpacing
+                            spacing: Theme.featureSpacing
                             RowLayout {
                                 spacing: Theme.labelSpacing
-                                SymbolIcon { name: "exclamationmark.triangle.fill"; size: Theme.headlineSize; color: ChildTheme.orange }
+                                SymbolIcon { name: "exclamationmark.triangle.fill"; size: Theme.headlineSize; color: Theme.systemOrange }
                                 Text { text: "VPN Disconnected"; font.family: Theme.fontFamily; font.pixelSize: Theme.headlineSize; font.weight: Font.DemiBold; color: Theme.primaryText }
                             }
                             Text {
@@ -314,7 +313,7 @@ FocusScope {
                                 Layout.fillWidth: true
                                 text: "Reconnect VPN"
                                 symbol: "arrow.clockwise"
-                                colors: ChildTheme.reconnectGradient
+                                colors: Theme.reconnectGradient
                                 onClicked: view.enableProtection()
                             }
                         }
@@ -323,10 +322,10 @@ FocusScope {
                             objectName: "requiredProtection"
                             Layout.fillWidth: true
                             visible: view.protectionCard === ChildHomeViewModel.ProtectionRequired
-                            spacing: ChildTheme.featureSpacing
+                            spacing: Theme.featureSpacing
                             RowLayout {
                                 spacing: Theme.labelSpacing
-                                SymbolIcon { name: "shield.slash"; size: Theme.headlineSize; color: ChildTheme.orange }
+                                SymbolIcon { name: "shield.slash"; size: Theme.headlineSize; color: Theme.systemOrange }
                                 Text { text: "Internet Protection Required"; font.family: Theme.fontFamily; font.pixelSize: Theme.headlineSize; font.weight: Font.DemiBold; color: Theme.primaryText }
                             }
                             Text {
@@ -343,14 +342,14 @@ FocusScope {
                                 Layout.fillWidth: true
                                 text: "Enable Internet Protection"
                                 symbol: "shield.fill"
-                                colors: ChildTheme.primaryGradient
+                                colors: Theme.primaryGradient
                                 onClicked: view.enableProtection()
                             }
                             RowLayout {
                                 Layout.fillWidth: true
                                 Layout.topMargin: Theme.cardLineSpacing
                                 spacing: Theme.labelSpacing
-                                SymbolIcon { Layout.alignment: Qt.AlignTop; name: "info.circle"; size: Theme.captionSize; color: ChildTheme.blue }
+                                SymbolIcon { Layout.alignment: Qt.AlignTop; name: "info.circle"; size: Theme.captionSize; color: Colors.brandBlue }
                                 Text { Layout.fillWidth: true; text: "This VPN only filters DNS - your internet speed won't be affected."; font.family: Theme.fontFamily; font.pixelSize: Theme.captionSize; color: Theme.secondaryText; wrapMode: Text.WordWrap }
                             }
                             LinkButton {

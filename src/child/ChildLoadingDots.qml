@@ -6,12 +6,12 @@ Row {
     id: root
     property real animationPhase: 0
     readonly property int litDot: Math.floor(animationPhase) % 3
-    spacing: ChildTheme.dotSpacing
+    spacing: Theme.dotSpacing
 
     NumberAnimation on animationPhase {
         from: 0
         to: 3
-        duration: 3 * ChildTheme.dotStepDuration
+        duration: 3 * Theme.dotStepDuration
         loops: Animation.Infinite
         running: root.visible
     }
@@ -19,11 +19,11 @@ Row {
         model: 3
         Rectangle {
             required property int index
-            width: ChildTheme.dotSize
-            height: ChildTheme.dotSize
+            width: Theme.dotSize
+            height: Theme.dotSize
             radius: width / 2
-            color: ChildTheme.blue
-            opacity: index === root.litDot ? 1 : ChildTheme.dotDimOpacity
+            color: Colors.brandBlue
+            opacity: index === root.litDot ? 1 : Theme.dotDimOpacity
         }
     }
 }

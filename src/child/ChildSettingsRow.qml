@@ -6,7 +6,7 @@ import Norvanta
 RowLayout {
     id: root
     property string icon
-    property color iconColor: ChildTheme.blue
+    property color iconColor: Colors.brandBlue
     property string label
     property string value
     property color valueColor: Theme.secondaryText
@@ -16,7 +16,7 @@ RowLayout {
     Accessible.name: label + ": " + value
 
     SymbolIcon {
-        Layout.preferredWidth: ChildTheme.rowIconWidth
+        Layout.preferredWidth: Theme.rowIconWidth
         name: root.icon
         size: Theme.bodySize
         color: root.iconColor

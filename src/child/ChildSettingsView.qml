@@ -10,7 +10,6 @@ FocusScope {
     property ChildAppState childAppState
     property bool animated: true
     readonly property alias model: view
-    Binding { target: ChildTheme; property: "dark"; value: Theme.dark }
     readonly property VPNDNSManager vpn: view.vpnManager
     signal dismissed()
 
@@ -22,7 +21,7 @@ FocusScope {
 
     Rectangle {
         anchors.fill: parent
-        color: ChildTheme.groupedBackground
+        color: Theme.groupedBackground
     }
 
     Rectangle {
@@ -95,17 +94,17 @@ FocusScope {
                     ChildSettingsRow {
                         Layout.fillWidth: true
                         icon: "checkmark.circle.fill"
-                        iconColor: ChildTheme.green
+                        iconColor: Colors.brandGreen
                         label: "Status"
                         value: "Enrolled"
-                        valueColor: ChildTheme.green
+                        valueColor: Colors.brandGreen
                     }
                     ChildSettingsRow {
                         objectName: "serverConnectionRow"
                         readonly property bool connected: root.childAppState !== null && root.childAppState.isConnectedToServer
                         Layout.fillWidth: true
                         icon: "wifi"
-                        iconColor: connected ? ChildTheme.green : ChildTheme.orange
+                        iconColor: connected ? Colors.brandGreen : Theme.systemOrange
                         label: "Server Connection"
                         value: connected ? "Connected" : "Disconnected"
                         valueColor: iconColor
@@ -119,7 +118,7 @@ FocusScope {
                         objectName: "vpnStatusRow"
                         Layout.fillWidth: true
                         icon: root.vpn.isConnected ? "checkmark.shield.fill" : "shield.slash"
-                        iconColor: root.vpn.isConnected ? ChildTheme.green : ChildTheme.orange
+                        iconColor: root.vpn.isConnected ? Colors.brandGreen : Theme.systemOrange
                         label: "VPN Status"
                         value: root.vpn.statusMessage
                         valueColor: iconColor
@@ -158,8 +157,8 @@ FocusScope {
                             objectName: "endpointText"
                             Layout.fillWidth: true
                             text: root.childAppState ? root.childAppState.dohEndpoint : ""
-                            font.family: ChildTheme.monospaceFamily
-                            font.pixelSize: ChildTheme.monospaceSmall
+                            font.family: Theme.monospaceFamily
+                            font.pixelSize: Theme.monospaceSmall
                             color: Theme.primaryText
                             wrapMode: Text.WrapAnywhere
                         }
@@ -173,8 +172,8 @@ FocusScope {
                             objectName: "baseUrlText"
                             Layout.fillWidth: true
                             text: root.childAppState ? root.childAppState.dohBaseUrl : ""
-                            font.family: ChildTheme.monospaceFamily
-                            font.pixelSize: ChildTheme.monospaceSmall
+                            font.family: Theme.monospaceFamily
+                            font.pixelSize: Theme.monospaceSmall
                             color: Theme.primaryText
                             wrapMode: Text.WrapAnywhere
                         }
@@ -205,7 +204,7 @@ FocusScope {
                         objectName: "resetEnrollmentButton"
                         symbol: "arrow.counterclockwise"
                         text: "Reset Enrollment"
-                        tint: ChildTheme.red
+                        tint: Colors.brandRed
                         fontSize: Theme.bodySize
                         fontWeight: Font.Normal
                         onClicked: view.showResetConfirmation = true

@@ -10,22 +10,22 @@ Card {
     property string value
     property string icon
     property bool isPositive: false
-    readonly property color accent: isPositive ? ChildTheme.green : ChildTheme.orange
+    readonly property color accent: isPositive ? Colors.brandGreen : Theme.systemOrange
 
     color: Theme.cardSurface
     radius: Theme.noticeRadius
-    shadowColor: ChildTheme.cardShadow
-    shadowRadius: ChildTheme.cardShadowRadius
-    shadowY: ChildTheme.cardShadowY
+    shadowColor: Theme.childDeviceCardShadow
+    shadowRadius: Theme.childDeviceCardShadowRadius
+    shadowY: Theme.cardShadowY
     Accessible.role: Accessible.StaticText
     Accessible.name: title + ": " + value
 
     RowLayout {
         width: parent.width
-        spacing: ChildTheme.featureSpacing
+        spacing: Theme.featureSpacing
         Rectangle {
-            Layout.preferredWidth: ChildTheme.statusCardIconBox
-            Layout.preferredHeight: ChildTheme.statusCardIconBox
+            Layout.preferredWidth: Theme.statusCardIconBox
+            Layout.preferredHeight: Theme.statusCardIconBox
             radius: Theme.fieldRadius / 1.2
             color: Colors.opacity(root.accent, Theme.tintFillOpacity * 1.5)
             SymbolIcon {

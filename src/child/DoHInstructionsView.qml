@@ -9,7 +9,6 @@ FocusScope {
     focus: true
     property ChildAppState childAppState
     readonly property alias model: view
-    Binding { target: ChildTheme; property: "dark"; value: Theme.dark }
     signal dismissed()
 
     DoHInstructionsViewModel {
@@ -20,7 +19,7 @@ FocusScope {
 
     Rectangle {
         anchors.fill: parent
-        color: ChildTheme.groupedBackground
+        color: Theme.groupedBackground
     }
 
     Rectangle {
@@ -80,7 +79,7 @@ FocusScope {
                 spacing: Theme.labelSpacing
                 RowLayout {
                     spacing: Theme.labelSpacing
-                    SymbolIcon { name: "lock.fill"; size: ChildTheme.headerSymbolSize; color: ChildTheme.blue }
+                    SymbolIcon { name: "lock.fill"; size: Theme.childDeviceHeaderSymbolSize; color: Colors.brandBlue }
                     Text { Layout.fillWidth: true; text: "Configure Internet Protection"; font.family: Theme.fontFamily; font.pixelSize: Theme.title2Size; font.weight: Font.Bold; color: Theme.primaryText; wrapMode: Text.WordWrap }
                 }
                 Text { Layout.fillWidth: true; text: "Norvanta can automatically configure DNS protection on your device."; font.family: Theme.fontFamily; font.pixelSize: Theme.subheadlineSize; color: Theme.secondaryText; wrapMode: Text.WordWrap }
@@ -90,15 +89,15 @@ FocusScope {
             Card {
                 Layout.fillWidth: true
                 color: Theme.cardSurface
-                shadowColor: ChildTheme.cardShadow
-                shadowRadius: ChildTheme.cardShadowRadius
-                shadowY: ChildTheme.cardShadowY
+                shadowColor: Theme.childDeviceCardShadow
+                shadowRadius: Theme.childDeviceCardShadowRadius
+                shadowY: Theme.cardShadowY
                 ColumnLayout {
                     width: parent.width
-                    spacing: ChildTheme.featureSpacing
+                    spacing: Theme.featureSpacing
                     RowLayout {
                         spacing: Theme.labelSpacing
-                        SymbolIcon { name: "wand.and.stars"; size: Theme.headlineSize; color: ChildTheme.blue }
+                        SymbolIcon { name: "wand.and.stars"; size: Theme.headlineSize; color: Colors.brandBlue }
                         Text { text: "Automatic Setup (Recommended)"; font.family: Theme.fontFamily; font.pixelSize: Theme.headlineSize; font.weight: Font.DemiBold; color: Theme.primaryText }
                     }
                     Text {
@@ -115,7 +114,7 @@ FocusScope {
                         focus: true
                         text: view.isApplyingDNS ? "Configuring..." : "Enable Internet Protection"
                         symbol: "checkmark.shield.fill"
-                        colors: ChildTheme.enableGreenGradient
+                        colors: Theme.enableGreenGradient
                         busy: view.isApplyingDNS
                         enabled: !view.isApplyingDNS
                         onClicked: view.enableProtection()
@@ -124,7 +123,7 @@ FocusScope {
                         Layout.fillWidth: true
                         Layout.topMargin: Theme.cardLineSpacing
                         spacing: Theme.labelSpacing
-                        SymbolIcon { Layout.alignment: Qt.AlignTop; name: "info.circle"; size: Theme.captionSize; color: ChildTheme.blue }
+                        SymbolIcon { Layout.alignment: Qt.AlignTop; name: "info.circle"; size: Theme.captionSize; color: Colors.brandBlue }
                         Text { Layout.fillWidth: true; text: "The VPN only intercepts DNS queries - your regular internet traffic goes directly to websites with no speed impact."; font.family: Theme.fontFamily; font.pixelSize: Theme.captionSize; color: Theme.secondaryText; wrapMode: Text.WordWrap }
                     }
                 }
@@ -136,9 +135,9 @@ FocusScope {
                 Layout.topMargin: Theme.labelSpacing
                 Layout.bottomMargin: Theme.labelSpacing
                 spacing: Theme.labelSpacing
-                Rectangle { Layout.fillWidth: true; height: Theme.hairline; color: Colors.opacity(Theme.secondaryText, ChildTheme.lineOpacity) }
+                Rectangle { Layout.fillWidth: true; height: Theme.hairline; color: Colors.opacity(Theme.secondaryText, Theme.lineOpacity) }
                 Text { text: "OR"; font.family: Theme.fontFamily; font.pixelSize: Theme.subheadlineSize; color: Theme.secondaryText }
-                Rectangle { Layout.fillWidth: true; height: Theme.hairline; color: Colors.opacity(Theme.secondaryText, ChildTheme.lineOpacity) }
+                Rectangle { Layout.fillWidth: true; height: Theme.hairline; color: Colors.opacity(Theme.secondaryText, Theme.lineOpacity) }
             }
 
             Text { text: "Manual Setup (Advanced)"; font.family: Theme.fontFamily; font.pixelSize: Theme.headlineSize; font.weight: Font.DemiBold; color: Theme.primaryText }
@@ -148,9 +147,9 @@ FocusScope {
                 Layout.fillWidth: true
                 padding: 0
                 color: Theme.cardSurface
-                shadowColor: ChildTheme.cardShadow
-                shadowRadius: ChildTheme.cardShadowRadius
-                shadowY: ChildTheme.cardShadowY
+                shadowColor: Theme.childDeviceCardShadow
+                shadowRadius: Theme.childDeviceCardShadowRadius
+                shadowY: Theme.cardShadowY
                 ColumnLayout {
                     width: parent.width
                     spacing: 0
@@ -176,26 +175,26 @@ FocusScope {
             Card {
                 Layout.fillWidth: true
                 color: Theme.cardSurface
-                shadowColor: ChildTheme.cardShadow
-                shadowRadius: ChildTheme.cardShadowRadius
-                shadowY: ChildTheme.cardShadowY
+                shadowColor: Theme.childDeviceCardShadow
+                shadowRadius: Theme.childDeviceCardShadowRadius
+                shadowY: Theme.cardShadowY
                 ColumnLayout {
                     width: parent.width
-                    spacing: ChildTheme.featureSpacing
+                    spacing: Theme.featureSpacing
                     Text { text: "Your DoH Endpoint"; font.family: Theme.fontFamily; font.pixelSize: Theme.headlineSize; font.weight: Font.DemiBold; color: Theme.primaryText }
                     Rectangle {
                         Layout.fillWidth: true
                         implicitHeight: endpointText.implicitHeight + 2 * Theme.standardPadding
                         radius: Theme.noticeRadius
-                        color: ChildTheme.grey6
+                        color: Theme.grey6
                         Text {
                             id: endpointText
                             objectName: "instructionsEndpoint"
                             anchors.fill: parent
                             anchors.margins: Theme.standardPadding
                             text: root.childAppState ? root.childAppState.dohEndpoint : ""
-                            font.family: ChildTheme.monospaceFamily
-                            font.pixelSize: ChildTheme.monospaceEndpoint
+                            font.family: Theme.monospaceFamily
+                            font.pixelSize: Theme.monospaceEndpoint
                             color: Theme.primaryText
                             wrapMode: Text.WrapAnywhere
                         }
@@ -205,7 +204,7 @@ FocusScope {
                         Layout.fillWidth: true
                         text: "Copy to Clipboard"
                         symbol: "doc.on.doc"
-                        colors: ChildTheme.primaryGradient
+                        colors: Theme.primaryGradient
                         onClicked: view.copyEndpoint()
                     }
                 }
@@ -216,13 +215,13 @@ FocusScope {
                 Layout.fillWidth: true
                 implicitHeight: noteRow.implicitHeight + 2 * Theme.standardPadding
                 radius: Theme.noticeRadius
-                color: Colors.opacity(ChildTheme.blue, Theme.noticeFillOpacity)
+                color: Colors.opacity(Colors.brandBlue, Theme.noticeFillOpacity)
                 RowLayout {
                     id: noteRow
                     anchors.fill: parent
                     anchors.margins: Theme.standardPadding
                     spacing: Theme.labelSpacing
-                    SymbolIcon { Layout.alignment: Qt.AlignTop; name: "info.circle.fill"; size: Theme.bodySize; color: ChildTheme.blue }
+                    SymbolIcon { Layout.alignment: Qt.AlignTop; name: "info.circle.fill"; size: Theme.bodySize; color: Colors.brandBlue }
                     Text { Layout.fillWidth: true; text: "For system-wide DNS protection, you may need to install a configuration profile. Contact your parent for more information."; font.family: Theme.fontFamily; font.pixelSize: Theme.captionSize; color: Theme.secondaryText; wrapMode: Text.WordWrap }
                 }
             }

@@ -18,25 +18,25 @@ RowLayout {
         Layout.alignment: Qt.AlignTop
         spacing: 0
         GradientBox {
-            Layout.preferredWidth: ChildTheme.stepBadgeSize
-            Layout.preferredHeight: ChildTheme.stepBadgeSize
+            Layout.preferredWidth: Theme.childDeviceStepBadgeSize
+            Layout.preferredHeight: Theme.childDeviceStepBadgeSize
             cornerRadius: width / 2
-            colors: ChildTheme.primaryGradient
+            colors: Theme.primaryGradient
             Text {
                 anchors.centerIn: parent
                 text: root.number
                 font.family: Theme.fontFamily
-                font.pixelSize: ChildTheme.stepNumberSize
+                font.pixelSize: Theme.childDeviceStepNumberSize
                 font.weight: Font.Bold
-                color: ChildTheme.whiteText
+                color: Theme.labelOnAccent
             }
         }
         Rectangle {
             Layout.alignment: Qt.AlignHCenter
             visible: !root.isLast
-            Layout.preferredWidth: ChildTheme.stepLineWidth
-            Layout.preferredHeight: ChildTheme.stepLineHeight
-            color: Colors.opacity(ChildTheme.blue, ChildTheme.lineOpacity)
+            Layout.preferredWidth: Theme.stepLineWidth
+            Layout.preferredHeight: Theme.stepLineHeight
+            color: Colors.opacity(Colors.brandBlue, Theme.lineOpacity)
         }
     }
     ColumnLayout {

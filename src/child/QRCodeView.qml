@@ -7,7 +7,7 @@ import Norvanta
 Item {
     id: root
     property string text
-    property real codeSize: ChildTheme.qrSize
+    property real codeSize: Theme.qrSize
 
     implicitWidth: codeSize
     implicitHeight: codeSize

@@ -252,4 +252,284 @@ QtObject {
     readonly property int sheetDuration: 350
     readonly property int alertDuration: 200
     readonly property int switchDuration: 200
+
+    // The toolkit's orange in the appearance shown.
+    readonly property color systemOrange: dark ? systemOrangeDark : systemOrangeLight
+
+    // ==== The parent's dashboard and its sheets (add device, scanner, manual enrolment, settings) ====
+    // ---- Colours ----
+    // The parent screens' background beneath their cards.
+    readonly property color screenBackgroundDark: "#2C2C2E"
+    readonly property color screenBackgroundLight: "#F2F2F7"
+    // Chips and the inner box of a card.
+    readonly property color chipFillDark: "#2C2C2E"
+    readonly property color chipFillLight: "#F2F2F7"
+    readonly property color systemPurple: "#AF52DE"
+    readonly property real faintTintOpacity: 0.05
+    readonly property real tileTintOpacity: 0.15
+    readonly property real avatarFillOpacity: 0.2
+    readonly property real outlineTintOpacity: 0.3
+    readonly property real scrimOpacity: 0.7
+
+    // ---- Dashboard ----
+    readonly property real loadingSpacing: 16
+    readonly property real emptySpacing: 24
+    readonly property real emptySymbolSize: 60
+    readonly property real emptyCircleSize: 120
+    readonly property real welcomeSize: 22
+    readonly property real ctaInset: 32
+    readonly property real summarySpacing: 8
+    readonly property real counterSpacing: 24
+    readonly property real counterLineSpacing: 4
+    readonly property real counterSize: 36
+    readonly property real counterDividerHeight: 40
+    readonly property real refreshButtonSize: 44
+    readonly property real footerDotSize: 6
+    readonly property real footerSpacing: 4
+    readonly property real homeIconSize: 56
+    readonly property real dashboardRowSpacing: 16
+    readonly property real listTopInset: 8
+    readonly property real cardGap: 8
+    readonly property real listBottomInset: 24
+    readonly property real dashLength: 8
+    readonly property real accountCircleSize: 32
+    readonly property real accountInitialsSize: 12
+    readonly property real accountSpacing: 6
+    readonly property real barItemSpacing: 8
+    readonly property real menuWidth: 230
+    readonly property real menuRowHeight: 44
+    readonly property int cardFadeDuration: 300
+    readonly property int cardFadeStagger: 100
+    readonly property real cardFadeOffset: 20
+    readonly property int listFadeDuration: 200
+
+    // ---- Child card ----
+    readonly property real headerMinHeight: 100
+    readonly property real dashboardAvatarSize: 56
+    readonly property real addTileWidth: 100
+    readonly property real addCircleSize: 44
+    readonly property real chipSpacing: 8
+    readonly property real dashboardChipHorizontalPadding: 6
+    readonly property real dashboardChipVerticalPadding: 3
+    readonly property real dashboardChipRadius: 8
+    readonly property real dashboardDeviceRowSpacing: 4
+    readonly property real deviceRowVerticalPadding: 8
+    readonly property real dashboardDeviceSymbolWidth: 20
+    readonly property real presenceDotSize: 6
+
+    // ---- Add-device sheet ----
+    readonly property real sheetAvatarSize: 60
+    readonly property real optionIconSize: 56
+
+    // ---- Scanner ----
+    readonly property real viewfinderSize: 250
+    readonly property real dashboardViewfinderRadius: 20
+    readonly property real dashboardViewfinderLine: 3
+    readonly property real hintRadius: 8
+    readonly property real hintGap: 20
+    readonly property real scannedSymbolSize: 60
+    readonly property real successSymbolSize: 100
+    readonly property real successTitleSize: 28
+    readonly property real formMargin: 40
+    readonly property real successSpacing: 20
+
+    // ---- Manual enrolment ----
+    readonly property real manualBadgeSize: 100
+    readonly property real manualBadgeSymbolSize: 50
+    readonly property real typeNameSize: 12
+    readonly property real instructionsBadgeSize: 80
+    readonly property real dashboardStepBadgeSize: 28
+    readonly property real dashboardStepNumberSize: 12
+    readonly property real dnsAddressSize: 17
+
+    // ---- Settings ----
+    readonly property real settingsAvatarSize: 50
+    readonly property real settingsIconWidth: 24
+    readonly property real warningSymbolSize: 50
+    readonly property real settingsRowHeight: 44
+    readonly property real sectionHeaderSize: 13
+
+    // ==== The child detail screen, its rows and its sheets (link device, add child, rename) ====
+    // ---- Colours ----
+    // The platform's standard red (the delete button) and the palette colours the rows use.
+    readonly property real tintOpacity: 0.1
+    readonly property real badgeOpacity: 0.15
+    readonly property real childDetailPlaceholderOpacity: 0.5
+    readonly property real spinnerScale: 0.7
+
+    // ---- Header and tabs ----
+    readonly property real headerTopSpace: 8
+    readonly property real headerPadding: 8
+    readonly property real headerRadius: 12
+    readonly property real childDetailAvatarSize: 50
+    readonly property real nameLineSpacing: 2
+    readonly property real childDetailOnlineDotSize: 8
+    readonly property real stripPadding: 4
+    readonly property real stripRadius: 16
+    readonly property real tabSpacing: 4
+    readonly property real childDetailChipRadius: 12
+    readonly property real childDetailChipHorizontalPadding: 12
+    readonly property real tabVerticalPadding: 8
+    readonly property real childDetailChipVerticalPadding: 6
+
+    // ---- Cards ----
+    readonly property real tabSpacingBetweenCards: 16
+    readonly property real cardSpacing: 8
+    readonly property real realTimeCardSpacing: 16
+    readonly property real blockedCardRadius: 12
+    readonly property real boxRadius: 8
+    readonly property real childDetailRowSpacing: 2
+    readonly property real blockedRowSpacing: 4
+    readonly property real rowPadding: 8
+    readonly property real smallSpacing: 4
+    readonly property real warningSpacing: 6
+    readonly property real emptyPadding: 24
+    readonly property real emptyListPadding: 16
+    readonly property real deleteRadius: 12
+    readonly property real deletePadding: 12
+    readonly property real bottomSpace: 24
+    readonly property real childDetailBadgeHorizontalPadding: 8
+    readonly property real childDetailBadgeVerticalPadding: 4
+
+    // ---- Swipe rows ----
+    readonly property real childDetailStatusCircleSize: 32
+    readonly property real rowSymbolSize: 14
+    readonly property real stripLabelInset: 16
+    readonly property real rowBadgeHorizontalPadding: 6
+    readonly property real rowBadgeVerticalPadding: 2
+    readonly property real childDetailDeviceRowSpacing: 16
+    readonly property real childDetailDeviceSymbolWidth: 32
+    readonly property real deviceStatusDotSize: 6
+    readonly property real unlinkButtonWidth: 70
+    readonly property real childDetailRowRadius: 8
+
+    // ---- Link device sheet ----
+    readonly property real linkSymbolWidth: 24
+    readonly property real linkStatusDotSize: 8
+    readonly property real sectionHeaderSpacing: 8
+
+    // ==== The child device's screens (enrolment, home, settings, DNS instructions) ====
+    // The blue pair of the child's primary buttons and badges.
+    readonly property color childBlue: Qt.rgba(0.2, 0.5, 0.9, 1)
+    readonly property color childLightBlue: Qt.rgba(0.3, 0.6, 1.0, 1)
+    readonly property var primaryGradient: [childBlue, childLightBlue]
+    readonly property var enrollmentGradient: [Qt.rgba(0.1, 0.4, 0.8, 1), Qt.rgba(0.2, 0.6, 0.9, 1),
+                                               Qt.rgba(0.3, 0.7, 1.0, 1)]
+    // The reconnect and enable buttons' gradients (from the orange and the green of a state), the
+    // screens' backgrounds and shadows.
+    readonly property var reconnectGradient: [systemOrange, Qt.rgba(1.0, 0.6, 0.2, 1)]
+    readonly property var enableGreenGradient: [Colors.brandGreen, Qt.rgba(0.2, 0.7, 0.4, 1)]
+    readonly property color groupedBackground: dark ? "#000000" : "#F2F2F7"
+    readonly property color grey6: dark ? "#1C1C1E" : "#F2F2F7"
+    readonly property color childDeviceCardShadow: Qt.rgba(0, 0, 0, dark ? 0 : 0.05)
+    readonly property color heavyShadow: Qt.rgba(0, 0, 0, 0.15)
+    readonly property string monospaceFamily: "DejaVu Sans Mono"
+
+    // Enrolment screen.
+    readonly property real logoHaloSize: 140
+    readonly property real childDeviceLogoSize: 120
+    readonly property real logoHaloOpacity: 0.2
+    readonly property real enrollmentTitleSize: 32
+    readonly property real enrollmentSubtitleOpacity: 0.9
+    readonly property real enrollmentCardRadius: 24
+    readonly property real enrollmentCardPadding: 28
+    readonly property real enrollmentCardShadowRadius: 20
+    readonly property real enrollmentCardShadowY: 10
+    readonly property real stateSpacing: 20
+    readonly property real waitingSpacing: 24
+    readonly property real startIconSize: 80
+    readonly property real startSymbolSize: 36
+    readonly property real featureSymbolSize: 16
+    readonly property real featureSymbolWidth: 24
+    readonly property real featureSpacing: 12
+    readonly property real startButtonRadius: 14
+    readonly property real startSymbolButtonSize: 20
+    readonly property real spinnerDiameter: 60
+    readonly property real spinnerLineWidth: 4
+    readonly property real spinnerArc: 0.7
+    readonly property int childDeviceSpinnerTurnDuration: 1000
+    readonly property real qrSize: 200
+    readonly property real qrPadding: 16
+    readonly property real qrRadius: 16
+    readonly property real codeSize: 28
+    readonly property real codeLetterSpacing: 4
+    readonly property real dotSize: 8
+    readonly property real dotSpacing: 4
+    readonly property real dotDimOpacity: 0.3
+    readonly property int dotStepDuration: 300
+    readonly property real flexibleSpace: 40
+    readonly property real startingPadding: 40
+
+    // Home screen.
+    readonly property real homeLogoSize: 100
+    readonly property real homeLogoRadius: 22
+    readonly property real homeHeaderTop: 20
+    readonly property real homeHeaderBottom: 10
+    readonly property real statusCardRadius: 20
+    readonly property real statusCardPadding: 24
+    readonly property real statusCardShadowY: 6
+    readonly property real childDeviceStatusCircleSize: 120
+    readonly property real statusSymbolSize: 50
+    readonly property real statusRingWidth: 3
+    readonly property real pulseScale: 1.1
+    readonly property real pulseOpacity: 0.6
+    readonly property int pulseDuration: 1500
+    readonly property real protectionIconSize: 50
+    readonly property real protectionSymbolSize: 24
+    readonly property real statusCardsSpacing: 12
+    readonly property real gearSize: 18
+    readonly property real childDeviceCardShadowRadius: 8
+    readonly property real statusCardIconBox: 40
+
+    // Settings and instructions.
+    readonly property real rowIconWidth: 30
+    readonly property real monospaceSmall: 11
+    readonly property real monospaceEndpoint: 12
+    readonly property real childDeviceStepBadgeSize: 32
+    readonly property real childDeviceStepNumberSize: 14
+    readonly property real stepLineWidth: 2
+    readonly property real stepLineHeight: 40
+    readonly property real childDeviceHeaderSymbolSize: 32
+    readonly property real lineOpacity: 0.3
+
+    // ==== The join-family, family members and home network screens ====
+    // Content widths on wide windows.
+    // The join header's badge.
+    readonly property real headerCircleSize: 80
+    readonly property real familyHeaderSymbolSize: 36
+    readonly property real lineHeight: 1
+    // The scanner sheet's viewfinder.
+    readonly property real familyViewfinderRadius: 12
+    readonly property real familyViewfinderLine: 2
+    readonly property real viewfinderSymbolSize: 60
+    // The family members screen.
+    readonly property real errorSymbolSize: 60
+    readonly property real errorSymbolOpacity: 0.5
+    readonly property real houseCircleSize: 50
+    readonly property real memberAvatarSize: 44
+    readonly property real invitationCircleSize: 40
+    readonly property real stateDotSize: 6
+    readonly property real familyBadgeHorizontalPadding: 6
+    readonly property real familyBadgeVerticalPadding: 2
+    readonly property real badgeRadius: 4
+    readonly property real lineSpacing: 2
+    readonly property real headerLineSpacing: 4
+    readonly property real headingInset: 4
+    readonly property real familyRowRadius: 12
+    readonly property real cancelOpacity: 0.7
+    readonly property real headerShadowRadius: 12
+    readonly property real headerShadowY: 4
+    // The invitation sheet.
+    readonly property real inviteQRSize: 200
+    readonly property real inviteCodeSize: 32
+    // The home network screen.
+    readonly property real wifiCircleSize: 100
+    readonly property real wifiSymbolSize: 50
+    readonly property real stepCircleSize: 24
+    readonly property real familyStepNumberSize: 12
+    readonly property real insetRadius: 12
+    readonly property real setUpShadowOpacity: 0.3
+    readonly property real setUpShadowRadius: 10
+    readonly property real setUpShadowY: 5
+    readonly property string monospacedFamily: "monospace"
 }

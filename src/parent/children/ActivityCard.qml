@@ -25,7 +25,7 @@ Card {
 
     ColumnLayout {
         width: parent.width
-        spacing: ChildrenTheme.cardSpacing
+        spacing: Theme.cardSpacing
         RowLayout {
             Layout.fillWidth: true
             SymbolIcon { name: root.symbol; size: Theme.headlineSize; color: root.symbolColor }
@@ -38,7 +38,7 @@ Card {
                 Accessible.role: Accessible.Heading
                 Accessible.name: text
             }
-            Spinner { running: root.loading; diameter: 20 * ChildrenTheme.spinnerScale }
+            Spinner { running: root.loading; diameter: 20 * Theme.spinnerScale }
             Item { Layout.fillWidth: true }
             Text {
                 objectName: "activityHint"
@@ -54,13 +54,13 @@ Card {
             visible: root.rows.count > 0
             Layout.fillWidth: true
             implicitHeight: rowColumn.implicitHeight
-            radius: ChildrenTheme.blockedCardRadius
+            radius: Theme.blockedCardRadius
             color: Theme.cardSurface
             clip: true
             ColumnLayout {
                 id: rowColumn
                 width: parent.width
-                spacing: ChildrenTheme.rowSpacing
+                spacing: Theme.childDetailRowSpacing
                 Repeater {
                     model: root.rows
                     ActivitySiteRow {

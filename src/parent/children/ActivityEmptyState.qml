@@ -11,13 +11,13 @@ Rectangle {
     property string text
     property bool hasDevices: true
     property bool realTimeWindow: true
-    implicitHeight: column.implicitHeight + 2 * ChildrenTheme.emptyPadding
-    radius: ChildrenTheme.blockedCardRadius
+    implicitHeight: column.implicitHeight + 2 * Theme.emptyPadding
+    radius: Theme.blockedCardRadius
     color: Theme.cardSurface
     ColumnLayout {
         id: column
         anchors.centerIn: parent
-        spacing: ChildrenTheme.cardSpacing
+        spacing: Theme.cardSpacing
         SymbolIcon { Layout.alignment: Qt.AlignHCenter; name: root.symbol; size: Theme.largeTitleSize; color: root.symbolColor }
         Text {
             objectName: "emptyText"

@@ -57,9 +57,9 @@ Item {
         color: root.stripColor
         RowLayout {
             anchors.left: parent.left
-            anchors.leftMargin: ChildrenTheme.stripLabelInset
+            anchors.leftMargin: Theme.stripLabelInset
             anchors.verticalCenter: parent.verticalCenter
-            spacing: ChildrenTheme.smallSpacing
+            spacing: Theme.smallSpacing
             SymbolIcon {
                 name: root.blocks ? "nosign" : "checkmark.circle.fill"
                 size: Theme.captionSize
@@ -80,7 +80,7 @@ Item {
         objectName: "rowCard"
         width: root.width
         x: controller.offset
-        implicitHeight: line.implicitHeight + 2 * ChildrenTheme.rowPadding
+        implicitHeight: line.implicitHeight + 2 * Theme.rowPadding
         color: Theme.cardSurface
         Behavior on x {
             enabled: root.animated && controller.animates
@@ -92,23 +92,23 @@ Item {
         RowLayout {
             id: line
             anchors.fill: parent
-            anchors.margins: ChildrenTheme.rowPadding
-            spacing: ChildrenTheme.rowPadding
+            anchors.margins: Theme.rowPadding
+            spacing: Theme.rowPadding
             Rectangle {
-                implicitWidth: ChildrenTheme.statusCircleSize
-                implicitHeight: ChildrenTheme.statusCircleSize
+                implicitWidth: Theme.childDetailStatusCircleSize
+                implicitHeight: Theme.childDetailStatusCircleSize
                 radius: width / 2
-                color: Colors.opacity(root.showsRedIcon ? Colors.brandRed : Colors.brandGreen, ChildrenTheme.tintOpacity)
+                color: Colors.opacity(root.showsRedIcon ? Colors.brandRed : Colors.brandGreen, Theme.tintOpacity)
                 SymbolIcon {
                     anchors.centerIn: parent
                     name: root.iconSymbol
-                    size: ChildrenTheme.rowSymbolSize
+                    size: Theme.rowSymbolSize
                     color: root.showsRedIcon ? Colors.brandRed : Colors.brandGreen
                 }
             }
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: ChildrenTheme.nameLineSpacing
+                spacing: Theme.nameLineSpacing
                 Text {
                     objectName: "rowDomain"
                     Layout.fillWidth: true
@@ -117,7 +117,7 @@ Item {
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     font.family: Theme.fontFamily
-                    font.pixelSize: ChildrenTheme.rowSymbolSize
+                    font.pixelSize: Theme.rowSymbolSize
                     font.weight: Font.Medium
                     color: Theme.primaryText
                 }
@@ -131,14 +131,14 @@ Item {
             Rectangle {
                 objectName: "rowBadge"
                 visible: root.badgeText !== ""
-                implicitWidth: badge.implicitWidth + 2 * ChildrenTheme.rowBadgeHorizontalPadding
-                implicitHeight: badge.implicitHeight + 2 * ChildrenTheme.rowBadgeVerticalPadding
-                radius: ChildrenTheme.boxRadius
-                color: Colors.opacity(root.badgeGreen ? Colors.brandGreen : Colors.brandRed, ChildrenTheme.tintOpacity)
+                implicitWidth: badge.implicitWidth + 2 * Theme.rowBadgeHorizontalPadding
+                implicitHeight: badge.implicitHeight + 2 * Theme.rowBadgeVerticalPadding
+                radius: Theme.boxRadius
+                color: Colors.opacity(root.badgeGreen ? Colors.brandGreen : Colors.brandRed, Theme.tintOpacity)
                 RowLayout {
                     id: badge
                     anchors.centerIn: parent
-                    spacing: ChildrenTheme.nameLineSpacing
+                    spacing: Theme.nameLineSpacing
                     SymbolIcon {
                         visible: root.badgeGreen
                         name: "checkmark"

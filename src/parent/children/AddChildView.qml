@@ -22,7 +22,7 @@ FocusScope {
 
     Rectangle {
         anchors.fill: parent
-        color: Theme.dark ? ChildrenTheme.screenBackgroundDark : ChildrenTheme.screenBackgroundLight
+        color: Theme.dark ? Theme.screenBackgroundDark : Theme.screenBackgroundLight
     }
     component SectionText: Text {
         Layout.leftMargin: 2 * Theme.standardPadding
@@ -45,7 +45,7 @@ FocusScope {
         }
         SectionText {
             Layout.topMargin: Theme.standardPadding
-            Layout.bottomMargin: ChildrenTheme.sectionHeaderSpacing
+            Layout.bottomMargin: Theme.sectionHeaderSpacing
             text: "Child Information"
             font.capitalization: Font.AllUppercase
         }
@@ -53,7 +53,7 @@ FocusScope {
             Layout.fillWidth: true
             Layout.leftMargin: Theme.standardPadding
             Layout.rightMargin: Theme.standardPadding
-            spacing: ChildrenTheme.cardSpacing
+            spacing: Theme.cardSpacing
             DashboardTextField {
                 objectName: "nameField"
                 focus: true
@@ -94,7 +94,7 @@ FocusScope {
             }
         }
         SectionText {
-            Layout.topMargin: ChildrenTheme.sectionHeaderSpacing
+            Layout.topMargin: Theme.sectionHeaderSpacing
             text: "You can add a photo and link devices after creating the profile."
         }
         Item { Layout.fillHeight: true }

@@ -10,19 +10,19 @@ Rectangle {
     id: root
     property var titles: []
     property int selectedIndex: 0
-    property real chipSpacing: ChildrenTheme.tabSpacing
-    property real chipVerticalPadding: ChildrenTheme.tabVerticalPadding
+    property real chipSpacing: Theme.tabSpacing
+    property real chipVerticalPadding: Theme.tabVerticalPadding
     property string objectPrefix: "chip"
     signal chosen(int index)
 
-    implicitHeight: row.implicitHeight + 2 * ChildrenTheme.stripPadding
-    implicitWidth: row.implicitWidth + 2 * ChildrenTheme.stripPadding
-    radius: ChildrenTheme.stripRadius
+    implicitHeight: row.implicitHeight + 2 * Theme.stripPadding
+    implicitWidth: row.implicitWidth + 2 * Theme.stripPadding
+    radius: Theme.stripRadius
     color: Theme.cardSurface
 
     Flickable {
         anchors.fill: parent
-        anchors.margins: ChildrenTheme.stripPadding
+        anchors.margins: Theme.stripPadding
         contentWidth: row.implicitWidth
         interactive: contentWidth > width
         clip: true
@@ -39,14 +39,14 @@ Rectangle {
                     objectName: root.objectPrefix + index
                     accessibleName: modelData
                     accessibleRole: Accessible.PageTab
-                    focusRadius: ChildrenTheme.chipRadius
-                    implicitWidth: label.implicitWidth + 2 * ChildrenTheme.chipHorizontalPadding
+                    focusRadius: Theme.childDetailChipRadius
+                    implicitWidth: label.implicitWidth + 2 * Theme.childDetailChipHorizontalPadding
                     implicitHeight: label.implicitHeight + 2 * root.chipVerticalPadding
                     Accessible.checked: selected
                     onClicked: root.chosen(index)
                     Rectangle {
                         anchors.fill: parent
-                        radius: ChildrenTheme.chipRadius
+                        radius: Theme.childDetailChipRadius
                         color: chip.selected ? Colors.brandBlue : Theme.cardSurface
                     }
                     Text {

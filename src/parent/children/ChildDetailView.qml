@@ -29,7 +29,7 @@ FocusScope {
 
     Rectangle {
         anchors.fill: parent
-        color: Theme.dark ? ChildrenTheme.screenBackgroundDark : ChildrenTheme.screenBackgroundLight
+        color: Theme.dark ? Theme.screenBackgroundDark : Theme.screenBackgroundLight
     }
 
     ColumnLayout {
@@ -65,13 +65,13 @@ FocusScope {
                 spacing: 0
                 ChildHeaderCard {
                     Layout.fillWidth: true
-                    Layout.topMargin: ChildrenTheme.headerTopSpace
+                    Layout.topMargin: Theme.headerTopSpace
                     view: view
                 }
                 ChildChipStrip {
                     objectName: "tabSelector"
-                    Layout.topMargin: ChildrenTheme.cardSpacing
-                    Layout.bottomMargin: ChildrenTheme.cardSpacing
+                    Layout.topMargin: Theme.cardSpacing
+                    Layout.bottomMargin: Theme.cardSpacing
                     objectPrefix: "tab"
                     titles: view.tabTitles
                     selectedIndex: view.selectedTab
@@ -87,7 +87,7 @@ FocusScope {
             Layout.fillHeight: true
             clip: true
             contentWidth: width
-            contentHeight: content.implicitHeight + ChildrenTheme.bottomSpace
+            contentHeight: content.implicitHeight + Theme.bottomSpace
             boundsBehavior: Flickable.DragOverBounds
 
             AdaptiveContent {
@@ -97,7 +97,7 @@ FocusScope {
                     id: content
                     x: Theme.standardPadding
                     width: parent.width - 2 * Theme.standardPadding
-                    spacing: ChildrenTheme.tabSpacingBetweenCards
+                    spacing: Theme.tabSpacingBetweenCards
 
                     // Real-Time: devices, the Real-Time card and the delete button.
                     DevicesSection {
@@ -116,25 +116,25 @@ FocusScope {
                         objectName: "deleteChildButton"
                         visible: view.selectedTab === ChildDetailViewModel.RealTime
                         Layout.fillWidth: true
-                        implicitHeight: deleteLabel.implicitHeight + 2 * ChildrenTheme.deletePadding
+                        implicitHeight: deleteLabel.implicitHeight + 2 * Theme.deletePadding
                         accessibleName: "Delete Child Profile"
-                        focusRadius: ChildrenTheme.deleteRadius
+                        focusRadius: Theme.deleteRadius
                         onClicked: view.showDeleteConfirmation = true
                         Rectangle {
                             anchors.fill: parent
-                            radius: ChildrenTheme.deleteRadius
-                            color: Colors.opacity(ChildrenTheme.systemRed, ChildrenTheme.tintOpacity)
+                            radius: Theme.deleteRadius
+                            color: Colors.opacity(Colors.brandRed, Theme.tintOpacity)
                         }
                         RowLayout {
                             id: deleteLabel
                             anchors.centerIn: parent
-                            SymbolIcon { name: "trash"; size: Theme.headlineSize; color: ChildrenTheme.systemRed }
+                            SymbolIcon { name: "trash"; size: Theme.headlineSize; color: Colors.brandRed }
                             Text {
                                 text: "Delete Child Profile"
                                 font.family: Theme.fontFamily
                                 font.pixelSize: Theme.headlineSize
                                 font.weight: Font.DemiBold
-                                color: ChildrenTheme.systemRed
+                                color: Colors.brandRed
                             }
                         }
                     }

@@ -7,20 +7,20 @@ import Norvanta
 Rectangle {
     id: root
     required property ChildDetailViewModel view
-    implicitHeight: content.implicitHeight + 2 * ChildrenTheme.headerPadding
-    radius: ChildrenTheme.headerRadius
+    implicitHeight: content.implicitHeight + 2 * Theme.headerPadding
+    radius: Theme.headerRadius
     color: Theme.cardSurface
 
     RowLayout {
         id: content
         anchors.fill: parent
-        anchors.margins: ChildrenTheme.headerPadding
+        anchors.margins: Theme.headerPadding
         spacing: Theme.standardPadding
         Rectangle {
-            implicitWidth: ChildrenTheme.avatarSize
-            implicitHeight: ChildrenTheme.avatarSize
+            implicitWidth: Theme.childDetailAvatarSize
+            implicitHeight: Theme.childDetailAvatarSize
             radius: width / 2
-            color: Colors.opacity(root.view.avatarColor, ChildrenTheme.avatarFillOpacity)
+            color: Colors.opacity(root.view.avatarColor, Theme.avatarFillOpacity)
             Text {
                 objectName: "avatarInitial"
                 anchors.centerIn: parent
@@ -32,7 +32,7 @@ Rectangle {
             }
         }
         ColumnLayout {
-            spacing: ChildrenTheme.nameLineSpacing
+            spacing: Theme.nameLineSpacing
             Text {
                 objectName: "childNameText"
                 text: root.view.childName
@@ -54,10 +54,10 @@ Rectangle {
         Item { Layout.fillWidth: true }
         RowLayout {
             visible: root.view.deviceCount > 0
-            spacing: ChildrenTheme.smallSpacing
+            spacing: Theme.smallSpacing
             Rectangle {
-                implicitWidth: ChildrenTheme.onlineDotSize
-                implicitHeight: ChildrenTheme.onlineDotSize
+                implicitWidth: Theme.childDetailOnlineDotSize
+                implicitHeight: Theme.childDetailOnlineDotSize
                 radius: width / 2
                 color: root.view.onlineDeviceCount < 1 ? Theme.secondaryText : Colors.brandGreen
             }

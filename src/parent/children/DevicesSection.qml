@@ -12,7 +12,7 @@ Card {
     padding: Theme.standardPadding
     ColumnLayout {
         width: parent.width
-        spacing: ChildrenTheme.cardSpacing
+        spacing: Theme.cardSpacing
         RowLayout {
             Layout.fillWidth: true
             Text {

@@ -24,7 +24,7 @@ FocusScope {
 
     Rectangle {
         anchors.fill: parent
-        color: Theme.dark ? ChildrenTheme.screenBackgroundDark : ChildrenTheme.screenBackgroundLight
+        color: Theme.dark ? Theme.screenBackgroundDark : Theme.screenBackgroundLight
     }
     ColumnLayout {
         anchors.fill: parent
@@ -42,7 +42,7 @@ FocusScope {
         Text {
             Layout.topMargin: Theme.standardPadding
             Layout.leftMargin: 2 * Theme.standardPadding
-            Layout.bottomMargin: ChildrenTheme.sectionHeaderSpacing
+            Layout.bottomMargin: Theme.sectionHeaderSpacing
             text: "Child Name"
             font.family: Theme.fontFamily
             font.pixelSize: Theme.footnoteSize

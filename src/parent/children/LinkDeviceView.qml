@@ -28,12 +28,12 @@ FocusScope {
 
     Rectangle {
         anchors.fill: parent
-        color: Theme.dark ? ChildrenTheme.screenBackgroundDark : ChildrenTheme.screenBackgroundLight
+        color: Theme.dark ? Theme.screenBackgroundDark : Theme.screenBackgroundLight
     }
 
     component SectionHeader: Text {
         Layout.topMargin: Theme.standardPadding
-        Layout.bottomMargin: ChildrenTheme.sectionHeaderSpacing
+        Layout.bottomMargin: Theme.sectionHeaderSpacing
         Layout.leftMargin: Theme.standardPadding
         font.family: Theme.fontFamily
         font.pixelSize: Theme.footnoteSize
@@ -57,9 +57,9 @@ FocusScope {
             anchors.leftMargin: Theme.standardPadding
             anchors.rightMargin: Theme.standardPadding
             SymbolIcon {
-                Layout.preferredWidth: ChildrenTheme.linkSymbolWidth
-                Layout.minimumWidth: ChildrenTheme.linkSymbolWidth
-                Layout.maximumWidth: ChildrenTheme.linkSymbolWidth
+                Layout.preferredWidth: Theme.linkSymbolWidth
+                Layout.minimumWidth: Theme.linkSymbolWidth
+                Layout.maximumWidth: Theme.linkSymbolWidth
                 horizontalAlignment: Text.AlignHCenter
                 name: choice.symbol
                 size: Theme.bodySize
@@ -67,7 +67,7 @@ FocusScope {
             }
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: ChildrenTheme.nameLineSpacing
+                spacing: Theme.nameLineSpacing
                 Text { text: choice.title; font.family: Theme.fontFamily; font.pixelSize: Theme.bodySize; color: Theme.primaryText }
                 Text { text: choice.subtitle; font.family: Theme.fontFamily; font.pixelSize: Theme.captionSize; color: Theme.secondaryText }
             }
@@ -94,7 +94,7 @@ FocusScope {
             Layout.fillHeight: true
             clip: true
             contentWidth: width
-            contentHeight: sections.implicitHeight + ChildrenTheme.bottomSpace
+            contentHeight: sections.implicitHeight + Theme.bottomSpace
             boundsBehavior: Flickable.DragOverBounds
 
             AdaptiveContent {
@@ -109,7 +109,7 @@ FocusScope {
                     SectionHeader { text: "Add New Device" }
                     Card {
                         Layout.fillWidth: true
-                        radius: ChildrenTheme.blockedCardRadius
+                        radius: Theme.blockedCardRadius
                         padding: 0
                         ColumnLayout {
                             width: parent.width
@@ -136,7 +136,7 @@ FocusScope {
                     SectionHeader { text: "Link Existing Device" }
                     Card {
                         Layout.fillWidth: true
-                        radius: ChildrenTheme.blockedCardRadius
+                        radius: Theme.blockedCardRadius
                         padding: 0
                         ColumnLayout {
                             width: parent.width
@@ -146,7 +146,7 @@ FocusScope {
                                 visible: view.isLoading
                                 Layout.alignment: Qt.AlignHCenter
                                 Layout.margins: Theme.standardPadding
-                                spacing: ChildrenTheme.cardSpacing
+                                spacing: Theme.cardSpacing
                                 ActivityIndicator { Layout.alignment: Qt.AlignHCenter; isAnimating: view.isLoading }
                                 Text {
                                     Layout.alignment: Qt.AlignHCenter

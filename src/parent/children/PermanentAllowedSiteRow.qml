@@ -37,9 +37,9 @@ Item {
         color: Colors.brandRed
         RowLayout {
             anchors.right: parent.right
-            anchors.rightMargin: ChildrenTheme.stripLabelInset
+            anchors.rightMargin: Theme.stripLabelInset
             anchors.verticalCenter: parent.verticalCenter
-            spacing: ChildrenTheme.smallSpacing
+            spacing: Theme.smallSpacing
             Text {
                 text: "Remove"
                 font.family: Theme.fontFamily
@@ -55,8 +55,8 @@ Item {
         id: card
         width: root.width
         x: controller.offset
-        implicitHeight: line.implicitHeight + 2 * ChildrenTheme.rowPadding
-        color: Theme.dark ? ChildrenTheme.insetDark : ChildrenTheme.insetLight
+        implicitHeight: line.implicitHeight + 2 * Theme.rowPadding
+        color: Theme.dark ? Theme.chipFillDark : Theme.chipFillLight
         Behavior on x {
             enabled: root.animated && controller.animates
             NumberAnimation {
@@ -64,13 +64,13 @@ Item {
                 easing: Motion.spring(controller.springResponse, controller.springDampingFraction)
             }
         }
-        Rectangle { anchors.fill: parent; color: Colors.opacity(Colors.brandGreen, ChildrenTheme.tintOpacity) }
+        Rectangle { anchors.fill: parent; color: Colors.opacity(Colors.brandGreen, Theme.tintOpacity) }
         RowLayout {
             id: line
             anchors.fill: parent
-            anchors.margins: ChildrenTheme.rowPadding
-            spacing: ChildrenTheme.rowPadding
-            SymbolIcon { name: "checkmark.circle.fill"; size: ChildrenTheme.rowSymbolSize; color: Colors.brandGreen }
+            anchors.margins: Theme.rowPadding
+            spacing: Theme.rowPadding
+            SymbolIcon { name: "checkmark.circle.fill"; size: Theme.rowSymbolSize; color: Colors.brandGreen }
             Text {
                 Layout.fillWidth: true
                 text: root.domain
@@ -78,7 +78,7 @@ Item {
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 font.family: Theme.fontFamily
-                font.pixelSize: ChildrenTheme.rowSymbolSize
+                font.pixelSize: Theme.rowSymbolSize
                 font.weight: Font.Medium
                 color: Theme.primaryText
             }

@@ -11,7 +11,7 @@ Card {
     property bool animated: true
     radius: Theme.cardRadius
     padding: Theme.standardPadding
-    readonly property color inset: Theme.dark ? ChildrenTheme.insetDark : ChildrenTheme.insetLight
+    readonly property color inset: Theme.dark ? Theme.chipFillDark : Theme.chipFillLight
 
     component Heading: Text {
         font.family: Theme.fontFamily
@@ -31,7 +31,7 @@ Card {
 
     ColumnLayout {
         width: parent.width
-        spacing: ChildrenTheme.realTimeCardSpacing
+        spacing: Theme.realTimeCardSpacing
 
         Text {
             text: "Internet Controls"
@@ -46,19 +46,19 @@ Card {
         // ---- Internet Controls ----
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: ChildrenTheme.cardSpacing
+            spacing: Theme.cardSpacing
             Rectangle {
                 Layout.fillWidth: true
-                implicitHeight: blockRow.implicitHeight + 2 * ChildrenTheme.rowPadding
-                radius: ChildrenTheme.boxRadius
-                color: root.view.isBlocked ? Colors.opacity(Colors.brandRed, ChildrenTheme.tintOpacity) : root.inset
+                implicitHeight: blockRow.implicitHeight + 2 * Theme.rowPadding
+                radius: Theme.boxRadius
+                color: root.view.isBlocked ? Colors.opacity(Colors.brandRed, Theme.tintOpacity) : root.inset
                 RowLayout {
                     id: blockRow
                     anchors.fill: parent
-                    anchors.margins: ChildrenTheme.rowPadding
+                    anchors.margins: Theme.rowPadding
                     ColumnLayout {
                         Layout.fillWidth: true
-                        spacing: ChildrenTheme.smallSpacing
+                        spacing: Theme.smallSpacing
                         Heading { text: "Block the Internet" }
                         Caption { text: "Block all sites except allowed list" }
                     }
@@ -78,7 +78,7 @@ Card {
             }
             RowLayout {
                 visible: root.view.isBlocked
-                spacing: ChildrenTheme.warningSpacing
+                spacing: Theme.warningSpacing
                 SymbolIcon { name: "exclamationmark.triangle.fill"; size: Theme.captionSize; color: Colors.brandRed }
                 Text {
                     objectName: "blockedWarning"
@@ -95,15 +95,15 @@ Card {
         // ---- Recent Activity ----
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: ChildrenTheme.cardSpacing
+            spacing: Theme.cardSpacing
             RowLayout {
                 Layout.fillWidth: true
-                spacing: ChildrenTheme.warningSpacing
+                spacing: Theme.warningSpacing
                 Heading { text: "Recent Activity" }
                 Spinner {
                     objectName: "recentSpinner"
                     running: root.view.isLoadingRecentLogs
-                    diameter: 20 * ChildrenTheme.spinnerScale
+                    diameter: 20 * Theme.spinnerScale
                 }
                 Item { Layout.fillWidth: true }
                 // Shown through its opacity: a layout that is told of a row appearing in the same
@@ -122,13 +122,13 @@ Card {
             Rectangle {
                 Layout.fillWidth: true
                 implicitHeight: recentColumn.implicitHeight
-                radius: ChildrenTheme.boxRadius
+                radius: Theme.boxRadius
                 color: root.inset
                 clip: true
                 ColumnLayout {
                     id: recentColumn
                     width: parent.width
-                    spacing: ChildrenTheme.rowSpacing
+                    spacing: Theme.childDetailRowSpacing
                     Repeater {
                         model: root.view.recentLogs
                         ActivitySiteRow {
@@ -162,7 +162,7 @@ Card {
         // ---- Allowed Sites ----
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: ChildrenTheme.cardSpacing
+            spacing: Theme.cardSpacing
             RowLayout {
                 Layout.fillWidth: true
                 SymbolIcon { name: "checkmark.shield.fill"; size: Theme.subheadlineSize; color: Colors.brandGreen }
@@ -181,13 +181,13 @@ Card {
                 Rectangle {
                     required property string modelData
                     Layout.fillWidth: true
-                    implicitHeight: allowedLine.implicitHeight + 2 * ChildrenTheme.rowPadding
-                    radius: ChildrenTheme.boxRadius
-                    color: Colors.opacity(Colors.brandGreen, ChildrenTheme.tintOpacity)
+                    implicitHeight: allowedLine.implicitHeight + 2 * Theme.rowPadding
+                    radius: Theme.boxRadius
+                    color: Colors.opacity(Colors.brandGreen, Theme.tintOpacity)
                     RowLayout {
                         id: allowedLine
                         anchors.fill: parent
-                        anchors.margins: ChildrenTheme.rowPadding
+                        anchors.margins: Theme.rowPadding
                         SymbolIcon { name: "checkmark.circle.fill"; size: Theme.captionSize; color: Colors.brandGreen }
                         Text {
                             Layout.fillWidth: true
@@ -226,14 +226,14 @@ Card {
         Rectangle {
             Layout.fillWidth: true
             implicitHeight: blockedColumn.implicitHeight + 2 * Theme.standardPadding
-            radius: ChildrenTheme.blockedCardRadius
+            radius: Theme.blockedCardRadius
             color: Theme.cardSurface
             ColumnLayout {
                 id: blockedColumn
                 x: Theme.standardPadding
                 y: Theme.standardPadding
                 width: parent.width - 2 * Theme.standardPadding
-                spacing: ChildrenTheme.cardSpacing
+                spacing: Theme.cardSpacing
                 RowLayout {
                     Layout.fillWidth: true
                     SymbolIcon { name: "nosign"; size: Theme.subheadlineSize; color: Colors.brandRed }
@@ -264,8 +264,8 @@ Card {
                     RowLayout {
                         required property string modelData
                         Layout.fillWidth: true
-                        Layout.topMargin: ChildrenTheme.smallSpacing
-                        Layout.bottomMargin: ChildrenTheme.smallSpacing
+                        Layout.topMargin: Theme.smallSpacing
+                        Layout.bottomMargin: Theme.smallSpacing
                         SymbolIcon { name: "nosign"; size: Theme.captionSize; color: Colors.brandRed }
                         Text {
                             Layout.fillWidth: true
@@ -293,41 +293,41 @@ Card {
         // ---- Screen Time Limits (placeholder; nothing acts) ----
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: ChildrenTheme.cardSpacing
+            spacing: Theme.cardSpacing
             RowLayout {
                 Layout.fillWidth: true
                 SymbolIcon { name: "clock.fill"; size: Theme.subheadlineSize; color: Colors.brandBlue }
                 Heading { text: "Screen Time Limits" }
                 Item { Layout.fillWidth: true }
                 Rectangle {
-                    implicitWidth: soon.implicitWidth + 2 * ChildrenTheme.badgeHorizontalPadding
-                    implicitHeight: soon.implicitHeight + 2 * ChildrenTheme.badgeVerticalPadding
-                    radius: ChildrenTheme.boxRadius
-                    color: Colors.opacity(ChildrenTheme.gold, ChildrenTheme.badgeOpacity)
+                    implicitWidth: soon.implicitWidth + 2 * Theme.childDetailBadgeHorizontalPadding
+                    implicitHeight: soon.implicitHeight + 2 * Theme.childDetailBadgeVerticalPadding
+                    radius: Theme.boxRadius
+                    color: Colors.opacity(Colors.brandGold, Theme.badgeOpacity)
                     Text {
                         id: soon
                         anchors.centerIn: parent
                         text: "Coming Soon"
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.captionSize
-                        color: ChildrenTheme.gold
+                        color: Colors.brandGold
                     }
                 }
             }
             Rectangle {
                 Layout.fillWidth: true
-                opacity: ChildrenTheme.placeholderOpacity
-                implicitHeight: sample.implicitHeight + 2 * ChildrenTheme.rowPadding
-                radius: ChildrenTheme.boxRadius
+                opacity: Theme.childDetailPlaceholderOpacity
+                implicitHeight: sample.implicitHeight + 2 * Theme.rowPadding
+                radius: Theme.boxRadius
                 color: root.inset
                 RowLayout {
                     id: sample
                     anchors.fill: parent
-                    anchors.margins: ChildrenTheme.rowPadding
+                    anchors.margins: Theme.rowPadding
                     spacing: Theme.standardPadding
                     ColumnLayout {
                         Layout.fillWidth: true
-                        spacing: ChildrenTheme.smallSpacing
+                        spacing: Theme.smallSpacing
                         Text { text: "Block Internet"; font.family: Theme.fontFamily; font.pixelSize: Theme.captionSize; font.weight: Font.Medium; color: Theme.primaryText }
                         Text { text: "9:00 PM - 7:00 AM"; font.family: Theme.fontFamily; font.pixelSize: Theme.captionSize; color: Theme.secondaryText }
                     }

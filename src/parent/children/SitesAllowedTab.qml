@@ -9,8 +9,8 @@ ColumnLayout {
     id: root
     required property ChildDetailViewModel view
     property bool animated: true
-    spacing: ChildrenTheme.tabSpacingBetweenCards
-    readonly property color inset: Theme.dark ? ChildrenTheme.insetDark : ChildrenTheme.insetLight
+    spacing: Theme.tabSpacingBetweenCards
+    readonly property color inset: Theme.dark ? Theme.chipFillDark : Theme.chipFillLight
 
     ChildChipStrip {
         objectName: "allowedFilterPicker"
@@ -18,8 +18,8 @@ ColumnLayout {
         objectPrefix: "allowedFilter"
         titles: root.view.timeFilterTitles
         selectedIndex: root.view.allowedTimeFilter
-        chipSpacing: ChildrenTheme.chipSpacing
-        chipVerticalPadding: ChildrenTheme.chipVerticalPadding
+        chipSpacing: Theme.chipSpacing
+        chipVerticalPadding: Theme.childDetailChipVerticalPadding
         onChosen: (index) => root.view.allowedTimeFilter = index
     }
     ActivityCard {
@@ -45,10 +45,10 @@ ColumnLayout {
         padding: Theme.standardPadding
         ColumnLayout {
             width: parent.width
-            spacing: ChildrenTheme.cardSpacing
+            spacing: Theme.cardSpacing
             RowLayout {
                 Layout.fillWidth: true
-                SymbolIcon { name: "list.star"; size: Theme.headlineSize; color: ChildrenTheme.gold }
+                SymbolIcon { name: "list.star"; size: Theme.headlineSize; color: Colors.brandGold }
                 Text {
                     text: "Sites You've Allowed"
                     font.family: Theme.fontFamily
@@ -60,9 +60,9 @@ ColumnLayout {
                 }
                 Item { Layout.fillWidth: true }
                 Rectangle {
-                    implicitWidth: countText.implicitWidth + 2 * ChildrenTheme.badgeHorizontalPadding
-                    implicitHeight: countText.implicitHeight + 2 * ChildrenTheme.badgeVerticalPadding
-                    radius: ChildrenTheme.boxRadius
+                    implicitWidth: countText.implicitWidth + 2 * Theme.childDetailBadgeHorizontalPadding
+                    implicitHeight: countText.implicitHeight + 2 * Theme.childDetailBadgeVerticalPadding
+                    radius: Theme.boxRadius
                     color: root.inset
                     Text {
                         id: countText
@@ -87,13 +87,13 @@ ColumnLayout {
                 visible: root.view.allowedDomainRows.count > 0
                 Layout.fillWidth: true
                 implicitHeight: allowedColumn.implicitHeight
-                radius: ChildrenTheme.blockedCardRadius
+                radius: Theme.blockedCardRadius
                 color: root.inset
                 clip: true
                 ColumnLayout {
                     id: allowedColumn
                     width: parent.width
-                    spacing: ChildrenTheme.rowSpacing
+                    spacing: Theme.childDetailRowSpacing
                     Repeater {
                         model: root.view.allowedDomainRows
                         PermanentAllowedSiteRow {
@@ -110,7 +110,7 @@ ColumnLayout {
                 visible: root.view.allowedDomainRows.count === 0
                 Layout.fillWidth: true
                 Layout.margins: Theme.standardPadding
-                spacing: ChildrenTheme.cardSpacing
+                spacing: Theme.cardSpacing
                 Text {
                     Layout.alignment: Qt.AlignHCenter
                     text: "No sites manually allowed yet"

@@ -8,7 +8,7 @@ ColumnLayout {
     id: root
     required property ChildDetailViewModel view
     property bool animated: true
-    spacing: ChildrenTheme.tabSpacingBetweenCards
+    spacing: Theme.tabSpacingBetweenCards
 
     ChildChipStrip {
         objectName: "blockedFilterPicker"
@@ -16,8 +16,8 @@ ColumnLayout {
         objectPrefix: "blockedFilter"
         titles: root.view.timeFilterTitles
         selectedIndex: root.view.blockedTimeFilter
-        chipSpacing: ChildrenTheme.chipSpacing
-        chipVerticalPadding: ChildrenTheme.chipVerticalPadding
+        chipSpacing: Theme.chipSpacing
+        chipVerticalPadding: Theme.childDetailChipVerticalPadding
         onChosen: (index) => root.view.blockedTimeFilter = index
     }
     ActivityCard {

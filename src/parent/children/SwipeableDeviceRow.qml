@@ -40,17 +40,17 @@ Item {
     Rectangle {
         anchors.fill: parent
         visible: card.x !== 0
-        radius: ChildrenTheme.rowRadius
+        radius: Theme.childDetailRowRadius
         color: Colors.brandRed
         Pressable {
             objectName: "unlinkStripButton"
             anchors.right: parent.right
             anchors.top: parent.top
             anchors.bottom: parent.bottom
-            width: ChildrenTheme.unlinkButtonWidth
+            width: Theme.unlinkButtonWidth
             enabled: controller.isSwiped
             accessibleName: "Unlink " + root.name
-            focusRadius: ChildrenTheme.rowRadius
+            focusRadius: Theme.childDetailRowRadius
             onClicked: controller.unlinkFromStrip()
             ColumnLayout {
                 anchors.centerIn: parent
@@ -77,9 +77,9 @@ Item {
         objectName: "deviceCard"
         width: root.width
         x: controller.offset
-        implicitHeight: line.implicitHeight + 2 * ChildrenTheme.rowPadding
-        radius: ChildrenTheme.rowRadius
-        color: Theme.dark ? ChildrenTheme.insetDark : ChildrenTheme.insetLight
+        implicitHeight: line.implicitHeight + 2 * Theme.rowPadding
+        radius: Theme.childDetailRowRadius
+        color: Theme.dark ? Theme.chipFillDark : Theme.chipFillLight
         Behavior on x {
             enabled: root.animated && controller.animates
             NumberAnimation {
@@ -101,12 +101,12 @@ Item {
         RowLayout {
             id: line
             anchors.fill: parent
-            anchors.margins: ChildrenTheme.rowPadding
-            spacing: ChildrenTheme.deviceRowSpacing
+            anchors.margins: Theme.rowPadding
+            spacing: Theme.childDetailDeviceRowSpacing
             SymbolIcon {
-                Layout.preferredWidth: ChildrenTheme.deviceSymbolWidth
-                Layout.minimumWidth: ChildrenTheme.deviceSymbolWidth
-                Layout.maximumWidth: ChildrenTheme.deviceSymbolWidth
+                Layout.preferredWidth: Theme.childDetailDeviceSymbolWidth
+                Layout.minimumWidth: Theme.childDetailDeviceSymbolWidth
+                Layout.maximumWidth: Theme.childDetailDeviceSymbolWidth
                 horizontalAlignment: Text.AlignHCenter
                 name: root.iconName
                 size: Theme.title3Size
@@ -114,7 +114,7 @@ Item {
             }
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: ChildrenTheme.nameLineSpacing
+                spacing: Theme.nameLineSpacing
                 Text {
                     objectName: "deviceName"
                     Layout.fillWidth: true
@@ -126,8 +126,8 @@ Item {
                     color: Theme.primaryText
                 }
                 RowLayout {
-                    spacing: ChildrenTheme.smallSpacing
-                    OnlineStatusIndicator { isOnline: root.isOnline; size: ChildrenTheme.deviceStatusDotSize }
+                    spacing: Theme.smallSpacing
+                    OnlineStatusIndicator { isOnline: root.isOnline; size: Theme.deviceStatusDotSize }
                     Text {
                         text: root.presenceText
                         font.family: Theme.fontFamily
@@ -144,5 +144,5 @@ Item {
             }
         }
     }
-    FocusRing { target: root; cornerRadius: ChildrenTheme.rowRadius }
+    FocusRing { target: root; cornerRadius: Theme.childDetailRowRadius }
 }

@@ -27,7 +27,7 @@ Pressable {
     Rectangle {
         anchors.fill: parent
         visible: card.x !== 0
-        color: ChildrenTheme.systemRed
+        color: Colors.brandRed
         Text {
             anchors.right: parent.right
             anchors.rightMargin: Theme.standardPadding
@@ -68,9 +68,9 @@ Pressable {
             anchors.leftMargin: Theme.standardPadding
             anchors.rightMargin: Theme.standardPadding
             SymbolIcon {
-                Layout.preferredWidth: ChildrenTheme.linkSymbolWidth
-                Layout.minimumWidth: ChildrenTheme.linkSymbolWidth
-                Layout.maximumWidth: ChildrenTheme.linkSymbolWidth
+                Layout.preferredWidth: Theme.linkSymbolWidth
+                Layout.minimumWidth: Theme.linkSymbolWidth
+                Layout.maximumWidth: Theme.linkSymbolWidth
                 horizontalAlignment: Text.AlignHCenter
                 name: root.iconName
                 size: Theme.bodySize
@@ -78,7 +78,7 @@ Pressable {
             }
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: ChildrenTheme.nameLineSpacing
+                spacing: Theme.nameLineSpacing
                 Text {
                     Layout.fillWidth: true
                     text: root.name
@@ -90,7 +90,7 @@ Pressable {
                 }
                 Text { text: root.platformName; font.family: Theme.fontFamily; font.pixelSize: Theme.captionSize; color: Theme.secondaryText }
             }
-            OnlineStatusIndicator { isOnline: root.isOnline; size: ChildrenTheme.linkStatusDotSize }
+            OnlineStatusIndicator { isOnline: root.isOnline; size: Theme.linkStatusDotSize }
         }
     }
 }

@@ -26,7 +26,7 @@ FocusScope {
         onCompleted: root.completed()
     }
 
-    Rectangle { anchors.fill: parent; color: (Theme.dark ? DashboardTheme.screenBackgroundDark : DashboardTheme.screenBackgroundLight) }
+    Rectangle { anchors.fill: parent; color: (Theme.dark ? Theme.screenBackgroundDark : Theme.screenBackgroundLight) }
 
     ColumnLayout {
         anchors.fill: parent
@@ -54,7 +54,7 @@ FocusScope {
                     ChildAvatarView {
                         Layout.alignment: Qt.AlignHCenter
                         childName: root.childName
-                        size: DashboardTheme.sheetAvatarSize
+                        size: Theme.sheetAvatarSize
                         fontSize: Theme.titleSize
                     }
                     // The texts fill the column, so that it spans the sheet and centres the avatar.
@@ -151,10 +151,10 @@ FocusScope {
             anchors.right: parent.right
             RowLayout {
                 width: parent.width
-                spacing: DashboardTheme.rowSpacing
+                spacing: Theme.dashboardRowSpacing
                 Rectangle {
-                    implicitWidth: DashboardTheme.optionIconSize
-                    implicitHeight: DashboardTheme.optionIconSize
+                    implicitWidth: Theme.optionIconSize
+                    implicitHeight: Theme.optionIconSize
                     radius: Theme.buttonRadius
                     color: Colors.opacity(option.tint, Theme.tintFillOpacity)
                     SymbolIcon { anchors.centerIn: parent; name: option.symbol; size: Theme.title2Size; color: option.tint }

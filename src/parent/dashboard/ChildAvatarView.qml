@@ -6,14 +6,14 @@ import Norvanta
 Rectangle {
     id: root
     property string childName
-    property real size: DashboardTheme.avatarSize
+    property real size: Theme.dashboardAvatarSize
     property real fontSize: Theme.title2Size
     readonly property color childColor: ChildAvatar.color(childName)
 
     implicitWidth: size
     implicitHeight: size
     radius: size / 2
-    color: Colors.opacity(childColor, DashboardTheme.avatarFillOpacity)
+    color: Colors.opacity(childColor, Theme.avatarFillOpacity)
     Accessible.ignored: true
 
     Text {

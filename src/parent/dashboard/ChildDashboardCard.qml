@@ -22,14 +22,14 @@ Card {
 
         RowLayout {
             Layout.fillWidth: true
-            Layout.minimumHeight: DashboardTheme.headerMinHeight
+            Layout.minimumHeight: Theme.headerMinHeight
             spacing: 0
 
             Pressable {
                 objectName: "childArea"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                Layout.minimumHeight: DashboardTheme.headerMinHeight
+                Layout.minimumHeight: Theme.headerMinHeight
                 implicitHeight: header.implicitHeight + 2 * Theme.standardPadding
                 accessibleName: (root.child.name || "") + ", " + (root.child.deviceCount || 0) + " devices"
                 focusRadius: Theme.cardRadius
@@ -39,7 +39,7 @@ Card {
                     id: header
                     anchors.fill: parent
                     anchors.margins: Theme.standardPadding
-                    spacing: DashboardTheme.rowSpacing
+                    spacing: Theme.dashboardRowSpacing
 
                     ChildAvatarView { childName: root.child.name || "" }
                     ColumnLayout {
@@ -56,17 +56,17 @@ Card {
                             color: Theme.primaryText
                         }
                         RowLayout {
-                            spacing: DashboardTheme.chipSpacing
+                            spacing: Theme.chipSpacing
                             Rectangle {
                                 objectName: "deviceCountChip"
-                                implicitWidth: countRow.implicitWidth + 2 * DashboardTheme.chipHorizontalPadding
-                                implicitHeight: countRow.implicitHeight + 2 * DashboardTheme.chipVerticalPadding
-                                radius: DashboardTheme.chipRadius
-                                color: (Theme.dark ? DashboardTheme.chipFillDark : DashboardTheme.chipFillLight)
+                                implicitWidth: countRow.implicitWidth + 2 * Theme.dashboardChipHorizontalPadding
+                                implicitHeight: countRow.implicitHeight + 2 * Theme.dashboardChipVerticalPadding
+                                radius: Theme.dashboardChipRadius
+                                color: (Theme.dark ? Theme.chipFillDark : Theme.chipFillLight)
                                 RowLayout {
                                     id: countRow
                                     anchors.centerIn: parent
-                                    spacing: DashboardTheme.counterLineSpacing
+                                    spacing: Theme.counterLineSpacing
                                     SymbolIcon { name: "iphone"; size: Theme.caption2Size; color: Theme.secondaryText }
                                     Text {
                                         text: String(root.child.deviceCount || 0)
@@ -79,11 +79,11 @@ Card {
                             RowLayout {
                                 objectName: "onlineChip"
                                 visible: root.child.showsOnlineChip || false
-                                spacing: DashboardTheme.counterLineSpacing
+                                spacing: Theme.counterLineSpacing
                                 readonly property bool anyOnline: (root.child.onlineCount || 0) > 0
                                 Rectangle {
-                                    implicitWidth: DashboardTheme.presenceDotSize
-                                    implicitHeight: DashboardTheme.presenceDotSize
+                                    implicitWidth: Theme.presenceDotSize
+                                    implicitHeight: Theme.presenceDotSize
                                     radius: width / 2
                                     color: parent.anyOnline ? Colors.brandGreen : Colors.neutralGray
                                 }
@@ -102,23 +102,23 @@ Card {
 
             Pressable {
                 objectName: "addDeviceTile"
-                Layout.preferredWidth: DashboardTheme.addTileWidth
+                Layout.preferredWidth: Theme.addTileWidth
                 Layout.fillHeight: true
                 accessibleName: "Add Device for " + (root.child.name || "")
                 onClicked: root.addDeviceTapped()
                 Rectangle {
                     anchors.fill: parent
-                    color: Colors.opacity(Colors.brandBlue, DashboardTheme.faintTintOpacity)
+                    color: Colors.opacity(Colors.brandBlue, Theme.faintTintOpacity)
                 }
                 ColumnLayout {
                     anchors.centerIn: parent
                     spacing: Theme.labelSpacing
                     Rectangle {
                         Layout.alignment: Qt.AlignHCenter
-                        implicitWidth: DashboardTheme.addCircleSize
-                        implicitHeight: DashboardTheme.addCircleSize
+                        implicitWidth: Theme.addCircleSize
+                        implicitHeight: Theme.addCircleSize
                         radius: width / 2
-                        color: Colors.opacity(Colors.brandBlue, DashboardTheme.tileTintOpacity)
+                        color: Colors.opacity(Colors.brandBlue, Theme.tileTintOpacity)
                         SymbolIcon { anchors.centerIn: parent; name: "plus"; size: Theme.title2Size; color: Colors.brandBlue }
                     }
                     Text {
@@ -148,9 +148,9 @@ Card {
             Layout.fillWidth: true
             Layout.leftMargin: Theme.standardPadding
             Layout.rightMargin: Theme.standardPadding
-            Layout.topMargin: DashboardTheme.deviceRowVerticalPadding
-            Layout.bottomMargin: DashboardTheme.deviceRowVerticalPadding
-            spacing: DashboardTheme.deviceRowSpacing
+            Layout.topMargin: Theme.deviceRowVerticalPadding
+            Layout.bottomMargin: Theme.deviceRowVerticalPadding
+            spacing: Theme.dashboardDeviceRowSpacing
             Repeater {
                 model: root.devices
                 RowLayout {
@@ -158,7 +158,7 @@ Card {
                     Layout.fillWidth: true
                     spacing: Theme.labelSpacing
                     SymbolIcon {
-                        Layout.preferredWidth: DashboardTheme.deviceSymbolWidth
+                        Layout.preferredWidth: Theme.dashboardDeviceSymbolWidth
                         name: modelData.iconName
                         size: Theme.captionSize
                         color: modelData.isOnline ? Colors.brandBlue : Colors.neutralGray
@@ -173,7 +173,7 @@ Card {
                         font.pixelSize: Theme.captionSize
                         color: Theme.primaryText
                     }
-                    OnlineStatusIndicator { isOnline: modelData.isOnline; size: DashboardTheme.presenceDotSize }
+                    OnlineStatusIndicator { isOnline: modelData.isOnline; size: Theme.presenceDotSize }
                 }
             }
             Text {

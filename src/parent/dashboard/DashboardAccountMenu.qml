@@ -32,7 +32,7 @@ FocusScope {
         objectName: "accountMenuCard"
         x: Theme.standardPadding
         y: Theme.navigationBarHeight
-        width: DashboardTheme.menuWidth
+        width: Theme.menuWidth
         radius: Theme.buttonRadius
         padding: 0
         implicitHeight: entries.implicitHeight
@@ -61,7 +61,7 @@ FocusScope {
         property string text
         property string symbol
         Layout.fillWidth: true
-        Layout.preferredHeight: DashboardTheme.menuRowHeight
+        Layout.preferredHeight: Theme.menuRowHeight
         accessibleName: text
         accessibleRole: Accessible.MenuItem
         focusRadius: Theme.focusRingGap

@@ -14,16 +14,16 @@ Item {
         ColumnLayout {
             width: parent.width
             height: parent.height
-            spacing: DashboardTheme.emptySpacing
+            spacing: Theme.emptySpacing
 
             Item { Layout.fillHeight: true }
             Rectangle {
                 Layout.alignment: Qt.AlignHCenter
-                implicitWidth: DashboardTheme.emptyCircleSize
-                implicitHeight: DashboardTheme.emptyCircleSize
+                implicitWidth: Theme.emptyCircleSize
+                implicitHeight: Theme.emptyCircleSize
                 radius: width / 2
                 color: Colors.opacity(Colors.brandBlue, Theme.tintFillOpacity)
-                SymbolIcon { anchors.centerIn: parent; name: "person.2.fill"; size: DashboardTheme.emptySymbolSize; color: Colors.brandBlue }
+                SymbolIcon { anchors.centerIn: parent; name: "person.2.fill"; size: Theme.emptySymbolSize; color: Colors.brandBlue }
             }
             ColumnLayout {
                 Layout.fillWidth: true
@@ -36,7 +36,7 @@ Item {
                     horizontalAlignment: Text.AlignHCenter
                     text: "Welcome to Norvanta"
                     font.family: Theme.fontFamily
-                    font.pixelSize: DashboardTheme.welcomeSize
+                    font.pixelSize: Theme.welcomeSize
                     font.weight: Font.Bold
                     color: Theme.primaryText
                 }
@@ -53,8 +53,8 @@ Item {
             GradientButton {
                 objectName: "addFirstChildButton"
                 Layout.fillWidth: true
-                Layout.leftMargin: Theme.screenMargin + DashboardTheme.ctaInset
-                Layout.rightMargin: Theme.screenMargin + DashboardTheme.ctaInset
+                Layout.leftMargin: Theme.screenMargin + Theme.ctaInset
+                Layout.rightMargin: Theme.screenMargin + Theme.ctaInset
                 text: "Add Your First Child"
                 symbol: "plus.circle.fill"
                 onClicked: root.addChild()

@@ -15,10 +15,10 @@ Pressable {
         anchors.right: parent.right
         RowLayout {
             width: parent.width
-            spacing: DashboardTheme.rowSpacing
+            spacing: Theme.dashboardRowSpacing
             Rectangle {
-                implicitWidth: DashboardTheme.homeIconSize
-                implicitHeight: DashboardTheme.homeIconSize
+                implicitWidth: Theme.homeIconSize
+                implicitHeight: Theme.homeIconSize
                 radius: Theme.buttonRadius
                 color: Colors.opacity(Colors.brandTeal, Theme.tintFillOpacity)
                 SymbolIcon { anchors.centerIn: parent; name: "house.fill"; size: Theme.title2Size; color: Colors.brandTeal }

@@ -10,11 +10,11 @@ Card {
 
     ColumnLayout {
         width: parent.width
-        spacing: DashboardTheme.summarySpacing
+        spacing: Theme.summarySpacing
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: DashboardTheme.counterSpacing
+            spacing: Theme.counterSpacing
             Counter { objectName: "childCounter"; number: root.model.childCount; label: root.model.childLabel; tint: Colors.brandBlue }
             CounterDivider {}
             Counter { objectName: "deviceCounter"; number: root.model.deviceCount; label: root.model.deviceLabel; tint: Colors.brandGreen }
@@ -23,8 +23,8 @@ Card {
             Item { Layout.fillWidth: true }
             Pressable {
                 objectName: "summaryRefreshButton"
-                implicitWidth: DashboardTheme.refreshButtonSize
-                implicitHeight: DashboardTheme.refreshButtonSize
+                implicitWidth: Theme.refreshButtonSize
+                implicitHeight: Theme.refreshButtonSize
                 enabled: !root.model.isBackgroundRefreshing
                 accessibleName: "Refresh"
                 focusRadius: Theme.buttonRadius
@@ -52,10 +52,10 @@ Card {
 
         RowLayout {
             objectName: "refreshFooter"
-            spacing: DashboardTheme.footerSpacing
+            spacing: Theme.footerSpacing
             Rectangle {
-                implicitWidth: DashboardTheme.footerDotSize
-                implicitHeight: DashboardTheme.footerDotSize
+                implicitWidth: Theme.footerDotSize
+                implicitHeight: Theme.footerDotSize
                 radius: width / 2
                 color: Colors.brandGreen
             }
@@ -69,13 +69,13 @@ Card {
         property int number: 0
         property string label
         property color tint
-        spacing: DashboardTheme.counterLineSpacing
+        spacing: Theme.counterLineSpacing
         Accessible.role: Accessible.StaticText
         Accessible.name: number + " " + label
         Text {
             text: String(parent.number)
             font.family: Theme.roundedFontFamily
-            font.pixelSize: DashboardTheme.counterSize
+            font.pixelSize: Theme.counterSize
             font.weight: Font.Bold
             color: parent.tint
         }
@@ -88,7 +88,7 @@ Card {
     }
     component CounterDivider: Rectangle {
         implicitWidth: Theme.hairline
-        implicitHeight: DashboardTheme.counterDividerHeight
+        implicitHeight: Theme.counterDividerHeight
         color: Colors.opacity(Colors.neutralGray, Theme.dividerOpacity)
     }
     component FooterText: Text {

@@ -26,7 +26,7 @@ Pressable {
             strokeWidth: Theme.outlineWidth
             strokeStyle: ShapePath.DashLine
             // The pattern counts in stroke widths.
-            dashPattern: [DashboardTheme.dashLength / Theme.outlineWidth, DashboardTheme.dashLength / Theme.outlineWidth]
+            dashPattern: [Theme.dashLength / Theme.outlineWidth, Theme.dashLength / Theme.outlineWidth]
             fillColor: "transparent"
             startX: outline.inset + outline.r
             startY: outline.inset

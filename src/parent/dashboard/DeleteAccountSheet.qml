@@ -32,8 +32,8 @@ FocusScope {
                 SymbolIcon {
                     Layout.alignment: Qt.AlignHCenter
                     name: "exclamationmark.triangle.fill"
-                    size: DashboardTheme.warningSymbolSize
-                    color: DashboardTheme.systemRed
+                    size: Theme.warningSymbolSize
+                    color: Colors.brandRed
                 }
                 Text {
                     Layout.alignment: Qt.AlignHCenter
@@ -87,7 +87,7 @@ FocusScope {
                     Layout.fillWidth: true
                     Layout.leftMargin: Theme.sectionSpacing
                     Layout.rightMargin: Theme.sectionSpacing
-                    colors: [DashboardTheme.systemRed]
+                    colors: [Colors.brandRed]
                     text: "Delete My Account"
                     filled: root.model !== null && root.model.canDelete
                     enabled: filled

@@ -28,7 +28,7 @@ FocusScope {
     Component.onCompleted: view.appear()
     Component.onDestruction: view.disappear()
 
-    Rectangle { anchors.fill: parent; color: (Theme.dark ? DashboardTheme.screenBackgroundDark : DashboardTheme.screenBackgroundLight) }
+    Rectangle { anchors.fill: parent; color: (Theme.dark ? Theme.screenBackgroundDark : Theme.screenBackgroundLight) }
 
     ColumnLayout {
         anchors.fill: parent
@@ -50,22 +50,22 @@ FocusScope {
                 implicitWidth: accountRow.implicitWidth
                 implicitHeight: accountRow.implicitHeight
                 accessibleName: "Account menu"
-                focusRadius: DashboardTheme.accountCircleSize / 2
+                focusRadius: Theme.accountCircleSize / 2
                 onClicked: root.menuOpen = true
                 RowLayout {
                     id: accountRow
-                    spacing: DashboardTheme.accountSpacing
+                    spacing: Theme.accountSpacing
                     GradientBox {
-                        implicitWidth: DashboardTheme.accountCircleSize
-                        implicitHeight: DashboardTheme.accountCircleSize
-                        cornerRadius: DashboardTheme.accountCircleSize / 2
+                        implicitWidth: Theme.accountCircleSize
+                        implicitHeight: Theme.accountCircleSize
+                        cornerRadius: Theme.accountCircleSize / 2
                         colors: [Colors.brandBlue, Colors.brandBlueDeep]
                         Text {
                             objectName: "accountInitials"
                             anchors.centerIn: parent
                             text: root.authState ? root.authState.initials : ""
                             font.family: Theme.fontFamily
-                            font.pixelSize: DashboardTheme.accountInitialsSize
+                            font.pixelSize: Theme.accountInitialsSize
                             font.weight: Font.DemiBold
                             color: Theme.labelOnAccent
                         }
@@ -87,7 +87,7 @@ FocusScope {
                 anchors.right: parent.right
                 anchors.rightMargin: Theme.standardPadding
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: DashboardTheme.barItemSpacing
+                spacing: Theme.barItemSpacing
                 BarSymbolButton {
                     objectName: "barRefreshButton"
                     symbol: "arrow.clockwise"
@@ -120,7 +120,7 @@ FocusScope {
                 objectName: "loadingView"
                 visible: view.content === DeviceListViewModel.Loading
                 anchors.centerIn: parent
-                spacing: DashboardTheme.loadingSpacing
+                spacing: Theme.loadingSpacing
                 LargeActivityIndicator { Layout.alignment: Qt.AlignHCenter; isAnimating: parent.visible }
                 Text {
                     Layout.alignment: Qt.AlignHCenter
@@ -165,13 +165,13 @@ FocusScope {
                         DashboardSummaryCard {
                             objectName: "summaryCard"
                             Layout.fillWidth: true
-                            Layout.topMargin: DashboardTheme.listTopInset
+                            Layout.topMargin: Theme.listTopInset
                             model: view
                         }
                         DashboardHomeNetworkCard {
                             objectName: "homeNetworkCard"
                             Layout.fillWidth: true
-                            Layout.topMargin: DashboardTheme.cardGap
+                            Layout.topMargin: Theme.cardGap
                             onClicked: view.showHomeNetwork = true
                         }
                         Repeater {
@@ -182,14 +182,14 @@ FocusScope {
                                 required property int index
                                 objectName: "childCard_" + modelData.id
                                 Layout.fillWidth: true
-                                Layout.topMargin: DashboardTheme.cardGap
+                                Layout.topMargin: Theme.cardGap
                                 child: modelData
                                 opacity: view.cardsAppeared ? 1 : 0
                                 transform: Translate {
-                                    y: view.cardsAppeared ? 0 : DashboardTheme.cardFadeOffset
-                                    Behavior on y { enabled: root.animated; CardFade { delay: card.index * DashboardTheme.cardFadeStagger } }
+                                    y: view.cardsAppeared ? 0 : Theme.cardFadeOffset
+                                    Behavior on y { enabled: root.animated; CardFade { delay: card.index * Theme.cardFadeStagger } }
                                 }
-                                Behavior on opacity { enabled: root.animated; CardFade { delay: card.index * DashboardTheme.cardFadeStagger } }
+                                Behavior on opacity { enabled: root.animated; CardFade { delay: card.index * Theme.cardFadeStagger } }
                                 onTapped: view.openChild(index)
                                 onAddDeviceTapped: view.addDevice(index)
                             }
@@ -197,8 +197,8 @@ FocusScope {
                         DashedButton {
                             objectName: "addAnotherChildButton"
                             Layout.fillWidth: true
-                            Layout.topMargin: DashboardTheme.cardGap
-                            Layout.bottomMargin: DashboardTheme.listBottomInset
+                            Layout.topMargin: Theme.cardGap
+                            Layout.bottomMargin: Theme.listBottomInset
                             text: "Add Another Child"
                             symbol: "plus.circle.fill"
                             onClicked: view.showAddChild = true
@@ -320,7 +320,7 @@ FocusScope {
         property int delay: 0
         PauseAnimation { duration: delay }
         NumberAnimation {
-            duration: DashboardTheme.cardFadeDuration
+            duration: Theme.cardFadeDuration
             easing.type: Easing.BezierSpline
             easing.bezierCurve: Theme.easeOutCurve
         }

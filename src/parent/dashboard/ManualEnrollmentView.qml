@@ -21,7 +21,7 @@ FocusScope {
         onEnrollmentCompleted: root.enrollmentCompleted()
     }
 
-    Rectangle { anchors.fill: parent; color: (Theme.dark ? DashboardTheme.screenBackgroundDark : DashboardTheme.screenBackgroundLight) }
+    Rectangle { anchors.fill: parent; color: (Theme.dark ? Theme.screenBackgroundDark : Theme.screenBackgroundLight) }
 
     ColumnLayout {
         anchors.fill: parent
@@ -74,11 +74,11 @@ FocusScope {
                         spacing: Theme.headerSpacing
                         Rectangle {
                             Layout.alignment: Qt.AlignHCenter
-                            implicitWidth: DashboardTheme.manualBadgeSize
-                            implicitHeight: DashboardTheme.manualBadgeSize
+                            implicitWidth: Theme.manualBadgeSize
+                            implicitHeight: Theme.manualBadgeSize
                             radius: width / 2
                             color: Colors.opacity(Colors.brandBlue, Theme.tintFillOpacity)
-                            SymbolIcon { anchors.centerIn: parent; name: "gamecontroller.fill"; size: DashboardTheme.manualBadgeSymbolSize; color: Colors.brandBlue }
+                            SymbolIcon { anchors.centerIn: parent; name: "gamecontroller.fill"; size: Theme.manualBadgeSymbolSize; color: Colors.brandBlue }
                         }
                         Text {
                             Layout.alignment: Qt.AlignHCenter
@@ -135,7 +135,7 @@ FocusScope {
                                         radius: Theme.buttonRadius
                                         color: Theme.cardSurface
                                         border.width: Theme.hairline
-                                        border.color: Colors.opacity(Colors.brandBlue, DashboardTheme.outlineTintOpacity)
+                                        border.color: Colors.opacity(Colors.brandBlue, Theme.outlineTintOpacity)
                                     }
                                     ColumnLayout {
                                         id: cellColumn
@@ -151,7 +151,7 @@ FocusScope {
                                             Layout.alignment: Qt.AlignHCenter
                                             text: cell.modelData.name
                                             font.family: Theme.fontFamily
-                                            font.pixelSize: DashboardTheme.typeNameSize
+                                            font.pixelSize: Theme.typeNameSize
                                             font.weight: Font.Medium
                                             color: cell.selected ? Theme.labelOnAccent : Theme.primaryText
                                         }

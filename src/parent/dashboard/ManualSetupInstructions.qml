@@ -17,11 +17,11 @@ ColumnLayout {
         spacing: Theme.headerSpacing
         Rectangle {
             Layout.alignment: Qt.AlignHCenter
-            implicitWidth: DashboardTheme.instructionsBadgeSize
-            implicitHeight: DashboardTheme.instructionsBadgeSize
+            implicitWidth: Theme.instructionsBadgeSize
+            implicitHeight: Theme.instructionsBadgeSize
             radius: width / 2
             color: Colors.opacity(Colors.brandGreen, Theme.tintFillOpacity)
-            SymbolIcon { anchors.centerIn: parent; name: "checkmark.circle.fill"; size: DashboardTheme.manualBadgeSymbolSize; color: Colors.brandGreen }
+            SymbolIcon { anchors.centerIn: parent; name: "checkmark.circle.fill"; size: Theme.manualBadgeSymbolSize; color: Colors.brandGreen }
         }
         Text {
             Layout.alignment: Qt.AlignHCenter
@@ -60,7 +60,7 @@ ColumnLayout {
                 Layout.fillWidth: true
                 implicitHeight: dnsBox.implicitHeight + 2 * Theme.standardPadding
                 radius: Theme.buttonRadius
-                color: (Theme.dark ? DashboardTheme.chipFillDark : DashboardTheme.chipFillLight)
+                color: (Theme.dark ? Theme.chipFillDark : Theme.chipFillLight)
                 ColumnLayout {
                     id: dnsBox
                     x: Theme.standardPadding
@@ -80,7 +80,7 @@ ColumnLayout {
                             objectName: "dnsServerAddress"
                             text: root.content.dnsServerIP || ""
                             font.family: "monospace"
-                            font.pixelSize: DashboardTheme.dnsAddressSize
+                            font.pixelSize: Theme.dnsAddressSize
                             font.weight: Font.DemiBold
                             color: Colors.brandBlue
                         }
@@ -119,15 +119,15 @@ ColumnLayout {
                     spacing: Theme.standardPadding
                     Rectangle {
                         Layout.alignment: Qt.AlignTop
-                        implicitWidth: DashboardTheme.stepBadgeSize
-                        implicitHeight: DashboardTheme.stepBadgeSize
+                        implicitWidth: Theme.dashboardStepBadgeSize
+                        implicitHeight: Theme.dashboardStepBadgeSize
                         radius: width / 2
                         color: Colors.opacity(Colors.brandBlue, Theme.tintFillOpacity)
                         Text {
                             anchors.centerIn: parent
                             text: String(modelData.number)
                             font.family: Theme.fontFamily
-                            font.pixelSize: DashboardTheme.stepNumberSize
+                            font.pixelSize: Theme.dashboardStepNumberSize
                             font.weight: Font.Bold
                             color: Colors.brandBlue
                         }

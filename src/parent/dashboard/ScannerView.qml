@@ -60,20 +60,20 @@ FocusScope {
                     Item { Layout.fillHeight: true }
                     Rectangle {
                         Layout.alignment: Qt.AlignHCenter
-                        implicitWidth: DashboardTheme.viewfinderSize
-                        implicitHeight: DashboardTheme.viewfinderSize
-                        radius: DashboardTheme.viewfinderRadius
+                        implicitWidth: Theme.viewfinderSize
+                        implicitHeight: Theme.viewfinderSize
+                        radius: Theme.dashboardViewfinderRadius
                         color: "transparent"
-                        border.width: DashboardTheme.viewfinderLine
+                        border.width: Theme.dashboardViewfinderLine
                         border.color: "white"
                     }
                     Rectangle {
                         Layout.alignment: Qt.AlignHCenter
-                        Layout.topMargin: DashboardTheme.hintGap
+                        Layout.topMargin: Theme.hintGap
                         implicitWidth: hint.implicitWidth + 2 * Theme.standardPadding
                         implicitHeight: hint.implicitHeight + 2 * Theme.standardPadding
-                        radius: DashboardTheme.hintRadius
-                        color: Qt.rgba(0, 0, 0, DashboardTheme.scrimOpacity)
+                        radius: Theme.hintRadius
+                        color: Qt.rgba(0, 0, 0, Theme.scrimOpacity)
                         Text {
                             id: hint
                             anchors.centerIn: parent
@@ -95,7 +95,7 @@ FocusScope {
                 anchors.centerIn: parent
                 width: Math.min(parent.width, Theme.contentMaxWidth)
                 spacing: Theme.sectionSpacing
-                SymbolIcon { Layout.alignment: Qt.AlignHCenter; name: "qrcode"; size: DashboardTheme.scannedSymbolSize; color: Colors.brandBlue }
+                SymbolIcon { Layout.alignment: Qt.AlignHCenter; name: "qrcode"; size: Theme.scannedSymbolSize; color: Colors.brandBlue }
                 Text {
                     Layout.alignment: Qt.AlignHCenter
                     text: "QR Code Scanned"
@@ -106,8 +106,8 @@ FocusScope {
                 }
                 ColumnLayout {
                     Layout.fillWidth: true
-                    Layout.leftMargin: DashboardTheme.formMargin
-                    Layout.rightMargin: DashboardTheme.formMargin
+                    Layout.leftMargin: Theme.formMargin
+                    Layout.rightMargin: Theme.formMargin
                     spacing: Theme.labelSpacing
                     Text {
                         text: "Device Name (optional)"
@@ -129,8 +129,8 @@ FocusScope {
                 GradientButton {
                     objectName: "completeEnrollmentButton"
                     Layout.fillWidth: true
-                    Layout.leftMargin: DashboardTheme.formMargin
-                    Layout.rightMargin: DashboardTheme.formMargin
+                    Layout.leftMargin: Theme.formMargin
+                    Layout.rightMargin: Theme.formMargin
                     colors: [Colors.brandBlue]
                     text: "Complete Enrollment"
                     busy: view.isProcessing
@@ -151,13 +151,13 @@ FocusScope {
                 visible: root.shownState === ScannerViewModel.Success
                 anchors.centerIn: parent
                 width: Math.min(parent.width, Theme.contentMaxWidth)
-                spacing: DashboardTheme.successSpacing
-                SymbolIcon { Layout.alignment: Qt.AlignHCenter; name: "checkmark.circle.fill"; size: DashboardTheme.successSymbolSize; color: Colors.brandGreen }
+                spacing: Theme.successSpacing
+                SymbolIcon { Layout.alignment: Qt.AlignHCenter; name: "checkmark.circle.fill"; size: Theme.successSymbolSize; color: Colors.brandGreen }
                 Text {
                     Layout.alignment: Qt.AlignHCenter
                     text: "Device Enrolled!"
                     font.family: Theme.fontFamily
-                    font.pixelSize: DashboardTheme.successTitleSize
+                    font.pixelSize: Theme.successTitleSize
                     font.weight: Font.Bold
                     color: Theme.primaryText
                 }
@@ -175,8 +175,8 @@ FocusScope {
                 GradientButton {
                     objectName: "doneButton"
                     Layout.fillWidth: true
-                    Layout.leftMargin: DashboardTheme.formMargin
-                    Layout.rightMargin: DashboardTheme.formMargin
+                    Layout.leftMargin: Theme.formMargin
+                    Layout.rightMargin: Theme.formMargin
                     focus: root.shownState === ScannerViewModel.Success
                     colors: [Colors.brandBlue]
                     text: "Done"

@@ -21,7 +21,7 @@ FocusScope {
         onDismissRequested: root.closeRequested()
     }
 
-    Rectangle { anchors.fill: parent; color: (Theme.dark ? DashboardTheme.screenBackgroundDark : DashboardTheme.screenBackgroundLight) }
+    Rectangle { anchors.fill: parent; color: (Theme.dark ? Theme.screenBackgroundDark : Theme.screenBackgroundLight) }
 
     ColumnLayout {
         anchors.fill: parent
@@ -64,8 +64,8 @@ FocusScope {
                             Layout.margins: Theme.standardPadding
                             spacing: Theme.standardPadding
                             GradientBox {
-                                implicitWidth: DashboardTheme.settingsAvatarSize
-                                implicitHeight: DashboardTheme.settingsAvatarSize
+                                implicitWidth: Theme.settingsAvatarSize
+                                implicitHeight: Theme.settingsAvatarSize
                                 cornerRadius: width / 2
                                 colors: [Colors.brandBlue, Colors.brandBlueDeep]
                                 Text {
@@ -131,7 +131,7 @@ FocusScope {
                     Group {
                         RowLayout {
                             Layout.fillWidth: true
-                            Layout.preferredHeight: DashboardTheme.settingsRowHeight
+                            Layout.preferredHeight: Theme.settingsRowHeight
                             Layout.leftMargin: Theme.standardPadding
                             Layout.rightMargin: Theme.standardPadding
                             Text { text: "Version"; font.family: Theme.fontFamily; font.pixelSize: Theme.bodySize; color: Theme.primaryText }
@@ -146,8 +146,8 @@ FocusScope {
                             objectName: "deleteAccountRow"
                             symbol: "trash.fill"
                             text: "Delete Account"
-                            tint: DashboardTheme.systemRed
-                            textColor: DashboardTheme.systemRed
+                            tint: Colors.brandRed
+                            textColor: Colors.brandRed
                             onClicked: view.requestAccountDeletion()
                         }
                     }
@@ -160,7 +160,7 @@ FocusScope {
                         wrapMode: Text.WordWrap
                         text: "Permanently deletes your account and all associated data including devices, policies, DNS logs, and family data. This action cannot be undone."
                         font.family: Theme.fontFamily
-                        font.pixelSize: DashboardTheme.sectionHeaderSize
+                        font.pixelSize: Theme.sectionHeaderSize
                         color: Theme.secondaryText
                     }
                 }
@@ -222,7 +222,7 @@ FocusScope {
         Layout.leftMargin: Theme.standardPadding
         text: ""
         font.family: Theme.fontFamily
-        font.pixelSize: DashboardTheme.sectionHeaderSize
+        font.pixelSize: Theme.sectionHeaderSize
         font.capitalization: Font.AllUppercase
         color: Theme.secondaryText
     }
@@ -249,7 +249,7 @@ FocusScope {
         property color tint: Colors.brandBlue
         property color textColor: Theme.primaryText
         Layout.fillWidth: true
-        Layout.preferredHeight: DashboardTheme.settingsRowHeight
+        Layout.preferredHeight: Theme.settingsRowHeight
         accessibleName: text
         Accessible.checkable: accessibleRole === Accessible.RadioButton
         Accessible.checked: checked
@@ -259,7 +259,7 @@ FocusScope {
             anchors.top: parent.top
             anchors.left: parent.left
             anchors.right: parent.right
-            anchors.leftMargin: Theme.standardPadding + DashboardTheme.settingsIconWidth + Theme.standardPadding
+            anchors.leftMargin: Theme.standardPadding + Theme.settingsIconWidth + Theme.standardPadding
             height: Theme.hairline
             color: Colors.opacity(Colors.neutralGray, Theme.dividerOpacity)
         }
@@ -268,7 +268,7 @@ FocusScope {
             anchors.leftMargin: Theme.standardPadding
             anchors.rightMargin: Theme.standardPadding
             spacing: Theme.standardPadding
-            SymbolIcon { Layout.preferredWidth: DashboardTheme.settingsIconWidth; name: row.symbol; color: row.tint }
+            SymbolIcon { Layout.preferredWidth: Theme.settingsIconWidth; name: row.symbol; color: row.tint }
             Text { Layout.fillWidth: true; text: row.text; font.family: Theme.fontFamily; font.pixelSize: Theme.bodySize; color: row.textColor }
             SymbolIcon { visible: row.chevron; name: "chevron.right"; size: Theme.captionSize; color: Theme.secondaryText }
             SymbolIcon { objectName: "checkmark"; visible: row.checked; name: "checkmark"; color: Colors.brandBlue }

@@ -12,7 +12,7 @@ Item {
 
     Rectangle {
         anchors.fill: parent
-        radius: FamilyTheme.rowRadius
+        radius: Theme.familyRowRadius
         color: Theme.cardSurface
     }
     RowLayout {
@@ -21,15 +21,15 @@ Item {
         anchors.margins: Theme.standardPadding
         spacing: Theme.standardPadding
         Rectangle {
-            implicitWidth: FamilyTheme.invitationCircleSize
-            implicitHeight: FamilyTheme.invitationCircleSize
+            implicitWidth: Theme.invitationCircleSize
+            implicitHeight: Theme.invitationCircleSize
             radius: width / 2
             color: Colors.opacity(Colors.brandOrange, Theme.tintFillOpacity)
             SymbolIcon { anchors.centerIn: parent; name: "envelope.badge"; color: Colors.brandOrange }
         }
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: FamilyTheme.lineSpacing
+            spacing: Theme.lineSpacing
             Text {
                 Layout.fillWidth: true
                 textFormat: Text.PlainText
@@ -58,7 +58,7 @@ Item {
                 anchors.centerIn: parent
                 name: "xmark.circle.fill"
                 size: Theme.title2Size
-                color: Colors.opacity(Colors.brandRed, FamilyTheme.cancelOpacity)
+                color: Colors.opacity(Colors.brandRed, Theme.cancelOpacity)
             }
         }
     }

@@ -12,12 +12,12 @@ Pressable {
     enabled: openable
     accessibleName: member.displayName + (member.isPrimaryRole ? ", Primary" : "") + ", "
                     + (member.isActive ? "Active" : "Disabled")
-    focusRadius: FamilyTheme.rowRadius
+    focusRadius: Theme.familyRowRadius
     implicitHeight: row.implicitHeight + 2 * Theme.standardPadding
 
     Rectangle {
         anchors.fill: parent
-        radius: FamilyTheme.rowRadius
+        radius: Theme.familyRowRadius
         color: Theme.cardSurface
     }
     RowLayout {
@@ -26,8 +26,8 @@ Pressable {
         anchors.margins: Theme.standardPadding
         spacing: Theme.standardPadding
         GradientBox {
-            implicitWidth: FamilyTheme.memberAvatarSize
-            implicitHeight: FamilyTheme.memberAvatarSize
+            implicitWidth: Theme.memberAvatarSize
+            implicitHeight: Theme.memberAvatarSize
             cornerRadius: width / 2
             colors: root.member.isPrimaryRole ? [Colors.brandBlue, Colors.brandBlueDeep] : [Colors.brandTeal, Colors.brandTeal]
             Text {
@@ -42,7 +42,7 @@ Pressable {
         }
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: FamilyTheme.lineSpacing
+            spacing: Theme.lineSpacing
             RowLayout {
                 spacing: Theme.labelSpacing
                 Text {
@@ -60,9 +60,9 @@ Pressable {
                 Rectangle {
                     objectName: "primaryBadge"
                     visible: root.member.isPrimaryRole === true
-                    implicitWidth: badgeText.implicitWidth + 2 * FamilyTheme.badgeHorizontalPadding
-                    implicitHeight: badgeText.implicitHeight + 2 * FamilyTheme.badgeVerticalPadding
-                    radius: FamilyTheme.badgeRadius
+                    implicitWidth: badgeText.implicitWidth + 2 * Theme.familyBadgeHorizontalPadding
+                    implicitHeight: badgeText.implicitHeight + 2 * Theme.familyBadgeVerticalPadding
+                    radius: Theme.badgeRadius
                     color: Colors.brandBlue
                     Text {
                         id: badgeText
@@ -86,10 +86,10 @@ Pressable {
                 color: Theme.secondaryText
             }
             RowLayout {
-                spacing: FamilyTheme.headerLineSpacing
+                spacing: Theme.headerLineSpacing
                 Rectangle {
-                    implicitWidth: FamilyTheme.stateDotSize
-                    implicitHeight: FamilyTheme.stateDotSize
+                    implicitWidth: Theme.stateDotSize
+                    implicitHeight: Theme.stateDotSize
                     radius: width / 2
                     color: root.member.isActive ? Colors.brandGreen : Colors.neutralGray
                 }

@@ -16,7 +16,7 @@ FocusScope {
 
     Rectangle {
         anchors.fill: parent
-        color: Theme.dark ? DashboardTheme.screenBackgroundDark : DashboardTheme.screenBackgroundLight
+        color: Theme.dark ? Theme.screenBackgroundDark : Theme.screenBackgroundLight
     }
     ColumnLayout {
         anchors.fill: parent
@@ -57,7 +57,7 @@ FocusScope {
                         Layout.leftMargin: Theme.standardPadding
                         text: "Permissions"
                         font.family: Theme.fontFamily
-                        font.pixelSize: DashboardTheme.sectionHeaderSize
+                        font.pixelSize: Theme.sectionHeaderSize
                         font.capitalization: Font.AllUppercase
                         color: Theme.secondaryText
                         Accessible.role: Accessible.Heading
@@ -90,7 +90,7 @@ FocusScope {
                     Pressable {
                         objectName: "removeFromFamilyButton"
                         Layout.fillWidth: true
-                        Layout.preferredHeight: DashboardTheme.settingsRowHeight
+                        Layout.preferredHeight: Theme.settingsRowHeight
                         accessibleName: "Remove from Family"
                         focusRadius: Theme.focusRingGap
                         onClicked: root.model.requestRemoval()
@@ -127,7 +127,7 @@ FocusScope {
         property string value
         property bool divider: false
         Layout.fillWidth: true
-        Layout.preferredHeight: DashboardTheme.settingsRowHeight
+        Layout.preferredHeight: Theme.settingsRowHeight
         Accessible.role: Accessible.StaticText
         Accessible.name: label + " " + value
         Rectangle {
@@ -158,7 +158,7 @@ FocusScope {
     }
     component PermissionRow: SwitchRow {
         Layout.fillWidth: true
-        Layout.preferredHeight: DashboardTheme.settingsRowHeight
+        Layout.preferredHeight: Theme.settingsRowHeight
         Layout.leftMargin: Theme.standardPadding
         Layout.rightMargin: Theme.standardPadding
         animated: root.animated

@@ -25,7 +25,7 @@ FocusScope {
 
     Rectangle {
         anchors.fill: parent
-        color: Theme.dark ? DashboardTheme.screenBackgroundDark : DashboardTheme.screenBackgroundLight
+        color: Theme.dark ? Theme.screenBackgroundDark : Theme.screenBackgroundLight
     }
 
     ColumnLayout {
@@ -78,8 +78,8 @@ FocusScope {
                 SymbolIcon {
                     Layout.alignment: Qt.AlignHCenter
                     name: "person.3.fill"
-                    size: FamilyTheme.errorSymbolSize
-                    color: Colors.opacity(Colors.brandBlue, FamilyTheme.errorSymbolOpacity)
+                    size: Theme.errorSymbolSize
+                    color: Colors.opacity(Colors.brandBlue, Theme.errorSymbolOpacity)
                 }
                 Text {
                     Layout.alignment: Qt.AlignHCenter
@@ -112,7 +112,7 @@ FocusScope {
                 AdaptiveContent {
                     id: content
                     width: scroller.width
-                    maxWidth: FamilyTheme.familyMaxWidth
+                    maxWidth: Theme.wideContentMaxWidth
                     implicitHeight: column.implicitHeight
                     ColumnLayout {
                         id: column
@@ -126,13 +126,13 @@ FocusScope {
                             Layout.topMargin: Theme.labelSpacing
                             visible: view.hasFamily
                             shadowColor: Theme.dark ? "transparent" : Colors.cardShadow
-                            shadowRadius: FamilyTheme.headerShadowRadius
-                            shadowY: FamilyTheme.headerShadowY
+                            shadowRadius: Theme.headerShadowRadius
+                            shadowY: Theme.headerShadowY
                             RowLayout {
                                 width: parent.width
                                 ColumnLayout {
                                     Layout.fillWidth: true
-                                    spacing: FamilyTheme.headerLineSpacing
+                                    spacing: Theme.headerLineSpacing
                                     Text {
                                         Layout.fillWidth: true
                                         elide: Text.ElideRight
@@ -153,8 +153,8 @@ FocusScope {
                                     }
                                 }
                                 Rectangle {
-                                    implicitWidth: FamilyTheme.houseCircleSize
-                                    implicitHeight: FamilyTheme.houseCircleSize
+                                    implicitWidth: Theme.houseCircleSize
+                                    implicitHeight: Theme.houseCircleSize
                                     radius: width / 2
                                     color: Colors.opacity(Colors.brandBlue, Theme.tintFillOpacity)
                                     SymbolIcon { anchors.centerIn: parent; name: "house.fill"; size: Theme.title2Size; color: Colors.brandBlue }
@@ -236,7 +236,7 @@ FocusScope {
     Keys.onEscapePressed: view.done()
 
     component Heading: Text {
-        Layout.leftMargin: FamilyTheme.headingInset
+        Layout.leftMargin: Theme.headingInset
         font.family: Theme.fontFamily
         font.pixelSize: Theme.headlineSize
         font.weight: Font.DemiBold

@@ -19,7 +19,7 @@ FocusScope {
     }
     Component.onCompleted: view.loadHomeNetwork()
 
-    readonly property color insetColor: Theme.dark ? DashboardTheme.screenBackgroundDark : DashboardTheme.screenBackgroundLight
+    readonly property color insetColor: Theme.dark ? Theme.screenBackgroundDark : Theme.screenBackgroundLight
     readonly property bool covered: view.showError || view.showCreateConfirmation || view.showUpdateIPConfirmation
                                     || instructions.visible
 
@@ -70,7 +70,7 @@ FocusScope {
                 AdaptiveContent {
                     id: notSetUpContent
                     width: notSetUp.width
-                    maxWidth: FamilyTheme.joinMaxWidth
+                    maxWidth: Theme.contentMaxWidth
                     implicitHeight: notSetUpColumn.implicitHeight
                     ColumnLayout {
                         id: notSetUpColumn
@@ -83,11 +83,11 @@ FocusScope {
                             spacing: Theme.standardPadding
                             Rectangle {
                                 Layout.alignment: Qt.AlignHCenter
-                                implicitWidth: FamilyTheme.wifiCircleSize
-                                implicitHeight: FamilyTheme.wifiCircleSize
+                                implicitWidth: Theme.wifiCircleSize
+                                implicitHeight: Theme.wifiCircleSize
                                 radius: width / 2
                                 color: Colors.opacity(Colors.brandBlue, Theme.tintFillOpacity)
-                                SymbolIcon { anchors.centerIn: parent; name: "wifi"; size: FamilyTheme.wifiSymbolSize; color: Colors.brandBlue }
+                                SymbolIcon { anchors.centerIn: parent; name: "wifi"; size: Theme.wifiSymbolSize; color: Colors.brandBlue }
                             }
                             Text {
                                 Layout.alignment: Qt.AlignHCenter
@@ -121,7 +121,7 @@ FocusScope {
                                 Rectangle {
                                     Layout.fillWidth: true
                                     implicitHeight: currentIPText.implicitHeight + 2 * Theme.standardPadding
-                                    radius: FamilyTheme.insetRadius
+                                    radius: Theme.insetRadius
                                     color: root.insetColor
                                     Text {
                                         id: currentIPText
@@ -132,7 +132,7 @@ FocusScope {
                                         anchors.margins: Theme.standardPadding
                                         textFormat: Text.PlainText
                                         text: view.currentIP === "" ? "Detecting..." : view.currentIP
-                                        font.family: FamilyTheme.monospacedFamily
+                                        font.family: Theme.monospacedFamily
                                         font.pixelSize: Theme.bodySize
                                         color: Theme.secondaryText
                                     }
@@ -185,7 +185,7 @@ FocusScope {
                     id: setUpContent
                     y: Theme.standardPadding
                     width: setUp.width
-                    maxWidth: FamilyTheme.homeSetUpMaxWidth
+                    maxWidth: Theme.wideContentMaxWidth
                     implicitHeight: setUpColumn.implicitHeight
                     ColumnLayout {
                         id: setUpColumn
@@ -492,7 +492,7 @@ FocusScope {
         default property alias rows: panelColumn.data
         Layout.fillWidth: true
         implicitHeight: panelColumn.implicitHeight + 2 * Theme.standardPadding
-        radius: FamilyTheme.insetRadius
+        radius: Theme.insetRadius
         color: root.insetColor
         ColumnLayout {
             id: panelColumn
@@ -515,7 +515,7 @@ FocusScope {
         Text {
             textFormat: Text.PlainText
             text: parent.value
-            font.family: parent.monospaced ? FamilyTheme.monospacedFamily : Theme.fontFamily
+            font.family: parent.monospaced ? Theme.monospacedFamily : Theme.fontFamily
             font.pixelSize: parent.valueSize
             color: parent.valueColor
         }
@@ -527,15 +527,15 @@ FocusScope {
         spacing: Theme.labelSpacing
         Rectangle {
             Layout.alignment: Qt.AlignTop
-            implicitWidth: FamilyTheme.stepCircleSize
-            implicitHeight: FamilyTheme.stepCircleSize
+            implicitWidth: Theme.stepCircleSize
+            implicitHeight: Theme.stepCircleSize
             radius: width / 2
             color: Colors.opacity(Colors.brandBlue, Theme.tintFillOpacity)
             Text {
                 anchors.centerIn: parent
                 text: parent.parent.number
                 font.family: Theme.fontFamily
-                font.pixelSize: FamilyTheme.stepNumberSize
+                font.pixelSize: Theme.familyStepNumberSize
                 font.weight: Font.Bold
                 color: Colors.brandBlue
             }

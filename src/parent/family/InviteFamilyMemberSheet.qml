@@ -32,7 +32,7 @@ FocusScope {
                 Layout.margins: Theme.standardPadding
                 visible: root.model.inviteQRData !== ""
                 text: root.model.inviteQRData
-                codeSize: FamilyTheme.inviteQRSize
+                codeSize: Theme.inviteQRSize
             }
             ColumnLayout {
                 Layout.alignment: Qt.AlignHCenter
@@ -49,8 +49,8 @@ FocusScope {
                     Layout.alignment: Qt.AlignHCenter
                     textFormat: Text.PlainText
                     text: root.model.inviteCode
-                    font.family: FamilyTheme.monospacedFamily
-                    font.pixelSize: FamilyTheme.inviteCodeSize
+                    font.family: Theme.monospacedFamily
+                    font.pixelSize: Theme.inviteCodeSize
                     font.weight: Font.Bold
                     color: Colors.brandBlue
                     Accessible.role: Accessible.StaticText

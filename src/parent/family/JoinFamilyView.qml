@@ -20,7 +20,7 @@ FocusScope {
     }
     Component.onCompleted: view.appear()
 
-    readonly property color screenColor: Theme.dark ? DashboardTheme.screenBackgroundDark : DashboardTheme.screenBackgroundLight
+    readonly property color screenColor: Theme.dark ? Theme.screenBackgroundDark : Theme.screenBackgroundLight
 
     Rectangle { anchors.fill: parent; color: root.screenColor }
 
@@ -51,7 +51,7 @@ FocusScope {
                 id: content
                 y: Theme.standardPadding
                 width: scroller.width
-                maxWidth: FamilyTheme.joinMaxWidth
+                maxWidth: Theme.contentMaxWidth
                 implicitHeight: column.implicitHeight
                 ColumnLayout {
                     id: column
@@ -67,14 +67,14 @@ FocusScope {
                         spacing: Theme.standardPadding
                         Rectangle {
                             Layout.alignment: Qt.AlignHCenter
-                            implicitWidth: FamilyTheme.headerCircleSize
-                            implicitHeight: FamilyTheme.headerCircleSize
+                            implicitWidth: Theme.headerCircleSize
+                            implicitHeight: Theme.headerCircleSize
                             radius: width / 2
                             color: Colors.opacity(Colors.brandBlue, Theme.tintFillOpacity)
                             SymbolIcon {
                                 anchors.centerIn: parent
                                 name: "person.2.fill"
-                                size: FamilyTheme.headerSymbolSize
+                                size: Theme.familyHeaderSymbolSize
                                 color: Colors.brandBlue
                             }
                         }
@@ -183,7 +183,7 @@ FocusScope {
                                 }
                                 ColumnLayout {
                                     Layout.fillWidth: true
-                                    spacing: FamilyTheme.lineSpacing
+                                    spacing: Theme.lineSpacing
                                     Text {
                                         text: "Valid Invitation"
                                         font.family: Theme.fontFamily
@@ -356,7 +356,7 @@ FocusScope {
     }
     component Divider: Rectangle {
         Layout.fillWidth: true
-        implicitHeight: FamilyTheme.lineHeight
+        implicitHeight: Theme.lineHeight
         color: Colors.opacity(Theme.secondaryText, Theme.dividerOpacity)
     }
 }

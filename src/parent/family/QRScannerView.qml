@@ -48,16 +48,16 @@ FocusScope {
             }
             Rectangle {
                 Layout.alignment: Qt.AlignHCenter
-                implicitWidth: FamilyTheme.viewfinderSize
-                implicitHeight: FamilyTheme.viewfinderSize
-                radius: FamilyTheme.viewfinderRadius
+                implicitWidth: Theme.viewfinderSize
+                implicitHeight: Theme.viewfinderSize
+                radius: Theme.familyViewfinderRadius
                 color: "transparent"
-                border.width: FamilyTheme.viewfinderLine
+                border.width: Theme.familyViewfinderLine
                 border.color: Theme.systemGray
                 SymbolIcon {
                     anchors.centerIn: parent
                     name: "qrcode.viewfinder"
-                    size: FamilyTheme.viewfinderSymbolSize
+                    size: Theme.viewfinderSymbolSize
                     color: Theme.systemGray
                 }
             }
