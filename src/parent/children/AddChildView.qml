@@ -54,8 +54,9 @@ FocusScope {
             Layout.leftMargin: Theme.standardPadding
             Layout.rightMargin: Theme.standardPadding
             spacing: Theme.cardSpacing
-            DashboardTextField {
+            TextInputField {
                 objectName: "nameField"
+                outlined: true
                 focus: true
                 Layout.fillWidth: true
                 placeholderText: "Name"
@@ -63,8 +64,9 @@ FocusScope {
                 text: view.name
                 onTextEdited: view.name = text
             }
-            DashboardTextField {
+            TextInputField {
                 objectName: "birthYearField"
+                outlined: true
                 Layout.fillWidth: true
                 placeholderText: "Birth Year (optional)"
                 accessibleName: "Birth Year (optional)"

@@ -182,27 +182,31 @@ FocusScope {
         }
     }
 
-    ConfirmationAlert {
+    AlertBox {
         objectName: "deleteConfirmation"
         shown: view.showDeleteConfirmation
         animated: root.animated
         title: view.deleteTitle
         message: "This will remove the child profile and unlink all their devices. The devices will remain but won't be associated with this child."
-        confirmText: "Delete"
-        onConfirmed: {
+        buttonText: "Delete"
+        destructive: true
+        cancelText: "Cancel"
+        onAccepted: {
             view.showDeleteConfirmation = false
             view.deleteChild()
         }
         onCancelled: view.showDeleteConfirmation = false
     }
-    ConfirmationAlert {
+    AlertBox {
         objectName: "unlinkConfirmation"
         shown: view.showUnlinkConfirmation
         animated: root.animated
         title: "Unlink Device?"
         message: view.unlinkMessage
-        confirmText: "Unlink"
-        onConfirmed: {
+        buttonText: "Unlink"
+        destructive: true
+        cancelText: "Cancel"
+        onAccepted: {
             view.showUnlinkConfirmation = false
             view.unlinkDevice()
         }

@@ -14,9 +14,10 @@ RowLayout {
     signal edited(string text)
     signal addRequested()
 
-    DashboardTextField {
+    TextInputField {
         id: field
         objectName: root.fieldName
+        outlined: true
         Layout.fillWidth: true
         placeholderText: root.placeholder
         accessibleName: root.placeholder

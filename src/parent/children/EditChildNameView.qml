@@ -49,8 +49,9 @@ FocusScope {
             font.capitalization: Font.AllUppercase
             color: Theme.secondaryText
         }
-        DashboardTextField {
+        TextInputField {
             objectName: "nameField"
+            outlined: true
             focus: true
             Layout.fillWidth: true
             Layout.leftMargin: Theme.standardPadding

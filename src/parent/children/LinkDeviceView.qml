@@ -218,14 +218,16 @@ FocusScope {
             }
         }
     }
-    ConfirmationAlert {
+    AlertBox {
         objectName: "deleteDeviceConfirmation"
         shown: view.showDeleteConfirmation
         animated: root.animated
         title: "Delete Device?"
         message: view.deleteMessage
-        confirmText: "Delete"
-        onConfirmed: {
+        buttonText: "Delete"
+        destructive: true
+        cancelText: "Cancel"
+        onAccepted: {
             view.showDeleteConfirmation = false
             view.deleteDevice()
         }

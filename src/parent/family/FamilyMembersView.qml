@@ -214,15 +214,17 @@ FocusScope {
         onDismissRequested: view.showMemberSheet = false
         sheet: Component { FamilyMemberSheet { model: view; animated: root.animated } }
     }
-    ConfirmationAlert {
+    AlertBox {
         objectName: "removeConfirmation"
         shown: view.showRemoveConfirmation
         animated: root.animated
         actionSheet: true
         title: "Remove Family Member?"
         message: "This will revoke their access to your family's devices."
-        confirmText: "Remove"
-        onConfirmed: view.removeMember()
+        buttonText: "Remove"
+        destructive: true
+        cancelText: "Cancel"
+        onAccepted: view.removeMember()
         onCancelled: view.cancelRemoval()
     }
     AlertBox {

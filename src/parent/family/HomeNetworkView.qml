@@ -433,7 +433,7 @@ FocusScope {
         Keys.onEscapePressed: instructions.visible = false
     }
 
-    ConfirmationAlert {
+    AlertBox {
         objectName: "createConfirmation"
         shown: view.showCreateConfirmation
         animated: root.animated
@@ -441,19 +441,20 @@ FocusScope {
         title: "Set Up Home Network"
         message: view.createConfirmationMessage
         cancelText: "Not Now"
-        confirmText: "I'm at Home - Set Up"
-        onConfirmed: view.createHomeNetwork()
+        buttonText: "I'm at Home - Set Up"
+        onAccepted: view.createHomeNetwork()
         onCancelled: view.showCreateConfirmation = false
     }
-    ConfirmationAlert {
+    AlertBox {
         objectName: "updateIPConfirmation"
         shown: view.showUpdateIPConfirmation
         animated: root.animated
         destructive: false
         title: "Update Home Network IP"
         message: view.updateConfirmationMessage
-        confirmText: "Update IP"
-        onConfirmed: view.updateIP()
+        buttonText: "Update IP"
+        cancelText: "Cancel"
+        onAccepted: view.updateIP()
         onCancelled: view.showUpdateIPConfirmation = false
     }
     AlertBox {

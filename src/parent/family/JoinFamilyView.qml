@@ -112,8 +112,9 @@ FocusScope {
                                 Layout.fillWidth: true
                                 spacing: Theme.labelSpacing
                                 FieldLabel { text: "Invite Code" }
-                                DashboardTextField {
+                                TextInputField {
                                     objectName: "inviteCodeField"
+                                    outlined: true
                                     Layout.fillWidth: true
                                     focus: true
                                     accessibleName: "Invite Code"
@@ -240,8 +241,9 @@ FocusScope {
                                 }
                                 Field {
                                     label: "Your Name"
-                                    DashboardTextField {
+                                    TextInputField {
                                         objectName: "displayNameField"
+                                        outlined: true
                                         Layout.fillWidth: true
                                         accessibleName: "Your Name"
                                         placeholderText: "How should we display you?"
@@ -251,8 +253,9 @@ FocusScope {
                                 }
                                 Field {
                                     label: "Email"
-                                    DashboardTextField {
+                                    TextInputField {
                                         objectName: "emailField"
+                                        outlined: true
                                         Layout.fillWidth: true
                                         accessibleName: "Email"
                                         placeholderText: "you@example.com"
@@ -263,8 +266,9 @@ FocusScope {
                                 }
                                 Field {
                                     label: "Password"
-                                    DashboardTextField {
+                                    TextInputField {
                                         objectName: "passwordField"
+                                        outlined: true
                                         Layout.fillWidth: true
                                         masked: true
                                         accessibleName: "Password"
@@ -275,8 +279,9 @@ FocusScope {
                                 }
                                 Field {
                                     label: "Confirm Password"
-                                    DashboardTextField {
+                                    TextInputField {
                                         objectName: "confirmPasswordField"
+                                        outlined: true
                                         Layout.fillWidth: true
                                         masked: true
                                         accessibleName: "Confirm Password"

@@ -1,7 +1,0 @@
-import QtQuick
-import Norvanta
-
-// The outlined TextInputField under the name the parent's screens know it by.
-TextInputField {
-    outlined: true
-}
