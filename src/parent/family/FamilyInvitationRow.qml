@@ -47,19 +47,15 @@ Item {
                 color: root.invitation.expired ? Colors.brandRed : Theme.secondaryText
             }
         }
-        Pressable {
+        RemoveSymbolButton {
             objectName: "cancelInvitationButton"
             implicitWidth: Theme.title2Size
             implicitHeight: Theme.title2Size
-            focusRadius: width / 2
+            size: Theme.title2Size
+            touchMargin: 0
+            tint: Colors.opacity(Colors.brandRed, Theme.cancelOpacity)
             accessibleName: "Cancel invitation " + (root.invitation.inviteCode || "")
             onClicked: root.cancelClicked()
-            SymbolIcon {
-                anchors.centerIn: parent
-                name: "xmark.circle.fill"
-                size: Theme.title2Size
-                color: Colors.opacity(Colors.brandRed, Theme.cancelOpacity)
-            }
         }
     }
 }
