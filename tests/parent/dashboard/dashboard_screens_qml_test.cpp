@@ -29,6 +29,17 @@ protected:
             "DeviceListView", "animated: false",
             {{"authState", QVariant::fromValue(&authState)}, {"appearanceManager", QVariant::fromValue(&appearance)}});
     }
+    // The dashboard with one child shown, its logout question asked from the account menu.
+    bool askToLogOut() {
+        service.on("GET", childrenPath, json(200, oneChild));
+        if (!showDashboard() || !runUntil([&] { return ui.isShown("childCard_c-1"); })) return false;
+        return askAgain();
+    }
+    bool askAgain() {
+        ui.tap("accountMenuButton");
+        ui.tap("menuLogout");
+        return ui.isShown("logoutConfirmation");
+    }
     app::AuthState authState;
     app::AppearanceManager appearance;
     app::test::QmlHarness ui;
@@ -65,27 +76,16 @@ TEST_F(DashboardScreensTest, ScanningAChildsCodeEnrolsTheDeviceAndReloadsTheList
 }
 
 TEST_F(DashboardScreensTest, LogoutFromTheAccountMenuEndsTheSession) {
-    service.on("GET", childrenPath, json(200, oneChild));
-    ASSERT_TRUE(showDashboard());
-    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-1"); }));
-    ui.tap("accountMenuButton");
-    ui.tap("menuLogout");
-    ASSERT_TRUE(ui.isShown("logoutConfirmation"));
+    ASSERT_TRUE(askToLogOut());
     ui.tap("cancelConfirmationButton");
     EXPECT_TRUE(authState.isLoggedIn());
-    ui.tap("accountMenuButton");
-    ui.tap("menuLogout");
+    ASSERT_TRUE(askAgain());
     ui.tap("confirmButton");
     EXPECT_FALSE(authState.isLoggedIn());
 }
 
 TEST_F(DashboardScreensTest, TheLogoutQuestionStartsOnCancelAndAnswersFromTheKeyboard) {
-    service.on("GET", childrenPath, json(200, oneChild));
-    ASSERT_TRUE(showDashboard());
-    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-1"); }));
-    ui.tap("accountMenuButton");
-    ui.tap("menuLogout");
-    ASSERT_TRUE(ui.isShown("logoutConfirmation"));
+    ASSERT_TRUE(askToLogOut());
     EXPECT_EQ(ui.focused(), "cancelConfirmationButton") << "a question starts on the answer that changes nothing";
     // The action sheet lists "Logout" first; Tab stays between the two answers.
     EXPECT_EQ(ui.tabOrder(2), (std::vector<std::string>{"confirmButton", "cancelConfirmationButton"}));
@@ -93,12 +93,10 @@ TEST_F(DashboardScreensTest, TheLogoutQuestionStartsOnCancelAndAnswersFromTheKey
     EXPECT_FALSE(ui.isShown("logoutConfirmation"));
     EXPECT_TRUE(authState.isLoggedIn()) << "Escape cancels";
 
-    ui.tap("accountMenuButton");
-    ui.tap("menuLogout");
+    ASSERT_TRUE(askAgain());
     ui.press(Qt::Key_Return);
     EXPECT_TRUE(authState.isLoggedIn()) << "Return presses the focused answer, Cancel";
-    ui.tap("accountMenuButton");
-    ui.tap("menuLogout");
+    ASSERT_TRUE(askAgain());
     ui.press(Qt::Key_Backtab);
     EXPECT_EQ(ui.focused(), "confirmButton");
     ui.press(Qt::Key_Space);
