@@ -6,6 +6,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out="${1:-build/previews}"
+# Qt seeds its string hash per process, and a child's avatar colour follows that hash; a fixed seed
+# makes two renders of one state comparable pixel for pixel.
+export QT_HASH_SEED=0
 
 tools/setup.sh
 cmake --preset default >/dev/null
