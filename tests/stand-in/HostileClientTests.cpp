@@ -207,7 +207,11 @@ TEST_F(HostileClientTest, SlowClientsStarveNoOne) {
             }
         });
     }
-    std::this_thread::sleep_for(100ms);  // let them all connect first
+    // The slow clients hold their connections before our client starts (bounded: they may fail to connect).
+    for (auto until = std::chrono::steady_clock::now() + 5s;
+         server->connectionsAccepted() < 16 && std::chrono::steady_clock::now() < until;) {
+        std::this_thread::yield();
+    }
     registerParent();
     for (int i = 0; i < 5; ++i) {
         EXPECT_TRUE(run<records::ChildrenResponse>([&](auto done) { client->getChildren(done); }));
