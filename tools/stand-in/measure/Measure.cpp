@@ -74,14 +74,6 @@ private:
     CURL* curl_;
 };
 
-// "<prefix><n>@example.com". Built with snprintf: GCC 12 at -O3 reports a false overlap
-// (-Wrestrict) in the chained std::string additions this replaces.
-std::string numberedEmail(const char* prefix, int number) {
-    char text[64];
-    std::snprintf(text, sizeof text, "%s%d@example.com", prefix, number);
-    return text;
-}
-
 std::string registerBody(const std::string& email) {
     return nlohmann::json{{"email", email}, {"password", "secret-pass"}, {"phone", ""}, {"name", "Pat"}}.dump();
 }
@@ -108,7 +100,8 @@ int main() {
 
     Client setup(server.origin(), caFile);
     for (int i = 0; i < 8; ++i) {
-        auto reply = setup.send("POST", "/api/v1/auth/register", registerBody(numberedEmail("p", i)));
+        auto reply =
+            setup.send("POST", "/api/v1/auth/register", registerBody("p" + std::to_string(i) + "@example.com"));
         if (reply.status != 200) {
             std::fprintf(stderr, "register failed: %ld %s\n", reply.status, reply.body.c_str());
             return 1;
@@ -136,8 +129,9 @@ int main() {
         auto start = Clock::now();
         std::vector<std::thread> threads;
         for (int i = 0; i < count; ++i) {
-            threads.emplace_back(
-                [&, i] { clients[i]->send("POST", "/api/v1/auth/login", loginBody(numberedEmail("p", i))); });
+            threads.emplace_back([&, i] {
+                clients[i]->send("POST", "/api/v1/auth/login", loginBody("p" + std::to_string(i) + "@example.com"));
+            });
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
         auto cheapStart = Clock::now();
@@ -169,8 +163,8 @@ int main() {
     {
         auto& service = server.service();
         for (int f = 0; f < 20; ++f) {
-            auto reply = service.handle(
-                {"POST", "/api/v1/auth/register", "", registerBody(numberedEmail("many", f)), "127.0.0.1"});
+            auto reply = service.handle({"POST", "/api/v1/auth/register", "",
+                                         registerBody("many" + std::to_string(f) + "@example.com"), "127.0.0.1"});
             std::string bearer = "Bearer " + nlohmann::json::parse(reply.body).value("token", "");
             for (int d = 0; d < 1000; ++d) {
                 auto init = service.handle(
