@@ -9,6 +9,7 @@
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -128,10 +129,14 @@ TEST(AppQuit, EndsPromptlyWhenItsWindowClosesWithARefreshOutstanding) {
     readToEnd(fromChild[0], Clock::now() + 30s);
     int status = 0;
     pid_t reaped = 0;
-    const auto reapDeadline = Clock::now() + 30s;
-    while ((reaped = ::waitpid(child, &status, WNOHANG)) == 0 && Clock::now() < reapDeadline) {
-        ::usleep(2000);
+    // Wakes the moment the process ends (a pidfd becomes readable then), bounded by 30 s.
+    const int exitHandle = static_cast<int>(::syscall(SYS_pidfd_open, child, 0));
+    if (exitHandle >= 0) {
+        pollfd exited{exitHandle, POLLIN, 0};
+        ::poll(&exited, 1, 30000);
+        ::close(exitHandle);
     }
+    reaped = ::waitpid(child, &status, WNOHANG);
     const auto quitMs = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - closing).count();
     if (reaped == 0) {
         ::kill(child, SIGKILL);
