@@ -28,6 +28,8 @@ packages=(
   clang-16 libclang-rt-16-dev
   # display and fonts
   xvfb xauth fonts-dejavu-core fonts-material-design-icons-iconfont
+  # the icon font is cut down to the glyphs the screens use at build time
+  python3-fonttools
   # driving the running application from the keyboard (tools/keyboard-tour.sh) and seeing it
   xdotool x11-apps
   # the text face of the screens, and colour glyphs for the region flags

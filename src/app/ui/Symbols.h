@@ -10,7 +10,7 @@
 
 namespace norvanta::app {
 
-// One symbol name of the screens and the glyph of the icon font (Material Icons) that draws it.
+// One symbol name of the screens and the glyph of the icon font (cut from Material Icons) that draws it.
 struct SymbolGlyph {
     std::string_view name;          // the screens' name, e.g. "envelope.fill"
     std::string_view materialName;  // the font's own name of the glyph, e.g. "email"
@@ -23,7 +23,7 @@ std::span<const SymbolGlyph> symbolTable();
 std::optional<SymbolGlyph> symbolGlyph(std::string_view name);
 
 // The resource path of the icon font inside the QML module.
-inline constexpr auto symbolFontResource = ":/Norvanta/MaterialIcons-Regular.ttf";
+inline constexpr auto symbolFontResource = ":/Norvanta/NorvantaSymbols.ttf";
 
 // The table for QML: `Symbols.glyph("globe")` is the text to draw in `Symbols.fontFamily`.
 class Symbols : public QObject {

@@ -69,7 +69,8 @@ TEST_F(SharedPiecesTest, ASymbolDrawsItsGlyphFromTheIconFont) {
     auto icon = make("SymbolIcon { name: \"lock.fill\"; size: 20 }");
     ASSERT_TRUE(icon);
     EXPECT_EQ(icon->property("text").toString(), QString(QChar(0xe897)));
-    EXPECT_EQ(icon->property("font").value<QFont>().family(), QStringLiteral("Material Icons"));
+    // The bundled font under its own name, so that no system copy of the icon font stands in for it.
+    EXPECT_EQ(icon->property("font").value<QFont>().family(), QStringLiteral("Norvanta Symbols"));
 }
 
 }  // namespace
