@@ -17,6 +17,19 @@ FocusScope {
         childAppState: root.childAppState
     }
 
+    // The button of the state on screen holds the focus. A state that goes takes its button's
+    // focus with it, so no key reaches a hidden button; the alert, while up, keeps the focus and
+    // gives it back itself.
+    function stateShown(button, shown) {
+        if (!root.activeFocus) return
+        if (!shown) button.focus = false
+        else if (!view.showError) button.forceActiveFocus(Qt.OtherFocusReason)
+    }
+    function revealFocus() {
+        if (startButton.activeFocus) FocusReveal.show(startButton)
+        else if (cancelButton.activeFocus) FocusReveal.show(cancelButton)
+    }
+
     GradientBox {
         anchors.fill: parent
         colors: Theme.enrollmentGradient
@@ -30,6 +43,9 @@ FocusScope {
         contentWidth: width
         contentHeight: Math.max(height, content.implicitHeight)
         boundsBehavior: Flickable.DragOverBounds
+        // A state of another height moves the focused button (the waiting state's Cancel lies
+        // below the fold): show it again once the layout has settled.
+        onContentHeightChanged: Qt.callLater(root.revealFocus)
 
         AdaptiveContent {
             id: content
@@ -121,6 +137,7 @@ FocusScope {
                             objectName: "startState"
                             Layout.fillWidth: true
                             visible: !view.isLoading && view.enrollmentCode === ""
+                            onVisibleChanged: root.stateShown(startButton, visible)
                             spacing: Theme.stateSpacing
                             Item {
                                 Layout.alignment: Qt.AlignHCenter
@@ -250,6 +267,7 @@ FocusScope {
                             objectName: "waitingState"
                             Layout.fillWidth: true
                             visible: !view.isLoading && view.enrollmentCode !== ""
+                            onVisibleChanged: root.stateShown(cancelButton, visible)
                             spacing: Theme.waitingSpacing
                             ColumnLayout {
                                 Layout.fillWidth: true
@@ -366,7 +384,9 @@ FocusScope {
         animated: root.animated
         title: "Error"
         message: view.errorMessage
-        returnFocusTo: view.enrollmentCode === "" ? startButton : cancelButton
+        // Every failure ends in the start state (an expired code is cleared just after the alert
+        // rises), so the focus goes back to its button.
+        returnFocusTo: startButton
         onAccepted: view.showError = false
     }
 }

@@ -18,6 +18,11 @@ protected:
         return harness->show("ChildContentView", "",
                              {{"childAppState", QVariant::fromValue(static_cast<QObject*>(&state))}});
     }
+    // The home screen alone, still: its start sequence waits for the loop.
+    bool showHome() {
+        return harness->show("ChildHomeView", "animated: false",
+                             {{"childAppState", QVariant::fromValue(static_cast<QObject*>(&state))}});
+    }
 
     std::unique_ptr<QmlHarness> harness = std::make_unique<QmlHarness>();
 };
@@ -56,18 +61,65 @@ TEST_F(ChildQmlTest, AChildDeviceEnrolsFromTheKeyboardAndLandsOnItsHomeScreen) {
     EXPECT_EQ(network.checkins[0].deviceId, "srv-42");
 }
 
-TEST_F(ChildQmlTest, CancelFromTheKeyboardReturnsToTheStart) {
+TEST_F(ChildQmlTest, TheFocusFollowsTheEnrolmentFromStartToCancelAndBack) {
     ASSERT_TRUE(showChildBranch());
     harness->press(Qt::Key_Return);
+    loop.runPending();
+    ASSERT_TRUE(harness->isShown("startingState"));
+    // While it starts, no hidden button answers a key.
+    harness->press(Qt::Key_Space);
+    harness->press(Qt::Key_Tab);
+    harness->press(Qt::Key_Space);
+    ASSERT_EQ(network.inits.size(), 1u);
     network.inits[0].callback(recordFrom<records::InitEnrollmentResponse>(
         R"({"enrollment_code":"K7P2QD","device_id":"srv-42","expires_at":"x"})"));
     loop.runPending();
     QCoreApplication::processEvents();
-    harness->findVisible("cancelEnrollmentButton")->forceActiveFocus();
+    // The pressed button has gone with the start state: its one successor takes the focus, and
+    // the taller state is scrolled to show it.
+    ASSERT_TRUE(harness->isShown("cancelEnrollmentButton"));
+    EXPECT_EQ(harness->focused().toStdString(), "cancelEnrollmentButton");
+    QQuickItem* scroll = harness->find("childEnrollmentScroll");
+    QQuickItem* cancel = harness->find("cancelEnrollmentButton");
+    const auto cancelShows = [&] {
+        const QRectF area = cancel->mapRectToItem(scroll, QRectF(0, 0, cancel->width(), cancel->height()));
+        return area.top() >= 0 && area.bottom() <= scroll->height();
+    };
+    EXPECT_TRUE(QTest::qWaitFor(cancelShows, 1000));
+    EXPECT_EQ(harness->tabOrder(2), (std::vector<std::string>{"cancelEnrollmentButton", "cancelEnrollmentButton"}));
     harness->press(Qt::Key_Enter);
-    QCoreApplication::processEvents();
     EXPECT_TRUE(harness->isShown("startEnrollmentButton"));
     EXPECT_FALSE(harness->isShown("waitingState"));
+    EXPECT_EQ(harness->focused().toStdString(), "startEnrollmentButton");
+    // Space starts again at once.
+    harness->press(Qt::Key_Space);
+    EXPECT_EQ(network.inits.size(), 2u);
+}
+
+TEST_F(ChildQmlTest, AnExpiredCodeRaisesTheAlertThatEscapeClosesBackOnStart) {
+    ASSERT_TRUE(showChildBranch());
+    harness->press(Qt::Key_Space);
+    network.inits[0].callback(recordFrom<records::InitEnrollmentResponse>(
+        R"({"enrollment_code":"K7P2QD","device_id":"srv-42","expires_at":"x"})"));
+    loop.runPending();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(harness->focused().toStdString(), "cancelEnrollmentButton");
+    network.statusAnswer = [](const std::string&) -> client::Result<records::EnrollmentStatusResponse> {
+        return recordFrom<records::EnrollmentStatusResponse>(R"({"status":"expired","device_id":"srv-42"})");
+    };
+    ASSERT_TRUE(loop.runUntil([&] { return loop.sleepingCount() == 1; }));
+    loop.advance(platform::Seconds(5));
+    ASSERT_TRUE(loop.runUntil([&] { return harness->isShown("startEnrollmentButton"); }));
+    QCoreApplication::processEvents();
+    // The waiting state went while the alert was up: the alert keeps the focus, and nothing
+    // behind it takes Tab.
+    EXPECT_EQ(harness->focused().toStdString(), "alertOkButton");
+    EXPECT_EQ(harness->tabOrder(2), (std::vector<std::string>{"alertOkButton", "alertOkButton"}));
+    harness->press(Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(harness->focused().toStdString(), "startEnrollmentButton");
+    harness->press(Qt::Key_Space);
+    EXPECT_EQ(network.inits.size(), 2u);
 }
 
 TEST_F(ChildQmlTest, TheSettingsResetReturnsTheDeviceToTheEnrolmentScreen) {
@@ -91,6 +143,81 @@ TEST_F(ChildQmlTest, TheSettingsResetReturnsTheDeviceToTheEnrolmentScreen) {
     ASSERT_TRUE(QTest::qWaitFor([&] { return harness->isShown("startEnrollmentButton"); }, 3000));
     EXPECT_FALSE(state.isEnrolled());
     EXPECT_EQ(service.checkinTimer(), nullptr);
+}
+
+// The home screen of a device whose protection is not set up, with its instructions sheet.
+TEST_F(ChildQmlTest, TheInstructionsSheetWorksFromTheKeyboardAndHandsTheFocusBackToWhatShows) {
+    enroll(state, "https://dns.example/q/dev-1");
+    ASSERT_TRUE(showHome());
+    ASSERT_TRUE(harness->isShown("requiredProtection"));
+    EXPECT_EQ(harness->tabOrder(3), (std::vector<std::string>{"childSettingsButton", "enableProtectionButton",
+                                                               "setupInstructionsButton"}));
+    harness->press(Qt::Key_Space);
+    ASSERT_TRUE(harness->isShown("doHInstructionsView"));
+    EXPECT_EQ(harness->focused().toStdString(), "instructionsEnableButton");
+    // Round the sheet, its bar's Done first; nothing of the home screen behind it.
+    EXPECT_EQ(harness->tabOrder(3), (std::vector<std::string>{"copyToClipboardButton", "instructionsDoneButton",
+                                                               "instructionsEnableButton"}));
+    harness->press(Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(harness->isShown("doHInstructionsView"));
+    EXPECT_EQ(harness->focused().toStdString(), "setupInstructionsButton");
+
+    // Enabling while the permission prompt is open: the button is off while it applies, and has
+    // the focus again once it can be pressed again.
+    harness->press(Qt::Key_Return);
+    ASSERT_EQ(harness->focused().toStdString(), "instructionsEnableButton");
+    preferences.hold(Operation::save, true);
+    harness->press(Qt::Key_Space);
+    loop.advance(platform::Seconds(2.1));
+    QCoreApplication::processEvents();
+    EXPECT_EQ(harness->focused().toStdString(), "instructionsEnableButton");
+    // The person allows it: protection comes up behind the sheet, and the card with the link that
+    // opened the sheet goes.
+    preferences.releaseHeld(Operation::save);
+    loop.advance(platform::Seconds(2));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(manager.isConnected());
+    harness->press(Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(harness->isShown("doHInstructionsView"));
+    EXPECT_FALSE(harness->isShown("setupInstructionsButton"));
+    EXPECT_EQ(harness->focused().toStdString(), "childSettingsButton");
+    EXPECT_EQ(harness->tabOrder(1), (std::vector<std::string>{"childSettingsButton"}));
+}
+
+TEST_F(ChildQmlTest, TheSettingsSheetAndItsResetQuestionWorkFromTheKeyboard) {
+    enroll(state, "https://dns.example/q/dev-1");
+    ASSERT_TRUE(showHome());
+    EXPECT_EQ(harness->tabOrder(1), (std::vector<std::string>{"childSettingsButton"}));
+    harness->press(Qt::Key_Space);
+    ASSERT_TRUE(harness->isShown("childSettingsView"));
+    EXPECT_EQ(harness->tabOrder(5),
+              (std::vector<std::string>{"settingsDoneButton", "settingsEnableButton", "copyEndpointButton",
+                                        "forceSyncButton", "resetEnrollmentButton"}));
+    // The question starts on the answer that changes nothing; Escape gives that answer.
+    harness->press(Qt::Key_Return);
+    EXPECT_EQ(harness->focused().toStdString(), "cancelConfirmationButton");
+    EXPECT_EQ(harness->tabOrder(2), (std::vector<std::string>{"confirmButton", "cancelConfirmationButton"}));
+    harness->press(Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(harness->isShown("resetConfirmation"));
+    EXPECT_TRUE(state.isEnrolled());
+    EXPECT_EQ(harness->focused().toStdString(), "resetEnrollmentButton");
+    // Escape closes the sheet and the gear that opened it has the focus.
+    harness->press(Qt::Key_Escape);
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(harness->isShown("childSettingsView"));
+    EXPECT_EQ(harness->focused().toStdString(), "childSettingsButton");
+    // Reset answered from the keyboard.
+    harness->press(Qt::Key_Return);
+    harness->press(Qt::Key_Backtab);
+    ASSERT_EQ(harness->focused().toStdString(), "resetEnrollmentButton");
+    harness->press(Qt::Key_Space);
+    harness->press(Qt::Key_Tab);
+    ASSERT_EQ(harness->focused().toStdString(), "confirmButton");
+    harness->press(Qt::Key_Space);
+    EXPECT_FALSE(state.isEnrolled());
 }
 
 }  // namespace
