@@ -30,8 +30,9 @@ packages=(
   xvfb xauth fonts-dejavu-core fonts-material-design-icons-iconfont
   # the icon font is cut down to the glyphs the screens use at build time
   python3-fonttools
-  # driving the running application from the keyboard (tools/keyboard-tour.sh) and seeing it
-  xdotool x11-apps
+  # driving the running application from the keyboard (tools/keyboard-tour*.sh) and seeing it;
+  # the child's tour enrols through the stand-in's API with the code read from the QR code
+  xdotool x11-apps curl zxing-cpp-tools
   # the text face of the screens, and colour glyphs for the region flags
   fonts-inter fonts-noto-color-emoji
 )

@@ -1,0 +1,98 @@
+#!/usr/bin/env bash
+# Runs the application on a virtual display, against the local stand-in, in a fresh home, and
+# drives a child's device from the keyboard alone: the role choice, the enrolment screen with its
+# error alert, cancel and QR code, then (a parent enrols the device through the stand-in's REST
+# API, with the code read from the QR code on screen) the home screen, the settings sheet with the
+# reset question, and the reset back to enrolment. After each step it saves a screenshot to
+# <outdir> (default build/keyboard-tour-child), named for the step, so a person can check focus
+# and result; it stops with an error when the application does not do what a step expects.
+# Usage: tools/keyboard-tour-child.sh [outdir]
+set -euo pipefail
+cd "$(dirname "$0")/.."
+out="$(realpath -m "${1:-build/keyboard-tour-child}")"
+mkdir -p "$out"
+tools/setup.sh
+
+device="Sam's tablet"
+tour_app_env=(NORVANTA_DEVICE_NAME="$device")
+source tools/tour-common.sh
+
+fail() { echo "tour: $*" >&2; exit 1; }
+# The stand-in's REST API, as a parent's device calls it.
+origin=$(stand_in_setting NORVANTA_API_ORIGIN_NEWZEALAND)
+ca=$(stand_in_setting NORVANTA_CA_FILE)
+[ -n "$origin" ] && [ -n "$ca" ] || fail "the stand-in's settings are not in the log"
+api() { curl -sS --fail-with-body --cacert "$ca" -H 'Content-Type: application/json' "$@"; }
+field() { python3 -c 'import json, sys; print(json.load(sys.stdin)[sys.argv[1]])' "$1"; }
+json() { python3 -c 'import json, sys; print(json.dumps(dict(zip(sys.argv[1::2], sys.argv[2::2]))))' "$@"; }
+# The enrolment code in the QR code of a screenshot, read as a parent's camera would.
+qr_code() {
+  ZXingReader "$out/$1.png" | sed -n 's/^Text: *"\(.*\)"$/\1/p' | field enrollment_code
+}
+complete() { # code [child]
+  local body
+  if [ -n "${2:-}" ]; then body=$(json enrollment_code "$1" device_name "$device" child_id "$2")
+  else body=$(json enrollment_code "$1" device_name "$device"); fi
+  api -H "Authorization: Bearer $token" -d "$body" "$origin/api/v1/enrollment/complete" >/dev/null
+}
+checkins() { log_count 'device/checkin -> 200'; }
+
+# A parent with a child, ready to enrol the device.
+token=$(api -d "$(json email pat@example.com password secret12! phone 0412345678 name 'Pat Lee' region newzealand)" \
+  "$origin/api/v1/auth/register" | field token)
+child=$(api -H "Authorization: Bearer $token" -d "$(json name Sam)" "$origin/api/v1/children" | field id)
+# Every enrolment this address may keep waiting is taken, so the device's first start fails;
+# completing one of them makes room for one more start.
+waiting=()
+for n in $(seq 1 50); do
+  waiting+=("$(api -d "$(json device_id "waiting-$n" device_name "Waiting $n" device_type ios)" \
+    "$origin/api/v1/enrollment/init" | field enrollment_code)")
+done
+make_room() { complete "${waiting[-1]}"; unset 'waiting[-1]'; }
+
+key Tab Tab;                          shot 01-role-child-card-focused
+key space; sleep 1.2;                 shot 02-enrolment-start-focused
+key space; wait_log 'enrollment/init -> 429'; sleep 0.6
+shot 03-error-alert-ok-focused
+key Tab;                              shot 04-alert-tab-stays-on-ok
+key Escape; sleep 0.6;                shot 05-alert-closed-start-focused
+make_room
+key Return; wait_log 'enrollment/init -> 200' 10 51; sleep 1
+shot 06-qr-code-cancel-focused
+first=$(qr_code 06-qr-code-cancel-focused) || fail "no QR code on the enrolment screen"
+key Tab;                              shot 07-tab-stays-on-cancel
+key space; sleep 0.6;                 shot 08-cancelled-start-focused
+make_room
+key Return; wait_log 'enrollment/init -> 200' 10 52; sleep 1
+shot 09-new-qr-code
+code=$(qr_code 09-new-qr-code) || fail "no QR code after starting again"
+[ "$code" != "$first" ] || fail "starting again showed the cancelled code $first"
+complete "$code" "$child"
+wait_log 'VPN DNS configuration applied' 20; sleep 1
+shot 10-home
+key Tab;                              shot 11-home-gear-focused
+key Tab;                              shot 12-home-refresh-focused
+before=$(checkins)
+key space; sleep 1;                   shot 13-home-refreshed
+[ "$(checkins)" -gt "$before" ] || fail "Refresh did not check in"
+key Tab;                              shot 14-home-tab-wraps-to-gear
+key space; sleep 0.8;                 shot 15-settings-open
+key Tab;                              shot 16-settings-done-focused
+key Tab;                              shot 17-settings-copy-endpoint-focused
+key Tab;                              shot 18-settings-force-sync-focused
+key Tab;                              shot 19-settings-reset-focused
+key Tab;                              shot 20-settings-tab-wraps-to-done
+key shift+Tab shift+Tab;              shot 21-settings-backtab-to-force-sync
+before=$(checkins)
+key Return; sleep 1;                  shot 22-settings-force-synced
+[ "$(checkins)" -gt "$before" ] || fail "Force Sync did not check in"
+key Tab Return; sleep 0.5;            shot 23-reset-question-cancel-focused
+key Tab;                              shot 24-reset-question-reset-focused
+key Escape; sleep 0.5;                shot 25-reset-question-closed-reset-focused
+key Escape; sleep 0.8;                shot 26-settings-closed-gear-focused
+key space Tab; sleep 0.6;             shot 27-settings-again-done-focused
+key space; sleep 0.8;                 shot 28-done-closed-gear-focused
+key Return shift+Tab; sleep 0.6;      shot 29-settings-backtab-to-reset
+key Return Tab; sleep 0.5;            shot 30-reset-question-reset-focused
+key space; sleep 1.5;                 shot 31-reset-enrolment-start-focused
+echo "requests the stand-in saw:"; grep -E '^\[StandIn\]' "$out/app.log" | uniq -c || true
