@@ -151,6 +151,16 @@ protected:
         VPNDNSManager::installShared(nullptr);
     }
 
+    // A saved configuration whose tunnel reports `status`.
+    void vpnIn(int status) {
+        std::optional<VPNDNSManager::Result> result;
+        manager.configure("https://dns.example/q/dev-1", [&](VPNDNSManager::Result r) { result = r; });
+        loop.advance(platform::Seconds(1.5));
+        ASSERT_TRUE(result && *result);
+        preferences.reportStatus(saved()[0].first, status);
+        loop.runPending();
+    }
+
     app::ChildAppState state;
     VPNDNSManager manager;
     BackgroundService service{manager};

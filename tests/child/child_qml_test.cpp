@@ -145,19 +145,55 @@ TEST_F(ChildQmlTest, TheSettingsResetReturnsTheDeviceToTheEnrolmentScreen) {
     EXPECT_EQ(service.checkinTimer(), nullptr);
 }
 
+struct CardCase {
+    const char* name;
+    std::optional<int> status;  // absent: nothing configured
+    std::vector<std::string> tabOrder;
+};
+
+class ChildHomeCardKeys : public ChildQmlTest, public ::testing::WithParamInterface<CardCase> {};
+
+// Tab reaches the buttons of the protection card on screen, and only those; Space presses the
+// first one, which configures the protection again.
+TEST_P(ChildHomeCardKeys, TabReachesTheButtonsOfTheCardOnScreen) {
+    const CardCase& c = GetParam();
+    enroll(state, "https://dns.example/q/dev-1");
+    service.setChildAppState(&state);
+    if (c.status) vpnIn(*c.status);
+    ASSERT_TRUE(showHome());
+    EXPECT_EQ(harness->tabOrder(static_cast<int>(c.tabOrder.size())), c.tabOrder);
+    if (c.tabOrder.size() < 3) return;
+    const std::size_t saves = preferences.saveCount();
+    harness->press(Qt::Key_Tab);
+    harness->press(Qt::Key_Space);
+    loop.runPending();
+    EXPECT_EQ(preferences.saveCount(), saves + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ChildHomeCardKeys,
+    ::testing::Values(CardCase{"Active", 3, {"childSettingsButton", "childSettingsButton"}},
+                      CardCase{"Connecting", 2, {"childSettingsButton", "childSettingsButton"}},
+                      CardCase{"Disconnected", 1, {"childSettingsButton", "reconnectVPNButton", "childSettingsButton"}},
+                      CardCase{"Required",
+                               std::nullopt,
+                               {"childSettingsButton", "enableProtectionButton", "setupInstructionsButton",
+                                "childSettingsButton"}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // The home screen of a device whose protection is not set up, with its instructions sheet.
 TEST_F(ChildQmlTest, TheInstructionsSheetWorksFromTheKeyboardAndHandsTheFocusBackToWhatShows) {
     enroll(state, "https://dns.example/q/dev-1");
     ASSERT_TRUE(showHome());
     ASSERT_TRUE(harness->isShown("requiredProtection"));
-    EXPECT_EQ(harness->tabOrder(3), (std::vector<std::string>{"childSettingsButton", "enableProtectionButton",
-                                                               "setupInstructionsButton"}));
+    EXPECT_EQ(harness->tabOrder(3),
+              (std::vector<std::string>{"childSettingsButton", "enableProtectionButton", "setupInstructionsButton"}));
     harness->press(Qt::Key_Space);
     ASSERT_TRUE(harness->isShown("doHInstructionsView"));
     EXPECT_EQ(harness->focused().toStdString(), "instructionsEnableButton");
     // Round the sheet, its bar's Done first; nothing of the home screen behind it.
     EXPECT_EQ(harness->tabOrder(3), (std::vector<std::string>{"copyToClipboardButton", "instructionsDoneButton",
-                                                               "instructionsEnableButton"}));
+                                                              "instructionsEnableButton"}));
     harness->press(Qt::Key_Escape);
     QCoreApplication::processEvents();
     EXPECT_FALSE(harness->isShown("doHInstructionsView"));
