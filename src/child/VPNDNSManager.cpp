@@ -236,6 +236,9 @@ void VPNDNSManager::startTunnel(const std::shared_ptr<TunnelProviderManager>& ma
         if (!self) return;
         self->setIsConnecting(false);
         const int status = connection->status();
+        // A tunnel that was up already reports no change, so no notification replaces the
+        // "Connecting..." above: its message is read from its status here.
+        if (status == static_cast<int>(VPNStatus::connected)) self->handleStatusChange(status);
         if (status == static_cast<int>(VPNStatus::connected) || status == static_cast<int>(VPNStatus::connecting)) {
             completion({});
         } else {

@@ -152,6 +152,23 @@ TEST_F(VPNDNSManagerTest, ATunnelThatIsDownOneSecondAfterTheStartFailsTheStartBu
     EXPECT_TRUE(restart->has_value());
 }
 
+// Starting a tunnel that is up changes nothing on the platform, so no status notification
+// follows the "Connecting..." of the start; the message must not stay beside a connected tunnel.
+TEST_F(VPNDNSManagerTest, StartingATunnelThatIsUpLeavesTheMessageOfItsStatus) {
+    ASSERT_TRUE(configure("https://dns.example/q").has_value());
+    ASSERT_TRUE(manager->isConnected());
+    std::optional<VPNDNSManager::Result> restart;
+    manager->startVPN([&](VPNDNSManager::Result r) { restart = r; });
+    loop.runPending();
+    EXPECT_EQ(manager->statusMessage(), "Connecting...");
+    loop.advance(platform::Seconds(1.1));
+    ASSERT_TRUE(restart.has_value());
+    EXPECT_TRUE(restart->has_value());
+    EXPECT_TRUE(manager->isConnected());
+    EXPECT_FALSE(manager->isConnecting());
+    EXPECT_EQ(manager->statusMessage(), "DNS Protection Active");
+}
+
 struct StatusCase {
     int status;
     bool isConnected;
