@@ -44,7 +44,7 @@ Item {
         if (focusBefore !== null && !presented) {
             // A control that went with its state while the sheet was up: the screen beneath
             // starts again from its first control.
-            const target = focusBefore.visible && focusBefore.enabled ? focusBefore : parent.nextItemInFocusChain(true)
+            const target = focusBefore.visible ? focusBefore : parent.nextItemInFocusChain(true)
             if (target !== null) target.forceActiveFocus(Qt.PopupFocusReason)
         }
         focusBefore = null
