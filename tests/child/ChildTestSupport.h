@@ -151,10 +151,10 @@ protected:
         VPNDNSManager::installShared(nullptr);
     }
 
-    // A saved configuration whose tunnel reports `status`.
-    void vpnIn(int status) {
+    // A configuration of this application saved for `endpoint`, its tunnel reporting `status`.
+    void vpnIn(int status, const QString& endpoint = QStringLiteral("https://dns.example/q/dev-1")) {
         std::optional<VPNDNSManager::Result> result;
-        manager.configure("https://dns.example/q/dev-1", [&](VPNDNSManager::Result r) { result = r; });
+        manager.configure(endpoint, [&](VPNDNSManager::Result r) { result = r; });
         loop.advance(platform::Seconds(1.5));
         ASSERT_TRUE(result && *result);
         preferences.reportStatus(saved()[0].first, status);

@@ -6,15 +6,6 @@ namespace {
 class BackgroundServiceTest : public ChildServicesTest {
 protected:
     BackgroundServiceTest() { service.setChildAppState(&state); }
-    // A configuration of this application saved before, with its tunnel in `status`.
-    void savedConfiguration(int status) {
-        std::optional<VPNDNSManager::Result> result;
-        manager.configure("https://dns.example/old", [&](VPNDNSManager::Result r) { result = r; });
-        loop.advance(platform::Seconds(1.5));
-        ASSERT_TRUE(result && *result);
-        preferences.reportStatus(saved()[0].first, status);
-        loop.runPending();
-    }
     std::size_t reloads() const {
         std::size_t count = 0;
         for (const auto& line : logs.lines()) {
@@ -43,9 +34,9 @@ TEST_P(BackgroundServiceDecisions, TheStatusCheckDecidesFromTheVPNState) {
     const DecisionCase& c = GetParam();
     enroll(state, "https://dns.example/new");
     switch (c.vpn) {
-    case VPNState::connected: savedConfiguration(3); break;
-    case VPNState::connecting: savedConfiguration(2); break;
-    case VPNState::disconnected: savedConfiguration(1); break;
+    case VPNState::connected: vpnIn(3, "https://dns.example/old"); break;
+    case VPNState::connecting: vpnIn(2, "https://dns.example/old"); break;
+    case VPNState::disconnected: vpnIn(1, "https://dns.example/old"); break;
     case VPNState::nothingNotAttempted: break;
     case VPNState::nothingAttempted: service.setHasAttemptedDNSConfig(true); break;
     }
