@@ -1,5 +1,6 @@
 pragma Singleton
 import QtQuick
+import Norvanta
 
 // Scrolls a control that takes the keyboard focus into view: every scroll view that holds it moves
 // just enough to show it with a margin. Pressable and the text fields call it; a control that

@@ -73,7 +73,7 @@ QEasingCurve Motion::springCurve(double response, double dampingFraction) {
     return curve;
 }
 
-int Motion::springDuration(qreal response, qreal dampingFraction) const {
+int Motion::springMilliseconds(double response, double dampingFraction) {
     return static_cast<int>(std::lround(springSettleTime(response, dampingFraction) * 1000.0));
 }
 

@@ -25,12 +25,15 @@ public:
     // Seconds until the spring stays within 0.1 % of its target.
     static double springSettleTime(double response, double dampingFraction);
     static QEasingCurve springCurve(double response, double dampingFraction);
+    // The animation's duration in milliseconds.
+    static int springMilliseconds(double response, double dampingFraction);
 
     Q_INVOKABLE QEasingCurve spring(qreal response, qreal dampingFraction) const {
         return springCurve(response, dampingFraction);
     }
-    // The animation's duration in milliseconds.
-    Q_INVOKABLE int springDuration(qreal response, qreal dampingFraction) const;
+    Q_INVOKABLE int springDuration(qreal response, qreal dampingFraction) const {
+        return springMilliseconds(response, dampingFraction);
+    }
 };
 
 }  // namespace norvanta::app
