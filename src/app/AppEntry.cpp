@@ -18,12 +18,27 @@ namespace norvanta::app {
 
 namespace {
 std::atomic<ChildBackgroundService*> installedBackgroundService{nullptr};
+std::atomic<ChildBackgroundService& (*)()> backgroundServiceMaker{nullptr};
+}  // namespace
+
+ChildBackgroundService* childBackgroundService() {
+    if (ChildBackgroundService* service = installedBackgroundService.load(std::memory_order_acquire)) return service;
+    // The maker hands out one shared service, so two first callers install the same one.
+    auto* const maker = backgroundServiceMaker.load(std::memory_order_acquire);
+    if (maker == nullptr) return nullptr;
+    ChildBackgroundService* service = &maker();
+    installedBackgroundService.store(service, std::memory_order_release);
+    return service;
 }
 
-ChildBackgroundService* childBackgroundService() { return installedBackgroundService.load(std::memory_order_acquire); }
-
 void installChildBackgroundService(ChildBackgroundService* service) {
+    backgroundServiceMaker.store(nullptr, std::memory_order_release);
     installedBackgroundService.store(service, std::memory_order_release);
+}
+
+void installChildBackgroundServiceMaker(ChildBackgroundService& (*maker)()) {
+    installedBackgroundService.store(nullptr, std::memory_order_release);
+    backgroundServiceMaker.store(maker, std::memory_order_release);
 }
 
 AppDelegate::AppDelegate(QObject* parent) : QObject(parent) {}
@@ -115,8 +130,9 @@ int runApplication(int& argc, char** argv, std::function<void(QQuickWindow&)> fi
     // another thread posts while the application shuts down is then never run, instead of
     // reaching a loop that no longer exists.
     platform::installMainRunLoop(new platform::QtMainRunLoop);
-    // The child device's check-in and VPN supervision, restarted by the entry on each activation.
-    installChildBackgroundService(&child::BackgroundService::shared());
+    // The child device's check-in and VPN supervision, restarted by the entry on each activation;
+    // made when a child device first asks for it.
+    installChildBackgroundServiceMaker([]() -> ChildBackgroundService& { return child::BackgroundService::shared(); });
 
     useBasicStyle();
     // The application object owns the state objects for the life of the process; it outlives the

@@ -39,5 +39,9 @@ public:
 // The installed shared service, or nullptr while the child-protection part has none.
 ChildBackgroundService* childBackgroundService();
 void installChildBackgroundService(ChildBackgroundService* service);
+// Installs what makes the shared service when it is first asked for, instead of the service: the
+// service and the VPN manager under it (which reads the saved VPN configuration) are then made
+// only on a device that uses them, not on every start.
+void installChildBackgroundServiceMaker(ChildBackgroundService& (*maker)());
 
 }  // namespace norvanta::app

@@ -123,6 +123,38 @@ TEST_F(EntryTest, NothingStartsOnAParentOrAnUnenrolledChildDevice) {
     EXPECT_TRUE(background.calls.empty());
 }
 
+// The made service, and how often it was made.
+RecordingBackgroundService madeService;
+int servicesMade = 0;
+ChildBackgroundService& makeService() {
+    ++servicesMade;
+    return madeService;
+}
+
+TEST_F(EntryTest, TheBackgroundServiceIsMadeOnlyWhenAnEnrolledChildDeviceFirstNeedsIt) {
+    installChildBackgroundServiceMaker(&makeService);
+    servicesMade = 0;
+    madeService.calls.clear();
+    for (const char* role : {"parent", "child"}) {
+        defaults.set(RoleManager::roleKey, std::string(role));
+        NorvantaApp app;
+        app.rootViewShown();
+        app.sceneBecameActive();
+    }
+    EXPECT_EQ(servicesMade, 0) << "made on a device that never runs it";
+
+    makeChildDevice(true);
+    NorvantaApp app;
+    app.rootViewShown();
+    app.sceneBecameActive();
+    app.sceneBecameActive();
+    EXPECT_EQ(servicesMade, 1);
+    std::vector<std::string> twice = startSequence;
+    twice.insert(twice.end(), startSequence.begin(), startSequence.end());
+    EXPECT_EQ(madeService.calls, twice);
+    EXPECT_EQ(childBackgroundService(), &madeService);
+}
+
 TEST_F(EntryTest, WithoutABackgroundServiceAnEnrolledChildDeviceStillStartsFine) {
     installChildBackgroundService(nullptr);
     makeChildDevice(true);
