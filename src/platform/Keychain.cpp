@@ -61,10 +61,28 @@ struct Lookup {
     std::optional<std::string> error;
 };
 
+// The attributes that name an item, as libsecret's calls with fixed arguments take them. The table
+// borrows the strings, which outlive it.
+class Attributes {
+public:
+    Attributes(const std::string& service, const std::string& account)
+        : table_(g_hash_table_new(g_str_hash, g_str_equal)) {
+        g_hash_table_insert(table_, const_cast<char*>("service"), const_cast<char*>(service.c_str()));
+        g_hash_table_insert(table_, const_cast<char*>("account"), const_cast<char*>(account.c_str()));
+    }
+    ~Attributes() { g_hash_table_unref(table_); }
+    Attributes(const Attributes&) = delete;
+    Attributes& operator=(const Attributes&) = delete;
+    GHashTable* table() const { return table_; }
+
+private:
+    GHashTable* table_;
+};
+
 Lookup lookup(GCancellable* cancellable, const std::string& service, const std::string& account) {
     GError* error = nullptr;
-    SecretValue* value = secret_password_lookup_binary_sync(schema(), cancellable, &error, "service", service.c_str(),
-                                                            "account", account.c_str(), nullptr);
+    const Attributes attributes(service, account);
+    SecretValue* value = secret_password_lookupv_binary_sync(schema(), attributes.table(), cancellable, &error);
     Lookup result;
     if (error) {
         if (value) {
@@ -85,12 +103,33 @@ Lookup lookup(GCancellable* cancellable, const std::string& service, const std::
 
 }  // namespace
 
-SecretServiceKeychain::SecretServiceKeychain() : cancellable_(g_cancellable_new()) {}
-SecretServiceKeychain::~SecretServiceKeychain() { g_object_unref(cancellable_); }
+SecretServiceKeychain::SecretServiceKeychain() = default;
+
+SecretServiceKeychain::~SecretServiceKeychain() {
+    if (GCancellable* cancellable = cancellable_.load()) {
+        g_object_unref(cancellable);
+    }
+}
 
 void SecretServiceKeychain::cancelPending() {
+    // The flag is stored before the cancellable is read, and a call (beginCall) stores the
+    // cancellable before it reads the flag: so a call either sees the flag or waits on a
+    // cancellable that is cancelled here.
     cancelled_ = true;
-    g_cancellable_cancel(cancellable_);
+    if (GCancellable* cancellable = cancellable_.load()) {
+        g_cancellable_cancel(cancellable);
+    }
+}
+
+std::optional<GCancellable*> SecretServiceKeychain::beginCall() {
+    if (cancelled_) return std::nullopt;
+    GCancellable* cancellable = cancellable_.load();
+    if (cancellable == nullptr) {
+        cancellable = g_cancellable_new();
+        cancellable_.store(cancellable);
+    }
+    if (cancelled_) return std::nullopt;
+    return cancellable;
 }
 
 bool SecretServiceKeychain::fallBack(const char* operation, const std::string& reason) {
@@ -112,9 +151,10 @@ KeychainStatus SecretServiceKeychain::add(const std::string& service, const std:
     if (backend_ == Backend::memory) {
         return memory_.add(service, account, data);
     }
-    if (cancelled_) return KeychainStatus::failure;
+    const auto cancellable = beginCall();
+    if (!cancellable) return KeychainStatus::failure;
     // An existing item is a failure, as on the platform: callers delete before they add.
-    const Lookup existing = lookup(cancellable_, service, account);
+    const Lookup existing = lookup(*cancellable, service, account);
     if (existing.error) {
         return fallBack("add", *existing.error) ? memory_.add(service, account, data) : KeychainStatus::failure;
     }
@@ -127,9 +167,9 @@ KeychainStatus SecretServiceKeychain::add(const std::string& service, const std:
                                           static_cast<gssize>(data.size()), "application/octet-stream");
     const std::string label = "Norvanta: " + service + " (" + account + ")";
     GError* error = nullptr;
-    const gboolean stored =
-        secret_password_store_binary_sync(schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), value, cancellable_,
-                                          &error, "service", service.c_str(), "account", account.c_str(), nullptr);
+    const Attributes attributes(service, account);
+    const gboolean stored = secret_password_storev_binary_sync(schema(), attributes.table(), SECRET_COLLECTION_DEFAULT,
+                                                               label.c_str(), value, *cancellable, &error);
     secret_value_unref(value);
     if (error) {
         fallBack("add", consume(error));
@@ -143,8 +183,9 @@ KeychainRead SecretServiceKeychain::copyMatching(const std::string& service, con
     if (backend_ == Backend::memory) {
         return memory_.copyMatching(service, account);
     }
-    if (cancelled_) return {KeychainStatus::failure, {}};
-    Lookup found = lookup(cancellable_, service, account);
+    const auto cancellable = beginCall();
+    if (!cancellable) return {KeychainStatus::failure, {}};
+    Lookup found = lookup(*cancellable, service, account);
     if (found.error) {
         return fallBack("copyMatching", *found.error) ? memory_.copyMatching(service, account)
                                                       : KeychainRead{KeychainStatus::failure, {}};
@@ -161,10 +202,11 @@ KeychainStatus SecretServiceKeychain::remove(const std::string& service, const s
     if (backend_ == Backend::memory) {
         return memory_.remove(service, account);
     }
-    if (cancelled_) return KeychainStatus::failure;
+    const auto cancellable = beginCall();
+    if (!cancellable) return KeychainStatus::failure;
     GError* error = nullptr;
-    const gboolean removed = secret_password_clear_sync(schema(), cancellable_, &error, "service", service.c_str(),
-                                                        "account", account.c_str(), nullptr);
+    const Attributes attributes(service, account);
+    const gboolean removed = secret_password_clearv_sync(schema(), attributes.table(), *cancellable, &error);
     if (error) {
         return fallBack("remove", consume(error)) ? memory_.remove(service, account) : KeychainStatus::failure;
     }
@@ -174,13 +216,15 @@ KeychainStatus SecretServiceKeychain::remove(const std::string& service, const s
 
 bool SecretServiceKeychain::isLive() {
     std::lock_guard lock(mutex_);
-    if (backend_ == Backend::unknown && !cancelled_) {
-        // Asking for an item that cannot exist is the cheapest question the service must answer.
-        const Lookup probe = lookup(cancellable_, "", "");
-        if (probe.error) {
-            fallBack("isLive", *probe.error);
-        } else {
-            backend_ = Backend::secretService;
+    if (backend_ == Backend::unknown) {
+        if (const auto cancellable = beginCall()) {
+            // Asking for an item that cannot exist is the cheapest question the service must answer.
+            const Lookup probe = lookup(*cancellable, "", "");
+            if (probe.error) {
+                fallBack("isLive", *probe.error);
+            } else {
+                backend_ = Backend::secretService;
+            }
         }
     }
     return backend_ == Backend::secretService;

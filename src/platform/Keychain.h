@@ -5,6 +5,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -73,9 +74,13 @@ private:
     std::mutex mutex_;
     Backend backend_ = Backend::unknown;
     MemoryKeychain memory_;
+    // Called with mutex_ held before a call to the Secret Service: the cancellable to pass, made on
+    // the first call so that a keychain nobody asks loads nothing; nothing once cancelled.
+    std::optional<_GCancellable*> beginCall();
+
     // Passed to every call to the Secret Service; cancelPending() cancels it without taking mutex_,
     // which a waiting call holds.
-    _GCancellable* cancellable_ = nullptr;
+    std::atomic<_GCancellable*> cancellable_{nullptr};
     std::atomic<bool> cancelled_{false};
 };
 
