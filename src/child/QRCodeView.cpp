@@ -1,19 +1,12 @@
-#define ZX_USE_UTF8 1
-
 #include "child/QRCodeView.h"
 
-#include <ZXing/BitMatrix.h>
-#include <ZXing/MultiFormatWriter.h>
+#include "platform/qt/CodesOnDemand.h"
 
 #include <QPainter>
-
-#include <exception>
 
 namespace norvanta::child {
 
 namespace {
-// The writer's scale of error-correction levels runs 0 to 8; for QR codes 3 and 4 are level M.
-constexpr int levelM = 4;
 // One module of quiet zone: the code sits on a white card that adds its own margin.
 constexpr int quietZoneModules = 1;
 }  // namespace
@@ -27,24 +20,21 @@ QRCodeView::QRCodeView(QQuickItem* parent) : QQuickPaintedItem(parent) {
 }
 
 std::optional<QImage> QRCodeView::generateQRCode(const QString& text) {
-    ZXing::BitMatrix matrix;
-    try {
-        matrix = ZXing::MultiFormatWriter(ZXing::BarcodeFormat::QRCode)
-                     .setEncoding(ZXing::CharacterSet::UTF8)
-                     .setEccLevel(levelM)
-                     .setMargin(quietZoneModules)
-                     .encode(text.toStdString(), 0, 0);
-    } catch (const std::exception&) {
-        return std::nullopt;  // the message does not fit a QR code at this level
-    }
-    const int modules = matrix.width();
-    if (modules <= 0 || matrix.height() != modules) return std::nullopt;
+    // Nothing to draw; an empty view (as each starts) has no need of the codes module.
+    if (text.isEmpty()) return std::nullopt;
+    const platform::codes::Codes* module = platform::codesModule();
+    if (module == nullptr) return std::nullopt;
+    const auto matrix = module->encodeQRCode(text.toStdString(), quietZoneModules);
+    if (!matrix) return std::nullopt;  // the message does not fit a QR code at level M
+    const int modules = matrix->side;
+    if (modules <= 0 || matrix->dark.size() != static_cast<std::size_t>(modules) * modules) return std::nullopt;
     QImage image(modules * pixelsPerModule, modules * pixelsPerModule, QImage::Format_Grayscale8);
     if (image.isNull()) return std::nullopt;
     for (int y = 0; y < image.height(); ++y) {
         uchar* line = image.scanLine(y);
+        const unsigned char* row = matrix->dark.data() + static_cast<std::size_t>(y / pixelsPerModule) * modules;
         for (int x = 0; x < image.width(); ++x) {
-            line[x] = matrix.get(x / pixelsPerModule, y / pixelsPerModule) ? 0 : 255;
+            line[x] = row[x / pixelsPerModule] != 0 ? 0 : 255;
         }
     }
     return image;

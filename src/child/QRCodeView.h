@@ -24,7 +24,8 @@ public:
 
     explicit QRCodeView(QQuickItem* parent = nullptr);
 
-    // The QR code of the text, or nothing when the text cannot be encoded (too long, say).
+    // The QR code of the text, or nothing when the text cannot be encoded (too long, say) or the
+    // codes module that draws it is missing.
     static std::optional<QImage> generateQRCode(const QString& text);
 
     QString text() const { return text_; }

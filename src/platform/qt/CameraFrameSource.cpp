@@ -1,26 +1,18 @@
 #include "platform/qt/CameraFrameSource.h"
 
-#include <QCamera>
-#include <QCameraDevice>
+#include "platform/qt/CodesOnDemand.h"
+
 #include <QCollator>
 #include <QDir>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QMediaCaptureSession>
-#include <QMediaDevices>
 #include <QPointer>
-#include <QVideoFrame>
-#include <QVideoSink>
 
 #include <algorithm>
 
 namespace norvanta::platform {
 
 namespace {
-
-// Decoding needs only a few pictures a second; converting every frame of a 30 Hz camera would
-// only keep the main thread busy.
-constexpr qint64 minimumFrameGapMicroseconds = 100'000;
 
 CameraFrameSourceFactory& installedFactory() {
     static CameraFrameSourceFactory factory;
@@ -33,48 +25,34 @@ VideoInputFrameSource::VideoInputFrameSource(QObject* parent) : CameraFrameSourc
 
 VideoInputFrameSource::~VideoInputFrameSource() { stop(); }
 
-bool VideoInputFrameSource::exists() { return !QMediaDevices::defaultVideoInput().isNull(); }
+bool VideoInputFrameSource::exists() {
+    const codes::Codes* module = codesModule();
+    return module != nullptr && module->hasVideoInput();
+}
 
 void VideoInputFrameSource::start() {
     if (running_) {
         return;
     }
-    const QCameraDevice device = QMediaDevices::defaultVideoInput();
-    if (device.isNull()) {
-        return;
-    }
-    if (!camera_) {
-        session_ = std::make_unique<QMediaCaptureSession>();
-        camera_ = std::make_unique<QCamera>(device);
-        sink_ = std::make_unique<QVideoSink>();
-        session_->setCamera(camera_.get());
-        session_->setVideoSink(sink_.get());
-        connect(sink_.get(), &QVideoSink::videoFrameChanged, this, &VideoInputFrameSource::onVideoFrame);
+    if (!input_) {
+        const codes::Codes* module = codesModule();
+        if (module == nullptr) {
+            return;
+        }
+        // The input goes before this object does, and with it every call of the callback.
+        input_ = module->openVideoInput([this](const QImage& frame) { emit frameAvailable(frame); });
+        if (!input_) {
+            return;
+        }
     }
     running_ = true;
-    lastFrameTime_ = -1;
-    camera_->start();
+    input_->start();
 }
 
 void VideoInputFrameSource::stop() {
     running_ = false;
-    if (camera_) {
-        camera_->stop();
-    }
-}
-
-void VideoInputFrameSource::onVideoFrame(const QVideoFrame& frame) {
-    if (!running_ || !frame.isValid()) {
-        return;
-    }
-    const qint64 time = frame.startTime();
-    if (time >= 0 && lastFrameTime_ >= 0 && time - lastFrameTime_ < minimumFrameGapMicroseconds) {
-        return;
-    }
-    lastFrameTime_ = time;
-    const QImage image = frame.toImage();
-    if (!image.isNull()) {
-        emit frameAvailable(image);
+    if (input_) {
+        input_->stop();
     }
 }
 

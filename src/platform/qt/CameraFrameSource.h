@@ -10,12 +10,11 @@
 #include <functional>
 #include <memory>
 
-class QCamera;
-class QMediaCaptureSession;
-class QVideoFrame;
-class QVideoSink;
-
 namespace norvanta::platform {
+
+namespace codes {
+class VideoInput;
+}
 
 // Where the QR scanner's pictures come from. A source delivers frames on the main thread, and
 // only between start() and stop(); both are called on the main thread and may be repeated.
@@ -32,8 +31,9 @@ signals:
     void frameAvailable(const QImage& frame);
 };
 
-// The machine's default video input, through Qt Multimedia. A camera that cannot be opened
-// delivers no frame and reports nothing: the preview simply stays empty.
+// The machine's default video input, through Qt Multimedia in the codes module (CodesOnDemand.h). A
+// camera that cannot be opened delivers no frame and reports nothing: the preview simply stays
+// empty. Without the module there is no video input.
 class VideoInputFrameSource final : public CameraFrameSource {
     Q_OBJECT
 
@@ -48,13 +48,9 @@ public:
     static bool exists();
 
 private:
-    void onVideoFrame(const QVideoFrame& frame);
-
-    std::unique_ptr<QMediaCaptureSession> session_;
-    std::unique_ptr<QCamera> camera_;
-    std::unique_ptr<QVideoSink> sink_;
+    // Opened on the first start, with the machine's default input of that moment.
+    std::unique_ptr<codes::VideoInput> input_;
     bool running_ = false;
-    qint64 lastFrameTime_ = -1;  // microseconds, of the last frame passed on
 };
 
 // The stand-in for a camera on a machine without one: the image file named by the setting, or
