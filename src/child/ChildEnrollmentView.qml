@@ -83,14 +83,13 @@ FocusScope {
                             offsetY: Theme.enrollmentCardShadowY
                             cornerRadius: Theme.childDeviceLogoSize / 2
                         }
-                        Image {
+                        VectorImage {
                             id: logo
                             anchors.centerIn: parent
                             width: Theme.childDeviceLogoSize
                             height: Theme.childDeviceLogoSize
                             source: "NorvantaLogo.svg"
-                            sourceSize: Qt.size(2 * Theme.childDeviceLogoSize, 2 * Theme.childDeviceLogoSize)
-                            fillMode: Image.PreserveAspectCrop
+                            crop: true
                             Accessible.role: Accessible.Graphic
                             Accessible.name: "Norvanta"
                         }

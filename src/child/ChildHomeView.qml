@@ -102,12 +102,10 @@ FocusScope {
                             offsetY: Theme.buttonShadowY
                             cornerRadius: Theme.homeLogoSize / 2
                         }
-                        Image {
+                        VectorImage {
                             id: homeLogo
                             anchors.fill: parent
                             source: "NorvantaLogo.svg"
-                            sourceSize: Qt.size(2 * Theme.homeLogoSize, 2 * Theme.homeLogoSize)
-                            fillMode: Image.PreserveAspectFit
                             Accessible.role: Accessible.Graphic
                             Accessible.name: "Norvanta"
                         }

@@ -76,14 +76,12 @@ FocusScope {
                             cornerRadius: Theme.logoSize / 2
                         }
                         // The logo's artwork is round, so it needs no clipping to its circle.
-                        Image {
+                        VectorImage {
                             id: logo
                             objectName: "logo"
                             anchors.fill: parent
                             source: "NorvantaLogo.svg"
-                            sourceSize: Qt.size(2 * Theme.logoSize, 2 * Theme.logoSize)
-                            fillMode: Image.PreserveAspectCrop
-                            smooth: true
+                            crop: true
                         }
                     }
 

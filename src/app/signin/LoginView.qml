@@ -77,14 +77,12 @@ FocusScope {
                             cornerRadius: Theme.logoSize / 2
                         }
                         // The artwork is round, so it is its own circle.
-                        Image {
+                        VectorImage {
                             id: logo
                             objectName: "loginLogo"
                             anchors.fill: parent
                             source: "NorvantaLogo.svg"
-                            sourceSize: Qt.size(2 * Theme.logoSize, 2 * Theme.logoSize)
-                            fillMode: Image.PreserveAspectCrop
-                            smooth: true
+                            crop: true
                         }
                     }
 

@@ -1,9 +1,12 @@
 // The shared pieces offscreen: what each draws for its inputs.
 
 #include "app/QmlModule.h"
+#include "app/ui/VectorImage.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QImage>
+#include <QPainter>
 #include <QQuickItem>
 
 #include <gtest/gtest.h>
@@ -71,6 +74,48 @@ TEST_F(SharedPiecesTest, ASymbolDrawsItsGlyphFromTheIconFont) {
     EXPECT_EQ(icon->property("text").toString(), QString(QChar(0xe897)));
     // The bundled font under its own name, so that no system copy of the icon font stands in for it.
     EXPECT_EQ(icon->property("font").value<QFont>().family(), QStringLiteral("Norvanta Symbols"));
+}
+
+TEST_F(SharedPiecesTest, AVectorPictureIsReadFromTheModuleAndAMissingOneDrawsNothing) {
+    auto logo = make("VectorImage { width: 100; height: 100; source: \"NorvantaLogo.svg\" }");
+    ASSERT_TRUE(logo);
+    EXPECT_TRUE(logo->property("ready").toBool());
+
+    // Drawn: the round logo covers the centre of the item and leaves its corners clear.
+    QImage canvas(100, 100, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    {
+        QPainter painter(&canvas);
+        static_cast<VectorImage*>(logo.get())->paint(&painter);
+    }
+    EXPECT_EQ(qAlpha(canvas.pixel(50, 50)), 255);
+    EXPECT_EQ(qAlpha(canvas.pixel(1, 1)), 0);
+
+    auto missing = make("VectorImage { width: 100; height: 100; source: \"NoSuchPicture.svg\" }");
+    ASSERT_TRUE(missing);
+    EXPECT_FALSE(missing->property("ready").toBool());
+}
+
+struct PlacementCase {
+    QSizeF picture, item;
+    bool crop;
+    QRectF expected;
+};
+
+TEST(VectorImagePlacement, FitsWholeOrCoversCentred) {
+    const PlacementCase cases[] = {
+        {{100, 100}, {50, 50}, false, {0, 0, 50, 50}},
+        {{200, 100}, {100, 100}, false, {0, 25, 100, 50}},   // wide picture, whole: bands above and below
+        {{200, 100}, {100, 100}, true, {-50, 0, 200, 100}},  // wide picture, covering: sides cut off
+        {{100, 200}, {100, 100}, true, {0, -50, 100, 200}},  // tall picture, covering: top and bottom cut off
+        {{100, 200}, {100, 100}, false, {25, 0, 50, 100}},
+        {{0, 0}, {100, 100}, true, {}},  // an empty picture goes nowhere
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(VectorImage::placement(c.picture, c.item, c.crop), c.expected)
+            << c.picture.width() << "x" << c.picture.height() << " in " << c.item.width() << "x" << c.item.height()
+            << (c.crop ? " cropped" : " whole");
+    }
 }
 
 }  // namespace
