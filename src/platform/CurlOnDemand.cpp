@@ -10,10 +10,9 @@
 // Should the library be missing, every call fails the way libcurl reports a failure (an error
 // code, a null handle), and one log line says why.
 
-#include "platform/Log.h"
+#include "platform/LibraryOnDemand.h"
 
 #include <curl/curl.h>
-#include <dlfcn.h>
 
 #include <cstdarg>
 #include <mutex>
@@ -58,28 +57,15 @@ struct Library {
     bool loaded = false;
 };
 
-// Opened once, by whichever thread calls first, and never closed: handles and callbacks of the
-// library live until the process ends.
+// Opened once, by whichever thread calls first.
 const Library& library() {
     static const Library instance = [] {
+        norvanta::platform::LibraryOnDemand opened(libraryName, "Network", "libcurl");
         Library l;
-        void* handle = ::dlopen(libraryName, RTLD_NOW | RTLD_LOCAL);
-        if (handle == nullptr) {
-            const char* reason = ::dlerror();
-            norvanta::platform::log(
-                "Network", std::string("libcurl could not be loaded: ") + (reason != nullptr ? reason : libraryName));
-            return l;
-        }
-        bool complete = true;
-#define NORVANTA_CURL_RESOLVE(name, result, parameters)                      \
-    l.name = reinterpret_cast<result(*) parameters>(::dlsym(handle, #name)); \
-    complete = complete && l.name != nullptr;
+#define NORVANTA_CURL_RESOLVE(name, result, parameters) opened.resolve(l.name, #name);
         NORVANTA_CURL_CALLS(NORVANTA_CURL_RESOLVE)
 #undef NORVANTA_CURL_RESOLVE
-        if (!complete) {
-            norvanta::platform::log("Network", std::string("libcurl lacks a call the client uses: ") + libraryName);
-            return Library{};
-        }
+        if (!opened.complete("client")) return Library{};
         l.loaded = true;
         return l;
     }();

@@ -15,9 +15,8 @@
 // Should the library be missing, every call fails the way libsecret reports a failure (a GError
 // that says the library could not be loaded, a null value), and one log line says why.
 
-#include "platform/Log.h"
+#include "platform/LibraryOnDemand.h"
 
-#include <dlfcn.h>
 #include <libsecret/secret.h>
 
 #include <string>
@@ -61,31 +60,17 @@ struct Library {
     bool loaded = false;
 };
 
-// Opened once, by whichever thread calls first, and never closed: GLib's threads and the objects
-// of the library live until the process ends.
+// Opened once, by whichever thread calls first.
 const Library& library() {
     static const Library instance = [] {
+        norvanta::platform::LibraryOnDemand opened(libraryName, "Keychain", "libsecret");
         Library l;
-        void* handle = ::dlopen(libraryName, RTLD_NOW | RTLD_LOCAL);
-        if (handle == nullptr) {
-            const char* reason = ::dlerror();
-            norvanta::platform::log("Keychain", std::string("libsecret could not be loaded: ") +
-                                                    (reason != nullptr ? reason : libraryName));
-            return l;
-        }
         // Looked up through the handle, the names of GIO and GObject resolve in the libraries that
         // libsecret itself depends on.
-        bool complete = true;
-#define NORVANTA_SECRET_RESOLVE(name, result, parameters, arguments, failure) \
-    l.name = reinterpret_cast<result(*) parameters>(::dlsym(handle, #name));  \
-    complete = complete && l.name != nullptr;
+#define NORVANTA_SECRET_RESOLVE(name, result, parameters, arguments, failure) opened.resolve(l.name, #name);
         NORVANTA_SECRET_CALLS(NORVANTA_SECRET_RESOLVE)
 #undef NORVANTA_SECRET_RESOLVE
-        if (!complete) {
-            norvanta::platform::log("Keychain",
-                                    std::string("libsecret lacks a call the keychain uses: ") + libraryName);
-            return Library{};
-        }
+        if (!opened.complete("keychain")) return Library{};
         l.loaded = true;
         return l;
     }();
