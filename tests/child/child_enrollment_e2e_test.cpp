@@ -60,12 +60,7 @@ TEST_F(ChildEnrollmentEndToEnd, AParentCompletesTheEnrolmentAndTheChildProtectsI
     const std::string code = ui.text("enrollmentCodeText").toStdString();
     ASSERT_FALSE(code.empty());
 
-    const auto account = ask("POST", "/api/v1/auth/register",
-                             {{"email", "pat@example.com"},
-                              {"password", "Harbour-Lights-7"},
-                              {"phone", "0412345678"},
-                              {"name", "Pat Lee"},
-                              {"region", "australia"}});
+    const auto account = registerParent();
     ASSERT_TRUE(account.contains("token"));
     const auto completed =
         ask("POST", "/api/v1/enrollment/complete", {{"enrollment_code", code}, {"device_name", "Sam's tablet"}},

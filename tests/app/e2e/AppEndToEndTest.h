@@ -101,6 +101,17 @@ protected:
         return nlohmann::json::parse(reply.body, nullptr, false);
     }
 
+    // A parent account made at the stand-in, as the parent's own device would make it: its answer
+    // (with the session token).
+    nlohmann::json registerParent() {
+        return ask("POST", "/api/v1/auth/register",
+                   {{"email", "pat@example.com"},
+                    {"password", "Harbour-Lights-7"},
+                    {"phone", "0412345678"},
+                    {"name", "Pat Lee"},
+                    {"region", "australia"}});
+    }
+
     platform::MemoryKeychain keychain;
     platform::MemoryDefaultsStore defaults;
     platform::TestRunLoop loop;

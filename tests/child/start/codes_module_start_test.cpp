@@ -69,12 +69,7 @@ TEST_F(CodesModuleAtStart, TheRoleChoiceOfANewDeviceLeavesItOut) {
 }
 
 TEST_F(CodesModuleAtStart, TheDashboardOfASignedInParentLeavesItOut) {
-    const auto account = ask("POST", "/api/v1/auth/register",
-                             {{"email", "pat@example.com"},
-                              {"password", "Harbour-Lights-7"},
-                              {"phone", "0412345678"},
-                              {"name", "Pat Lee"},
-                              {"region", "australia"}});
+    const auto account = registerParent();
     ASSERT_TRUE(account.contains("token"));
     defaults.set(RoleManager::roleKey, std::string("parent"));
     defaults.set(RoleManager::regionKey, std::string("australia"));
