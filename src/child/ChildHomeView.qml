@@ -396,31 +396,37 @@ FocusScope {
     }
 
     SheetPresenter {
+        id: childSettingsSheet
         objectName: "childSettingsSheet"
         presented: view.showSettings
         animated: root.animated
         returnFocusTo: settingsButton
         onDismissRequested: view.showSettings = false
-        sheet: Component {
-            ChildSettingsView {
-                childAppState: root.childAppState
-                animated: root.animated
-                onDismissed: view.showSettings = false
-            }
-        }
+        sheetFile: "ChildSettingsView.qml"
+        sheetProperties: ({
+            childAppState: Qt.binding(() => root.childAppState),
+            animated: Qt.binding(() => root.animated)
+        })
+    }
+    Connections {
+        target: childSettingsSheet.sheetItem
+        function onDismissed() { view.showSettings = false }
     }
 
     SheetPresenter {
+        id: doHInstructionsSheet
         objectName: "doHInstructionsSheet"
         presented: view.showDoHInstructions
         animated: root.animated
         onDismissRequested: view.showDoHInstructions = false
-        sheet: Component {
-            DoHInstructionsView {
-                childAppState: root.childAppState
-                onDismissed: view.showDoHInstructions = false
-            }
-        }
+        sheetFile: "DoHInstructionsView.qml"
+        sheetProperties: ({
+            childAppState: Qt.binding(() => root.childAppState)
+        })
+    }
+    Connections {
+        target: doHInstructionsSheet.sheetItem
+        function onDismissed() { view.showDoHInstructions = false }
     }
 
     Component.onCompleted: view.appeared()

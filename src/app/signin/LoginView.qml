@@ -274,34 +274,40 @@ FocusScope {
     }
 
     SheetPresenter {
+        id: registerSheet
         objectName: "registerSheet"
         presented: view.showRegister
         animated: root.animated
         returnFocusTo: signUpButton
         onDismissRequested: view.showRegister = false
-        sheet: Component {
-            RegisterView {
-                authState: root.authState
-                roleManager: root.roleManager
-                animated: root.animated
-                onDismissed: view.showRegister = false
-            }
-        }
+        sheetFile: "RegisterView.qml"
+        sheetProperties: ({
+            authState: Qt.binding(() => root.authState),
+            roleManager: Qt.binding(() => root.roleManager),
+            animated: Qt.binding(() => root.animated)
+        })
+    }
+    Connections {
+        target: registerSheet.sheetItem
+        function onDismissed() { view.showRegister = false }
     }
 
     SheetPresenter {
+        id: joinFamilySheet
         objectName: "joinFamilySheet"
         presented: view.showJoinFamily
         animated: root.animated
         returnFocusTo: joinFamilyButton
         onDismissRequested: view.showJoinFamily = false
-        sheet: Component {
-            JoinFamilyView {
-                authState: root.authState
-                animated: root.animated
-                onDismissed: view.showJoinFamily = false
-            }
-        }
+        sheetFile: "JoinFamilyView.qml"
+        sheetProperties: ({
+            authState: Qt.binding(() => root.authState),
+            animated: Qt.binding(() => root.animated)
+        })
+    }
+    Connections {
+        target: joinFamilySheet.sheetItem
+        function onDismissed() { view.showJoinFamily = false }
     }
 
     AlertBox {

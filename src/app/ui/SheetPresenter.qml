@@ -13,10 +13,16 @@ import Norvanta
 // when that control has gone meanwhile, to the first control of the screen beneath.
 // The screen beneath must not take Tab while a sheet is up: bind its content's `enabled` to
 // `!presented` of its presenters.
+//
+// A sheet named by file (`sheetFile`, with `sheetProperties` as a Loader's setSource takes them)
+// instead of given as `sheet` has its types loaded when it is first presented rather than with the
+// screen that holds the presenter; the screen connects to its signals through `sheetItem`.
 Item {
     id: root
     property bool presented: false
     property Component sheet
+    property string sheetFile
+    property var sheetProperties: ({})
     property bool animated: true
     property real maxWidth: Theme.contentMaxWidth
     property Item returnFocusTo: null
@@ -83,6 +89,7 @@ Item {
             focus: true
             active: root.presented || root.moving
             sourceComponent: root.sheet
+            Component.onCompleted: if (root.sheetFile !== "") setSource(root.sheetFile, root.sheetProperties)
         }
 
         // Dragging the sheet down (where nothing else takes the touch) closes it.

@@ -225,80 +225,92 @@ FocusScope {
     }
 
     // ---- Sheets ----
+    // Named by file: each one's types load when it is first opened, not with the dashboard.
     SheetPresenter {
+        id: settingsSheet
         presented: view.showSettings
         animated: root.animated
         returnFocusTo: accountButton
         onDismissRequested: view.showSettings = false
-        sheet: Component {
-            SettingsView {
-                authState: root.authState
-                appearanceManager: root.appearanceManager
-                animated: root.animated
-                onCloseRequested: view.showSettings = false
-            }
-        }
+        sheetFile: "SettingsView.qml"
+        sheetProperties: ({
+            authState: Qt.binding(() => root.authState),
+            appearanceManager: Qt.binding(() => root.appearanceManager),
+            animated: Qt.binding(() => root.animated)
+        })
+    }
+    Connections {
+        target: settingsSheet.sheetItem
+        function onCloseRequested() { view.showSettings = false }
     }
     SheetPresenter {
+        id: addDeviceSheet
         presented: view.showAddDevice
         animated: root.animated
         onDismissRequested: view.showAddDevice = false
-        sheet: Component {
-            AddDeviceSheet {
-                childId: view.childForNewDevice.id || ""
-                childName: view.childForNewDevice.name || ""
-                authState: root.authState
-                animated: root.animated
-                onCloseRequested: view.showAddDevice = false
-                onCompleted: view.addDeviceFinished()
-            }
-        }
+        sheetFile: "AddDeviceSheet.qml"
+        sheetProperties: ({
+            childId: Qt.binding(() => view.childForNewDevice.id || ""),
+            childName: Qt.binding(() => view.childForNewDevice.name || ""),
+            authState: Qt.binding(() => root.authState),
+            animated: Qt.binding(() => root.animated)
+        })
+    }
+    Connections {
+        target: addDeviceSheet.sheetItem
+        function onCloseRequested() { view.showAddDevice = false }
+        function onCompleted() { view.addDeviceFinished() }
     }
     SheetPresenter {
+        id: addChildSheet
         presented: view.showAddChild
         animated: root.animated
         onDismissRequested: view.addChildClosed()
-        sheet: Component {
-            AddChildView {
-                animated: root.animated
-                onCloseRequested: view.addChildClosed()
-            }
-        }
+        sheetFile: "AddChildView.qml"
+        sheetProperties: ({ animated: Qt.binding(() => root.animated) })
+    }
+    Connections {
+        target: addChildSheet.sheetItem
+        function onCloseRequested() { view.addChildClosed() }
     }
     SheetPresenter {
+        id: childDetailSheet
         presented: Object.keys(view.selectedChild).length > 0
         animated: root.animated
         onDismissRequested: view.clearSelectedChild()
-        sheet: Component {
-            ChildDetailView {
-                dashboard: view
-                animated: root.animated
-                onCloseRequested: view.clearSelectedChild()
-            }
-        }
+        sheetFile: "ChildDetailView.qml"
+        sheetProperties: ({ dashboard: view, animated: Qt.binding(() => root.animated) })
+    }
+    Connections {
+        target: childDetailSheet.sheetItem
+        function onCloseRequested() { view.clearSelectedChild() }
     }
     SheetPresenter {
+        id: homeNetworkSheet
         presented: view.showHomeNetwork
         animated: root.animated
         onDismissRequested: view.showHomeNetwork = false
-        sheet: Component {
-            HomeNetworkView {
-                animated: root.animated
-                onCloseRequested: view.showHomeNetwork = false
-            }
-        }
+        sheetFile: "HomeNetworkView.qml"
+        sheetProperties: ({ animated: Qt.binding(() => root.animated) })
+    }
+    Connections {
+        target: homeNetworkSheet.sheetItem
+        function onCloseRequested() { view.showHomeNetwork = false }
     }
     SheetPresenter {
+        id: familyMembersSheet
         presented: view.showFamilyMembers
         animated: root.animated
         onDismissRequested: view.showFamilyMembers = false
-        sheet: Component {
-            FamilyMembersView {
-                authState: root.authState
-                animated: root.animated
-                onCloseRequested: view.showFamilyMembers = false
-            }
-        }
+        sheetFile: "FamilyMembersView.qml"
+        sheetProperties: ({
+            authState: Qt.binding(() => root.authState),
+            animated: Qt.binding(() => root.animated)
+        })
+    }
+    Connections {
+        target: familyMembersSheet.sheetItem
+        function onCloseRequested() { view.showFamilyMembers = false }
     }
 
     AlertBox {

@@ -75,6 +75,41 @@ TEST_F(DashboardScreensTest, ScanningAChildsCodeEnrolsTheDeviceAndReloadsTheList
     EXPECT_EQ(ui.text("childCard_c-1/deviceLabel"), "Mia's iPad");
 }
 
+// Each sheet of the dashboard: the taps that open it, and its own button that closes it again.
+struct DashboardSheet {
+    std::vector<const char*> opening;
+    const char* sheet;
+    const char* closing;
+};
+
+TEST_F(DashboardScreensTest, EverySheetOpensWithItsStateAndClosesFromItsOwnButton) {
+    const DashboardSheet sheets[] = {
+        {{"accountMenuButton", "menuSettings"}, "settingsView", "settingsView/sheetTrailingButton"},
+        {{"accountMenuButton", "menuFamilyMembers"}, "familyMembersView", "familyMembersView/sheetLeadingButton"},
+        {{"accountMenuButton", "menuHomeNetwork"}, "homeNetworkView", "homeNetworkView/sheetTrailingButton"},
+        {{"barAddChildButton"}, "addChildView", "addChildView/sheetLeadingButton"},
+        {{"childCard_c-1/childArea"}, "childDetailView", "childDetailView/sheetLeadingButton"},
+        {{"childCard_c-1/addDeviceTile"}, "addDeviceSheet", "addDeviceSheet/sheetTrailingButton"},
+    };
+    // Closing some of them reloads the list.
+    for (int load = 0; load < 8; ++load) service.on("GET", childrenPath, json(200, oneChild));
+    ASSERT_TRUE(showDashboard());
+    for (const auto& s : sheets) {
+        SCOPED_TRACE(s.sheet);
+        ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-1"); }));
+        for (const char* name : s.opening) ui.tap(name);
+        ASSERT_TRUE(runUntil([&] { return ui.isShown(s.sheet); }));
+        ASSERT_TRUE(ui.isShown(s.closing));
+        ui.tap(s.closing);
+        ASSERT_TRUE(runUntil([&] { return !ui.isShown(s.sheet); })) << "its own button left it open";
+    }
+    // The sheets had the dashboard's state: the add-device sheet was for the child it was opened on.
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-1"); }));
+    ui.tap("childCard_c-1/addDeviceTile");
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("addDeviceSheet"); }));
+    EXPECT_EQ(ui.text("addDeviceTitle"), "Add Device for Mia");
+}
+
 TEST_F(DashboardScreensTest, LogoutFromTheAccountMenuEndsTheSession) {
     ASSERT_TRUE(askToLogOut());
     ui.tap("cancelConfirmationButton");
