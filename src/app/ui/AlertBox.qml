@@ -13,7 +13,9 @@ import Norvanta
 //                onAccepted: view.logout(); onCancelled: view.showLogoutConfirmation = false }
 // While shown it holds the keyboard focus, on "OK" or else on the cancelling answer (Tab moves
 // between the answers; Enter, Return and Space press the focused one; Escape cancels, or accepts a
-// lone "OK"), and gives the focus back to `returnFocusTo`, or else to where it was, once it closes.
+// lone "OK"), and gives the focus back to `returnFocusTo`, or else to where it was, once it closes
+// (FocusReturn: unless a sheet opened meanwhile took it; the screen's first control stands in for
+// a control the answer removed).
 // Declare it last in a screen, and keep the screen beneath from taking Tab while it is shown (bind
 // the content's `enabled` to `!shown`). The box is "alertBox", its texts "alertTitle" and
 // "alertMessage"; the buttons are "alertOkButton" alone, else "confirmButton" and
@@ -53,7 +55,7 @@ Item {
         }
     }
     function restoreFocus() {
-        if (focusBefore !== null && !shown) focusBefore.forceActiveFocus(Qt.PopupFocusReason)
+        if (!shown) FocusReturn.giveBack(root, focusBefore, root.parent, Window.activeFocusItem)
         focusBefore = null
     }
     Keys.onEscapePressed: if (root.shown) root.asksQuestion ? root.cancelled() : root.accepted()

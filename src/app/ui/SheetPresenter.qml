@@ -9,8 +9,8 @@ import Norvanta
 //
 // Keyboard: the sheet's root should be a FocusScope with `focus: true` and give `focus: true` to
 // its first field; it then has the focus as soon as it opens. When the sheet goes, the focus
-// returns to `returnFocusTo` (the control that opened it), or else to whatever had it before;
-// when that control has gone meanwhile, to the first control of the screen beneath.
+// returns to `returnFocusTo` (the control that opened it), or else to whatever had it before
+// (FocusReturn tells the exceptions).
 // The screen beneath must not take Tab while a sheet is up: bind its content's `enabled` to
 // `!presented` of its presenters.
 //
@@ -47,12 +47,7 @@ Item {
         }
     }
     function restoreFocus() {
-        if (focusBefore !== null && !presented) {
-            // A control that went with its state while the sheet was up: the screen beneath
-            // starts again from its first control.
-            const target = focusBefore.visible ? focusBefore : parent.nextItemInFocusChain(true)
-            if (target !== null) target.forceActiveFocus(Qt.PopupFocusReason)
-        }
+        if (!presented) FocusReturn.giveBack(root, focusBefore, root.parent, Window.activeFocusItem)
         focusBefore = null
     }
     Keys.onEscapePressed: if (root.presented) root.dismissRequested()

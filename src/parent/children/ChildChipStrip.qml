@@ -20,14 +20,18 @@ Rectangle {
     radius: Theme.stripRadius
     color: Theme.cardSurface
 
+    // The padding lies inside the scrolled area, so that a chip's focus ring, drawn just outside
+    // the chip, is not cut off by the clip.
     Flickable {
+        objectName: "chipScroller"
         anchors.fill: parent
-        anchors.margins: Theme.stripPadding
-        contentWidth: row.implicitWidth
+        contentWidth: row.implicitWidth + 2 * Theme.stripPadding
         interactive: contentWidth > width
         clip: true
         RowLayout {
             id: row
+            x: Theme.stripPadding
+            y: Theme.stripPadding
             spacing: root.chipSpacing
             Repeater {
                 model: root.titles

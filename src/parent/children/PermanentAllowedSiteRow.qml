@@ -96,5 +96,6 @@ Item {
             onActiveChanged: if (!active) controller.touchEnded(last.x, last.y)
         }
     }
-    FocusRing { target: root }
+    // Inside the row, which clips everything beyond its edges (the card slides out of it).
+    FocusRing { target: root; gap: -Theme.focusRingGap }
 }

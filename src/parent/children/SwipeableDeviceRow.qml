@@ -51,7 +51,12 @@ Item {
             enabled: controller.isSwiped
             accessibleName: "Unlink " + root.name
             focusRadius: Theme.childDetailRowRadius
-            onClicked: controller.unlinkFromStrip()
+            // The strip hides as the row closes: the row itself holds the focus while the
+            // question is asked, so that the focus comes back to it.
+            onClicked: {
+                root.forceActiveFocus(Qt.OtherFocusReason)
+                controller.unlinkFromStrip()
+            }
             ColumnLayout {
                 anchors.centerIn: parent
                 spacing: 0

@@ -18,6 +18,8 @@ Pressable {
     accessibleName: name + ", " + platformName
     Accessible.description: "Press to link, Delete to remove from the family"
     clip: true
+    // Inside the row, which clips everything beyond its edges (the card slides out of it).
+    focusGap: -Theme.focusRingGap
     Keys.onDeletePressed: root.deleteRequested()
 
     SwipeRowController { id: controller; kind: SwipeRowController.PermanentAllowedSite; onActionRequested: root.deleteRequested() }

@@ -4,11 +4,13 @@ import Norvanta
 
 // The dashboard's account menu, dropped from the bar's leading edge: Settings, Family Members,
 // Home Network, the theme entry (naming the current mode) and, after a divider, Logout. A tap
-// outside or Escape closes it; Tab moves through its entries.
+// outside or Escape closes it; Tab moves through its entries. Closed, it hands the focus back to
+// `returnFocusTo` (the button that opened it), unless a sheet its entry opened has taken it.
 FocusScope {
     id: root
     property bool shown: false
     property bool animated: true
+    property Item returnFocusTo: null
     property string themeTitle
     property string themeSymbol
     signal closeRequested()
@@ -23,7 +25,14 @@ FocusScope {
     visible: opacity > 0
     opacity: shown ? 1 : 0
     Behavior on opacity { enabled: root.animated; NumberAnimation { duration: Theme.alertDuration } }
-    onShownChanged: if (shown) firstEntry.forceActiveFocus(Qt.PopupFocusReason)
+    onShownChanged: {
+        if (shown) firstEntry.forceActiveFocus(Qt.PopupFocusReason)
+        // Later: the screen beneath turns enabled again by its own binding first.
+        else Qt.callLater(giveFocusBack)
+    }
+    function giveFocusBack() {
+        if (!shown) FocusReturn.giveBack(root, returnFocusTo, root.parent, Window.activeFocusItem)
+    }
     Keys.onEscapePressed: root.closeRequested()
 
     MouseArea { anchors.fill: parent; enabled: root.shown; onClicked: root.closeRequested() }

@@ -349,6 +349,14 @@ void DeviceListView::setIsBackgroundRefreshing(bool value) {
 void DeviceListView::setChildren(std::vector<records::ChildProfileWithDevices> children) {
     const bool wasEmpty = children_.empty();
     children_ = std::move(children);
+    std::vector<std::string> ids;
+    for (const auto& child : children_) ids.push_back(child.id);
+    const auto keys = KeyedListModel::uniqueKeys(ids);
+    std::vector<KeyedRow> rows;
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        rows.push_back(KeyedRow{keys[i], {ChildDashboardCard::content(children_[i])}});
+    }
+    childCardRows_.replace(std::move(rows));
     emit childrenChanged();
     if (wasEmpty != children_.empty()) {
         emit contentChanged();

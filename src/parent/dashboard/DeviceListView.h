@@ -2,6 +2,7 @@
 
 #include "app/AppearanceManager.h"
 #include "app/AuthState.h"
+#include "parent/children/KeyedListModel.h"
 #include "platform/Clock.h"
 #include "platform/Dispatch.h"
 #include "records/ChildrenRecords.h"
@@ -36,6 +37,9 @@ class DeviceListView : public QObject {
     Q_PROPERTY(ScenePhase scenePhase READ scenePhase WRITE setScenePhase NOTIFY scenePhaseChanged)
     // One map per child, in the service's order (see ChildDashboardCard::content).
     Q_PROPERTY(QVariantList childCards READ childCards NOTIFY childrenChanged)
+    // The same maps as rows keyed by the child's id (role "childCard"), for the list: a refresh updates
+    // a child's card in place, so a card that has the keyboard focus keeps it.
+    Q_PROPERTY(norvanta::parent::KeyedListModel* childCardRows READ childCardRows CONSTANT)
     Q_PROPERTY(Content content READ content NOTIFY contentChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(bool cardsAppeared READ cardsAppeared NOTIFY cardsAppearedChanged)
@@ -85,6 +89,7 @@ public:
 
     const std::vector<records::ChildProfileWithDevices>& children() const { return children_; }
     QVariantList childCards() const;
+    KeyedListModel* childCardRows() { return &childCardRows_; }
     Content content() const;
     bool isLoading() const { return isLoading_; }
     bool cardsAppeared() const { return cardsAppeared_; }
@@ -186,6 +191,7 @@ private:
     ScenePhase scenePhase_ = ScenePhase::Active;
     bool isShown_ = false;
     std::vector<records::ChildProfileWithDevices> children_;
+    KeyedListModel childCardRows_{{"childCard"}};
     bool isLoading_ = true;
     bool showAddChild_ = false;
     std::optional<records::ChildProfileWithDevices> selectedChild_;

@@ -174,16 +174,18 @@ FocusScope {
                             Layout.topMargin: Theme.cardGap
                             onClicked: view.showHomeNetwork = true
                         }
+                        // Keyed by the child: a refresh updates the cards in place and keeps the
+                        // keyboard focus where it was.
                         Repeater {
-                            model: view.childCards
+                            model: view.childCardRows
                             ChildDashboardCard {
                                 id: card
-                                required property var modelData
+                                required property var childCard
                                 required property int index
-                                objectName: "childCard_" + modelData.id
+                                objectName: "childCard_" + childCard.id
                                 Layout.fillWidth: true
                                 Layout.topMargin: Theme.cardGap
-                                child: modelData
+                                child: childCard
                                 opacity: view.cardsAppeared ? 1 : 0
                                 transform: Translate {
                                     y: view.cardsAppeared ? 0 : Theme.cardFadeOffset
@@ -214,6 +216,7 @@ FocusScope {
         objectName: "accountMenu"
         shown: root.menuOpen
         animated: root.animated
+        returnFocusTo: accountButton
         themeTitle: view.themeTitle
         themeSymbol: view.themeSymbol
         onCloseRequested: root.menuOpen = false

@@ -54,11 +54,14 @@ FocusScope {
                 width: scroller.width
                 implicitHeight: view.showsInstructionsPage ? instructions.implicitHeight : form.implicitHeight
 
+                // The form's button that brought the page is gone with the form: the page's
+                // first control takes the focus.
                 ManualSetupInstructions {
                     id: instructions
                     width: parent.width
                     visible: view.showsInstructionsPage
                     content: view.instructions
+                    onVisibleChanged: if (visible) takeFocus()
                 }
 
                 ColumnLayout {

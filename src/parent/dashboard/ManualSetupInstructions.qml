@@ -10,6 +10,8 @@ ColumnLayout {
     // ManualEnrollmentViewModel.instructions.
     property var content: ({})
     spacing: Theme.sectionSpacing
+    // Gives the keyboard focus to the page's first control.
+    function takeFocus() { copyButton.forceActiveFocus(Qt.OtherFocusReason) }
 
     ColumnLayout {
         Layout.fillWidth: true
@@ -86,6 +88,7 @@ ColumnLayout {
                         }
                     }
                     LinkButton {
+                        id: copyButton
                         objectName: "copyIPAddressButton"
                         symbol: "doc.on.doc"
                         text: "Copy IP Address"

@@ -143,6 +143,7 @@ FocusScope {
                     SectionHeader { text: "Account" }
                     Group {
                         Row {
+                            id: deleteAccountRow
                             objectName: "deleteAccountRow"
                             symbol: "trash.fill"
                             text: "Delete Account"
@@ -171,6 +172,8 @@ FocusScope {
     SheetPresenter {
         presented: view.showDeleteAccountPassword
         animated: root.animated
+        // Opened by the question that "Delete Account" asked.
+        returnFocusTo: deleteAccountRow
         // Dragging the sheet away keeps the typed password; "Cancel" forgets it.
         onDismissRequested: view.showDeleteAccountPassword = false
         sheet: Component {

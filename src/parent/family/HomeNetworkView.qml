@@ -317,6 +317,7 @@ FocusScope {
                                     color: Theme.secondaryText
                                 }
                                 Pressable {
+                                    id: setupInstructionsLink
                                     objectName: "setupInstructionsLink"
                                     Layout.fillWidth: true
                                     implicitHeight: linkRow.implicitHeight + 2 * Theme.standardPadding
@@ -397,7 +398,14 @@ FocusScope {
         anchors.fill: parent
         visible: false
         z: 100
-        onVisibleChanged: if (visible) backButton.forceActiveFocus()
+        onVisibleChanged: {
+            if (visible) backButton.forceActiveFocus()
+            // Later: the screen beneath turns enabled again by its own binding first.
+            else Qt.callLater(giveFocusBack)
+        }
+        function giveFocusBack() {
+            if (!visible) FocusReturn.giveBack(instructions, setupInstructionsLink, root, Window.activeFocusItem)
+        }
         Rectangle { anchors.fill: parent; color: root.insetColor }
         ColumnLayout {
             anchors.fill: parent

@@ -1,8 +1,9 @@
 // The child detail screen's QML wired to its object: the swipe rows' actions reached from the
 // keyboard (the same actions, the same confirmation), the block switch sending once per toggle,
-// and the tab bar starting the tab's fetch.
+// the tab bar starting the tab's fetch, and focus rings a person can see.
 
 #include "ChildrenTestSupport.h"
+#include "FocusRingCheck.h"
 #include "QmlHarness.h"
 #include "parent/children/ChildDetailView.h"
 
@@ -36,6 +37,8 @@ protected:
     void focus(const char* name) {
         QQuickItem* item = harness.findVisible(name);
         ASSERT_TRUE(item) << name;
+        // A list lays a new row out on the next frame.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return item->width() > 0; })) << name << " is never laid out";
         harness.scrollTo(item);
         item->forceActiveFocus(Qt::TabFocusReason);
     }
@@ -66,6 +69,33 @@ TEST_F(ChildDetailQmlTest, TheKeyboardOpensADeviceRowAndItsUnlinkButtonAsksForTh
     EXPECT_EQ(view->deviceToUnlink()->id, "d-1");
     EXPECT_TRUE(harness.isShown("unlinkConfirmation"));
     EXPECT_EQ(client.count("unlinkDeviceFromChild"), 0u) << "nothing is sent before the confirmation";
+
+    harness.press(Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(harness.isShown("unlinkConfirmation"));
+    EXPECT_EQ(harness.focused(), "deviceRow_d-1") << "the strip closed with the question; its row takes the focus back";
+}
+
+TEST_F(ChildDetailQmlTest, TheTabsAndActivityRowsShowTheirWholeFocusRing) {
+    focus("tab0");
+    harness.press(Qt::Key_Tab);
+    ASSERT_EQ(harness.focused(), "tab1");
+    EXPECT_TRUE(focusRingShowsWhole(harness.window));
+    focus("recentRow_tiktok.com");
+    EXPECT_TRUE(focusRingShowsWhole(harness.window));
+}
+
+TEST_F(ChildDetailQmlTest, TheLinkSheetsUnassignedDeviceShowsItsFocusRing) {
+    focus("linkDeviceButton");
+    harness.press(Qt::Key_Space);
+    settle();
+    ASSERT_TRUE(harness.isShown("linkDeviceView"));
+    client.children.answer(
+        readJson<records::ChildrenResponse>(R"({"unassigned_devices":[)" + deviceJson("d-9", "TV") + "]}"));
+    settle();
+    ASSERT_TRUE(harness.isShown("unassignedRow_d-9"));
+    focus("unassignedRow_d-9");
+    EXPECT_TRUE(focusRingShowsWhole(harness.window));
 }
 
 TEST_F(ChildDetailQmlTest, TheBlockSwitchSendsOneUpdatePerToggle) {

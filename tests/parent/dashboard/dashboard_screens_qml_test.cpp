@@ -35,6 +35,11 @@ protected:
         if (!showDashboard() || !runUntil([&] { return ui.isShown("childCard_c-1"); })) return false;
         return askAgain();
     }
+    // Lets what the screens put off until the events now queued have run (Qt.callLater) happen.
+    static void settle() {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
     bool askAgain() {
         ui.tap("accountMenuButton");
         ui.tap("menuLogout");
@@ -163,6 +168,8 @@ TEST_F(DashboardScreensTest, AConsoleRegisteredByHandShowsItsInstructionsAndDone
     ui.type("manualDeviceNameField", "Den TV");
     ui.tap("addDeviceButton");
     ASSERT_TRUE(runUntil([&] { return ui.isShown("manualSetupInstructions"); }));
+    EXPECT_EQ(ui.focused(), "copyIPAddressButton")
+        << "the form's button went with the form; the page's first control has the focus";
     EXPECT_EQ(bodyOf("/api/v1/enrollment/manual"),
               R"({"device_name":"Den TV","device_type":"smarttv","child_id":"c-1"})");
     EXPECT_EQ(ui.text("dnsServerAddress"), "203.0.113.53");
@@ -216,6 +223,64 @@ TEST_F(DashboardScreensTest, KeyboardReachesEveryControlInReadingOrderAndEscapeC
     ui.press(Qt::Key_Escape);
     EXPECT_FALSE(ui.isShown("addDeviceSheet"));
     EXPECT_EQ(ui.focused(), "addDeviceTile") << "the focus returns to the control that opened the sheet";
+}
+
+TEST_F(DashboardScreensTest, ARefreshKeepsTheKeyboardFocusOnTheChildsCard) {
+    service.on("GET", childrenPath, json(200, oneChild));
+    service.on("GET", childrenPath, json(200, oneChildOneDevice));
+    ASSERT_TRUE(showDashboard());
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-1"); }));
+    ui.press(Qt::Key_Backtab);
+    ui.press(Qt::Key_Backtab);
+    ASSERT_EQ(ui.focused(), "addDeviceTile");
+    QMetaObject::invokeMethod(ui.screen->property("model").value<QObject*>(), "loadChildren");
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-1/deviceLabel"); }));
+    EXPECT_EQ(ui.focused(), "addDeviceTile") << "the refreshed card is the same card, still focused";
+}
+
+TEST_F(DashboardScreensTest, TheAccountMenuGivesTheFocusBackToItsButton) {
+    service.on("GET", childrenPath, json(200, oneChild));
+    ASSERT_TRUE(showDashboard());
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-1"); }));
+    ui.press(Qt::Key_Tab);
+    ASSERT_EQ(ui.focused(), "accountMenuButton");
+    ui.press(Qt::Key_Space);
+    EXPECT_EQ(ui.focused(), "menuSettings");
+    ui.press(Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(ui.isShown("accountMenuCard"));
+    EXPECT_EQ(ui.focused(), "accountMenuButton") << "Escape";
+
+    ui.press(Qt::Key_Space);
+    EXPECT_EQ(ui.tabOrder(4).back(), "menuLogout");
+    ui.press(Qt::Key_Space);
+    settle();
+    ASSERT_TRUE(ui.isShown("logoutConfirmation"));
+    ui.press(Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(ui.focused(), "accountMenuButton") << "the logout question that the menu asked, cancelled";
+}
+
+TEST_F(DashboardScreensTest, ThePasswordSheetOfTheAccountDeletionHasTheFocusAndEscapeClosesOnlyIt) {
+    service.on("GET", childrenPath, json(200, oneChild));
+    ASSERT_TRUE(showDashboard());
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-1"); }));
+    ui.tap("accountMenuButton");
+    ui.tap("menuSettings");
+    ASSERT_TRUE(ui.isShown("settingsView"));
+    ui.find("deleteAccountRow")->forceActiveFocus(Qt::TabFocusReason);
+    ui.press(Qt::Key_Space);
+    ASSERT_EQ(ui.focused(), "cancelConfirmationButton");
+    ui.press(Qt::Key_Tab);
+    ui.press(Qt::Key_Space);
+    settle();
+    ASSERT_TRUE(ui.isShown("deleteAccountSheet"));
+    EXPECT_EQ(ui.focused(), "deletePasswordField") << "the closing question leaves the focus to the sheet";
+    ui.press(Qt::Key_Escape);
+    settle();
+    EXPECT_FALSE(ui.isShown("deleteAccountSheet"));
+    EXPECT_TRUE(ui.isShown("settingsView")) << "Escape closes the top sheet only";
+    EXPECT_EQ(ui.focused(), "deleteAccountRow");
 }
 
 }  // namespace

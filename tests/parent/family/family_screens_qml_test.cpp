@@ -104,10 +104,14 @@ TEST_F(FamilyScreensTest, CreatingTheHomeNetworkConfirmsThenShowsItWithTheBanner
     EXPECT_FALSE(ui.isShown("successBanner"));
     EXPECT_TRUE(ui.isShown("policyCard"));
     EXPECT_TRUE(ui.isShown("consoleSetupCard"));
-    ui.tap("setupInstructionsLink");
+    ui.find("setupInstructionsLink")->forceActiveFocus(Qt::TabFocusReason);
+    ui.press(Qt::Key_Space);
     EXPECT_TRUE(ui.isShown("setupInstructionsPage"));
+    EXPECT_EQ(ui.focused(), "instructionsBackButton");
     ui.press(Qt::Key_Escape);
+    QCoreApplication::processEvents();
     EXPECT_FALSE(ui.isShown("setupInstructionsPage"));
+    EXPECT_EQ(ui.focused(), "setupInstructionsLink") << "the focus is back on the way to the page";
 }
 
 }  // namespace
