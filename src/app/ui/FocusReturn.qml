@@ -5,18 +5,27 @@ import QtQuick
 // closes. The focus goes to `before`, the control that had it when the overlay opened, with two
 // exceptions: when the focus has meanwhile moved somewhere outside the overlay of its own accord
 // (a sheet that opened as an alert closed holds its first field), it stays there; and when
-// `before` is gone, hidden or no control at all (a row the action removed, a menu entry, the
-// screen itself), the first control of `screen` takes it, so that the focus never ends up nowhere.
+// `before` is gone, hidden or holds no control (a row the action removed, a menu entry, a
+// screen whose control went), the first control of `screen` takes it, so that the focus never ends up nowhere.
 QtObject {
     // `current` is the window's active focus item now (Window.activeFocusItem of the caller).
     function giveBack(overlay, before, screen, current) {
         if (current !== null && !contains(overlay, current) && !contains(current, overlay)) return
-        if (before !== null && before.visible && before.activeFocusOnTab) {
+        if (before !== null && before.visible) {
+            // A control that is not enabled again yet takes the focus as soon as it is; a focus
+            // scope hands the focus on to the control it last had focused.
             before.forceActiveFocus(Qt.PopupFocusReason)
-            return
+            if (before.activeFocusOnTab || holdsControl(before)) return
         }
         const first = screen !== null ? screen.nextItemInFocusChain(true) : null
         if (first !== null && contains(screen, first)) first.forceActiveFocus(Qt.PopupFocusReason)
+    }
+    // Whether the active focus rests on `item` or on a control inside it that Tab reaches.
+    function holdsControl(item) {
+        if (!item.activeFocus) return false
+        if (item.activeFocusOnTab) return true
+        for (let i = 0; i < item.children.length; ++i) if (holdsControl(item.children[i])) return true
+        return false
     }
     // Whether `item` is `outer` or lies inside it.
     function contains(outer, item) {

@@ -25,6 +25,7 @@ RowLayout {
         onTextEdited: root.edited(text)
     }
     Pressable {
+        id: addButton
         objectName: root.buttonName
         enabled: field.text !== ""
         implicitWidth: plus.implicitWidth
@@ -35,4 +36,13 @@ RowLayout {
         onClicked: root.addRequested()
         SymbolIcon { id: plus; anchors.centerIn: parent; name: "plus.circle.fill"; size: Theme.title2Size; color: root.tint }
     }
+    // An added site empties the field, which disables the button that had the focus: the field
+    // takes the focus back, ready for the next site.
+    Connections {
+        target: addButton
+        function onActiveFocusChanged() {
+            if (!addButton.activeFocus && !addButton.enabled) Qt.callLater(root.focusField)
+        }
+    }
+    function focusField() { field.forceActiveFocus(Qt.OtherFocusReason) }
 }

@@ -76,6 +76,20 @@ TEST_F(ChildDetailQmlTest, TheKeyboardOpensADeviceRowAndItsUnlinkButtonAsksForTh
     EXPECT_EQ(harness.focused(), "deviceRow_d-1") << "the strip closed with the question; its row takes the focus back";
 }
 
+TEST_F(ChildDetailQmlTest, AnAddedSiteGivesTheFocusBackToTheEmptiedField) {
+    focus("realTimeAllowedField");
+    for (const char c : std::string("example.com")) QTest::keyClick(&harness.window, c);
+    harness.press(Qt::Key_Tab);
+    ASSERT_EQ(harness.focused(), "realTimeAllowedAddButton");
+    harness.press(Qt::Key_Space);
+    ASSERT_EQ(client.count("allowChildDomain"), 1u);
+    client.policy.answer(readJson<records::ChildPolicy>(policyJson(false, "blacklist", "", R"("example.com")")));
+    settle();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(harness.text("realTimeAllowedField"), "");
+    EXPECT_EQ(harness.focused(), "realTimeAllowedField") << "the disabled button leaves the focus to the field";
+}
+
 TEST_F(ChildDetailQmlTest, TheTabsAndActivityRowsShowTheirWholeFocusRing) {
     focus("tab0");
     harness.press(Qt::Key_Tab);
