@@ -7,6 +7,9 @@
 
 #include <algorithm>
 #include <atomic>
+#include <charconv>
+#include <cstdlib>
+#include <system_error>
 
 namespace norvanta::platform {
 
@@ -278,6 +281,14 @@ void VPNPreferences::save(const std::string& identifier, const VPNConfiguration&
         return;
     }
     std::unique_lock lock(mutex_);
+    if (declinedPrompts_ > 0) {
+        --declinedPrompts_;
+        lock.unlock();
+        mainQueue().async([completion = std::move(completion), identifier] {
+            completion(identifier, VPNError{declinedPromptDescription});
+        });
+        return;
+    }
     if (held_[Operation::save]) {
         heldSaves_.push_back({identifier, configuration, std::move(completion)});
         return;
@@ -434,12 +445,81 @@ void VPNPreferences::dropTunnel(const std::string& identifier) {
     reportStatus(identifier, static_cast<int>(VPNStatus::disconnected));
 }
 
+VPNPreferences::Settings VPNPreferences::settingsFrom(const std::function<const char*(const char*)>& variable) {
+    Settings settings;
+    if (const char* decline = variable("NORVANTA_VPN_DECLINE"); decline && *decline) {
+        const std::string_view text(decline);
+        const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), settings.declinedPrompts);
+        if (error != std::errc() || end != text.data() + text.size()) {
+            settings.declinedPrompts = 0;
+            log("VPNPreferences", "settings - NORVANTA_VPN_DECLINE is not a count; every prompt is allowed");
+        }
+    }
+    if (const char* file = variable("NORVANTA_VPN_DROP_FILE"); file && *file) settings.dropFile = file;
+    return settings;
+}
+
+void VPNPreferences::apply(const Settings& settings) {
+    declinePrompts(settings.declinedPrompts);
+    if (!settings.dropFile.empty()) watchDropFile(settings.dropFile);
+}
+
+void VPNPreferences::declinePrompts(std::size_t count) {
+    std::lock_guard lock(mutex_);
+    declinedPrompts_ = count;
+}
+
+void VPNPreferences::watchDropFile(std::filesystem::path file) {
+    if (!hasMainRunLoop()) {
+        log("VPNPreferences", "settings - no main run loop to look for the drop file on; tunnels stay up");
+        return;
+    }
+    {
+        std::lock_guard lock(mutex_);
+        const bool watching = !dropFile_.empty();
+        dropFile_ = std::move(file);
+        if (watching) return;  // the checks under way look for the new file
+    }
+    scheduleDropFileCheck();
+}
+
+void VPNPreferences::scheduleDropFileCheck() {
+    std::weak_ptr<VPNPreferences*> weak = self_;
+    mainQueue().asyncAfter(dropFileInterval, [weak] {
+        if (const auto self = weak.lock()) (*self)->lookForDropFile();
+    });
+}
+
+void VPNPreferences::lookForDropFile() {
+    std::vector<std::shared_ptr<VPNConnection>> up;
+    bool found = false;
+    {
+        std::lock_guard lock(mutex_);
+        // Removing is the test for the file, so one appearance drops the tunnels once.
+        std::error_code error;
+        found = std::filesystem::remove(dropFile_, error);
+        if (found) {
+            for (const auto& [identifier, connection] : connections_) {
+                if (isUp(connection->status())) up.push_back(connection);
+            }
+        }
+    }
+    if (found) log("VPNPreferences", "drop file found - " + std::to_string(up.size()) + " tunnel(s) go down");
+    for (const auto& connection : up) setStatus(connection, static_cast<int>(VPNStatus::disconnected));
+    scheduleDropFileCheck();
+}
+
 VPNPreferences& vpnPreferences() {
     if (VPNPreferences* installed = installedPreferences.load(std::memory_order_acquire)) {
         return *installed;
     }
     static FileDefaultsStore store(applicationDataDirectory() / "vpn-preferences.json");
     static VPNPreferences preferences(store);
+    static const bool settingsApplied = [] {
+        preferences.apply(VPNPreferences::settingsFrom([](const char* name) { return std::getenv(name); }));
+        return true;
+    }();
+    (void)settingsApplied;
     return preferences;
 }
 

@@ -4,6 +4,7 @@
 #include "DefaultsStore.h"
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <memory>
@@ -119,9 +120,31 @@ void removeVPNStatusObserver(std::uint64_t token);
 // the system: here a started connection is a state machine that goes connecting, then connected
 // after `connectDelay`. Tests drive it: fail an operation, hold saves or starts and release them,
 // drop a connected tunnel, report any status.
+//
+// On a phone the person answers a permission prompt before a configuration is first saved, and a
+// tunnel can go down by itself. The application's preferences (`vpnPreferences()`) read two
+// settings from its environment at first use that bring both about on the desktop; without them
+// every save is allowed and a tunnel stays up:
+//   NORVANTA_VPN_DECLINE=<n>       the person declines the prompt of the first n saves: each fails
+//                                  with `declinedPromptDescription` and saves nothing; later saves
+//                                  succeed, as once the person allows it.
+//   NORVANTA_VPN_DROP_FILE=<path>  every tunnel that is up goes down when this file appears; the
+//                                  file is looked for every `dropFileInterval` and removed when found.
 class VPNPreferences {
 public:
     enum class Operation { loadAll, save, load, start };
+
+    // What the phone's permission prompt reports when the person declines it.
+    static constexpr const char* declinedPromptDescription = "permission denied";
+    static constexpr Seconds dropFileInterval{0.25};
+    // The settings above, as read from the environment through `variable` (getenv's shape).
+    struct Settings {
+        std::size_t declinedPrompts = 0;
+        std::filesystem::path dropFile;
+        bool operator==(const Settings&) const = default;
+    };
+    static Settings settingsFrom(const std::function<const char*(const char*)>& variable);
+    void apply(const Settings& settings);
 
     // Saved configurations are kept in `store` (a file in the application data folder in the
     // application, written atomically), so they are found again at the next launch.
@@ -159,6 +182,11 @@ public:
     void reportStatus(const std::string& identifier, int status);
     // A connected tunnel goes down.
     void dropTunnel(const std::string& identifier);
+    // The person declines the permission prompt of the next `count` saves.
+    void declinePrompts(std::size_t count);
+    // From now on, whenever `file` appears every tunnel that is up goes down and the file is removed.
+    // Looked for on the main run loop, so that tests see it on virtual time.
+    void watchDropFile(std::filesystem::path file);
 
 private:
     struct HeldSave {
@@ -171,6 +199,8 @@ private:
     void writeStoreLocked();
     std::string commitLocked(const std::string& identifier, const VPNConfiguration& configuration);
     static void setStatus(const std::shared_ptr<VPNConnection>& connection, int status);
+    void scheduleDropFileCheck();
+    void lookForDropFile();
 
     DefaultsStore& store_;
     mutable std::mutex mutex_;
@@ -184,6 +214,10 @@ private:
     std::size_t saveCount_ = 0;
     std::size_t startCount_ = 0;
     Seconds connectDelay_{0.5};
+    std::size_t declinedPrompts_ = 0;
+    std::filesystem::path dropFile_;
+    // Checks of the drop file still due hold this weakly, so none outlives the preferences.
+    std::shared_ptr<VPNPreferences*> self_ = std::make_shared<VPNPreferences*>(this);
 };
 
 // The preferences in force: the installed ones, else ones kept in the application data folder.

@@ -1,6 +1,8 @@
+#include "../platform/TempFolder.h"
 #include "ChildTestSupport.h"
 
 #include <filesystem>
+#include <map>
 #include <unistd.h>
 
 namespace norvanta::child::test {
@@ -161,6 +163,96 @@ TEST_F(VPNPreferencesTest, FailedLoadsReportTheirDescription) {
     ASSERT_TRUE(loadAllError && loadError);
     EXPECT_EQ(loadAllError->description, "Preferences unavailable");
     EXPECT_EQ(loadError->description, "Gone");
+}
+
+TEST_F(VPNPreferencesTest, TheDesktopSettingsAreReadFromTheEnvironmentAndOffWithoutIt) {
+    using Settings = platform::VPNPreferences::Settings;
+    const struct {
+        const char* name;
+        std::map<std::string, std::string> environment;
+        Settings expected;
+    } cases[] = {
+        {"nothing set keeps every save allowed and the tunnel up", {}, Settings{}},
+        {"a count declines that many prompts", {{"NORVANTA_VPN_DECLINE", "2"}}, Settings{2, {}}},
+        {"zero declines none", {{"NORVANTA_VPN_DECLINE", "0"}}, Settings{}},
+        {"a word is no count", {{"NORVANTA_VPN_DECLINE", "yes"}}, Settings{}},
+        {"a negative count declines none", {{"NORVANTA_VPN_DECLINE", "-1"}}, Settings{}},
+        {"trailing text is no count", {{"NORVANTA_VPN_DECLINE", "2x"}}, Settings{}},
+        {"an empty value is unset", {{"NORVANTA_VPN_DECLINE", ""}, {"NORVANTA_VPN_DROP_FILE", ""}}, Settings{}},
+        {"a drop file is named",
+         {{"NORVANTA_VPN_DECLINE", "1"}, {"NORVANTA_VPN_DROP_FILE", "/tmp/drop"}},
+         Settings{1, "/tmp/drop"}},
+    };
+    for (const auto& c : cases) {
+        const auto settings = platform::VPNPreferences::settingsFrom([&](const char* name) -> const char* {
+            const auto it = c.environment.find(name);
+            return it == c.environment.end() ? nullptr : it->second.c_str();
+        });
+        EXPECT_EQ(settings.declinedPrompts, c.expected.declinedPrompts) << c.name;
+        EXPECT_EQ(settings.dropFile, c.expected.dropFile) << c.name;
+    }
+}
+
+TEST_F(VPNPreferencesTest, DeclinedPromptsFailTheirSavesUntilThePersonAllows) {
+    preferences.apply({.declinedPrompts = 2, .dropFile = {}});
+    auto manager = TunnelProviderManager::make();
+    manager->configuration.isEnabled = true;
+    std::vector<std::optional<platform::VPNError>> results;
+    for (int attempt = 0; attempt < 3; ++attempt) {
+        manager->saveToPreferences([&](std::optional<platform::VPNError> error) { results.push_back(error); });
+        loop.runPending();
+        if (attempt < 2) {
+            // Nothing saved: no identity, no configuration, no tunnel to start.
+            EXPECT_TRUE(manager->identifier().empty());
+            EXPECT_TRUE(saved().empty());
+            EXPECT_TRUE(manager->connection()->startVPNTunnel().has_value());
+        }
+    }
+    ASSERT_EQ(results.size(), 3u);
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        ASSERT_TRUE(results[attempt].has_value()) << attempt;
+        EXPECT_EQ(results[attempt]->description, "permission denied");
+    }
+    EXPECT_FALSE(results[2].has_value());
+    EXPECT_EQ(saved().size(), 1u);
+    EXPECT_FALSE(manager->identifier().empty());
+    // Once allowed, saving again asks no more.
+    manager->saveToPreferences([&](std::optional<platform::VPNError> error) { results.push_back(error); });
+    loop.runPending();
+    ASSERT_EQ(results.size(), 4u);
+    EXPECT_FALSE(results[3].has_value());
+}
+
+TEST_F(VPNPreferencesTest, TheDropFileTakesDownEveryTunnelThatIsUpOncePerAppearance) {
+    const TempFolder folder;
+    const auto dropFile = folder / "drop";
+    preferences.apply({.declinedPrompts = 0, .dropFile = dropFile});
+    const auto token = platform::addVPNStatusObserver(
+        [&](platform::VPNConnection& connection) { observedStatuses.push_back(connection.status()); });
+    auto first = saveOne("https://dns.example/a");
+    auto second = saveOne("https://dns.example/b");
+    auto idle = saveOne("https://dns.example/c");
+    ASSERT_FALSE(first->connection()->startVPNTunnel().has_value());
+    loop.advance(platform::Seconds(1));
+    ASSERT_FALSE(second->connection()->startVPNTunnel().has_value());  // still connecting at the drop
+    loop.runPending();
+    EXPECT_EQ(observedStatuses, (std::vector<int>{2, 3, 2}));
+    writeFile(dropFile, "");
+    loop.advance(platform::VPNPreferences::dropFileInterval);
+    EXPECT_FALSE(std::filesystem::exists(dropFile));
+    EXPECT_EQ(first->connection()->status(), static_cast<int>(VPNStatus::disconnected));
+    EXPECT_EQ(second->connection()->status(), static_cast<int>(VPNStatus::disconnected));
+    EXPECT_EQ(idle->connection()->status(), static_cast<int>(VPNStatus::disconnected));
+    EXPECT_EQ(observedStatuses, (std::vector<int>{2, 3, 2, 1, 1}));
+    // Started again, a tunnel stays up until the file appears again.
+    ASSERT_FALSE(first->connection()->startVPNTunnel().has_value());
+    loop.advance(platform::Seconds(60));
+    EXPECT_EQ(first->connection()->status(), static_cast<int>(VPNStatus::connected));
+    writeFile(dropFile, "");
+    loop.advance(platform::VPNPreferences::dropFileInterval);
+    EXPECT_EQ(first->connection()->status(), static_cast<int>(VPNStatus::disconnected));
+    EXPECT_EQ(observedStatuses, (std::vector<int>{2, 3, 2, 1, 1, 2, 3, 1}));
+    platform::removeVPNStatusObserver(token);
 }
 
 }  // namespace
