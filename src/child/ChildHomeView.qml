@@ -18,6 +18,12 @@ FocusScope {
         childAppState: root.childAppState
     }
 
+    // A protection card goes when the state changes, often by its own button's press: the focus its
+    // button held moves to the gear, so no key reaches a hidden button.
+    function cardButtonShown(button) {
+        if (!button.visible && button.activeFocus) settingsButton.forceActiveFocus(Qt.OtherFocusReason)
+    }
+
     Rectangle {
         anchors.fill: parent
         color: Theme.groupedBackground
@@ -308,6 +314,7 @@ FocusScope {
                             }
                             GradientButton {
                                 objectName: "reconnectVPNButton"
+                                onVisibleChanged: root.cardButtonShown(this)
                                 Layout.fillWidth: true
                                 text: "Reconnect VPN"
                                 symbol: "arrow.clockwise"
@@ -337,6 +344,7 @@ FocusScope {
                             }
                             GradientButton {
                                 objectName: "enableProtectionButton"
+                                onVisibleChanged: root.cardButtonShown(this)
                                 Layout.fillWidth: true
                                 text: "Enable Internet Protection"
                                 symbol: "shield.fill"
@@ -353,6 +361,7 @@ FocusScope {
                             LinkButton {
                                 id: instructionsButton
                                 objectName: "setupInstructionsButton"
+                                onVisibleChanged: root.cardButtonShown(this)
                                 text: "Setup Instructions"
                                 fontSize: Theme.captionSize
                                 onClicked: view.showDoHInstructions = true

@@ -19,6 +19,12 @@ FocusScope {
         onDismiss: root.dismissed()
     }
 
+    // Reconnect and Enable go with the state their press changes: the focus one of them held moves
+    // on to the next control, so no key reaches a hidden button.
+    function protectionButtonShown(button) {
+        if (!button.visible && button.activeFocus) copyEndpointButton.forceActiveFocus(Qt.OtherFocusReason)
+    }
+
     Rectangle {
         anchors.fill: parent
         color: Theme.groupedBackground
@@ -133,6 +139,7 @@ FocusScope {
                     }
                     LinkButton {
                         objectName: "settingsReconnectButton"
+                        onVisibleChanged: root.protectionButtonShown(this)
                         visible: view.showsReconnect
                         symbol: "arrow.triangle.2.circlepath"
                         text: "Reconnect VPN"
@@ -142,6 +149,7 @@ FocusScope {
                     }
                     LinkButton {
                         objectName: "settingsEnableButton"
+                        onVisibleChanged: root.protectionButtonShown(this)
                         visible: view.showsEnable
                         symbol: "checkmark.shield.fill"
                         text: "Enable Internet Protection"
@@ -179,6 +187,7 @@ FocusScope {
                         }
                     }
                     LinkButton {
+                        id: copyEndpointButton
                         objectName: "copyEndpointButton"
                         symbol: "doc.on.doc"
                         text: "Copy DoH Endpoint"

@@ -181,6 +181,53 @@ INSTANTIATE_TEST_SUITE_P(
                                 "childSettingsButton"}}),
     [](const auto& info) { return std::string(info.param.name); });
 
+struct GoneButtonCase {
+    const char* name;
+    std::optional<int> status;  // absent: nothing configured
+    bool inSettings;
+    const char* button;
+    const char* focusAfter;
+    const char* nextByTab;
+};
+
+class ProtectionButtonGone : public ChildQmlTest, public ::testing::WithParamInterface<GoneButtonCase> {};
+
+// The button's press turns the protection to the next state, which takes the button away: its focus
+// moves to a control that shows, so the next key reaches something on screen.
+TEST_P(ProtectionButtonGone, HandsItsFocusToAControlOnScreen) {
+    const GoneButtonCase& c = GetParam();
+    enroll(state, "https://dns.example/q/dev-1");
+    service.setChildAppState(&state);
+    if (c.status) vpnIn(*c.status);
+    ASSERT_TRUE(showHome());
+    harness->press(Qt::Key_Tab);
+    if (c.inSettings) {
+        harness->press(Qt::Key_Space);
+        ASSERT_TRUE(harness->isShown("childSettingsView"));
+        harness->press(Qt::Key_Tab);
+    }
+    harness->press(Qt::Key_Tab);
+    ASSERT_EQ(harness->focused().toStdString(), c.button);
+    harness->press(Qt::Key_Space);
+    loop.advance(platform::Seconds(2));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(manager.isConnected());
+    EXPECT_FALSE(harness->isShown(c.button));
+    EXPECT_EQ(harness->focused().toStdString(), c.focusAfter);
+    EXPECT_EQ(harness->tabOrder(1), (std::vector<std::string>{c.nextByTab}));
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, ProtectionButtonGone,
+                         ::testing::Values(GoneButtonCase{"HomeReconnect", 1, false, "reconnectVPNButton",
+                                                          "childSettingsButton", "childSettingsButton"},
+                                           GoneButtonCase{"HomeEnable", std::nullopt, false, "enableProtectionButton",
+                                                          "childSettingsButton", "childSettingsButton"},
+                                           GoneButtonCase{"SettingsReconnect", 1, true, "settingsReconnectButton",
+                                                          "copyEndpointButton", "forceSyncButton"},
+                                           GoneButtonCase{"SettingsEnable", std::nullopt, true, "settingsEnableButton",
+                                                          "copyEndpointButton", "forceSyncButton"}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // The home screen of a device whose protection is not set up, with its instructions sheet.
 TEST_F(ChildQmlTest, TheInstructionsSheetWorksFromTheKeyboardAndHandsTheFocusBackToWhatShows) {
     enroll(state, "https://dns.example/q/dev-1");
