@@ -201,6 +201,8 @@ FocusScope {
                     }
                     GradientButton {
                         objectName: "copyToClipboardButton"
+                        // The sheet's last control: the note below it is read from here.
+                        onActiveFocusChanged: if (activeFocus) FocusReveal.show(note)
                         Layout.fillWidth: true
                         text: "Copy to Clipboard"
                         symbol: "doc.on.doc"
@@ -212,6 +214,8 @@ FocusScope {
 
             // ---- Note ----
             Rectangle {
+                id: note
+                objectName: "instructionsNote"
                 Layout.fillWidth: true
                 implicitHeight: noteRow.implicitHeight + 2 * Theme.standardPadding
                 radius: Theme.noticeRadius

@@ -269,6 +269,25 @@ TEST_F(ChildQmlTest, TheInstructionsSheetWorksFromTheKeyboardAndHandsTheFocusBac
     EXPECT_EQ(harness->tabOrder(1), (std::vector<std::string>{"childSettingsButton"}));
 }
 
+// Nothing scrolls the sheet from the keyboard but the focus: its last control brings the note
+// below it into the window.
+TEST_F(ChildQmlTest, TheInstructionsSheetsLastControlShowsTheNoteBelowIt) {
+    enroll(state, "https://dns.example/q/dev-1");
+    ASSERT_TRUE(showHome());
+    harness->tabOrder(3);
+    ASSERT_EQ(harness->focused().toStdString(), "setupInstructionsButton");
+    harness->press(Qt::Key_Return);
+    QQuickItem* note = harness->findVisible("instructionsNote");
+    ASSERT_TRUE(note);
+    const auto noteBottom = [&] { return note->mapToScene(QPointF(0, note->height())).y(); };
+    ASSERT_GT(noteBottom(), harness->window.height());  // below the fold as the sheet opens
+    harness->press(Qt::Key_Tab);
+    ASSERT_EQ(harness->focused().toStdString(), "copyToClipboardButton");
+    EXPECT_LE(noteBottom(), harness->window.height());
+    QQuickItem* copy = harness->findVisible("copyToClipboardButton");
+    EXPECT_GE(copy->mapToScene(QPointF(0, 0)).y(), 0);
+}
+
 TEST_F(ChildQmlTest, TheSettingsSheetAndItsResetQuestionWorkFromTheKeyboard) {
     enroll(state, "https://dns.example/q/dev-1");
     ASSERT_TRUE(showHome());
