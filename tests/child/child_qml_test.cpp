@@ -23,6 +23,13 @@ protected:
         return harness->show("ChildHomeView", "animated: false",
                              {{"childAppState", QVariant::fromValue(static_cast<QObject*>(&state))}});
     }
+    // The home screen of an enrolled device whose tunnel reports `status` (absent: nothing configured).
+    bool showHomeWithVPN(std::optional<int> status) {
+        enroll(state, "https://dns.example/q/dev-1");
+        service.setChildAppState(&state);
+        if (status) vpnIn(*status);
+        return showHome();
+    }
 
     std::unique_ptr<QmlHarness> harness = std::make_unique<QmlHarness>();
 };
@@ -157,10 +164,7 @@ class ChildHomeCardKeys : public ChildQmlTest, public ::testing::WithParamInterf
 // first one, which configures the protection again.
 TEST_P(ChildHomeCardKeys, TabReachesTheButtonsOfTheCardOnScreen) {
     const CardCase& c = GetParam();
-    enroll(state, "https://dns.example/q/dev-1");
-    service.setChildAppState(&state);
-    if (c.status) vpnIn(*c.status);
-    ASSERT_TRUE(showHome());
+    ASSERT_TRUE(showHomeWithVPN(c.status));
     EXPECT_EQ(harness->tabOrder(static_cast<int>(c.tabOrder.size())), c.tabOrder);
     if (c.tabOrder.size() < 3) return;
     const std::size_t saves = preferences.saveCount();
@@ -196,10 +200,7 @@ class ProtectionButtonGone : public ChildQmlTest, public ::testing::WithParamInt
 // moves to a control that shows, so the next key reaches something on screen.
 TEST_P(ProtectionButtonGone, HandsItsFocusToAControlOnScreen) {
     const GoneButtonCase& c = GetParam();
-    enroll(state, "https://dns.example/q/dev-1");
-    service.setChildAppState(&state);
-    if (c.status) vpnIn(*c.status);
-    ASSERT_TRUE(showHome());
+    ASSERT_TRUE(showHomeWithVPN(c.status));
     harness->press(Qt::Key_Tab);
     if (c.inSettings) {
         harness->press(Qt::Key_Space);
