@@ -64,6 +64,7 @@ ScannerView camera
 ScannerView scanned
 ScannerView processing
 ScannerView error
+ScannerView success
 ManualEnrollmentView form
 ManualEnrollmentView filled
 ManualEnrollmentView error

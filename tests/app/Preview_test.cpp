@@ -139,6 +139,7 @@ TEST(PreviewTool, SampleAnswersReachTheScreens) {
         {"ChildDetailView", "empty", "realTime"},     {"LinkDeviceView", "loading", "list"},
         {"ChildEnrollmentView", "start", "code"},     {"ChildHomeView", "offline", "active"},
         {"ChildHomeView", "offline", "disconnected"}, {"ChildHomeView", "active", "connecting"},
+        {"ScannerView", "processing", "success"},     {"SettingsView", "password", "error"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.screen) + " " + c.answered);

@@ -136,4 +136,21 @@ inline constexpr const char* manualEnrollment = R"json({
 inline constexpr const char* enrollmentQRCode =
     R"json({"enrollment_code": "K7Q2M9", "device_id": "5d0c6a2e", "device_name": "Mia's iPad", "device_type": "ios"})json";
 
+// POST enrollment/complete: the scanned iPad, now Mia's.
+inline constexpr const char* enrollmentCompleted = R"json({
+  "message": "Device enrolled",
+  "doh_endpoint": "https://doh.example/5d0c6a2e",
+  "device": {
+    "id": "5d0c6a2e",
+    "parent_id": "p-1",
+    "child_id": "c-1",
+    "device_name": "Mia's iPad",
+    "device_type": "ios",
+    "doh_endpoint": "https://doh.example/5d0c6a2e",
+    "is_active": true,
+    "created_at": "2026-01-01T00:00:00Z",
+    "updated_at": "2026-01-01T00:00:00Z"
+  }
+})json";
+
 }  // namespace norvanta::preview

@@ -15,6 +15,9 @@
 //   @biometry=face|touch        gives the device scripted biometrics of that kind;
 //   @service=silent             points the client at a local server that never answers, so that a
 //                               request stays under way (the loading states);
+//   @service=scripted           answers at once, as the service would, the requests whose answer a
+//                               state shows: the account deletion refuses the password, the
+//                               enrolment completes;
 //   @signedIn                   starts a parent's session ("Pat Lee", pat@example.com), so that
 //                               requests that need one go out (and, to the silent server, stay);
 //   @childDevice                hands the screen a child device's state (ChildAppState), not enrolled;
@@ -35,8 +38,11 @@
 #include "app/KeychainService.h"
 #include "app/QmlModule.h"
 #include "app/RoleManager.h"
+#include "app/Services.h"
 #include "client/HttpTransport.h"
+#include "client/NetworkService.h"
 #include "client/Session.h"
+#include "records/Coding.h"
 #include "platform/Biometrics.h"
 #include "platform/DefaultsStore.h"
 #include "platform/Dispatch.h"
@@ -128,6 +134,10 @@ QStringList dashboard(const QStringList& settings) {
     return QStringList{QStringLiteral("@service=silent"), QStringLiteral("@signedIn")} + settings;
 }
 QStringList signedIn(const QStringList& settings) { return QStringList{QStringLiteral("@signedIn")} + settings; }
+// A signed-in parent whose requests the scripted service answers.
+QStringList answered(const QStringList& settings) {
+    return QStringList{QStringLiteral("@service=scripted"), QStringLiteral("@signedIn")} + settings;
+}
 QStringList deletePassword() {
     return {QStringLiteral("model.showDeleteAccountPassword=true"),
             QStringLiteral("model.deleteAccountPassword=secret")};
@@ -224,8 +234,8 @@ const std::vector<NamedState>& namedStates() {
         {"SettingsView", "password", signedIn(deletePassword())},
         {"SettingsView", "deleting",
          dashboard(deletePassword() + QStringList{QStringLiteral("model.deleteAccount()")})},
-        // Without a region the deletion fails at once.
-        {"SettingsView", "error", signedIn(deletePassword() + QStringList{QStringLiteral("model.deleteAccount()")})},
+        // The service refuses the password.
+        {"SettingsView", "error", answered(deletePassword() + QStringList{QStringLiteral("model.deleteAccount()")})},
         {"AddDeviceSheet", "sheet", {QStringLiteral("childId=c-1"), QStringLiteral("childName=Mia")}},
         {"ScannerView", "camera", {}},
         {"ScannerView", "scanned", scannedCode(QString::fromUtf8(norvanta::preview::enrollmentQRCode))},
@@ -233,6 +243,9 @@ const std::vector<NamedState>& namedStates() {
          scannedCode(QString::fromUtf8(norvanta::preview::enrollmentQRCode),
                      {QStringLiteral("childId=c-1"), QStringLiteral("model.completeEnrollment()")})},
         {"ScannerView", "error", scannedCode(QStringLiteral("not an enrolment code"))},
+        {"ScannerView", "success",
+         answered({callWith("model.handleScannedCode", QString::fromUtf8(norvanta::preview::enrollmentQRCode)),
+                   QStringLiteral("childId=c-1"), QStringLiteral("model.completeEnrollment()")})},
         {"ManualEnrollmentView", "form", {}},
         {"ManualEnrollmentView", "filled", filledManualEnrollment()},
         {"ManualEnrollmentView", "error", filledManualEnrollment({QStringLiteral("model.enroll()")})},
@@ -326,11 +339,33 @@ const std::vector<NamedState>& namedStates() {
     return states;
 }
 
+// The service of @service=scripted: it answers at once what the states show. Other requests go
+// the client's usual way.
+class ScriptedService final : public norvanta::client::NetworkService {
+public:
+    ScriptedService() : NetworkService(norvanta::client::ClientSettings{}) {}
+    void deleteAccount(const std::string&, norvanta::client::Callback<void> callback) override {
+        callback(std::unexpected(norvanta::client::ClientError(norvanta::client::NetworkError::unauthorized())));
+    }
+    void completeEnrollment(
+        const std::string&, const std::string&, const std::optional<std::string>&, bool,
+        norvanta::client::Callback<norvanta::records::CompleteEnrollmentResponse> callback) override {
+        auto answer = norvanta::records::read<norvanta::records::CompleteEnrollmentResponse>(
+            std::string_view(norvanta::preview::enrollmentCompleted));
+        if (answer) {
+            callback(std::move(*answer));
+        } else {
+            callback(std::unexpected(norvanta::client::ClientError(answer.error())));
+        }
+    }
+};
+
 // What the settings ask of the world around the screen, set up once before it is made.
 struct World {
     std::optional<std::pair<std::string, std::string>> remembered;
     std::optional<norvanta::platform::BiometryKind> biometry;
     bool silentService = false;
+    bool scriptedService = false;
     bool signedIn = false;
     bool childDevice = false;
     bool checkedIn = false;
@@ -355,6 +390,8 @@ std::optional<World> worldFromSettings(const QStringList& settings) {
             world.biometry = norvanta::platform::biometryTouchID;
         } else if (setting == QLatin1String("@service=silent")) {
             world.silentService = true;
+        } else if (setting == QLatin1String("@service=scripted")) {
+            world.scriptedService = true;
         } else if (setting == QLatin1String("@signedIn")) {
             world.signedIn = true;
         } else if (setting == QLatin1String("@childDevice")) {
@@ -615,6 +652,8 @@ int main(int argc, char* argv[]) {
         printLine(QStringLiteral("could not start the session"));
         return 1;
     }
+    // Lives for the process: an answer may still be on its way to the main queue at exit.
+    if (world->scriptedService) norvanta::app::installNetworkService(new ScriptedService);
     // Accepts connections and never answers them: a request sent there stays under way.
     QTcpServer silentServer;
     if (world->silentService) {
