@@ -4,6 +4,12 @@
 // would: waits until a control is on screen and fully shown, taps it, types into fields. Screens
 // animate on Qt's animation timer, so every wait runs Qt's events and the test's main queue
 // together until a condition holds, bounded in real time.
+//
+// A person only ever sees a frame the window drew, so a control counts as shown only once it
+// stands where that frame puts it: a layout places new children in its polish before the next
+// frame, and a busy machine may run the test between the two, when a fresh row is visible but
+// still zero wide at its layout's origin. Nor is a control shown while a sheet slides it in: a
+// tap's press and release would land on two different places.
 
 #include "app/AppEntry.h"
 #include "app/QmlModule.h"
@@ -14,6 +20,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+#include <QtQuickTest/quicktest.h>
 
 #include <gtest/gtest.h>
 
@@ -64,16 +71,20 @@ public:
         return held;
     }
 
-    // The item at `path` ("outer/inner" looks for `inner` inside `outer`) once it is visible and
-    // every fade on its way to the window has finished, i.e. once a person sees it; nullptr when
-    // that does not happen within the bound.
+    // The item at `path` ("outer/inner" looks for `inner` inside `outer`) once a person sees it
+    // (see shownNow); nullptr when that does not happen within the bound.
     QQuickItem* shown(const char* path) {
         QQuickItem* item = nullptr;
-        waitFor([&] {
-            item = find(path, true);
-            return item != nullptr && effectiveOpacity(item) >= 1.0;
-        });
-        return item != nullptr && effectiveOpacity(item) >= 1.0 ? item : nullptr;
+        waitFor([&] { return (item = shownNow(path)) != nullptr; });
+        return item;
+    }
+
+    // The item at `path` if a person sees it now: visible, every fade on its way to the window
+    // finished, placed by its layouts (none of them waits for its polish) and nothing that holds
+    // it moving (a sheet sliding, a list flicking); else nullptr.
+    QQuickItem* shownNow(const char* path) const {
+        QQuickItem* item = find(path, true);
+        return item != nullptr && effectiveOpacity(item) >= 1.0 && standsStill(item) ? item : nullptr;
     }
 
     // Waits until nothing at `path` is visible any more.
@@ -112,6 +123,12 @@ public:
     QQuickWindow* window() const { return window_; }
 
 private:
+    static bool standsStill(const QQuickItem* item) {
+        for (; item != nullptr; item = item->parentItem()) {
+            if (QQuickTest::qIsPolishScheduled(item) || item->property("moving").toBool()) return false;
+        }
+        return true;
+    }
     static qreal effectiveOpacity(const QQuickItem* item) {
         qreal opacity = 1.0;
         for (; item != nullptr; item = item->parentItem()) opacity *= item->opacity();

@@ -42,8 +42,8 @@ protected:
         openApp();
     }
 
-    // Taps the control at `path` once it stands inside the window (a sheet slides in; `scroll`,
-    // when given, is kept at its end meanwhile, since a form's layout may still be growing).
+    // Taps the control at `path` once it is shown inside the window (`scroll`, when given, is kept
+    // at its end meanwhile, since a form's layout may still be growing).
     void tapInPlace(const char* path, QQuickItem* scroll = nullptr) {
         QPoint centre;
         ASSERT_TRUE(ui.waitFor([&] {
@@ -51,7 +51,7 @@ protected:
                 const qreal end = scroll->property("contentHeight").toReal() - scroll->height();
                 scroll->setProperty("contentY", std::max<qreal>(0, end));
             }
-            QQuickItem* item = ui.shown(path);
+            QQuickItem* item = ui.shownNow(path);
             if (item == nullptr) return false;
             centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
             return centre.y() > 0 && centre.y() < ui.window()->height();
