@@ -149,6 +149,7 @@ key space; sleep 1;                    shot 058-rename-name-focused
 key ctrl+a; type "Mia Rose"; key Tab Tab
 shot 059-rename-save-focused
 key Return; sleep 2.5;                 shot 060-renamed-child-focused
+sleep 2
 
 # ---- Family: members, an invitation, a joined parent ----
 key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
