@@ -233,10 +233,12 @@ FocusScope {
         anchors.fill: parent
         focus: true
         active: root.showsRegion
-        sourceComponent: CountrySelectionView {
-            roleManager: root.roleManager
-            animated: root.animated
-        }
+        // By file: the region screen's types load when a parent first chooses, not with the role
+        // choice.
+        Component.onCompleted: setSource("CountrySelectionView.qml", {
+            roleManager: Qt.binding(() => root.roleManager),
+            animated: Qt.binding(() => root.animated)
+        })
     }
 
     Component.onCompleted: root.animated ? Qt.callLater(view.appear) : view.appear()
