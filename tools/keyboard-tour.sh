@@ -59,9 +59,9 @@ key Tab;                               shot 008-empty-account-button-focused
 key Tab Tab Tab;                       shot 009-empty-add-first-child-focused
 key space; sleep 0.8;                  shot 010-add-child-name-focused
 # Closing the form reloads the list, whose loading view stands in for the empty family's button
-# for a moment: the focus goes to the first control.
-key Escape; sleep 0.8;                 shot 011-add-child-closed-account-button-focused
-key Tab Tab Tab space; sleep 0.8
+# for a moment: the focus comes back to that button once it shows again.
+key Escape; sleep 0.8;                 shot 011-add-child-closed-add-first-child-focused
+key space; sleep 0.8
 type "Mia"; key Tab; type "2015"; key Tab
 shot 012-add-child-create-focused
 key Return; sleep 2;                   shot 013-dashboard-one-child-account-button-focused
@@ -123,6 +123,8 @@ key shift+Tab; type "example.com"; key Tab
 shot 039-allowed-site-add-focused
 key space; sleep 1.5;                  shot 040-allowed-site-added-field-focused
 key shift+Tab;                         shot 041-allowed-list-row-focused
+# Return removes the entry at once; its neighbour (else the add field) takes the focus.
+key Return; sleep 1.5;                 shot 041a-allowed-row-removed-neighbour-focused
 
 # ---- Child detail: devices, the link sheet, the block switch, an activity row ----
 key Escape; sleep 1.5; key space; sleep 2
@@ -172,6 +174,8 @@ key Tab Tab Tab;                       shot 072-remove-from-family-focused
 key space; sleep 1.2;                  shot 073-remove-question-cancel-focused
 key Escape; sleep 1;                   shot 074-remove-cancelled-parent-row-focused
 key Tab;                               shot 075-cancel-invitation-focused
+# The family reloads without it; with no invitation left, the invite button takes the focus.
+key space; sleep 2;                    shot 075a-invitation-cancelled-invite-focused
 key Escape; sleep 1.5;                 shot 076-family-closed-account-button-focused
 
 # ---- Home network ----

@@ -10,7 +10,9 @@ import Norvanta
 // Keyboard: the sheet's root should be a FocusScope with `focus: true` and give `focus: true` to
 // its first field; it then has the focus as soon as it opens. When the sheet goes, the focus
 // returns to `returnFocusTo` (the control that opened it), or else to whatever had it before
-// (FocusReturn tells the exceptions).
+// (FocusReturn tells the exceptions). A screen that reloads as the sheet goes, showing a loading
+// view where its controls were, holds `settled` false meanwhile: the focus returns once the
+// controls show again.
 // The screen beneath must not take Tab while a sheet is up: bind its content's `enabled` to
 // `!presented` of its presenters.
 //
@@ -26,6 +28,7 @@ Item {
     property bool animated: true
     property real maxWidth: Theme.contentMaxWidth
     property Item returnFocusTo: null
+    property bool settled: true
     readonly property Item sheetItem: loader.item
     signal dismissRequested()
 
@@ -39,6 +42,7 @@ Item {
     onPresentedChanged: {
         moving = animated
         if (presented) {
+            returnsFocus = false
             focusBefore = returnFocusTo !== null ? returnFocusTo : Window.activeFocusItem
             loader.forceActiveFocus(Qt.PopupFocusReason)
         } else {
@@ -47,9 +51,15 @@ Item {
         }
     }
     function restoreFocus() {
-        if (!presented) FocusReturn.giveBack(root, focusBefore, root.parent, Window.activeFocusItem)
+        if (presented) return
+        returnsFocus = !settled
+        if (returnsFocus) return
+        FocusReturn.giveBack(root, focusBefore, root.parent, Window.activeFocusItem)
         focusBefore = null
     }
+    // True while the focus waits for the screen beneath to settle.
+    property bool returnsFocus: false
+    onSettledChanged: if (settled && returnsFocus) Qt.callLater(restoreFocus)
     Keys.onEscapePressed: if (root.presented) root.dismissRequested()
 
     Rectangle {

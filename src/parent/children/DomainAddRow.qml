@@ -11,6 +11,7 @@ RowLayout {
     property color tint: Colors.brandGreen
     property string fieldName
     property string buttonName
+    readonly property alias input: field
     signal edited(string text)
     signal addRequested()
 

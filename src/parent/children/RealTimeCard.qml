@@ -29,6 +29,10 @@ Card {
         color: Theme.secondaryText
     }
 
+    // A site removed from the keyboard hands the focus to its neighbour, else to the list's field.
+    RowRemovalFocus { id: allowedRemoval; rows: allowedRows; after: allowedAddRow.input }
+    RowRemovalFocus { id: blockedRemoval; rows: blockedRows; after: blockedAddRow.input }
+
     ColumnLayout {
         width: parent.width
         spacing: Theme.realTimeCardSpacing
@@ -177,9 +181,12 @@ Card {
                 }
             }
             Repeater {
+                id: allowedRows
                 model: root.view.allowedDomains
                 Rectangle {
                     required property string modelData
+                    required property int index
+                    readonly property string rowKey: modelData
                     Layout.fillWidth: true
                     implicitHeight: allowedLine.implicitHeight + 2 * Theme.rowPadding
                     radius: Theme.boxRadius
@@ -199,8 +206,12 @@ Card {
                             color: Theme.primaryText
                         }
                         RemoveSymbolButton {
+                            objectName: "removeAllowed_" + modelData
                             accessibleName: "Remove " + modelData + " from allowed sites"
-                            onClicked: root.view.removeAllowedDomain(modelData)
+                            onClicked: {
+                                allowedRemoval.removing(index)
+                                root.view.removeAllowedDomain(modelData)
+                            }
                         }
                     }
                 }
@@ -211,6 +222,7 @@ Card {
                 text: "No sites allowed yet. Default sites (Norvanta, Microsoft, Apple, Google) are always allowed."
             }
             DomainAddRow {
+                id: allowedAddRow
                 Layout.fillWidth: true
                 fieldName: "realTimeAllowedField"
                 buttonName: "realTimeAllowedAddButton"
@@ -250,6 +262,7 @@ Card {
                 }
                 Caption { text: "Sites in this list will always be blocked" }
                 DomainAddRow {
+                    id: blockedAddRow
                     Layout.fillWidth: true
                     fieldName: "blockedField"
                     buttonName: "blockedAddButton"
@@ -260,9 +273,12 @@ Card {
                     onAddRequested: root.view.addBlockedDomain()
                 }
                 Repeater {
+                    id: blockedRows
                     model: root.view.blockedDomains
                     RowLayout {
                         required property string modelData
+                        required property int index
+                        readonly property string rowKey: modelData
                         Layout.fillWidth: true
                         Layout.topMargin: Theme.smallSpacing
                         Layout.bottomMargin: Theme.smallSpacing
@@ -277,8 +293,12 @@ Card {
                             color: Theme.primaryText
                         }
                         RemoveSymbolButton {
+                            objectName: "removeBlocked_" + modelData
                             accessibleName: "Remove " + modelData + " from blocked sites"
-                            onClicked: root.view.removeBlockedDomain(modelData)
+                            onClicked: {
+                                blockedRemoval.removing(index)
+                                root.view.removeBlockedDomain(modelData)
+                            }
                         }
                     }
                 }

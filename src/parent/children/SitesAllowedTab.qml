@@ -90,18 +90,24 @@ ColumnLayout {
                 radius: Theme.blockedCardRadius
                 color: root.inset
                 clip: true
+                RowRemovalFocus { id: allowedRemoval; rows: allowedRows; after: allowedAddRow.input }
                 ColumnLayout {
                     id: allowedColumn
                     width: parent.width
                     spacing: Theme.childDetailRowSpacing
                     Repeater {
+                        id: allowedRows
                         model: root.view.allowedDomainRows
                         PermanentAllowedSiteRow {
+                            readonly property string rowKey: model.key
                             objectName: "permanentRow_" + model.key
                             Layout.fillWidth: true
                             domain: model.domain
                             animated: root.animated
-                            onRemoveRequested: root.view.removeAllowedDomain(model.domain)
+                            onRemoveRequested: {
+                                allowedRemoval.removing(index)
+                                root.view.removeAllowedDomain(model.domain)
+                            }
                         }
                     }
                 }
@@ -129,6 +135,7 @@ ColumnLayout {
                 }
             }
             DomainAddRow {
+                id: allowedAddRow
                 Layout.fillWidth: true
                 fieldName: "sitesAllowedField"
                 buttonName: "sitesAllowedAddButton"

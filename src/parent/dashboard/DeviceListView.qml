@@ -18,6 +18,9 @@ FocusScope {
     readonly property bool sheetShown: view.showAddChild || Object.keys(view.selectedChild).length > 0
         || view.showSettings || view.showHomeNetwork || view.showFamilyMembers || view.showAddDevice
     readonly property bool covered: sheetShown || view.showLogoutConfirmation || menuOpen
+    // A sheet that closes into a reload of an empty family finds the loading view where the
+    // control that opened it stood; its focus returns once the dashboard shows again.
+    readonly property bool settled: view.content !== DeviceListViewModel.Loading
 
     DeviceListViewModel {
         id: view
@@ -234,6 +237,7 @@ FocusScope {
         presented: view.showSettings
         animated: root.animated
         returnFocusTo: accountButton
+        settled: root.settled
         onDismissRequested: view.showSettings = false
         sheetFile: "SettingsView.qml"
         sheetProperties: ({
@@ -250,6 +254,7 @@ FocusScope {
         id: addDeviceSheet
         presented: view.showAddDevice
         animated: root.animated
+        settled: root.settled
         onDismissRequested: view.showAddDevice = false
         sheetFile: "AddDeviceSheet.qml"
         sheetProperties: ({
@@ -268,6 +273,7 @@ FocusScope {
         id: addChildSheet
         presented: view.showAddChild
         animated: root.animated
+        settled: root.settled
         onDismissRequested: view.addChildClosed()
         sheetFile: "AddChildView.qml"
         sheetProperties: ({ animated: Qt.binding(() => root.animated) })
@@ -280,6 +286,7 @@ FocusScope {
         id: childDetailSheet
         presented: Object.keys(view.selectedChild).length > 0
         animated: root.animated
+        settled: root.settled
         onDismissRequested: view.clearSelectedChild()
         sheetFile: "ChildDetailView.qml"
         sheetProperties: ({ dashboard: view, animated: Qt.binding(() => root.animated) })
@@ -292,6 +299,7 @@ FocusScope {
         id: homeNetworkSheet
         presented: view.showHomeNetwork
         animated: root.animated
+        settled: root.settled
         onDismissRequested: view.showHomeNetwork = false
         sheetFile: "HomeNetworkView.qml"
         sheetProperties: ({ animated: Qt.binding(() => root.animated) })
@@ -304,6 +312,7 @@ FocusScope {
         id: familyMembersSheet
         presented: view.showFamilyMembers
         animated: root.animated
+        settled: root.settled
         onDismissRequested: view.showFamilyMembers = false
         sheetFile: "FamilyMembersView.qml"
         sheetProperties: ({

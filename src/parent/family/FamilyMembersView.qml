@@ -40,6 +40,7 @@ FocusScope {
             leadingText: "Done"
             onLeadingClicked: view.done()
             BarSymbolButton {
+                id: createInvitationButton
                 objectName: "createInvitationButton"
                 anchors.right: parent.right
                 anchors.rightMargin: Theme.standardPadding
@@ -185,12 +186,19 @@ FocusScope {
                             spacing: Theme.labelSpacing
                             Heading { text: "Pending Invitations" }
                             Repeater {
+                                id: invitationRows
                                 model: view.pendingInvitations
                                 delegate: FamilyInvitationRow {
                                     required property var modelData
+                                    required property int index
+                                    readonly property string rowKey: modelData.inviteCode
+                                    objectName: "invitationRow_" + modelData.inviteCode
                                     Layout.fillWidth: true
                                     invitation: modelData
-                                    onCancelClicked: view.cancelInvitation(modelData.inviteCode)
+                                    onCancelClicked: {
+                                        invitationRemoval.removing(index)
+                                        view.cancelInvitation(modelData.inviteCode)
+                                    }
                                 }
                             }
                         }
@@ -198,6 +206,15 @@ FocusScope {
                 }
             }
         }
+    }
+
+    // A cancelled invitation goes with the reload of the family, behind its loading view; the
+    // focus then moves to the invitation that took its place, else to the button that invites.
+    RowRemovalFocus {
+        id: invitationRemoval
+        rows: invitationRows
+        after: createInvitationButton
+        settled: !view.isLoading
     }
 
     SheetPresenter {

@@ -90,6 +90,61 @@ TEST_F(ChildDetailQmlTest, AnAddedSiteGivesTheFocusBackToTheEmptiedField) {
     EXPECT_EQ(harness.focused(), "realTimeAllowedField") << "the disabled button leaves the focus to the field";
 }
 
+// A list of sites whose entries go at a key press, without a question.
+struct SiteList {
+    const char* tab;         // the tab it stands on, if not the first (the last list of the table)
+    std::string control;     // objectName of an entry's control, before its domain
+    const char* call;        // what the removal asks of the service
+    bool allowedList;        // the list the service's answer fills
+    const char* addField;    // the list's field, which takes the focus once the list is empty
+};
+
+TEST_F(ChildDetailQmlTest, ASiteRemovedFromTheKeyboardHandsTheFocusToTheEntryThatTakesItsPlace) {
+    const SiteList lists[] = {
+        {nullptr, "removeAllowed_", "removeChildAllowedDomain", true, "realTimeAllowedField"},
+        {nullptr, "removeBlocked_", "unblockChildDomain", false, "blockedField"},
+        {"tab2", "permanentRow_", "removeChildAllowedDomain", true, "sitesAllowedField"},
+    };
+    // Removed in turn: a middle entry (the next takes its place), the last one (the one before
+    // it), the only one left (the list's field).
+    struct Step {
+        const char* removed;
+        const char* remaining;
+        std::string focused;
+    };
+    const auto policyWith = [](bool allowedList, const std::string& domains) {
+        return policyJson(false, "blacklist", allowedList ? "" : domains, allowedList ? domains : "");
+    };
+    for (const SiteList& list : lists) {
+        SCOPED_TRACE(list.control);
+        view->reloadAfterLink();
+        client.child.answer(readJson<records::ChildProfileWithDevices>(childJson(
+            deviceJson("d-1", "iPad"), policyWith(list.allowedList, R"("a.com","b.com","c.com")"))));
+        settle();
+        if (list.tab) harness.tap(list.tab);
+        settle();
+        const Step steps[] = {
+            {"b.com", R"("a.com","c.com")", list.control + "c.com"},
+            {"c.com", R"("a.com")", list.control + "a.com"},
+            {"a.com", "", list.addField},
+        };
+        focus((list.control + "b.com").c_str());
+        for (const Step& step : steps) {
+            SCOPED_TRACE(step.removed);
+            ASSERT_EQ(harness.focused().toStdString(), list.control + step.removed);
+            const std::size_t before = client.count(list.call);
+            harness.press(Qt::Key_Return);
+            ASSERT_EQ(client.count(list.call), before + 1);
+            EXPECT_EQ(client.last(list.call).arguments[1], step.removed);
+            client.policy.answer(readJson<records::ChildPolicy>(policyWith(list.allowedList, step.remaining)));
+            settle();
+            QCoreApplication::processEvents();
+            EXPECT_EQ(harness.focused().toStdString(), step.focused);
+            if (step.focused != list.addField) focus(step.focused.c_str());
+        }
+    }
+}
+
 TEST_F(ChildDetailQmlTest, TheTabsAndActivityRowsShowTheirWholeFocusRing) {
     focus("tab0");
     harness.press(Qt::Key_Tab);

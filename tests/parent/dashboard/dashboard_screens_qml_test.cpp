@@ -150,6 +150,27 @@ TEST_F(DashboardScreensTest, AFamilyWithoutChildrenShowsTheWelcome) {
     EXPECT_EQ(ui.text("welcomeTitle"), "Welcome to Norvanta");
 }
 
+TEST_F(DashboardScreensTest, EscapeOnTheAddChildSheetOfAnEmptyFamilyGivesTheFocusBackOnceTheReloadShowsIt) {
+    service.on("GET", childrenPath, json(200, R"({"children":[]})"));
+    service.on("GET", childrenPath, gate.hold(json(200, R"({"children":[]})")));
+    ASSERT_TRUE(showDashboard());
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("emptyFamilyView"); }));
+    ASSERT_EQ(ui.tabOrder(4).back(), "addFirstChildButton");
+    ui.press(Qt::Key_Space);
+    ASSERT_TRUE(ui.isShown("addChildView"));
+    ui.press(Qt::Key_Escape);
+    settle();
+    // Closing reloads the list; while the answer is held, the loading view stands where the
+    // button was.
+    ASSERT_TRUE(runUntil([&] { return requestsTo(childrenPath) == 2; }));
+    ASSERT_TRUE(ui.isShown("loadingView"));
+    EXPECT_NE(ui.focused(), "accountMenuButton") << "the focus waits for the dashboard rather than jump to its top";
+    gate.open();
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("emptyFamilyView"); }));
+    settle();
+    EXPECT_EQ(ui.focused(), "addFirstChildButton");
+}
+
 TEST_F(DashboardScreensTest, AConsoleRegisteredByHandShowsItsInstructionsAndDoneReloads) {
     service.on("GET", childrenPath, json(200, oneChild));
     service.on(

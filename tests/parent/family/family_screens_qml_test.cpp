@@ -83,6 +83,53 @@ TEST_F(FamilyScreensTest, AMemberSwitchMovesOnceTheServiceConfirmsAndRemovalAsks
     ASSERT_TRUE(runUntil([&] { return requestsTo(familyPath + "/members/m-2") == 2; }));
 }
 
+TEST_F(FamilyScreensTest, CancellingAnInvitationFromTheKeyboardHandsTheFocusToTheOneThatTakesItsPlace) {
+    // The family as the service gives it with these invitations pending.
+    const auto familyWith = [](const Names& codes) {
+        auto family = nlohmann::json::parse(familyJson());
+        family["pending_invitations"] = nlohmann::json::array();
+        for (const auto& code : codes)
+            family["pending_invitations"].push_back(
+                nlohmann::json::parse(invitationJson("i-" + code, code, "2099-01-01T00:00:00Z")));
+        return family.dump();
+    };
+    // Cancelled in turn: a middle one (the next takes its place), the last one (the one before it),
+    // the only one left (the button that invites).
+    struct Step {
+        std::string cancelled;
+        Names remaining;
+        std::string focused;
+    };
+    const Step steps[] = {
+        {"BBB222", {"AAA111", "CCC333"}, "invitationRow_CCC333/cancelInvitationButton"},
+        {"CCC333", {"AAA111"}, "invitationRow_AAA111/cancelInvitationButton"},
+        {"AAA111", {}, "createInvitationButton"},
+    };
+    service.on("GET", familyPath, json(200, familyWith({"AAA111", "BBB222", "CCC333"})));
+    for (const Step& step : steps) {
+        service.on("DELETE", invitePath + "/" + step.cancelled, json(200, R"({"message":"cancelled"})"));
+        service.on("GET", familyPath, json(200, familyWith(step.remaining)));
+    }
+    ASSERT_TRUE(ui.show("FamilyMembersView", "animated: false", {{"authState", QVariant::fromValue(&authState)}}));
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("invitationRow_BBB222"); }));
+    ui.find("invitationRow_BBB222/cancelInvitationButton")->forceActiveFocus(Qt::TabFocusReason);
+    std::size_t loads = 1;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.cancelled);
+        const std::string row = "invitationRow_" + step.cancelled;
+        ASSERT_TRUE(ui.find((row + "/cancelInvitationButton").c_str())->hasActiveFocus());
+        ui.press(Qt::Key_Space);
+        ++loads;
+        // The family reloads behind its loading view before the invitation goes.
+        ASSERT_TRUE(runUntil([&] { return requestsTo(familyPath) == loads && ui.isShown("familyScroll"); }));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(ui.find(row.c_str()));
+        QQuickItem* expected = ui.find(step.focused.c_str());
+        ASSERT_TRUE(expected) << step.focused;
+        EXPECT_TRUE(expected->hasActiveFocus()) << "the focus is on " << ui.focused().toStdString();
+    }
+}
+
 TEST_F(FamilyScreensTest, CreatingTheHomeNetworkConfirmsThenShowsItWithTheBanner) {
     service.on("GET", homeNetworkPath, json(200, R"({"current_ip":"198.51.100.4","ip_matches":false})"));
     service.on(
