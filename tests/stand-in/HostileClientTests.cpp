@@ -113,6 +113,13 @@ protected:
 };
 
 TEST_F(HostileClientTest, OurClientKeepsOneConnectionForAllItsRequests) {
+    // Between an answer and the next request the connection is idle for as long as the machine
+    // takes to run the client's worker and this thread, which on a busy machine passes the short
+    // windows set above; the stand-in then rightly closes it and the client rightly opens another.
+    // What is counted here is the client's reuse, so no window of the stand-in may end in a run.
+    transport.idleTimeout = 10min;
+    transport.requestDeadline = 10min;
+    start();
     registerParent();
     for (int i = 0; i < 200; ++i) {
         ASSERT_TRUE(run<records::ChildrenResponse>([&](auto done) { client->getChildren(done); })) << i;
