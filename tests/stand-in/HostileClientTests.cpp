@@ -64,9 +64,12 @@ struct HttpAnswer {
 
 class HostileClientTest : public StandInTest {
 protected:
-    HostileClientTest() {
+    // Windows short enough that a slow client is cut off within a test, for the tests about slow
+    // clients only: a loaded machine can stall any other test's requests for longer than this.
+    void startWithShortWindows() {
         transport.requestDeadline = 300ms;
         transport.idleTimeout = 300ms;
+        start();
     }
 
     // A raw HTTPS POST with extra headers; `source` gives the body piece by piece when set.
@@ -113,13 +116,9 @@ protected:
 };
 
 TEST_F(HostileClientTest, OurClientKeepsOneConnectionForAllItsRequests) {
-    // Between an answer and the next request the connection is idle for as long as the machine
-    // takes to run the client's worker and this thread, which on a busy machine passes the short
-    // windows set above; the stand-in then rightly closes it and the client rightly opens another.
-    // What is counted here is the client's reuse, so no window of the stand-in may end in a run.
-    transport.idleTimeout = 10min;
-    transport.requestDeadline = 10min;
-    start();
+    // Runs with the stand-in's usual windows: with the short ones of the slow-client tests, a busy
+    // machine can leave the connection idle past them between an answer and the next request, and
+    // the stand-in then rightly closes it; what is counted here is the client's reuse.
     registerParent();
     for (int i = 0; i < 200; ++i) {
         ASSERT_TRUE(run<records::ChildrenResponse>([&](auto done) { client->getChildren(done); })) << i;
@@ -187,6 +186,7 @@ TEST_F(HostileClientTest, ACodedBodyIsRefusedBeforeItIsRead) {
 }
 
 TEST_F(HostileClientTest, ARequestThatDoesNotArriveInTimeIsCutOff) {
+    startWithShortWindows();
     RawConnection slow(server->port());
     ASSERT_TRUE(slow.connected());
     ASSERT_TRUE(slow.send(slowHandshakeStart));
@@ -199,6 +199,7 @@ TEST_F(HostileClientTest, ARequestThatDoesNotArriveInTimeIsCutOff) {
 }
 
 TEST_F(HostileClientTest, SlowClientsStarveNoOne) {
+    startWithShortWindows();
     std::atomic<bool> stop{false};
     std::vector<std::thread> slowClients;
     for (int i = 0; i < 16; ++i) {
