@@ -135,6 +135,7 @@ int runApplication(int& argc, char** argv, std::function<void(QQuickWindow&)> fi
     installChildBackgroundServiceMaker([]() -> ChildBackgroundService& { return child::BackgroundService::shared(); });
 
     useBasicStyle();
+    addModuleFonts();
     // The application object owns the state objects for the life of the process; it outlives the
     // engine whose screens hold them.
     NorvantaApp app;

@@ -1,5 +1,7 @@
 #include "app/QmlModule.h"
 
+#include "app/ui/Symbols.h"
+
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QByteArray>
@@ -11,6 +13,8 @@ namespace norvanta::app {
 // Named through the environment rather than QQuickStyle, whose library (and the Controls
 // templates it links) would then load with every program, before a screen uses a control.
 void useBasicStyle() { qputenv("QT_QUICK_CONTROLS_STYLE", QByteArrayLiteral("Basic")); }
+
+void addModuleFonts() { (void)Symbols::fontFamily(); }
 
 void addModuleImportPath(QQmlEngine& engine) { engine.addImportPath(QStringLiteral("qrc:/")); }
 

@@ -668,6 +668,7 @@ int main(int argc, char* argv[]) {
         defaults->set(norvanta::app::RoleManager::regionKey, std::string("australia"));
     }
     norvanta::app::useBasicStyle();
+    norvanta::app::addModuleFonts();
     // The software renderer draws the same pixels on every machine, display or none.
     // QT_QUICK_BACKEND still chooses another (e.g. to see shader effects).
     if (!qEnvironmentVariableIsSet("QT_QUICK_BACKEND")) {

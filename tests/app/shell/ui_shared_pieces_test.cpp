@@ -5,9 +5,11 @@
 
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QQuickItem>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -66,6 +68,15 @@ TEST_F(SharedPiecesTest, ASpinnerHidesWhenStoppedAndReturnsWhenStarted) {
     ASSERT_TRUE(large);
     EXPECT_FALSE(large->isVisible());
     EXPECT_GT(large->implicitWidth(), spinner->implicitWidth());
+}
+
+TEST_F(SharedPiecesTest, NoFontJoinsTheDatabaseOnceTheModuleFontsAreAdded) {
+    addModuleFonts();
+    QSignalSpy added(qGuiApp, &QGuiApplication::fontDatabaseChanged);
+    auto icon = make("SymbolIcon { name: \"lock.fill\"; size: 20 }");
+    ASSERT_TRUE(icon);
+    EXPECT_EQ(added.count(), 0) << "a font joined the database after the screens were made, so every window "
+                                   "drops its font caches and lays out all its text again";
 }
 
 TEST_F(SharedPiecesTest, ASymbolDrawsItsGlyphFromTheIconFont) {
