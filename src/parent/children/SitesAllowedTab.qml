@@ -91,7 +91,10 @@ ColumnLayout {
                 color: root.inset
                 clip: true
                 RowRemovalFocus { id: allowedRemoval; rows: allowedRows; after: allowedAddRow.input }
-                ColumnLayout {
+                // A positioner, not a layout: a Qt Quick layout that has just been shown (the tab
+                // chosen) and loses a row before its first layout pass keeps the deleted row and
+                // lays it out on the next frame.
+                Column {
                     id: allowedColumn
                     width: parent.width
                     spacing: Theme.childDetailRowSpacing
@@ -101,7 +104,7 @@ ColumnLayout {
                         PermanentAllowedSiteRow {
                             readonly property string rowKey: model.key
                             objectName: "permanentRow_" + model.key
-                            Layout.fillWidth: true
+                            width: allowedColumn.width
                             domain: model.domain
                             animated: root.animated
                             onRemoveRequested: {

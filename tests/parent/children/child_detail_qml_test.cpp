@@ -92,11 +92,11 @@ TEST_F(ChildDetailQmlTest, AnAddedSiteGivesTheFocusBackToTheEmptiedField) {
 
 // A list of sites whose entries go at a key press, without a question.
 struct SiteList {
-    const char* tab;         // the tab it stands on, if not the first (the last list of the table)
-    std::string control;     // objectName of an entry's control, before its domain
-    const char* call;        // what the removal asks of the service
-    bool allowedList;        // the list the service's answer fills
-    const char* addField;    // the list's field, which takes the focus once the list is empty
+    const char* tab;       // the tab it stands on, if not the first (the last list of the table)
+    std::string control;   // objectName of an entry's control, before its domain
+    const char* call;      // what the removal asks of the service
+    bool allowedList;      // the list the service's answer fills
+    const char* addField;  // the list's field, which takes the focus once the list is empty
 };
 
 TEST_F(ChildDetailQmlTest, ASiteRemovedFromTheKeyboardHandsTheFocusToTheEntryThatTakesItsPlace) {
@@ -118,8 +118,8 @@ TEST_F(ChildDetailQmlTest, ASiteRemovedFromTheKeyboardHandsTheFocusToTheEntryTha
     for (const SiteList& list : lists) {
         SCOPED_TRACE(list.control);
         view->reloadAfterLink();
-        client.child.answer(readJson<records::ChildProfileWithDevices>(childJson(
-            deviceJson("d-1", "iPad"), policyWith(list.allowedList, R"("a.com","b.com","c.com")"))));
+        client.child.answer(readJson<records::ChildProfileWithDevices>(
+            childJson(deviceJson("d-1", "iPad"), policyWith(list.allowedList, R"("a.com","b.com","c.com")"))));
         settle();
         if (list.tab) harness.tap(list.tab);
         settle();
@@ -142,7 +142,53 @@ TEST_F(ChildDetailQmlTest, ASiteRemovedFromTheKeyboardHandsTheFocusToTheEntryTha
             EXPECT_EQ(harness.focused().toStdString(), step.focused);
             if (step.focused != list.addField) focus(step.focused.c_str());
         }
+        // Back on the first tab, the screen lays itself out again without the removed rows.
+        if (list.tab) {
+            harness.tap("tab0");
+            settle();
+            EXPECT_TRUE(harness.isShown("deleteChildButton"));
+        }
     }
+}
+
+TEST_F(ChildDetailQmlTest, AllowedEntriesRemovedBeforeTheirTabIsFirstLaidOutLeaveTheRestInPlace) {
+    const auto allowing = [](const char* domains) {
+        return readJson<records::ChildPolicy>(policyJson(false, "blacklist", "", domains));
+    };
+    view->reloadAfterLink();
+    client.child.answer(readJson<records::ChildProfileWithDevices>(
+        childJson(deviceJson("d-1", "iPad"), policyJson(false, "blacklist", "", R"("a.com","b.com","c.com")"))));
+    settle();
+    // The rows are made while their tab is hidden; two of them go right after it shows, before a
+    // frame lays it out, and the next frame lays out the screen.
+    harness.tap("tab2");
+    settle();
+    view->removeAllowedDomain("b.com");
+    client.policy.answer(allowing(R"("a.com","c.com")"));
+    settle();
+    view->removeAllowedDomain("c.com");
+    client.policy.answer(allowing(R"("a.com")"));
+    settle();
+    harness.tap("tab0");
+    settle();
+    EXPECT_TRUE(harness.isShown("deleteChildButton"));
+
+    view->setNewDomain("d.com");
+    view->addAllowedDomain();
+    client.policy.answer(allowing(R"("a.com","d.com")"));
+    harness.tap("tab2");
+    settle();
+    QQuickItem* first = harness.findVisible("permanentRow_a.com");
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->width() > 0; }));
+    EXPECT_FALSE(harness.find("permanentRow_b.com"));
+    EXPECT_FALSE(harness.find("permanentRow_c.com"));
+    QQuickItem* added = harness.findVisible("permanentRow_d.com");
+    ASSERT_TRUE(added);
+    // The list places a new row on the next frame.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return added->y() >= first->y() + first->height(); }))
+        << "the rows stand one below the other";
+    EXPECT_EQ(added->width(), first->width());
 }
 
 TEST_F(ChildDetailQmlTest, TheTabsAndActivityRowsShowTheirWholeFocusRing) {
