@@ -57,7 +57,9 @@ Card {
             radius: Theme.blockedCardRadius
             color: Theme.cardSurface
             clip: true
-            ColumnLayout {
+            // A positioner, not a layout: a layout shown and losing a row before its first layout
+            // pass may keep the deleted row and lay it out on the next frame.
+            Column {
                 id: rowColumn
                 width: parent.width
                 spacing: Theme.childDetailRowSpacing
@@ -65,7 +67,7 @@ Card {
                     model: root.rows
                     ActivitySiteRow {
                         objectName: "siteRow_" + model.key
-                        Layout.fillWidth: true
+                        width: rowColumn.width
                         kind: root.kind
                         domain: model.domain
                         relativeTime: model.relativeTime

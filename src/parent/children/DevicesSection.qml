@@ -44,18 +44,27 @@ Card {
             font.pixelSize: Theme.subheadlineSize
             color: Theme.secondaryText
         }
-        Repeater {
-            model: root.view.devices
-            SwipeableDeviceRow {
-                objectName: "deviceRow_" + model.key
-                Layout.fillWidth: true
-                deviceId: model.id
-                name: model.name
-                presenceText: model.presenceText
-                iconName: model.iconName
-                isOnline: model.isOnline
-                animated: root.animated
-                onUnlinkRequested: root.view.requestUnlink(deviceId)
+        // A positioner, not a layout: a layout shown and losing a row before its first layout pass
+        // may keep the deleted row and lay it out on the next frame.
+        Column {
+            id: deviceColumn
+            visible: deviceRows.count > 0
+            Layout.fillWidth: true
+            spacing: Theme.cardSpacing
+            Repeater {
+                id: deviceRows
+                model: root.view.devices
+                SwipeableDeviceRow {
+                    objectName: "deviceRow_" + model.key
+                    width: deviceColumn.width
+                    deviceId: model.id
+                    name: model.name
+                    presenceText: model.presenceText
+                    iconName: model.iconName
+                    isOnline: model.isOnline
+                    animated: root.animated
+                    onUnlinkRequested: root.view.requestUnlink(deviceId)
+                }
             }
         }
     }

@@ -129,7 +129,9 @@ Card {
                 radius: Theme.boxRadius
                 color: root.inset
                 clip: true
-                ColumnLayout {
+                // A positioner, not a layout: a layout shown and losing a row before its first
+                // layout pass may keep the deleted row and lay it out on the next frame.
+                Column {
                     id: recentColumn
                     width: parent.width
                     spacing: Theme.childDetailRowSpacing
@@ -137,7 +139,7 @@ Card {
                         model: root.view.recentLogs
                         ActivitySiteRow {
                             objectName: "recentRow_" + model.key
-                            Layout.fillWidth: true
+                            width: recentColumn.width
                             kind: SwipeRowController.RecentActivity
                             domain: model.domain
                             relativeTime: model.relativeTime
@@ -150,8 +152,8 @@ Card {
                     Text {
                         objectName: "recentEmptyText"
                         visible: root.view.recentLogs.count === 0
-                        Layout.fillWidth: true
-                        Layout.margins: Theme.standardPadding
+                        width: recentColumn.width
+                        padding: Theme.standardPadding
                         horizontalAlignment: Text.AlignHCenter
                         text: root.view.deviceCount === 0 ? "Link a device to see activity" : "No recent activity"
                         font.family: Theme.fontFamily
@@ -180,37 +182,45 @@ Card {
                     color: Theme.secondaryText
                 }
             }
-            Repeater {
-                id: allowedRows
-                model: root.view.allowedDomains
-                Rectangle {
-                    required property string modelData
-                    required property int index
-                    readonly property string rowKey: modelData
-                    Layout.fillWidth: true
-                    implicitHeight: allowedLine.implicitHeight + 2 * Theme.rowPadding
-                    radius: Theme.boxRadius
-                    color: Colors.opacity(Colors.brandGreen, Theme.tintOpacity)
-                    RowLayout {
-                        id: allowedLine
-                        anchors.fill: parent
-                        anchors.margins: Theme.rowPadding
-                        SymbolIcon { name: "checkmark.circle.fill"; size: Theme.captionSize; color: Colors.brandGreen }
-                        Text {
-                            Layout.fillWidth: true
-                            text: modelData
-                            textFormat: Text.PlainText
-                            elide: Text.ElideRight
-                            font.family: Theme.fontFamily
-                            font.pixelSize: Theme.subheadlineSize
-                            color: Theme.primaryText
-                        }
-                        RemoveSymbolButton {
-                            objectName: "removeAllowed_" + modelData
-                            accessibleName: "Remove " + modelData + " from allowed sites"
-                            onClicked: {
-                                allowedRemoval.removing(index)
-                                root.view.removeAllowedDomain(modelData)
+            // A positioner, not a layout: a layout shown and losing a row before its first layout
+            // pass may keep the deleted row and lay it out on the next frame.
+            Column {
+                id: allowedColumn
+                visible: allowedRows.count > 0
+                Layout.fillWidth: true
+                spacing: Theme.cardSpacing
+                Repeater {
+                    id: allowedRows
+                    model: root.view.allowedDomains
+                    Rectangle {
+                        required property string modelData
+                        required property int index
+                        readonly property string rowKey: modelData
+                        width: allowedColumn.width
+                        implicitHeight: allowedLine.implicitHeight + 2 * Theme.rowPadding
+                        radius: Theme.boxRadius
+                        color: Colors.opacity(Colors.brandGreen, Theme.tintOpacity)
+                        RowLayout {
+                            id: allowedLine
+                            anchors.fill: parent
+                            anchors.margins: Theme.rowPadding
+                            SymbolIcon { name: "checkmark.circle.fill"; size: Theme.captionSize; color: Colors.brandGreen }
+                            Text {
+                                Layout.fillWidth: true
+                                text: modelData
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                font.family: Theme.fontFamily
+                                font.pixelSize: Theme.subheadlineSize
+                                color: Theme.primaryText
+                            }
+                            RemoveSymbolButton {
+                                objectName: "removeAllowed_" + modelData
+                                accessibleName: "Remove " + modelData + " from allowed sites"
+                                onClicked: {
+                                    allowedRemoval.removing(index)
+                                    root.view.removeAllowedDomain(modelData)
+                                }
                             }
                         }
                     }
@@ -272,32 +282,41 @@ Card {
                     onEdited: (value) => root.view.newBlockedDomain = value
                     onAddRequested: root.view.addBlockedDomain()
                 }
-                Repeater {
-                    id: blockedRows
-                    model: root.view.blockedDomains
-                    RowLayout {
-                        required property string modelData
-                        required property int index
-                        readonly property string rowKey: modelData
-                        Layout.fillWidth: true
-                        Layout.topMargin: Theme.smallSpacing
-                        Layout.bottomMargin: Theme.smallSpacing
-                        SymbolIcon { name: "nosign"; size: Theme.captionSize; color: Colors.brandRed }
-                        Text {
-                            Layout.fillWidth: true
-                            text: modelData
-                            textFormat: Text.PlainText
-                            elide: Text.ElideRight
-                            font.family: Theme.fontFamily
-                            font.pixelSize: Theme.bodySize
-                            color: Theme.primaryText
-                        }
-                        RemoveSymbolButton {
-                            objectName: "removeBlocked_" + modelData
-                            accessibleName: "Remove " + modelData + " from blocked sites"
-                            onClicked: {
-                                blockedRemoval.removing(index)
-                                root.view.removeBlockedDomain(modelData)
+                // A positioner, not a layout: a layout shown and losing a row before its first
+                // layout pass may keep the deleted row and lay it out on the next frame. Each row
+                // keeps a small margin above and below it.
+                Column {
+                    id: blockedRowColumn
+                    visible: blockedRows.count > 0
+                    Layout.fillWidth: true
+                    topPadding: Theme.smallSpacing
+                    bottomPadding: Theme.smallSpacing
+                    spacing: Theme.cardSpacing + 2 * Theme.smallSpacing
+                    Repeater {
+                        id: blockedRows
+                        model: root.view.blockedDomains
+                        RowLayout {
+                            required property string modelData
+                            required property int index
+                            readonly property string rowKey: modelData
+                            width: blockedRowColumn.width
+                            SymbolIcon { name: "nosign"; size: Theme.captionSize; color: Colors.brandRed }
+                            Text {
+                                Layout.fillWidth: true
+                                text: modelData
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                font.family: Theme.fontFamily
+                                font.pixelSize: Theme.bodySize
+                                color: Theme.primaryText
+                            }
+                            RemoveSymbolButton {
+                                objectName: "removeBlocked_" + modelData
+                                accessibleName: "Remove " + modelData + " from blocked sites"
+                                onClicked: {
+                                    blockedRemoval.removing(index)
+                                    root.view.removeBlockedDomain(modelData)
+                                }
                             }
                         }
                     }

@@ -191,6 +191,108 @@ TEST_F(ChildDetailQmlTest, AllowedEntriesRemovedBeforeTheirTabIsFirstLaidOutLeav
     EXPECT_EQ(added->width(), first->width());
 }
 
+// The Real-Time tab's lists of one child answer: devices, allowed and blocked sites. Each entry names
+// an item of one row, found by the entry's key.
+struct RealTimeList {
+    const char* name;
+    std::string (*item)(const std::string& key);
+    int depth;  // how far the row stands above that item
+};
+
+TEST_F(ChildDetailQmlTest, RealTimeRowsRemovedBeforeTheirTabIsFirstLaidOutLeaveTheRestInPlace) {
+    const auto answer = [&](const std::string& keys) {
+        std::string devices;
+        std::string domains;
+        for (const char key : keys) {
+            const std::string name(1, key);
+            devices += (devices.empty() ? "" : ",") + deviceJson("d-" + name, "iPad " + name);
+            domains += (domains.empty() ? "\"" : ",\"") + name + ".com\"";
+        }
+        view->reloadAfterLink();
+        client.child.answer(readJson<records::ChildProfileWithDevices>(
+            childJson(devices, policyJson(false, "blacklist", domains, domains))));
+        settle();
+    };
+    const RealTimeList lists[] = {
+        {"devices", [](const std::string& key) { return "deviceRow_d-" + key; }, 0},
+        {"allowed sites", [](const std::string& key) { return "removeAllowed_" + key + ".com"; }, 2},
+        {"blocked sites", [](const std::string& key) { return "removeBlocked_" + key + ".com"; }, 1},
+    };
+    // The rows are made while their tab is hidden; two of each list go right after it shows, before
+    // a frame lays it out, and the next frames lay out the screen.
+    harness.tap("tab1");
+    settle();
+    answer("abc");
+    harness.tap("tab0");
+    settle();
+    answer("ac");
+    answer("a");
+    harness.tap("tab1");
+    settle();
+    harness.tap("tab0");
+    settle();
+    EXPECT_TRUE(harness.isShown("deleteChildButton"));
+
+    answer("ad");
+    for (const RealTimeList& list : lists) {
+        SCOPED_TRACE(list.name);
+        const auto row = [&](const std::string& key) -> QQuickItem* {
+            QQuickItem* item = harness.findVisible(list.item(key).c_str());
+            for (int up = 0; item && up < list.depth; ++up) item = item->parentItem();
+            return item;
+        };
+        QQuickItem* first = row("a");
+        ASSERT_TRUE(first);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return first->width() > 0; }));
+        EXPECT_FALSE(harness.find(list.item("b").c_str()));
+        EXPECT_FALSE(harness.find(list.item("c").c_str()));
+        QQuickItem* added = row("d");
+        ASSERT_TRUE(added);
+        // The list places a new row on the next frame.
+        EXPECT_TRUE(QTest::qWaitFor([&] {
+            return added->mapToScene({0, 0}).y() >= first->mapToScene({0, first->height()}).y();
+        })) << "the rows stand one below the other";
+        EXPECT_EQ(added->width(), first->width());
+        EXPECT_EQ(added->mapToScene({0, 0}).x(), first->mapToScene({0, 0}).x());
+    }
+}
+
+TEST_F(ChildDetailQmlTest, BlockedActivityRowsRemovedBeforeTheirTabIsFirstLaidOutLeaveTheRestInPlace) {
+    const auto answerLogs = [&](const std::string& entries) {
+        ASSERT_GT(client.logs.size(), 0u);
+        client.logs.answer(logs(entries), client.logs.size() - 1);
+        settle();
+    };
+    // The tab's first answer comes once it is hidden again; a refresh with fewer sites follows right
+    // after it shows, before a frame lays it out.
+    harness.tap("tab1");
+    settle();
+    harness.tap("tab0");
+    settle();
+    answerLogs(logJson(3, "a.com", true) + "," + logJson(2, "b.com", true) + "," + logJson(1, "c.com", true));
+    harness.tap("tab1");
+    settle();
+    answerLogs(logJson(4, "a.com", true));
+    harness.tap("tab0");
+    settle();
+    EXPECT_TRUE(harness.isShown("deleteChildButton"));
+
+    harness.tap("tab1");
+    settle();
+    answerLogs(logJson(6, "a.com", true) + "," + logJson(5, "d.com", true));
+    QQuickItem* first = harness.findVisible("siteRow_a.com");
+    ASSERT_TRUE(first);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first->width() > 0; }));
+    EXPECT_FALSE(harness.find("siteRow_b.com"));
+    EXPECT_FALSE(harness.find("siteRow_c.com"));
+    QQuickItem* added = harness.findVisible("siteRow_d.com");
+    ASSERT_TRUE(added);
+    // The list places a new row on the next frame.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return added->y() >= first->y() + first->height(); }))
+        << "the rows stand one below the other";
+    EXPECT_EQ(added->width(), first->width());
+}
+
 TEST_F(ChildDetailQmlTest, TheTabsAndActivityRowsShowTheirWholeFocusRing) {
     focus("tab0");
     harness.press(Qt::Key_Tab);
