@@ -405,7 +405,6 @@ FocusScope {
     }
 
     SheetPresenter {
-        id: childSettingsSheet
         objectName: "childSettingsSheet"
         presented: view.showSettings
         animated: root.animated
@@ -417,13 +416,8 @@ FocusScope {
             animated: Qt.binding(() => root.animated)
         })
     }
-    Connections {
-        target: childSettingsSheet.sheetItem
-        function onDismissed() { view.showSettings = false }
-    }
 
     SheetPresenter {
-        id: doHInstructionsSheet
         objectName: "doHInstructionsSheet"
         presented: view.showDoHInstructions
         animated: root.animated
@@ -432,10 +426,6 @@ FocusScope {
         sheetProperties: ({
             childAppState: Qt.binding(() => root.childAppState)
         })
-    }
-    Connections {
-        target: doHInstructionsSheet.sheetItem
-        function onDismissed() { view.showDoHInstructions = false }
     }
 
     Component.onCompleted: view.appeared()

@@ -274,7 +274,6 @@ FocusScope {
     }
 
     SheetPresenter {
-        id: registerSheet
         objectName: "registerSheet"
         presented: view.showRegister
         animated: root.animated
@@ -287,13 +286,8 @@ FocusScope {
             animated: Qt.binding(() => root.animated)
         })
     }
-    Connections {
-        target: registerSheet.sheetItem
-        function onDismissed() { view.showRegister = false }
-    }
 
     SheetPresenter {
-        id: joinFamilySheet
         objectName: "joinFamilySheet"
         presented: view.showJoinFamily
         animated: root.animated
@@ -304,10 +298,6 @@ FocusScope {
             authState: Qt.binding(() => root.authState),
             animated: Qt.binding(() => root.animated)
         })
-    }
-    Connections {
-        target: joinFamilySheet.sheetItem
-        function onDismissed() { view.showJoinFamily = false }
     }
 
     AlertBox {

@@ -18,7 +18,9 @@ import Norvanta
 //
 // A sheet named by file (`sheetFile`, with `sheetProperties` as a Loader's setSource takes them)
 // instead of given as `sheet` has its types loaded when it is first presented rather than with the
-// screen that holds the presenter; the screen connects to its signals through `sheetItem`.
+// screen that holds the presenter. Such a sheet's own `closeRequested` or `dismissed` reaches its
+// screen as `dismissRequested`, as a drag or Escape does; for its other signals the screen connects
+// through `sheetItem`.
 Item {
     id: root
     property bool presented: false
@@ -61,6 +63,12 @@ Item {
     property bool returnsFocus: false
     onSettledChanged: if (settled && returnsFocus) Qt.callLater(restoreFocus)
     Keys.onEscapePressed: if (root.presented) root.dismissRequested()
+    Connections {
+        target: root.sheetFile !== "" ? loader.item : null
+        ignoreUnknownSignals: true
+        function onCloseRequested() { root.dismissRequested() }
+        function onDismissed() { root.dismissRequested() }
+    }
 
     Rectangle {
         anchors.fill: parent

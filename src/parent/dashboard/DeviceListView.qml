@@ -233,7 +233,6 @@ FocusScope {
     // ---- Sheets ----
     // Named by file: each one's types load when it is first opened, not with the dashboard.
     SheetPresenter {
-        id: settingsSheet
         presented: view.showSettings
         animated: root.animated
         returnFocusTo: accountButton
@@ -245,10 +244,6 @@ FocusScope {
             appearanceManager: Qt.binding(() => root.appearanceManager),
             animated: Qt.binding(() => root.animated)
         })
-    }
-    Connections {
-        target: settingsSheet.sheetItem
-        function onCloseRequested() { view.showSettings = false }
     }
     SheetPresenter {
         id: addDeviceSheet
@@ -266,11 +261,9 @@ FocusScope {
     }
     Connections {
         target: addDeviceSheet.sheetItem
-        function onCloseRequested() { view.showAddDevice = false }
         function onCompleted() { view.addDeviceFinished() }
     }
     SheetPresenter {
-        id: addChildSheet
         presented: view.showAddChild
         animated: root.animated
         settled: root.settled
@@ -278,12 +271,7 @@ FocusScope {
         sheetFile: "AddChildView.qml"
         sheetProperties: ({ animated: Qt.binding(() => root.animated) })
     }
-    Connections {
-        target: addChildSheet.sheetItem
-        function onCloseRequested() { view.addChildClosed() }
-    }
     SheetPresenter {
-        id: childDetailSheet
         presented: Object.keys(view.selectedChild).length > 0
         animated: root.animated
         settled: root.settled
@@ -291,12 +279,7 @@ FocusScope {
         sheetFile: "ChildDetailView.qml"
         sheetProperties: ({ dashboard: view, animated: Qt.binding(() => root.animated) })
     }
-    Connections {
-        target: childDetailSheet.sheetItem
-        function onCloseRequested() { view.clearSelectedChild() }
-    }
     SheetPresenter {
-        id: homeNetworkSheet
         presented: view.showHomeNetwork
         animated: root.animated
         settled: root.settled
@@ -304,12 +287,7 @@ FocusScope {
         sheetFile: "HomeNetworkView.qml"
         sheetProperties: ({ animated: Qt.binding(() => root.animated) })
     }
-    Connections {
-        target: homeNetworkSheet.sheetItem
-        function onCloseRequested() { view.showHomeNetwork = false }
-    }
     SheetPresenter {
-        id: familyMembersSheet
         presented: view.showFamilyMembers
         animated: root.animated
         settled: root.settled
@@ -319,10 +297,6 @@ FocusScope {
             authState: Qt.binding(() => root.authState),
             animated: Qt.binding(() => root.animated)
         })
-    }
-    Connections {
-        target: familyMembersSheet.sheetItem
-        function onCloseRequested() { view.showFamilyMembers = false }
     }
 
     AlertBox {
