@@ -6,14 +6,21 @@
 
 namespace norvanta::platform {
 
+void* LibraryOnDemand::open(const std::string& fileName, std::string& reason) {
+    // Never closed: the library's threads, handles and callbacks live until the process ends.
+    void* handle = ::dlopen(fileName.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+        const char* error = ::dlerror();
+        reason = error != nullptr ? error : fileName;
+    }
+    return handle;
+}
+
 LibraryOnDemand::LibraryOnDemand(const char* fileName, const char* logType, const char* label)
     : fileName_(fileName), logType_(logType), label_(label) {
-    // Never closed: the library's threads, handles and callbacks live until the process ends.
-    handle_ = ::dlopen(fileName, RTLD_NOW | RTLD_LOCAL);
-    if (handle_ == nullptr) {
-        const char* reason = ::dlerror();
-        log(logType_, label_ + " could not be loaded: " + (reason != nullptr ? reason : fileName_));
-    }
+    std::string reason;
+    handle_ = open(fileName_, reason);
+    if (handle_ == nullptr) log(logType_, label_ + " could not be loaded: " + reason);
 }
 
 void* LibraryOnDemand::symbol(const char* name) const { return handle_ != nullptr ? ::dlsym(handle_, name) : nullptr; }

@@ -12,6 +12,10 @@ class LibraryOnDemand {
 public:
     LibraryOnDemand(const char* fileName, const char* logType, const char* label);
 
+    // Opens `fileName` for good with its symbols kept to itself; null with the loader's reason in
+    // `reason` when it cannot. For callers that say themselves what a failure means.
+    static void* open(const std::string& fileName, std::string& reason);
+
     // Sets `slot` to the library's function `name`, or to null when it has none.
     template <typename Function>
     void resolve(Function*& slot, const char* name) {

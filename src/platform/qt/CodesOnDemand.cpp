@@ -1,5 +1,6 @@
 #include "platform/qt/CodesOnDemand.h"
 
+#include "platform/LibraryOnDemand.h"
 #include "platform/Log.h"
 
 #include <dlfcn.h>
@@ -47,13 +48,8 @@ std::vector<std::string> candidateFiles() {
 
 // The module in `file`, or null with the reason in `reason`.
 const codes::Codes* open(const std::string& file, std::string& reason) {
-    // Never closed: frames, inputs and callbacks of the module live until the process ends.
-    void* handle = ::dlopen(file.c_str(), RTLD_NOW | RTLD_LOCAL);
-    if (handle == nullptr) {
-        const char* error = ::dlerror();
-        reason = error != nullptr ? error : "dlopen failed";
-        return nullptr;
-    }
+    void* handle = LibraryOnDemand::open(file, reason);
+    if (handle == nullptr) return nullptr;
     const auto entry = reinterpret_cast<codes::EntryPoint>(::dlsym(handle, codes::entryPointName));
     if (entry == nullptr) {
         const char* error = ::dlerror();
