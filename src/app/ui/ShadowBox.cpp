@@ -5,7 +5,9 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <mutex>
 #include <tuple>
 #include <vector>
@@ -30,27 +32,64 @@ size_t qHash(const ShadowKey& key, size_t seed = 0) {
                       key.color);
 }
 
-// One horizontal then one vertical box-blur pass of half-width r over a w x h alpha plane, with
-// zero outside the plane.
-void boxBlurAlpha(std::vector<float>& alpha, int w, int h, int r) {
+// Three box blurs of half-width r along the rows, then three along the columns, over a w x h plane
+// with zero outside it. Blurs along different axes commute, so this is the same as three rounds of
+// one pass each way. The sums are kept whole (never divided), so the result is the exact blur times
+// (2r + 1)^6.
+void boxBlur(std::vector<std::uint64_t>& plane, int w, int h, int r) {
     if (r <= 0) return;
-    const float scale = 1.0f / static_cast<float>(2 * r + 1);
-    std::vector<float> line(static_cast<std::size_t>(std::max(w, h)));
-    // `stride` steps from one sample of the line to the next.
-    auto blurLine = [&](float* first, int length, int stride) {
-        float sum = 0;
-        for (int i = 0; i <= r && i < length; ++i) sum += first[i * stride];
-        for (int i = 0; i < length; ++i) {
-            line[static_cast<std::size_t>(i)] = sum * scale;
-            const int add = i + r + 1;
-            const int drop = i - r;
-            if (add < length) sum += first[add * stride];
-            if (drop >= 0) sum -= first[drop * stride];
+    const auto width = static_cast<std::size_t>(w);
+    std::vector<std::uint64_t> line(width);
+    for (int pass = 0; pass < 3; ++pass) {
+        for (int y = 0; y < h; ++y) {
+            std::uint64_t* row = &plane[static_cast<std::size_t>(y) * width];
+            // Sample i sums [i - r, i + r]: nothing leaves the window before i = r, and nothing
+            // enters it after i = w - r - 2; in between both ends move with every step.
+            std::uint64_t sum = 0;
+            for (int i = 0; i <= r && i < w; ++i) sum += row[i];
+            const int grow = std::min(r, w);
+            const int slide = std::max(grow, w - r - 1);
+            int i = 0;
+            for (; i < grow; ++i) {
+                line[static_cast<std::size_t>(i)] = sum;
+                if (i + r + 1 < w) sum += row[i + r + 1];
+            }
+            for (; i < slide; ++i) {
+                line[static_cast<std::size_t>(i)] = sum;
+                sum += row[i + r + 1];
+                sum -= row[i - r];
+            }
+            for (; i < w; ++i) {
+                line[static_cast<std::size_t>(i)] = sum;
+                if (i + r + 1 < w) sum += row[i + r + 1];
+                sum -= row[i - r];
+            }
+            std::copy(line.begin(), line.end(), row);
         }
-        for (int i = 0; i < length; ++i) first[i * stride] = line[static_cast<std::size_t>(i)];
-    };
-    for (int y = 0; y < h; ++y) blurLine(&alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(w)], w, 1);
-    for (int x = 0; x < w; ++x) blurLine(&alpha[static_cast<std::size_t>(x)], h, w);
+    }
+    // Columns run side by side, a row at a time, so the plane is read in the order it lies in memory.
+    std::vector<std::uint64_t> out(plane.size());
+    std::vector<std::uint64_t> sums(width);
+    auto row = [w = width](std::vector<std::uint64_t>& p, int y) { return &p[static_cast<std::size_t>(y) * w]; };
+    for (int pass = 0; pass < 3; ++pass) {
+        std::fill(sums.begin(), sums.end(), 0);
+        for (int y = 0; y <= r && y < h; ++y) {
+            const std::uint64_t* in = row(plane, y);
+            for (std::size_t x = 0; x < width; ++x) sums[x] += in[x];
+        }
+        for (int y = 0; y < h; ++y) {
+            std::copy(sums.begin(), sums.end(), row(out, y));
+            if (y + r + 1 < h) {
+                const std::uint64_t* in = row(plane, y + r + 1);
+                for (std::size_t x = 0; x < width; ++x) sums[x] += in[x];
+            }
+            if (y - r >= 0) {
+                const std::uint64_t* in = row(plane, y - r);
+                for (std::size_t x = 0; x < width; ++x) sums[x] -= in[x];
+            }
+        }
+        plane.swap(out);
+    }
 }
 
 // Along one axis: the silhouette's straight middle, where every line is the same, is drawn and
@@ -98,23 +137,29 @@ QImage renderShadow(const ShadowKey& key) {
         path.addRoundedRect(shape.adjusted(0, 0, -cx.removed, -cy.removed), corner, corner);
         p.fillPath(path, Qt::white);
     }
-    std::vector<float> alpha(static_cast<std::size_t>(sw) * static_cast<std::size_t>(sh));
+    std::vector<std::uint64_t> alpha(static_cast<std::size_t>(sw) * static_cast<std::size_t>(sh));
     for (int y = 0; y < sh; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(silhouette.constScanLine(y));
-        float* out = &alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(sw)];
-        for (int x = 0; x < sw; ++x) out[x] = static_cast<float>(qAlpha(line[x])) / 255.0f;
+        std::uint64_t* out = &alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(sw)];
+        for (int x = 0; x < sw; ++x) out[x] = static_cast<std::uint64_t>(qAlpha(line[x]));
     }
-    for (int pass = 0; pass < 3; ++pass) boxBlurAlpha(alpha, sw, sh, box);
+    boxBlur(alpha, sw, sh, box);
 
+    // The blurred coverage, from 0 to `whole`, scales the colour's own alpha.
     const QColor color = QColor::fromRgba(key.color);
-    const float baseAlpha = static_cast<float>(color.alphaF());
+    const double span = 2.0 * box + 1.0;
+    const double whole = 255.0 * std::pow(span, 6);
+    const double toAlpha = color.alpha() / whole;
+    std::array<QRgb, 256> shade{};
+    for (int a = 0; a < 256; ++a)
+        shade[static_cast<std::size_t>(a)] = qPremultiply(qRgba(color.red(), color.green(), color.blue(), a));
     QImage small(sw, sh, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < sh; ++y) {
         auto* line = reinterpret_cast<QRgb*>(small.scanLine(y));
-        const float* in = &alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(sw)];
+        const std::uint64_t* in = &alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(sw)];
         for (int x = 0; x < sw; ++x) {
-            const int a = std::clamp(static_cast<int>(std::lround(in[x] * baseAlpha * 255.0f)), 0, 255);
-            line[x] = qPremultiply(qRgba(color.red(), color.green(), color.blue(), a));
+            const auto a = static_cast<std::size_t>(static_cast<double>(in[x]) * toAlpha + 0.5);
+            line[x] = shade[std::min<std::size_t>(a, 255)];
         }
     }
     if (cx.removed == 0 && cy.removed == 0) return small;
