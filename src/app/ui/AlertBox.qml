@@ -31,6 +31,9 @@ Item {
     property bool actionSheet: false
     property bool animated: true
     property Item returnFocusTo: null
+    // The screen whose first control takes the focus when `returnFocusTo` cannot; the screen the
+    // alert stands in unless it was made apart from it (in a Loader of its own).
+    property Item screen: parent
     readonly property bool asksQuestion: cancelText !== ""
     signal accepted()
     signal cancelled()
@@ -55,7 +58,7 @@ Item {
         }
     }
     function restoreFocus() {
-        if (!shown) FocusReturn.giveBack(root, focusBefore, root.parent, Window.activeFocusItem)
+        if (!shown) FocusReturn.giveBack(root, focusBefore, root.screen, Window.activeFocusItem)
         focusBefore = null
     }
     Keys.onEscapePressed: if (root.shown) root.asksQuestion ? root.cancelled() : root.accepted()

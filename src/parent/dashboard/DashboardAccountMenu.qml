@@ -11,6 +11,8 @@ FocusScope {
     property bool shown: false
     property bool animated: true
     property Item returnFocusTo: null
+    // The screen whose first control takes the focus when `returnFocusTo` cannot.
+    property Item screen: parent
     property string themeTitle
     property string themeSymbol
     signal closeRequested()
@@ -31,7 +33,7 @@ FocusScope {
         else Qt.callLater(giveFocusBack)
     }
     function giveFocusBack() {
-        if (!shown) FocusReturn.giveBack(root, returnFocusTo, root.parent, Window.activeFocusItem)
+        if (!shown) FocusReturn.giveBack(root, returnFocusTo, root.screen, Window.activeFocusItem)
     }
     Keys.onEscapePressed: root.closeRequested()
 

@@ -134,100 +134,63 @@ FocusScope {
                 }
             }
 
-            DashboardEmptyFamily {
-                objectName: "emptyFamilyView"
-                visible: view.content === DeviceListViewModel.EmptyFamily
+            // The empty family and the list are made when they first show (named by file, so that
+            // their types load then too) and kept from then on.
+            Loader {
+                id: emptyFamily
                 anchors.fill: parent
-                onAddChild: view.showAddChild = true
-                onHomeNetwork: view.showHomeNetwork = true
+                visible: view.content === DeviceListViewModel.EmptyFamily
+                onVisibleChanged: if (visible && !item) setSource("DashboardEmptyFamily.qml", { objectName: "emptyFamilyView" })
+            }
+            Connections {
+                target: emptyFamily.item
+                function onAddChild() { view.showAddChild = true }
+                function onHomeNetwork() { view.showHomeNetwork = true }
             }
 
-            Flickable {
-                id: scroller
-                objectName: "dashboardList"
-                visible: view.content === DeviceListViewModel.List
+            Loader {
+                id: list
                 anchors.fill: parent
-                contentWidth: width
-                contentHeight: listContent.implicitHeight
-                boundsBehavior: Flickable.DragOverBounds
-                clip: true
-                onVisibleChanged: if (visible) view.listShown()
-
-                AdaptiveContent {
-                    id: listContent
-                    width: scroller.width
-                    maxWidth: Theme.wideContentMaxWidth
-                    implicitHeight: listColumn.implicitHeight
-
-                    ColumnLayout {
-                        id: listColumn
-                        x: Theme.standardPadding
-                        width: listContent.contentWidth - 2 * Theme.standardPadding
-                        spacing: 0
-
-                        DashboardSummaryCard {
-                            objectName: "summaryCard"
-                            Layout.fillWidth: true
-                            Layout.topMargin: Theme.listTopInset
-                            model: view
-                        }
-                        DashboardHomeNetworkCard {
-                            objectName: "homeNetworkCard"
-                            Layout.fillWidth: true
-                            Layout.topMargin: Theme.cardGap
-                            onClicked: view.showHomeNetwork = true
-                        }
-                        // Keyed by the child: a refresh updates the cards in place and keeps the
-                        // keyboard focus where it was.
-                        Repeater {
-                            model: view.childCardRows
-                            ChildDashboardCard {
-                                id: card
-                                required property var childCard
-                                required property int index
-                                objectName: "childCard_" + childCard.id
-                                Layout.fillWidth: true
-                                Layout.topMargin: Theme.cardGap
-                                child: childCard
-                                opacity: view.cardsAppeared ? 1 : 0
-                                transform: Translate {
-                                    y: view.cardsAppeared ? 0 : Theme.cardFadeOffset
-                                    Behavior on y { enabled: root.animated; CardFade { delay: card.index * Theme.cardFadeStagger } }
-                                }
-                                Behavior on opacity { enabled: root.animated; CardFade { delay: card.index * Theme.cardFadeStagger } }
-                                onTapped: view.openChild(index)
-                                onAddDeviceTapped: view.addDevice(index)
-                            }
-                        }
-                        DashedButton {
-                            objectName: "addAnotherChildButton"
-                            Layout.fillWidth: true
-                            Layout.topMargin: Theme.cardGap
-                            Layout.bottomMargin: Theme.listBottomInset
-                            text: "Add Another Child"
-                            symbol: "plus.circle.fill"
-                            onClicked: view.showAddChild = true
-                        }
-                    }
+                visible: view.content === DeviceListViewModel.List
+                onVisibleChanged: {
+                    if (!visible) return
+                    if (!item) setSource("DashboardList.qml", { model: view, animated: Qt.binding(() => root.animated) })
+                    view.listShown()
                 }
             }
         }
     }
 
     // ---- Account menu ----
-    DashboardAccountMenu {
-        objectName: "accountMenu"
-        shown: root.menuOpen
-        animated: root.animated
-        returnFocusTo: accountButton
-        themeTitle: view.themeTitle
-        themeSymbol: view.themeSymbol
-        onCloseRequested: root.menuOpen = false
-        onSettings: { root.menuOpen = false; view.showSettings = true }
-        onFamilyMembers: { root.menuOpen = false; view.showFamilyMembers = true }
-        onHomeNetwork: { root.menuOpen = false; view.showHomeNetwork = true }
-        onTheme: view.cycleTheme()
-        onLogout: { root.menuOpen = false; view.showLogoutConfirmation = true }
+    // Made when first opened and kept from then on. It is made closed and then bound to
+    // `menuOpen`, so that its first opening fades in and takes the focus as every later one does.
+    Loader {
+        id: accountMenu
+        anchors.fill: parent
+        z: 400
+        onLoaded: item.shown = Qt.binding(() => root.menuOpen)
+    }
+    onMenuOpenChanged: {
+        if (menuOpen && !accountMenu.item) {
+            accountMenu.setSource("DashboardAccountMenu.qml", {
+                objectName: "accountMenu",
+                shown: false,
+                screen: root,
+                animated: Qt.binding(() => root.animated),
+                returnFocusTo: accountButton,
+                themeTitle: Qt.binding(() => view.themeTitle),
+                themeSymbol: Qt.binding(() => view.themeSymbol)
+            })
+        }
+    }
+    Connections {
+        target: accountMenu.item
+        function onCloseRequested() { root.menuOpen = false }
+        function onSettings() { root.menuOpen = false; view.showSettings = true }
+        function onFamilyMembers() { root.menuOpen = false; view.showFamilyMembers = true }
+        function onHomeNetwork() { root.menuOpen = false; view.showHomeNetwork = true }
+        function onTheme() { view.cycleTheme() }
+        function onLogout() { root.menuOpen = false; view.showLogoutConfirmation = true }
     }
 
     // ---- Sheets ----
@@ -299,28 +262,34 @@ FocusScope {
         })
     }
 
-    AlertBox {
-        objectName: "logoutConfirmation"
-        shown: view.showLogoutConfirmation
-        animated: root.animated
-        actionSheet: true
-        title: "Logout?"
-        message: "Are you sure you want to logout?"
-        buttonText: "Logout"
-        cancelText: "Cancel"
-        destructive: true
-        onAccepted: view.logout()
-        onCancelled: view.showLogoutConfirmation = false
+    // Made when first asked, like the menu.
+    Loader {
+        id: logoutConfirmation
+        anchors.fill: parent
+        z: 1000
+        onLoaded: item.shown = Qt.binding(() => view.showLogoutConfirmation)
     }
-
-    // The cards fade one after another: each waits 0.1 s per card before it.
-    component CardFade: SequentialAnimation {
-        property int delay: 0
-        PauseAnimation { duration: delay }
-        NumberAnimation {
-            duration: Theme.cardFadeDuration
-            easing.type: Easing.BezierSpline
-            easing.bezierCurve: Theme.easeOutCurve
+    Connections {
+        target: view
+        function onShowLogoutConfirmationChanged() {
+            if (!view.showLogoutConfirmation || logoutConfirmation.item) return
+            logoutConfirmation.setSource("AlertBox.qml", {
+                objectName: "logoutConfirmation",
+                shown: false,
+                screen: root,
+                animated: Qt.binding(() => root.animated),
+                actionSheet: true,
+                title: "Logout?",
+                message: "Are you sure you want to logout?",
+                buttonText: "Logout",
+                cancelText: "Cancel",
+                destructive: true
+            })
         }
+    }
+    Connections {
+        target: logoutConfirmation.item
+        function onAccepted() { view.logout() }
+        function onCancelled() { view.showLogoutConfirmation = false }
     }
 }
