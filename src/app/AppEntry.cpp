@@ -11,13 +11,17 @@
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQuickWindow>
+#include <QTimer>
 
 #include <atomic>
+#include <chrono>
 
 namespace norvanta::app {
 
 namespace {
 std::atomic<ChildBackgroundService*> installedBackgroundService{nullptr};
+// How long the network library waits for the first frame before it loads all the same.
+constexpr std::chrono::seconds firstFrameWait{1};
 std::atomic<ChildBackgroundService& (*)()> backgroundServiceMaker{nullptr};
 }  // namespace
 
@@ -136,6 +140,9 @@ int runApplication(int& argc, char** argv, std::function<void(QQuickWindow&)> fi
 
     useBasicStyle();
     addModuleFonts();
+    // The first requests (a token refresh, the dashboard's lists) are sent while the first screen
+    // is made, but libcurl loads only once it is on screen (see below).
+    client::HttpTransport::holdLibraryLoad();
     // The application object owns the state objects for the life of the process; it outlives the
     // engine whose screens hold them.
     NorvantaApp app;
@@ -153,15 +160,18 @@ int runApplication(int& argc, char** argv, std::function<void(QQuickWindow&)> fi
     // The module's files are resources, so the window exists once load() returns.
     auto* window =
         engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
-    if (window != nullptr && firstFrame) {
+    if (window != nullptr) {
         // Owned by the window and deleted after the first frame: the call happens once, on this thread.
         auto* once = new QObject(window);
         QObject::connect(window, &QQuickWindow::frameSwapped, once, [window, once, firstFrame = std::move(firstFrame)] {
             once->deleteLater();
             QObject::disconnect(window, nullptr, once, nullptr);
-            firstFrame(*window);
+            client::HttpTransport::releaseLibraryLoad();
+            if (firstFrame) firstFrame(*window);
         });
     }
+    // A window that is never exposed draws no frame; its requests must still go out.
+    QTimer::singleShot(firstFrameWait, &application, &client::HttpTransport::releaseLibraryLoad);
 
     const int code = QGuiApplication::exec();
     // The window has closed. Whatever still waits on the network or on the keychain's service is

@@ -60,6 +60,8 @@ TransportError shuttingDown() {
 struct Registry {
     std::mutex mutex;
     std::condition_variable workerEnded;
+    bool libraryLoadHeld = false;
+    std::condition_variable libraryLoadReleased;
     std::set<HttpTransport*> live;
     std::atomic<int> runningWorkers{0};
 };
@@ -147,6 +149,11 @@ void HttpTransport::shutdown() {
         stopping_ = true;
         if (multi_ != nullptr) curl_multi_wakeup(static_cast<CURLM*>(multi_));
     }
+    {
+        // Taken so that a worker between its look at stopping_ and its wait cannot miss the news.
+        std::lock_guard lock(registry().mutex);
+    }
+    registry().libraryLoadReleased.notify_all();
     if (worker_.joinable() && !isWorkerThread()) {
         worker_.join();
     }
@@ -160,9 +167,35 @@ void HttpTransport::shutdownAll() {
         transport->stopping_ = true;
         if (transport->multi_ != nullptr) curl_multi_wakeup(static_cast<CURLM*>(transport->multi_));
     }
+    all.libraryLoadReleased.notify_all();
     // Each worker now cancels its transfers and answers them; that takes no network time. The bound
     // only keeps a completion that blocks from holding the process for good.
     all.workerEnded.wait_for(lock, std::chrono::seconds(2), [&] { return all.runningWorkers.load() == 0; });
+}
+
+void HttpTransport::holdLibraryLoad() {
+    std::lock_guard lock(registry().mutex);
+    registry().libraryLoadHeld = true;
+}
+
+void HttpTransport::releaseLibraryLoad() {
+    {
+        std::lock_guard lock(registry().mutex);
+        registry().libraryLoadHeld = false;
+    }
+    registry().libraryLoadReleased.notify_all();
+}
+
+bool HttpTransport::awaitLibraryLoad() {
+    Registry& all = registry();
+    std::unique_lock lock(all.mutex);
+    // The registry's lock, then the transport's: the order shutdownAll() takes them in.
+    auto stopping = [this] {
+        std::lock_guard transportLock(mutex_);
+        return stopping_;
+    };
+    all.libraryLoadReleased.wait(lock, [&] { return !all.libraryLoadHeld || stopping(); });
+    return !stopping();
 }
 
 void HttpTransport::setCAFile(std::optional<std::string> file) {
@@ -267,6 +300,32 @@ void HttpTransport::finish(std::unique_ptr<Transfer> transfer, int curlCode) {
 
 void HttpTransport::run() {
     workerId_ = std::this_thread::get_id();
+    if (awaitLibraryLoad()) {
+        serve();
+    }
+
+    // Shutting down: every request still waiting is answered, so each completion runs once.
+    std::vector<std::unique_ptr<Transfer>> unsent;
+    {
+        std::lock_guard lock(mutex_);
+        unsent.swap(pending_);
+    }
+    for (auto& transfer : unsent) {
+        auto completion = std::move(transfer->completion);
+        transfer.reset();
+        completion(std::unexpected(shuttingDown()));
+    }
+
+    // The last use of this object: shutdownAll() may be waiting for it.
+    Registry& all = registry();
+    {
+        std::lock_guard lock(all.mutex);
+        all.runningWorkers.fetch_sub(1);
+    }
+    all.workerEnded.notify_all();
+}
+
+void HttpTransport::serve() {
     // libcurl (and the TLS library below it) is set up here rather than on the thread that sends
     // the first request, which at start-up is the one drawing the first frame.
     initialiseCurlOnce();
@@ -323,12 +382,8 @@ void HttpTransport::run() {
         }
     }
 
-    // Shutting down: every request still waiting is answered, so each completion runs once.
+    // Transfers under way are answered with those still queued (see run()).
     std::vector<std::unique_ptr<Transfer>> unsent;
-    {
-        std::lock_guard lock(mutex_);
-        unsent.swap(pending_);
-    }
     for (auto& [easy, transfer] : active) {
         curl_multi_remove_handle(multi, easy);
         unsent.push_back(std::move(transfer));
@@ -343,14 +398,6 @@ void HttpTransport::run() {
         multi_ = nullptr;
     }
     curl_multi_cleanup(multi);
-
-    // The last use of this object: shutdownAll() may be waiting for it.
-    Registry& all = registry();
-    {
-        std::lock_guard lock(all.mutex);
-        all.runningWorkers.fetch_sub(1);
-    }
-    all.workerEnded.notify_all();
 }
 
 }  // namespace norvanta::client

@@ -72,6 +72,13 @@ public:
     // no transfer holds the process and no completion runs while the process is torn down.
     static void shutdownAll();
 
+    // Loading libcurl and the TLS library below it is tens of milliseconds of dynamic-loader work,
+    // and the loader's lock is held throughout, so a screen being made meanwhile waits for it too.
+    // The application holds that load until its first frame is on screen: requests sent before
+    // wait in their queue, and a transport shut down while held ends without loading anything.
+    static void holdLibraryLoad();
+    static void releaseLibraryLoad();
+
     bool isWorkerThread() const { return std::this_thread::get_id() == workerId_.load(); }
     // TCP connections opened so far (reused connections are not counted again).
     std::uint64_t connectionsOpened() const { return connectionsOpened_.load(); }
@@ -81,6 +88,10 @@ private:
     // Starts the worker if it has not started; called with mutex_ held.
     void startWorkerLocked();
     void run();
+    // The worker's life once the library may load: sends and answers until shutdown().
+    void serve();
+    // Waits while the library load is held; false when the transport shut down meanwhile.
+    bool awaitLibraryLoad();
     void start(Transfer& transfer);
     void finish(std::unique_ptr<Transfer> transfer, int curlCode);
 

@@ -130,5 +130,45 @@ TEST(TransportShutdown, ACompletionMayShutItsTransportDown) {
     ASSERT_TRUE(finishesWithinBound([&] { transport.reset(); }));
 }
 
+// Holds the process's library load for one test and always lets it go again.
+struct HeldLibraryLoad {
+    HeldLibraryLoad() { HttpTransport::holdLibraryLoad(); }
+    ~HeldLibraryLoad() { HttpTransport::releaseLibraryLoad(); }
+};
+
+TEST(TransportShutdown, RequestsSentWhileTheLibraryLoadIsHeldGoOutOnceItIsReleased) {
+    SilentServer server;
+    ASSERT_TRUE(server.ok());
+    HeldLibraryLoad held;
+    HttpTransport transport;
+    Answers answers;
+    transport.send(silentRequest(server), answers.completion());
+    HttpTransport::releaseLibraryLoad();
+    ASSERT_TRUE(server.acceptOne());
+    ASSERT_TRUE(finishesWithinBound([&] { transport.shutdown(); }));
+    EXPECT_TRUE(answers.cancelled());
+}
+
+// Quitting before the first frame: the held workers end at once, without loading the library or
+// sending anything, and every queued request is answered.
+TEST(TransportShutdown, ShuttingDownWhileTheLibraryLoadIsHeldAnswersWithoutSending) {
+    SilentServer server;
+    ASSERT_TRUE(server.ok());
+    HeldLibraryLoad held;
+    HttpTransport one;
+    HttpTransport other;
+    Answers first, second, third;
+    one.send(silentRequest(server), first.completion());
+    one.send(silentRequest(server), second.completion());
+    other.send(silentRequest(server), third.completion());
+
+    ASSERT_TRUE(finishesWithinBound([&] { one.shutdown(); }));
+    EXPECT_TRUE(first.cancelled());
+    EXPECT_TRUE(second.cancelled());
+    ASSERT_TRUE(finishesWithinBound([] { HttpTransport::shutdownAll(); }));
+    EXPECT_TRUE(third.cancelled());
+    EXPECT_FALSE(server.acceptOne(0ms)) << "a held request reached the server";
+}
+
 }  // namespace
 }  // namespace norvanta::client
