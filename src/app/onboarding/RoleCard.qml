@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Norvanta
 
 // One role to choose: a gradient icon, the title and subtitle, and a chevron, on a card. The
@@ -35,15 +34,20 @@ Pressable {
 
     Card {
         id: surface
-        anchors.fill: parent
+        width: root.width
+        height: root.height
 
-        RowLayout {
+        // Placed by bindings, not a layout, so that the texts have their final width before they
+        // are first laid out. Each piece is centred in the row's height, starting on a whole point.
+        Item {
+            id: row
             width: parent.width
-            spacing: Theme.cardRowSpacing
+            height: Math.max(Theme.roleIconSize, lines.height)
 
             Item {
-                Layout.preferredWidth: Theme.roleIconSize
-                Layout.preferredHeight: Theme.roleIconSize
+                y: Math.ceil((row.height - height) / 2)
+                width: Theme.roleIconSize
+                height: Theme.roleIconSize
                 Shadow {
                     source: iconCircle
                     color: Colors.opacity(card.leadColor, Theme.accentShadowOpacity)
@@ -53,7 +57,8 @@ Pressable {
                 }
                 GradientBox {
                     id: iconCircle
-                    anchors.fill: parent
+                    width: Theme.roleIconSize
+                    height: Theme.roleIconSize
                     cornerRadius: Theme.roleIconSize / 2
                     colors: card.gradientColors
                 }
@@ -65,12 +70,16 @@ Pressable {
                 }
             }
 
-            ColumnLayout {
-                Layout.fillWidth: true
-                spacing: Theme.cardLineSpacing
+            Item {
+                id: lines
+                x: Theme.roleIconSize + Theme.cardRowSpacing
+                y: Math.ceil((row.height - height) / 2)
+                width: row.width - x - Theme.cardRowSpacing - Theme.roleChevronWidth
+                height: subtitle.y + subtitle.height
                 Text {
+                    id: title
                     objectName: "roleCardTitle"
-                    Layout.fillWidth: true
+                    width: lines.width
                     text: card.title
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.roleTitleSize
@@ -78,8 +87,10 @@ Pressable {
                     color: Theme.primaryText
                 }
                 Text {
+                    id: subtitle
                     objectName: "roleCardSubtitle"
-                    Layout.fillWidth: true
+                    y: title.height + Theme.cardLineSpacing
+                    width: lines.width
                     text: card.subtitle
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.subheadlineSize
@@ -91,7 +102,11 @@ Pressable {
             }
 
             SymbolIcon {
-                Layout.preferredWidth: Theme.roleChevronWidth
+                x: row.width - width
+                // Centred where the glyph's full line (its implicit height) would start on a whole
+                // point; its box keeps its size so that the glyph is laid out once.
+                y: Math.ceil((row.height - implicitHeight) / 2) + (implicitHeight - height) / 2
+                width: Theme.roleChevronWidth
                 name: "chevron.right.circle.fill"
                 size: Theme.title3Size
                 color: card.leadColor

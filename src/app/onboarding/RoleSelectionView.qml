@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Norvanta
 
 // Who will use this device: the parent card leads to the region choice, the child card makes the
@@ -26,7 +25,8 @@ FocusScope {
     Flickable {
         id: scroller
         objectName: "roleScroll"
-        anchors.fill: parent
+        width: parent.width
+        height: parent.height
         contentWidth: width
         contentHeight: content.implicitHeight
         boundsBehavior: Flickable.DragOverBounds
@@ -42,17 +42,22 @@ FocusScope {
             width: scroller.width
             implicitHeight: column.implicitHeight
 
-            ColumnLayout {
+            // Every width below is a binding (no anchors, no layouts), so that each text has its final
+            // width before it is first laid out, and is laid out once.
+            Column {
                 id: column
                 width: content.contentWidth
+                topPadding: Theme.onboardingEndSpace + Theme.onboardingSectionSpacing
+                bottomPadding: topPadding
                 spacing: Theme.onboardingSectionSpacing
 
-                Item { Layout.preferredHeight: Theme.onboardingEndSpace }
-
-                ColumnLayout {
+                Item {
+                    id: header
                     objectName: "roleHeader"
-                    Layout.alignment: Qt.AlignHCenter
-                    spacing: Theme.headerSpacing
+                    // As wide as its widest line, centred; each piece starts on a whole point.
+                    width: Math.max(Theme.logoSize, title.box, subtitle.box)
+                    height: subtitle.y + subtitle.height
+                    x: Math.ceil((column.width - width) / 2)
                     scale: view.logoScale
                     opacity: view.logoOpacity
                     Behavior on scale {
@@ -65,9 +70,9 @@ FocusScope {
                     }
 
                     Item {
-                        Layout.alignment: Qt.AlignHCenter
-                        Layout.preferredWidth: Theme.logoSize
-                        Layout.preferredHeight: Theme.logoSize
+                        x: Math.ceil((header.width - width) / 2)
+                        width: Theme.logoSize
+                        height: Theme.logoSize
                         Shadow {
                             source: logo
                             color: Colors.opacity(Colors.brandBlue, Theme.accentShadowOpacity)
@@ -79,48 +84,43 @@ FocusScope {
                         VectorImage {
                             id: logo
                             objectName: "logo"
-                            anchors.fill: parent
+                            width: Theme.logoSize
+                            height: Theme.logoSize
                             source: "NorvantaLogo.svg"
                             crop: true
                         }
                     }
 
-                    ColumnLayout {
-                        Layout.alignment: Qt.AlignHCenter
-                        spacing: Theme.titleSpacing
-                        Text {
-                            objectName: "welcomeTitle"
-                            Layout.alignment: Qt.AlignHCenter
-                            // A line too long for a narrow window wraps instead of running off it.
-                            Layout.maximumWidth: column.width
-                            wrapMode: Text.WordWrap
-                            horizontalAlignment: Text.AlignHCenter
-                            text: "Welcome to Norvanta"
-                            font.family: Theme.roundedFontFamily
-                            font.pixelSize: Theme.welcomeTitleSize
-                            font.weight: Font.Bold
-                            color: Theme.primaryText
-                        }
-                        Text {
-                            objectName: "welcomeSubtitle"
-                            Layout.alignment: Qt.AlignHCenter
-                            // A line too long for a narrow window wraps instead of running off it.
-                            Layout.maximumWidth: column.width
-                            wrapMode: Text.WordWrap
-                            horizontalAlignment: Text.AlignHCenter
-                            text: "Family internet protection made simple"
-                            font.family: Theme.fontFamily
-                            font.pixelSize: Theme.subheadlineSize
-                            color: Theme.secondaryText
-                        }
+                    CentredLine {
+                        id: title
+                        objectName: "welcomeTitle"
+                        y: Theme.logoSize + Theme.headerSpacing
+                        width: column.width
+                        span: header.width
+                        text: "Welcome to Norvanta"
+                        font.family: Theme.roundedFontFamily
+                        font.pixelSize: Theme.welcomeTitleSize
+                        font.weight: Font.Bold
+                        color: Theme.primaryText
+                    }
+                    CentredLine {
+                        id: subtitle
+                        objectName: "welcomeSubtitle"
+                        y: title.y + title.height + Theme.titleSpacing
+                        width: column.width
+                        span: header.width
+                        text: "Family internet protection made simple"
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.subheadlineSize
+                        color: Theme.secondaryText
                     }
                 }
 
-                ColumnLayout {
+                Column {
+                    id: choice
                     objectName: "roleChoice"
-                    Layout.fillWidth: true
-                    Layout.leftMargin: Theme.screenMargin
-                    Layout.rightMargin: Theme.screenMargin
+                    x: Theme.screenMargin
+                    width: column.width - 2 * Theme.screenMargin
                     spacing: Theme.roleChoiceSpacing
                     opacity: view.cardsOpacity
                     transform: Translate {
@@ -141,13 +141,10 @@ FocusScope {
                         }
                     }
 
-                    Text {
+                    CentredLine {
                         objectName: "rolePrompt"
-                        Layout.alignment: Qt.AlignHCenter
-                        // A line too long for a narrow window wraps instead of running off it.
-                        Layout.maximumWidth: parent.width
-                        wrapMode: Text.WordWrap
-                        horizontalAlignment: Text.AlignHCenter
+                        width: choice.width
+                        span: choice.width
                         text: "Who will use this device?"
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.title3Size
@@ -157,7 +154,7 @@ FocusScope {
 
                     RoleCard {
                         objectName: "parentRoleCard"
-                        Layout.fillWidth: true
+                        width: choice.width
                         role: RoleManager.Parent
                         icon: "person.2.fill"
                         title: "I'm a Parent"
@@ -169,7 +166,7 @@ FocusScope {
 
                     RoleCard {
                         objectName: "childRoleCard"
-                        Layout.fillWidth: true
+                        width: choice.width
                         role: RoleManager.Child
                         icon: "person.fill"
                         title: "I'm a Child"
@@ -180,12 +177,13 @@ FocusScope {
                     }
                 }
 
-                Item {
+                Card {
                     objectName: "permanenceNote"
-                    Layout.fillWidth: true
-                    Layout.leftMargin: Theme.screenMargin
-                    Layout.rightMargin: Theme.screenMargin
-                    implicitHeight: note.implicitHeight
+                    x: Theme.screenMargin
+                    width: column.width - 2 * Theme.screenMargin
+                    radius: Theme.noticeRadius
+                    color: Colors.opacity(Colors.brandOrange, Theme.noticeFillOpacity)
+                    shadowColor: "transparent"
                     opacity: view.cardsOpacity
                     Behavior on opacity {
                         enabled: root.animated
@@ -195,34 +193,36 @@ FocusScope {
                         }
                     }
 
-                    Card {
-                        id: note
-                        anchors.fill: parent
-                        radius: Theme.noticeRadius
-                        color: Colors.opacity(Colors.brandOrange, Theme.noticeFillOpacity)
-                        shadowColor: "transparent"
-                        RowLayout {
-                            width: parent.width
-                            spacing: Theme.noteSpacing
-                            SymbolIcon {
-                                name: "info.circle.fill"
-                                size: Theme.title3Size
-                                color: Colors.brandOrange
-                            }
-                            Text {
-                                objectName: "permanenceText"
-                                Layout.fillWidth: true
-                                text: "This choice is permanent. To change it, you'll need to reinstall the app."
-                                font.family: Theme.fontFamily
-                                font.pixelSize: Theme.captionSize
-                                color: Theme.secondaryText
-                                wrapMode: Text.WordWrap
-                            }
+                    // The icon takes the room of its glyph's full line (its implicit size), as the
+                    // text's line does, and its own box stays as sized, so that no text in the
+                    // row changes size once laid out.
+                    Item {
+                        width: parent.width
+                        height: Math.max(infoIcon.implicitHeight, permanenceText.height)
+                        Text {
+                            id: permanenceText
+                            objectName: "permanenceText"
+                            x: infoIcon.implicitWidth + Theme.noteSpacing
+                            y: Math.ceil((parent.height - height) / 2)
+                            width: parent.width - x
+                            text: "This choice is permanent. To change it, you'll need to reinstall the app."
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Theme.captionSize
+                            color: Theme.secondaryText
+                            wrapMode: Text.WordWrap
+                        }
+                        // Declared after the text, so that it is complete (and its glyph measured)
+                        // before the text is first laid out beside it.
+                        SymbolIcon {
+                            id: infoIcon
+                            x: (implicitWidth - width) / 2
+                            y: Math.ceil((parent.height - implicitHeight) / 2) + (implicitHeight - height) / 2
+                            name: "info.circle.fill"
+                            size: Theme.title3Size
+                            color: Colors.brandOrange
                         }
                     }
                 }
-
-                Item { Layout.preferredHeight: Theme.onboardingEndSpace }
             }
         }
     }
@@ -242,4 +242,16 @@ FocusScope {
     }
 
     Component.onCompleted: root.animated ? Qt.callLater(view.appear) : view.appear()
+
+    // A centred line that wraps at its `width`, placed in a block `span` wide. The line takes a box
+    // of its own width rounded up to whole points (all of `width` once it wraps), started on a whole
+    // point: where a centred layout cell would put it. The item itself keeps the full width, so that
+    // the text is laid out once, at the width it is shown at.
+    component CentredLine: Text {
+        property real span
+        readonly property real box: lineCount > 1 ? width : Math.ceil(contentWidth)
+        x: Math.ceil((span - box) / 2) - (width - box) / 2
+        wrapMode: Text.WordWrap
+        horizontalAlignment: Text.AlignHCenter
+    }
 }

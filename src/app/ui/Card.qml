@@ -40,9 +40,13 @@ Item {
         color: root.color
         border.width: 0
     }
+    // Placed by bindings rather than anchors: anchors take effect only once the card is complete,
+    // after its content, so a text sized to the card would be laid out once at no width first.
     Item {
         id: holder
-        anchors.fill: parent
-        anchors.margins: root.padding
+        x: root.padding
+        y: root.padding
+        width: root.width - 2 * root.padding
+        height: root.height - 2 * root.padding
     }
 }
