@@ -4,6 +4,7 @@
 #include "app/QmlModule.h"
 #include "child/BackgroundService.h"
 #include "client/HttpTransport.h"
+#include "client/Session.h"
 #include "platform/Dispatch.h"
 #include "platform/Keychain.h"
 #include "platform/qt/QtMainRunLoop.h"
@@ -15,6 +16,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <thread>
 
 namespace norvanta::app {
 
@@ -138,8 +140,13 @@ int runApplication(int& argc, char** argv, std::function<void(QQuickWindow&)> fi
     // made when a child device first asks for it.
     installChildBackgroundServiceMaker([]() -> ChildBackgroundService& { return child::BackgroundService::shared(); });
 
+    // The stored session is read from the keychain while the fonts are set up: opening the Secret
+    // Service's libraries and asking it takes milliseconds the first screen would otherwise wait
+    // for. The state objects made below read it again and get the session's copy.
+    std::thread sessionRead([] { (void)client::Session::token(); });
     useBasicStyle();
     addModuleFonts();
+    sessionRead.join();
     // The first requests (a token refresh, the dashboard's lists) are sent while the first screen
     // is made, but libcurl loads only once it is on screen (see below).
     client::HttpTransport::holdLibraryLoad();
