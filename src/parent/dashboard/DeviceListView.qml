@@ -1,5 +1,4 @@
 import QtQuick
-import QtQuick.Layouts
 import Norvanta
 
 // The parent's dashboard, "My Family": the summary of children, devices and devices online, the
@@ -33,16 +32,19 @@ FocusScope {
 
     Rectangle { anchors.fill: parent; color: (Theme.dark ? Theme.screenBackgroundDark : Theme.screenBackgroundLight) }
 
-    ColumnLayout {
+    // What shows at the start is placed by anchors and positioners, so that the first frame needs
+    // no layout engine.
+    Item {
         anchors.fill: parent
-        spacing: 0
         enabled: !root.covered
 
         // ---- Navigation bar ----
         Rectangle {
+            id: bar
             objectName: "dashboardBar"
-            Layout.fillWidth: true
-            Layout.preferredHeight: Theme.navigationBarHeight
+            anchors.left: parent.left
+            anchors.right: parent.right
+            height: Theme.navigationBarHeight
             color: Theme.dark ? Theme.navigationBarDark : Theme.navigationBarLight
             Pressable {
                 id: accountButton
@@ -55,12 +57,12 @@ FocusScope {
                 accessibleName: "Account menu"
                 focusRadius: Theme.accountCircleSize / 2
                 onClicked: root.menuOpen = true
-                RowLayout {
+                Row {
                     id: accountRow
                     spacing: Theme.accountSpacing
                     GradientBox {
-                        implicitWidth: Theme.accountCircleSize
-                        implicitHeight: Theme.accountCircleSize
+                        width: Theme.accountCircleSize
+                        height: Theme.accountCircleSize
                         cornerRadius: Theme.accountCircleSize / 2
                         colors: [Colors.brandBlue, Colors.brandBlueDeep]
                         Text {
@@ -73,7 +75,15 @@ FocusScope {
                             color: Theme.labelOnAccent
                         }
                     }
-                    SymbolIcon { name: "chevron.down"; size: Theme.captionSize; color: Theme.secondaryText }
+                    SymbolIcon {
+                        // The glyph's own box, as a layout would size it.
+                        width: Math.ceil(implicitWidth)
+                        height: Math.ceil(implicitHeight)
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "chevron.down"
+                        size: Theme.captionSize
+                        color: Theme.secondaryText
+                    }
                 }
             }
             Text {
@@ -86,7 +96,7 @@ FocusScope {
                 Accessible.role: Accessible.Heading
                 Accessible.name: text
             }
-            RowLayout {
+            Row {
                 anchors.right: parent.right
                 anchors.rightMargin: Theme.standardPadding
                 anchors.verticalCenter: parent.verticalCenter
@@ -116,17 +126,26 @@ FocusScope {
 
         // ---- Content ----
         Item {
-            Layout.fillWidth: true
-            Layout.fillHeight: true
+            anchors.top: bar.bottom
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
 
-            ColumnLayout {
+            Column {
                 objectName: "loadingView"
                 visible: view.content === DeviceListViewModel.Loading
                 anchors.centerIn: parent
+                // Whole points wide, as a layout would size it, so that the centring falls on the
+                // same pixel.
+                width: Math.ceil(Math.max(spinner.implicitWidth, loadingText.implicitWidth))
                 spacing: Theme.loadingSpacing
-                LargeActivityIndicator { Layout.alignment: Qt.AlignHCenter; isAnimating: parent.visible }
+                LargeActivityIndicator {
+                    id: spinner
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    isAnimating: parent.visible
+                }
                 Text {
-                    Layout.alignment: Qt.AlignHCenter
+                    id: loadingText
                     text: "Loading..."
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.subheadlineSize
