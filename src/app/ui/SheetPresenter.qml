@@ -21,6 +21,10 @@ import Norvanta
 // screen that holds the presenter. Such a sheet's own `closeRequested` or `dismissed` reaches its
 // screen as `dismissRequested`, as a drag or Escape does; for its other signals the screen connects
 // through `sheetItem`.
+//
+// A screen holds several presenters, most never used: the dimming and the sliding container are
+// made at the first presentation (off screen, so that it slides in like every later one) and kept
+// from then on.
 Item {
     id: root
     property bool presented: false
@@ -31,7 +35,7 @@ Item {
     property real maxWidth: Theme.contentMaxWidth
     property Item returnFocusTo: null
     property bool settled: true
-    readonly property Item sheetItem: loader.item
+    readonly property Item sheetItem: stage.item ? stage.item.sheetItem : null
     signal dismissRequested()
 
     anchors.fill: parent
@@ -46,7 +50,8 @@ Item {
         if (presented) {
             returnsFocus = false
             focusBefore = returnFocusTo !== null ? returnFocusTo : Window.activeFocusItem
-            loader.forceActiveFocus(Qt.PopupFocusReason)
+            stage.active = true
+            stage.forceActiveFocus(Qt.PopupFocusReason)
         } else {
             // Later: the screen beneath turns enabled again by its own binding first.
             Qt.callLater(restoreFocus)
@@ -64,53 +69,72 @@ Item {
     onSettledChanged: if (settled && returnsFocus) Qt.callLater(restoreFocus)
     Keys.onEscapePressed: if (root.presented) root.dismissRequested()
     Connections {
-        target: root.sheetFile !== "" ? loader.item : null
+        target: root.sheetFile !== "" ? root.sheetItem : null
         ignoreUnknownSignals: true
         function onCloseRequested() { root.dismissRequested() }
         function onDismissed() { root.dismissRequested() }
     }
 
-    Rectangle {
+    // The dimming and the container, made closed and then bound to `presented`.
+    Loader {
+        id: stage
         anchors.fill: parent
-        color: Theme.sheetScrim
-        opacity: root.presented ? 1 : 0
-        Behavior on opacity { enabled: root.animated; NumberAnimation { duration: Theme.sheetDuration } }
-        MouseArea { anchors.fill: parent; enabled: root.presented }
+        focus: true
+        active: false
+        sourceComponent: stageComponent
+        onLoaded: item.up = Qt.binding(() => root.presented)
     }
 
-    Item {
-        id: container
-        objectName: "sheetContainer"
-        // A scrolled sheet's content never shows above its top edge.
-        clip: true
-        width: Theme.limitedWidth(parent.width, root.maxWidth)
-        height: parent.height
-        x: (parent.width - width) / 2
-        y: (root.presented ? 0 : root.height) + (dragHandler.active ? Math.max(0, dragHandler.translation.y) : 0)
-        Behavior on y {
-            enabled: root.moving && !dragHandler.active
-            NumberAnimation {
-                duration: Theme.sheetDuration
-                easing.type: Easing.OutCubic
-                onRunningChanged: if (!running) root.moving = false
+    Component {
+        id: stageComponent
+        Item {
+            id: stageItem
+            property bool up: false
+            readonly property Item sheetItem: loader.item
+
+            Rectangle {
+                anchors.fill: parent
+                color: Theme.sheetScrim
+                opacity: stageItem.up ? 1 : 0
+                Behavior on opacity { enabled: root.animated; NumberAnimation { duration: Theme.sheetDuration } }
+                MouseArea { anchors.fill: parent; enabled: stageItem.up }
             }
-        }
 
-        Loader {
-            id: loader
-            anchors.fill: parent
-            focus: true
-            active: root.presented || root.moving
-            sourceComponent: root.sheet
-            Component.onCompleted: if (root.sheetFile !== "") setSource(root.sheetFile, root.sheetProperties)
-        }
+            Item {
+                id: container
+                objectName: "sheetContainer"
+                // A scrolled sheet's content never shows above its top edge.
+                clip: true
+                width: Theme.limitedWidth(parent.width, root.maxWidth)
+                height: parent.height
+                x: (parent.width - width) / 2
+                y: (stageItem.up ? 0 : stageItem.height) + (dragHandler.active ? Math.max(0, dragHandler.translation.y) : 0)
+                Behavior on y {
+                    enabled: root.moving && !dragHandler.active
+                    NumberAnimation {
+                        duration: Theme.sheetDuration
+                        easing.type: Easing.OutCubic
+                        onRunningChanged: if (!running) root.moving = false
+                    }
+                }
 
-        // Dragging the sheet down (where nothing else takes the touch) closes it.
-        DragHandler {
-            id: dragHandler
-            target: null
-            xAxis.enabled: false
-            onActiveChanged: if (!active && translation.y > Theme.sheetDismissDistance) root.dismissRequested()
+                Loader {
+                    id: loader
+                    anchors.fill: parent
+                    focus: true
+                    active: stageItem.up || root.moving
+                    sourceComponent: root.sheet
+                    Component.onCompleted: if (root.sheetFile !== "") setSource(root.sheetFile, root.sheetProperties)
+                }
+
+                // Dragging the sheet down (where nothing else takes the touch) closes it.
+                DragHandler {
+                    id: dragHandler
+                    target: null
+                    xAxis.enabled: false
+                    onActiveChanged: if (!active && translation.y > Theme.sheetDismissDistance) root.dismissRequested()
+                }
+            }
         }
     }
 }
