@@ -70,6 +70,36 @@ TEST_F(SharedPiecesTest, ASpinnerHidesWhenStoppedAndReturnsWhenStarted) {
     EXPECT_GT(large->implicitWidth(), spinner->implicitWidth());
 }
 
+// A presenter makes its dimming and container only when first presented; that first presentation
+// must still start below the screen and slide up (or, without motion, show at once).
+TEST_F(SharedPiecesTest, ASheetIsMadeAtItsFirstPresentationAndSlidesInFromBelow) {
+    struct Case {
+        const char* name;
+        bool animated;
+        double yRightAfter;
+    };
+    for (const Case& c :
+         {Case{"with motion: still below, moving up", true, 844}, Case{"without motion: up at once", false, 0}}) {
+        SCOPED_TRACE(c.name);
+        auto screen = make(QByteArray("Item { width: 390; height: 844\n"
+                                      "  SheetPresenter { objectName: \"presenter\"; animated: ") +
+                           (c.animated ? "true" : "false") +
+                           "\n    sheet: Component { Rectangle { objectName: \"sheetBody\" } } } }");
+        ASSERT_TRUE(screen);
+        QQuickItem* presenter = child(screen.get(), "presenter");
+        ASSERT_TRUE(presenter);
+        EXPECT_FALSE(presenter->findChild<QQuickItem*>(QStringLiteral("sheetContainer")))
+            << "made before it was ever presented";
+
+        presenter->setProperty("presented", true);
+        auto* container = presenter->findChild<QQuickItem*>(QStringLiteral("sheetContainer"));
+        ASSERT_TRUE(container);
+        EXPECT_DOUBLE_EQ(container->y(), c.yRightAfter);
+        EXPECT_TRUE(container->findChild<QQuickItem*>(QStringLiteral("sheetBody")));
+        EXPECT_TRUE(presenter->property("sheetItem").value<QQuickItem*>());
+    }
+}
+
 TEST_F(SharedPiecesTest, NoFontJoinsTheDatabaseOnceTheModuleFontsAreAdded) {
     addModuleFonts();
     QSignalSpy added(qGuiApp, &QGuiApplication::fontDatabaseChanged);
