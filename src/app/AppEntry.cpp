@@ -11,11 +11,13 @@
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
 #include <QQuickWindow>
 #include <QTimer>
 
 #include <atomic>
 #include <chrono>
+#include <optional>
 #include <thread>
 
 namespace norvanta::app {
@@ -140,29 +142,33 @@ int runApplication(int& argc, char** argv, std::function<void(QQuickWindow&)> fi
     // made when a child device first asks for it.
     installChildBackgroundServiceMaker([]() -> ChildBackgroundService& { return child::BackgroundService::shared(); });
 
-    // The stored session is read from the keychain while the fonts are set up: opening the Secret
-    // Service's libraries and asking it takes milliseconds the first screen would otherwise wait
-    // for. The state objects made below read it again and get the session's copy.
-    std::thread sessionRead([] { (void)client::Session::token(); });
     useBasicStyle();
+    // The application object owns the state objects for the life of the process; it outlives the
+    // engine whose screens hold them. It is made once the session has been read (below).
+    std::optional<NorvantaApp> app;
+    QQmlApplicationEngine engine;
+    addModuleImportPath(engine);
+    const QUrl mainFile = moduleFileUrl(QStringLiteral("Main.qml"));
+    // While the engine's loader thread compiles the window's types, this thread sets up the fonts
+    // and a second one reads the stored session from the keychain (opening the Secret Service's
+    // libraries and asking it takes milliseconds). load() below then finds the types ready.
+    QQmlComponent typesAhead(&engine, mainFile, QQmlComponent::Asynchronous);
+    std::thread sessionRead([] { (void)client::Session::token(); });
     addModuleFonts();
     sessionRead.join();
     // The first requests (a token refresh, the dashboard's lists) are sent while the first screen
     // is made, but libcurl loads only once it is on screen (see below).
     client::HttpTransport::holdLibraryLoad();
-    // The application object owns the state objects for the life of the process; it outlives the
-    // engine whose screens hold them.
-    NorvantaApp app;
-    QQmlApplicationEngine engine;
-    addModuleImportPath(engine);
-    engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&app)}});
+    // The state objects read the session again and get the session's copy.
+    app.emplace();
+    engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&*app)}});
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreated, &application,
         [](QObject* root, const QUrl&) {
             if (root == nullptr) QCoreApplication::exit(1);
         },
         Qt::QueuedConnection);
-    engine.load(moduleFileUrl(QStringLiteral("Main.qml")));
+    engine.load(mainFile);
 
     // The module's files are resources, so the window exists once load() returns.
     auto* window =
