@@ -44,30 +44,26 @@ Pressable {
             width: parent.width
             height: Math.max(Theme.roleIconSize, lines.height)
 
-            Item {
+            Shadow {
+                source: iconCircle
+                color: Colors.opacity(card.leadColor, Theme.accentShadowOpacity)
+                radius: Theme.buttonShadowRadius
+                offsetY: Theme.buttonShadowY
+                cornerRadius: Theme.roleIconSize / 2
+            }
+            GradientBox {
+                id: iconCircle
                 y: Math.ceil((row.height - height) / 2)
                 width: Theme.roleIconSize
                 height: Theme.roleIconSize
-                Shadow {
-                    source: iconCircle
-                    color: Colors.opacity(card.leadColor, Theme.accentShadowOpacity)
-                    radius: Theme.buttonShadowRadius
-                    offsetY: Theme.buttonShadowY
-                    cornerRadius: Theme.roleIconSize / 2
-                }
-                GradientBox {
-                    id: iconCircle
-                    width: Theme.roleIconSize
-                    height: Theme.roleIconSize
-                    cornerRadius: Theme.roleIconSize / 2
-                    colors: card.gradientColors
-                }
-                SymbolIcon {
-                    anchors.centerIn: parent
-                    name: card.icon
-                    size: Theme.roleSymbolSize
-                    color: Theme.labelOnAccent
-                }
+                cornerRadius: Theme.roleIconSize / 2
+                colors: card.gradientColors
+            }
+            SymbolIcon {
+                anchors.centerIn: iconCircle
+                name: card.icon
+                size: Theme.roleSymbolSize
+                color: Theme.labelOnAccent
             }
 
             Item {

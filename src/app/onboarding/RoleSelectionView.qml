@@ -69,26 +69,22 @@ FocusScope {
                         NumberAnimation { duration: Theme.gentleSpringDuration; easing: Theme.gentleSpring }
                     }
 
-                    Item {
+                    Shadow {
+                        source: logo
+                        color: Colors.opacity(Colors.brandBlue, Theme.accentShadowOpacity)
+                        radius: Theme.logoShadowRadius
+                        offsetY: Theme.logoShadowY
+                        cornerRadius: Theme.logoSize / 2
+                    }
+                    // The logo's artwork is round, so it needs no clipping to its circle.
+                    VectorImage {
+                        id: logo
+                        objectName: "logo"
                         x: Math.ceil((header.width - width) / 2)
                         width: Theme.logoSize
                         height: Theme.logoSize
-                        Shadow {
-                            source: logo
-                            color: Colors.opacity(Colors.brandBlue, Theme.accentShadowOpacity)
-                            radius: Theme.logoShadowRadius
-                            offsetY: Theme.logoShadowY
-                            cornerRadius: Theme.logoSize / 2
-                        }
-                        // The logo's artwork is round, so it needs no clipping to its circle.
-                        VectorImage {
-                            id: logo
-                            objectName: "logo"
-                            width: Theme.logoSize
-                            height: Theme.logoSize
-                            source: "NorvantaLogo.svg"
-                            crop: true
-                        }
+                        source: "NorvantaLogo.svg"
+                        crop: true
                     }
 
                     CentredLine {
@@ -193,26 +189,11 @@ FocusScope {
                         }
                     }
 
-                    // The icon takes the room of its glyph's full line (its implicit size), as the
-                    // text's line does, and its own box stays as sized, so that no text in the
-                    // row changes size once laid out.
+                    // The icon takes the room of its glyph's full line, as the text's line does,
+                    // while its own box keeps its size, so that neither is laid out twice.
                     Item {
                         width: parent.width
                         height: Math.max(infoIcon.implicitHeight, permanenceText.height)
-                        Text {
-                            id: permanenceText
-                            objectName: "permanenceText"
-                            x: infoIcon.implicitWidth + Theme.noteSpacing
-                            y: Math.ceil((parent.height - height) / 2)
-                            width: parent.width - x
-                            text: "This choice is permanent. To change it, you'll need to reinstall the app."
-                            font.family: Theme.fontFamily
-                            font.pixelSize: Theme.captionSize
-                            color: Theme.secondaryText
-                            wrapMode: Text.WordWrap
-                        }
-                        // Declared after the text, so that it is complete (and its glyph measured)
-                        // before the text is first laid out beside it.
                         SymbolIcon {
                             id: infoIcon
                             x: (implicitWidth - width) / 2
@@ -220,6 +201,24 @@ FocusScope {
                             name: "info.circle.fill"
                             size: Theme.title3Size
                             color: Colors.brandOrange
+                        }
+                        // Declared after the icon, so that it is the screen's first text to be laid
+                        // out (the last made is completed first): Qt takes its bound on plausible font
+                        // bearings from the first font it breaks into lines, and from the symbols'
+                        // font that bound would make every size of the text font measure glyph
+                        // outlines instead. It starts one em (a symbol's width) after the icon, so it
+                        // need not wait for the icon to be measured.
+                        Text {
+                            id: permanenceText
+                            objectName: "permanenceText"
+                            x: Math.round(infoIcon.font.pixelSize) + Theme.noteSpacing
+                            y: Math.ceil((parent.height - height) / 2)
+                            width: parent.width - x
+                            text: "This choice is permanent. To change it, you'll need to reinstall the app."
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Theme.captionSize
+                            color: Theme.secondaryText
+                            wrapMode: Text.WordWrap
                         }
                     }
                 }
