@@ -49,7 +49,9 @@ FocusScope {
         property string screen
         // Bindings to the root's state, kept by every making of the screen.
         property var screenProperties: ({})
-        anchors.fill: parent
+        // Bindings rather than anchors, so that the screen is made at its final size (see Main.qml).
+        width: parent.width
+        height: parent.height
         focus: shown
         opacity: shown ? 1 : 0
         visible: opacity > 0

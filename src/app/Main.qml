@@ -22,9 +22,12 @@ Window {
         when: window.app !== null
     }
 
+    // Sized by bindings, not anchors: anchors apply only once the content is complete, and the
+    // first screen would lay its texts out at no width first and again at the window's.
     ContentView {
         id: content
-        anchors.fill: parent
+        width: window.width
+        height: window.height
         focus: true
         roleManager: window.app ? window.app.roleManager : null
         authState: window.app ? window.app.authState : null

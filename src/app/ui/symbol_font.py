@@ -15,8 +15,14 @@ import sys
 
 from fontTools import subset
 from fontTools.ttLib import TTFont
+from fontTools.ttLib.scaleUpem import scale_upem
 
 FAMILY = "Norvanta Symbols"
+# The source's 512 units per em, times four: every coordinate stays a whole number, so the outlines
+# are the same. Qt judges whether a font's bearings are believable against the units per em of
+# the first font it lays out; at 512 it rejects the text font's (Inter: -2828 against 2816), and
+# every size and weight of the text font then measures its glyph outlines one by one.
+UNITS_PER_EM = 2048
 
 
 def table_code_points(source_file):
@@ -46,6 +52,9 @@ def main():
     missing = [code for code in code_points if code not in font.getBestCmap()]
     if missing:
         sys.exit("symbol_font.py: the font has no glyph for " + ", ".join(f"U+{c:04X}" for c in missing))
+
+    if font["head"].unitsPerEm != UNITS_PER_EM:
+        scale_upem(font, UNITS_PER_EM)
 
     for record in font["name"].names:
         if record.nameID in (1, 4):
