@@ -11,7 +11,7 @@ Text {
     horizontalAlignment: Text.AlignHCenter
     verticalAlignment: Text.AlignVCenter
     font.family: Symbols.fontFamily
-    font.pixelSize: size * Theme.symbolInkScale
+    font.pixelSize: Math.floor(size * Theme.symbolInkScale)
     text: Symbols.glyph(name)
     rotation: Symbols.rotation(name)
     color: Theme.primaryText
