@@ -7,7 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstdint>
+#include <memory>
 #include <mutex>
 #include <tuple>
 #include <vector>
@@ -32,59 +32,65 @@ size_t qHash(const ShadowKey& key, size_t seed = 0) {
                       key.color);
 }
 
+// Blur sums: whole numbers up to 255 x (2r + 1)^6, which a double holds exactly for any radius a
+// screen uses (r up to 230), and converts to a shade without an integer conversion.
+using Sum = double;
+using Plane = std::unique_ptr<Sum[]>;
+
 // Three box blurs of half-width r along the rows, then three along the columns, over a w x h plane
 // with zero outside it. Blurs along different axes commute, so this is the same as three rounds of
 // one pass each way. The sums are kept whole (never divided), so the result is the exact blur times
 // (2r + 1)^6.
-void boxBlur(std::vector<std::uint64_t>& plane, int w, int h, int r) {
+void boxBlur(Plane& plane, int w, int h, int r) {
     if (r <= 0) return;
     const auto width = static_cast<std::size_t>(w);
-    std::vector<std::uint64_t> line(width);
+    const auto height = static_cast<std::size_t>(h);
+    auto row = [width](Plane& p, int y) { return &p[static_cast<std::size_t>(y) * width]; };
+    std::vector<Sum> line(width);
     for (int pass = 0; pass < 3; ++pass) {
         for (int y = 0; y < h; ++y) {
-            std::uint64_t* row = &plane[static_cast<std::size_t>(y) * width];
+            Sum* in = row(plane, y);
             // Sample i sums [i - r, i + r]: nothing leaves the window before i = r, and nothing
             // enters it after i = w - r - 2; in between both ends move with every step.
-            std::uint64_t sum = 0;
-            for (int i = 0; i <= r && i < w; ++i) sum += row[i];
+            Sum sum = 0;
+            for (int i = 0; i <= r && i < w; ++i) sum += in[i];
             const int grow = std::min(r, w);
             const int slide = std::max(grow, w - r - 1);
             int i = 0;
             for (; i < grow; ++i) {
                 line[static_cast<std::size_t>(i)] = sum;
-                if (i + r + 1 < w) sum += row[i + r + 1];
+                if (i + r + 1 < w) sum += in[i + r + 1];
             }
             for (; i < slide; ++i) {
                 line[static_cast<std::size_t>(i)] = sum;
-                sum += row[i + r + 1];
-                sum -= row[i - r];
+                sum += in[i + r + 1];
+                sum -= in[i - r];
             }
             for (; i < w; ++i) {
                 line[static_cast<std::size_t>(i)] = sum;
-                if (i + r + 1 < w) sum += row[i + r + 1];
-                sum -= row[i - r];
+                if (i + r + 1 < w) sum += in[i + r + 1];
+                sum -= in[i - r];
             }
-            std::copy(line.begin(), line.end(), row);
+            std::copy(line.begin(), line.end(), in);
         }
     }
     // Columns run side by side, a row at a time, so the plane is read in the order it lies in memory.
-    std::vector<std::uint64_t> out(plane.size());
-    std::vector<std::uint64_t> sums(width);
-    auto row = [w = width](std::vector<std::uint64_t>& p, int y) { return &p[static_cast<std::size_t>(y) * w]; };
+    auto out = std::make_unique_for_overwrite<Sum[]>(width * height);
+    std::vector<Sum> sums(width);
     for (int pass = 0; pass < 3; ++pass) {
         std::fill(sums.begin(), sums.end(), 0);
         for (int y = 0; y <= r && y < h; ++y) {
-            const std::uint64_t* in = row(plane, y);
+            const Sum* in = row(plane, y);
             for (std::size_t x = 0; x < width; ++x) sums[x] += in[x];
         }
         for (int y = 0; y < h; ++y) {
             std::copy(sums.begin(), sums.end(), row(out, y));
             if (y + r + 1 < h) {
-                const std::uint64_t* in = row(plane, y + r + 1);
+                const Sum* in = row(plane, y + r + 1);
                 for (std::size_t x = 0; x < width; ++x) sums[x] += in[x];
             }
             if (y - r >= 0) {
-                const std::uint64_t* in = row(plane, y - r);
+                const Sum* in = row(plane, y - r);
                 for (std::size_t x = 0; x < width; ++x) sums[x] -= in[x];
             }
         }
@@ -137,11 +143,11 @@ QImage renderShadow(const ShadowKey& key) {
         path.addRoundedRect(shape.adjusted(0, 0, -cx.removed, -cy.removed), corner, corner);
         p.fillPath(path, Qt::white);
     }
-    std::vector<std::uint64_t> alpha(static_cast<std::size_t>(sw) * static_cast<std::size_t>(sh));
+    auto alpha = std::make_unique_for_overwrite<Sum[]>(static_cast<std::size_t>(sw) * static_cast<std::size_t>(sh));
     for (int y = 0; y < sh; ++y) {
         const auto* line = reinterpret_cast<const QRgb*>(silhouette.constScanLine(y));
-        std::uint64_t* out = &alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(sw)];
-        for (int x = 0; x < sw; ++x) out[x] = static_cast<std::uint64_t>(qAlpha(line[x]));
+        Sum* out = &alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(sw)];
+        for (int x = 0; x < sw; ++x) out[x] = static_cast<Sum>(qAlpha(line[x]));
     }
     boxBlur(alpha, sw, sh, box);
 
@@ -156,9 +162,9 @@ QImage renderShadow(const ShadowKey& key) {
     QImage small(sw, sh, QImage::Format_ARGB32_Premultiplied);
     for (int y = 0; y < sh; ++y) {
         auto* line = reinterpret_cast<QRgb*>(small.scanLine(y));
-        const std::uint64_t* in = &alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(sw)];
+        const Sum* in = &alpha[static_cast<std::size_t>(y) * static_cast<std::size_t>(sw)];
         for (int x = 0; x < sw; ++x) {
-            const auto a = static_cast<std::size_t>(static_cast<double>(in[x]) * toAlpha + 0.5);
+            const auto a = static_cast<std::size_t>(in[x] * toAlpha + 0.5);
             line[x] = shade[std::min<std::size_t>(a, 255)];
         }
     }
