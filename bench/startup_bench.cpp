@@ -2,7 +2,9 @@
 //
 // Each run is a process of its own, offscreen with Qt Quick's software renderer (as the previews
 // render), with a fresh data folder. Measured per run: the time from spawning the process to its
-// first frame, and the process's peak resident memory. The application runs in two states:
+// first frame, and the process's peak resident memory, both over its whole life and as it stood at
+// the first frame (a signed-in start begins to load the network library as its first frame is up,
+// and closing right after, often counts part of it). The application runs in two states:
 //   first-run   no stored role: the role choice, as on a new device;
 //   signed-in   a parent device with a stored session, whose token refresh goes to a local server
 //               that accepts the connection and never answers (a transfer is outstanding at quit).
@@ -18,6 +20,7 @@
 //   startup_bench --child app                     (one run of the application; used by the above)
 // The minimal windows are startup_minimal_window, an executable that links Qt Quick and nothing else.
 
+#include "PeakMemory.h"
 #include "SilentServer.h"
 #include "app/AppEntry.h"
 
@@ -65,6 +68,7 @@ void stamp(const char* what) {
 int runApp(int argc, char** argv) {
     return norvanta::app::runApplication(argc, argv, [](QQuickWindow& window) {
         stamp("first-frame");
+        std::printf("first-frame-peak %lld\n", norvanta::bench::peakResidentKiB());
         stamp("closing");
         window.close();
     });
@@ -76,6 +80,7 @@ struct Run {
     double firstFrameMs = 0;
     double quitMs = 0;
     double peakMiB = 0;
+    double firstFramePeakMiB = 0;
 };
 
 void writeSignedInDefaults(const std::filesystem::path& dataHome) {
@@ -150,21 +155,22 @@ std::optional<Run> spawnOnce(const std::string& program, const std::string& kind
     const long long ended = monotonicNs();
     std::filesystem::remove_all(scratch);
 
-    long long firstFrame = 0, closing = 0;
+    long long firstFrame = 0, closing = 0, firstFramePeak = 0;
     for (std::size_t at = 0; at < output.size();) {
         const auto end = output.find('\n', at);
         const std::string line = output.substr(at, end == std::string::npos ? std::string::npos : end - at);
         if (line.starts_with("first-frame ")) firstFrame = std::stoll(line.substr(12));
+        if (line.starts_with("first-frame-peak ")) firstFramePeak = std::stoll(line.substr(17));
         if (line.starts_with("closing ")) closing = std::stoll(line.substr(8));
         if (end == std::string::npos) break;
         at = end + 1;
     }
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || firstFrame == 0 || closing == 0) {
+    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0 || firstFrame == 0 || closing == 0 || firstFramePeak <= 0) {
         std::fprintf(stderr, "startup_bench: the %s run failed (status %d)\n", kind.c_str(), status);
         return std::nullopt;
     }
     return Run{static_cast<double>(firstFrame - spawned) / 1e6, static_cast<double>(ended - closing) / 1e6,
-               static_cast<double>(usage.ru_maxrss) / 1024.0};
+               static_cast<double>(usage.ru_maxrss) / 1024.0, static_cast<double>(firstFramePeak) / 1024.0};
 }
 
 double median(std::vector<double> values) {
@@ -192,6 +198,11 @@ struct Series {
     double peak() const {
         std::vector<double> v;
         for (const auto& r : runs) v.push_back(r.peakMiB);
+        return median(v);
+    }
+    double firstFramePeak() const {
+        std::vector<double> v;
+        for (const auto& r : runs) v.push_back(r.firstFramePeakMiB);
         return median(v);
     }
 };
@@ -223,21 +234,24 @@ int main(int argc, char* argv[]) {
             auto run = spawnOnce(s.program, s.kind, s.signedIn, silent.origin());
             if (!run) return 1;
             s.runs.push_back(*run);
-            std::printf("round %d  %-16s first frame %7.1f ms  peak %6.1f MiB  quit %6.1f ms\n", round + 1, s.name,
-                        run->firstFrameMs, run->peakMiB, run->quitMs);
+            std::printf(
+                "round %d  %-16s first frame %7.1f ms  peak %6.1f MiB (%6.1f by the first frame)  quit %6.1f ms\n",
+                round + 1, s.name, run->firstFrameMs, run->peakMiB, run->firstFramePeakMiB, run->quitMs);
         }
     }
     std::printf("\nmedian of %d rounds\n", rounds);
     for (const auto& s : series) {
-        std::printf("%-16s first frame %7.1f ms  peak %6.1f MiB  quit %6.1f ms\n", s.name, s.firstFrame(), s.peak(),
-                    s.quit());
+        std::printf("%-16s first frame %7.1f ms  peak %6.1f MiB (%6.1f by the first frame)  quit %6.1f ms\n", s.name,
+                    s.firstFrame(), s.peak(), s.firstFramePeak(), s.quit());
     }
     for (std::size_t base = 0; base < 2; ++base) {
         const Series& minimal = series[base];
         std::printf("\nagainst the %s\n", minimal.name);
         for (std::size_t i = 2; i < series.size(); ++i) {
-            std::printf("ratio %-16s first frame %.2f  peak memory %.2f   (aim: at most 1.50)\n", series[i].name,
-                        series[i].firstFrame() / minimal.firstFrame(), series[i].peak() / minimal.peak());
+            std::printf(
+                "ratio %-16s first frame %.2f  peak memory %.2f (%.2f by the first frame)   (aim: at most 1.50)\n",
+                series[i].name, series[i].firstFrame() / minimal.firstFrame(), series[i].peak() / minimal.peak(),
+                series[i].firstFramePeak() / minimal.firstFramePeak());
         }
     }
     return 0;

@@ -1,8 +1,11 @@
 // The minimal Qt Quick window that startup_bench compares the application with: one window of the
 // application's size from a QML engine, linking Qt Quick and nothing else. Empty by default; when
 // its last argument is `text` it shows one line of text, so that it pays for the font system as every screen with
-// words does. Writes the monotonic time of its first frame ("first-frame <ns>") and of its close
-// ("closing <ns>") to standard output, then closes.
+// words does. Writes the monotonic time of its first frame ("first-frame <ns>"), its peak memory
+// then ("first-frame-peak <KiB>") and the time of its close ("closing <ns>") to standard output,
+// then closes.
+
+#include "PeakMemory.h"
 
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
@@ -36,6 +39,7 @@ int main(int argc, char* argv[]) {
     if (window == nullptr) return 1;
     QObject::connect(window, &QQuickWindow::frameSwapped, &application, [window] {
         stamp("first-frame");
+        std::printf("first-frame-peak %lld\n", norvanta::bench::peakResidentKiB());
         stamp("closing");
         window->close();
     });
