@@ -43,6 +43,23 @@ protected:
         item->forceActiveFocus(Qt::TabFocusReason);
     }
 
+    // After rows `<prefix>b.com` and `<prefix>c.com` left a list and `<prefix>d.com` joined it: the
+    // removed rows are gone, and the new one stands below `<prefix>a.com`, as wide as it.
+    void expectRowsPlacedAfterRemovals(const std::string& prefix) {
+        auto row = [&](const char* site) { return prefix + site; };
+        QQuickItem* first = harness.findVisible(row("a.com").c_str());
+        ASSERT_TRUE(first);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return first->width() > 0; }));
+        EXPECT_FALSE(harness.find(row("b.com").c_str()));
+        EXPECT_FALSE(harness.find(row("c.com").c_str()));
+        QQuickItem* added = harness.findVisible(row("d.com").c_str());
+        ASSERT_TRUE(added);
+        // The list places a new row on the next frame.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return added->y() >= first->y() + first->height(); }))
+            << "the rows stand one below the other";
+        EXPECT_EQ(added->width(), first->width());
+    }
+
     app::test::QmlHarness harness;
     ChildDetailView* view = nullptr;
 };
@@ -178,17 +195,7 @@ TEST_F(ChildDetailQmlTest, AllowedEntriesRemovedBeforeTheirTabIsFirstLaidOutLeav
     client.policy.answer(allowing(R"("a.com","d.com")"));
     harness.tap("tab2");
     settle();
-    QQuickItem* first = harness.findVisible("permanentRow_a.com");
-    ASSERT_TRUE(first);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first->width() > 0; }));
-    EXPECT_FALSE(harness.find("permanentRow_b.com"));
-    EXPECT_FALSE(harness.find("permanentRow_c.com"));
-    QQuickItem* added = harness.findVisible("permanentRow_d.com");
-    ASSERT_TRUE(added);
-    // The list places a new row on the next frame.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return added->y() >= first->y() + first->height(); }))
-        << "the rows stand one below the other";
-    EXPECT_EQ(added->width(), first->width());
+    expectRowsPlacedAfterRemovals("permanentRow_");
 }
 
 // The Real-Time tab's lists of one child answer: devices, allowed and blocked sites. Each entry names
@@ -280,17 +287,7 @@ TEST_F(ChildDetailQmlTest, BlockedActivityRowsRemovedBeforeTheirTabIsFirstLaidOu
     harness.tap("tab1");
     settle();
     answerLogs(logJson(6, "a.com", true) + "," + logJson(5, "d.com", true));
-    QQuickItem* first = harness.findVisible("siteRow_a.com");
-    ASSERT_TRUE(first);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first->width() > 0; }));
-    EXPECT_FALSE(harness.find("siteRow_b.com"));
-    EXPECT_FALSE(harness.find("siteRow_c.com"));
-    QQuickItem* added = harness.findVisible("siteRow_d.com");
-    ASSERT_TRUE(added);
-    // The list places a new row on the next frame.
-    EXPECT_TRUE(QTest::qWaitFor([&] { return added->y() >= first->y() + first->height(); }))
-        << "the rows stand one below the other";
-    EXPECT_EQ(added->width(), first->width());
+    expectRowsPlacedAfterRemovals("siteRow_");
 }
 
 TEST_F(ChildDetailQmlTest, TheTabsAndActivityRowsShowTheirWholeFocusRing) {
