@@ -17,8 +17,10 @@
 
 #include <atomic>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <thread>
+#include <vector>
 
 namespace norvanta::app {
 
@@ -118,6 +120,21 @@ void NorvantaApp::rootViewShown() {
     appDelegate_.setRoleManager(roleManager());
 }
 
+QStringList NorvantaApp::firstScreenFiles() {
+    switch (roleManager()->currentRole()) {
+    case RoleManager::DeviceRole::Unset:
+        return {QStringLiteral("RoleSelectionView.qml")};
+    case RoleManager::DeviceRole::Parent:
+        return {QStringLiteral("ParentContentView.qml"),
+                authState()->isLoggedIn() ? QStringLiteral("DeviceListView.qml") : QStringLiteral("LoginView.qml")};
+    case RoleManager::DeviceRole::Child:
+        return {QStringLiteral("ChildContentView.qml"), childAppState()->isEnrolled()
+                                                            ? QStringLiteral("ChildHomeView.qml")
+                                                            : QStringLiteral("ChildEnrollmentView.qml")};
+    }
+    return {};
+}
+
 void NorvantaApp::sceneBecameActive() {
     authState()->refreshTokenIfNeeded();
     appDelegate_.applicationDidBecomeActive();
@@ -161,6 +178,12 @@ int runApplication(int& argc, char** argv, std::function<void(QQuickWindow&)> fi
     client::HttpTransport::holdLibraryLoad();
     // The state objects read the session again and get the session's copy.
     app.emplace();
+    // The loader thread is idle by now: it compiles the first screen while this thread makes the
+    // window, whose branch would otherwise wait for it.
+    std::vector<std::unique_ptr<QQmlComponent>> screensAhead;
+    for (const QString& file : app->firstScreenFiles()) {
+        screensAhead.push_back(std::make_unique<QQmlComponent>(&engine, moduleFileUrl(file), QQmlComponent::Asynchronous));
+    }
     engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&*app)}});
     QObject::connect(
         &engine, &QQmlApplicationEngine::objectCreated, &application,

@@ -65,6 +65,11 @@ public:
     // at run time beyond it.
     static void configureAppearance() {}
 
+    // The files of the screens the window shows first for the stored role and session, so that
+    // they can be compiled while the window is made. Only a hint: a screen missing from it is
+    // compiled when it is first made, as every later screen is.
+    QStringList firstScreenFiles();
+
     // The root screen's first showing: the delegate gets its weak references.
     Q_INVOKABLE void rootViewShown();
     // The scene (here: the application) became active, inactive or went to the background.

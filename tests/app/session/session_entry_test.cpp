@@ -8,6 +8,9 @@
 #include "app/AppEntry.h"
 #include "app/ChildBackgroundService.h"
 
+#include <QFileInfo>
+#include <QQmlContext>
+
 #include <chrono>
 #include <string>
 #include <vector>
@@ -202,9 +205,58 @@ protected:
                         {"childAppState", QVariant::fromValue(app.childAppState())},
                         {"appearanceManager", QVariant::fromValue(app.appearanceManager())}});
     }
+    // The entry compiles the files `firstScreenFiles` names while it makes the window: each must be
+    // one the root made for what it shows, the last the shown `screen` itself.
+    void expectFirstScreenFilesShown(NorvantaApp& app, const char* screen) {
+        const QStringList files = app.firstScreenFiles();
+        ASSERT_TRUE(showRoot(app));
+        QQuickItem* shown = ui.findVisible(screen);
+        ASSERT_TRUE(shown) << screen;
+        QStringList made;
+        collectFiles(ui.window.contentItem(), made);
+        for (const QString& file : files) EXPECT_TRUE(made.contains(file)) << file.toStdString();
+        ASSERT_FALSE(files.isEmpty());
+        EXPECT_EQ(fileOf(shown), files.last());
+    }
+    static QString fileOf(const QObject* item) {
+        const QQmlContext* context = qmlContext(item);
+        return context ? QFileInfo(context->baseUrl().path()).fileName() : QString();
+    }
+    static void collectFiles(const QQuickItem* item, QStringList& files) {
+        if (!item->isVisible()) return;
+        if (const QString file = fileOf(item); !file.isEmpty() && !files.contains(file)) files.push_back(file);
+        for (const QQuickItem* child : item->childItems()) collectFiles(child, files);
+    }
     std::unique_ptr<BiometricAuthManager> manager;
     test::QmlHarness ui;
 };
+
+TEST_F(RoutingTest, TheFilesCompiledAheadAreThoseOfTheRoleChoiceOnANewDevice) {
+    NorvantaApp app;
+    expectFirstScreenFilesShown(app, "roleSelectionView");
+}
+
+TEST_F(RoutingTest, TheFilesCompiledAheadAreThoseOfTheSignInScreenWithoutASession) {
+    defaults.set(RoleManager::roleKey, std::string("parent"));
+    NorvantaApp app;
+    expectFirstScreenFilesShown(app, "loginView");
+}
+
+TEST_F(RoutingTest, TheFilesCompiledAheadAreThoseOfTheDashboardWithASession) {
+    defaults.set(RoleManager::roleKey, std::string("parent"));
+    NorvantaApp app;
+    app.authState()->saveLogin({"tok", "p-1", "pat@example.com", std::nullopt, "Pat Lee", {}, {}, {}});
+    expectFirstScreenFilesShown(app, "deviceListView");
+}
+
+TEST_F(RoutingTest, TheFilesCompiledAheadAreThoseOfTheChildsScreenBeforeAndAfterEnrolment) {
+    for (const bool enrolled : {false, true}) {
+        SCOPED_TRACE(enrolled ? "enrolled" : "not enrolled");
+        makeChildDevice(enrolled);
+        NorvantaApp app;
+        expectFirstScreenFilesShown(app, enrolled ? "childHomeView" : "childEnrollmentView");
+    }
+}
 
 TEST_F(RoutingTest, ARoleChoiceLeadsToItsBranch) {
     NorvantaApp app;
