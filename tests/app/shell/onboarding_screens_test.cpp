@@ -5,6 +5,7 @@
 
 #include "app/QmlModule.h"
 #include "app/RoleManager.h"
+#include "app/onboarding/RoleSelectionView.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -15,6 +16,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 namespace norvanta::app {
 namespace {
@@ -24,15 +26,22 @@ using Role = RoleManager::DeviceRole;
 class OnboardingScreensTest : public test::DefaultsFixture {
 protected:
     void show(int width = 390, int height = 844, bool dark = false) {
+        make(width, height, dark, false);
+        present();
+    }
+
+    // Makes the screen, sized and in the window, which is not shown yet.
+    void make(int width, int height, bool dark, bool animated) {
         addModuleImportPath(engine);
+        // As in the application's window, the window runs what the engine makes in pieces.
+        if (animated) engine.setIncubationController(window.incubationController());
         QQmlComponent component(&engine);
         // The entry binds the theme's appearance the same way.
         const QByteArray appearance = dark ? "true" : "false";
-        component.setData(
-            "import QtQuick\nimport Norvanta\nRoleSelectionView { animated: false\n"
-            "  Binding { target: Theme; property: \"dark\"; value: " +
-                appearance + " }\n}\n",
-            moduleFileUrl(QStringLiteral("onboarding-test.qml")));
+        const QByteArray motion = animated ? "true" : "false";
+        component.setData("import QtQuick\nimport Norvanta\nRoleSelectionView { animated: " + motion +
+                              "\n  Binding { target: Theme; property: \"dark\"; value: " + appearance + " }\n}\n",
+                          moduleFileUrl(QStringLiteral("onboarding-test.qml")));
         screen.reset(qobject_cast<QQuickItem*>(component.beginCreate(engine.rootContext())));
         ASSERT_TRUE(screen) << component.errorString().toStdString();
         screen->setProperty("roleManager", QVariant::fromValue(&manager));
@@ -40,6 +49,9 @@ protected:
         screen->setParentItem(window.contentItem());
         screen->setSize(QSizeF(width, height));
         window.resize(width, height);
+    }
+
+    void present() {
         window.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
     }
@@ -89,6 +101,43 @@ TEST_F(OnboardingScreensTest, ShowsTheWelcomeAndBothRoleCards) {
     // The parent card sits above the child card.
     EXPECT_LT(find("parentRoleCard")->mapToScene({0, 0}).y(), find("childRoleCard")->mapToScene({0, 0}).y());
     EXPECT_FALSE(find("countrySelectionView"));
+}
+
+TEST_F(OnboardingScreensTest, AnAnimatedStartDrawsTheWindowBeforeMakingTheWordsThenFadesThemIn) {
+    make(390, 844, false, true);
+    auto* model = screen->findChild<RoleSelectionView*>();
+    ASSERT_TRUE(model);
+    bool framed = false;
+    bool wordsInFirstFrame = false;
+    double entranceAtFirstFrame = -1;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] {
+        if (std::exchange(framed, true)) return;
+        wordsInFirstFrame = find("welcomeTitle") != nullptr || find("parentRoleCard") != nullptr;
+        entranceAtFirstFrame = model->logoOpacity();
+    });
+    // The entrance starts once the words exist, from transparent, so that they fade in.
+    double headerAtEntrance = -1;
+    QObject::connect(model, &RoleSelectionView::logoOpacityChanged, &window, [&] {
+        QQuickItem* header = find("roleHeader");
+        headerAtEntrance = header ? header->opacity() : -1;
+    });
+    present();
+
+    const auto shown = [this](const char* name) {
+        qreal opacity = 1;
+        for (QQuickItem* item = find(name); item != nullptr; item = item->parentItem()) {
+            if (!item->isVisible()) return false;
+            opacity *= item->opacity();
+        }
+        return find(name) != nullptr && opacity >= 1;
+    };
+    ASSERT_TRUE(QTest::qWaitFor([&] { return shown("welcomeTitle") && shown("parentRoleCard"); }, 10'000));
+    EXPECT_TRUE(framed);
+    EXPECT_FALSE(wordsInFirstFrame);
+    EXPECT_EQ(entranceAtFirstFrame, 0);
+    EXPECT_EQ(headerAtEntrance, 0);
+    EXPECT_EQ(find("welcomeTitle")->property("text").toString(), "Welcome to Norvanta");
+    EXPECT_EQ(find("rolePrompt")->property("text").toString(), "Who will use this device?");
 }
 
 TEST_F(OnboardingScreensTest, TappingTheChildCardMakesAChildDevice) {
