@@ -64,7 +64,7 @@ FocusScope {
                 active: !root.animated || root.framed
                 asynchronous: root.animated
                 visible: status === Loader.Ready
-                onLoaded: root.animated ? Qt.callLater(view.appear) : view.appear()
+                onLoaded: view.appear()
                 // By file, so that its types load with it, after the first frame.
                 Component.onCompleted: setSource("RoleChoiceContent.qml", {
                     view: view,
