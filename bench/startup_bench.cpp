@@ -5,7 +5,8 @@
 // first frame, and the process's peak resident memory, both over its whole life and as it stood at
 // the first frame (a signed-in start begins to load the network library as its first frame is up,
 // and closing right after, often counts part of it). The application runs in two states:
-//   first-run   no stored role: the role choice, as on a new device;
+//   first-run   no stored role: the role choice, as on a new device (its words fade in from
+//               transparent, so they are made after the first frame);
 //   signed-in   a parent device with a stored session, whose token refresh goes to a local server
 //               that accepts the connection and never answers (a transfer is outstanding at quit).
 // The application closes its window right after its first frame; the time from that close to the
