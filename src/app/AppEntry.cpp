@@ -2,6 +2,8 @@
 
 #include "app/ChildBackgroundService.h"
 #include "app/QmlModule.h"
+#include "app/ui/Symbols.h"
+#include "app/ui/Theme.h"
 #include "child/BackgroundService.h"
 #include "client/HttpTransport.h"
 #include "client/Session.h"
@@ -9,6 +11,7 @@
 #include "platform/Keychain.h"
 #include "platform/qt/QtMainRunLoop.h"
 
+#include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -17,6 +20,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <memory>
 #include <optional>
 #include <thread>
@@ -29,6 +33,26 @@ std::atomic<ChildBackgroundService*> installedBackgroundService{nullptr};
 // How long the network library waits for the first frame before it loads all the same.
 constexpr std::chrono::seconds firstFrameWait{1};
 std::atomic<ChildBackgroundService& (*)()> backgroundServiceMaker{nullptr};
+
+QFont fontOf(const QString& family, qreal pixelSize, QFont::Weight weight = QFont::Normal) {
+    QFont font;
+    font.setFamilies({family});
+    font.setPixelSize(static_cast<int>(pixelSize));
+    font.setWeight(weight);
+    return font;
+}
+
+// Loads each font's engine, as the first text drawn in it would. Font engines are kept per thread:
+// this must be the thread that makes the window. Before each font it answers the engine's loader
+// thread, which asks this thread (with a posted QEvent::User) to set up each module it imports and
+// waits for the answer; the loader thread thus goes on compiling meanwhile.
+void loadFontsAhead(const QList<QFont>& fonts) {
+    for (const QFont& font : fonts) {
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::User);
+        (void)QFontMetricsF(font).height();
+    }
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::User);
+}
 }  // namespace
 
 ChildBackgroundService* childBackgroundService() {
@@ -135,6 +159,21 @@ QStringList NorvantaApp::firstScreenFiles() {
     return {};
 }
 
+QList<QFont> NorvantaApp::firstScreenFonts() {
+    if (roleManager()->currentRole() != RoleManager::DeviceRole::Parent || !authState()->isLoggedIn()) return {};
+    // The dashboard while it loads: the bar (the account's initials and chevron, the title, the
+    // refresh and add symbols) and "Loading...". Symbols are drawn at their ink scale.
+    const Theme theme;
+    const QString symbols = Symbols::fontFamily();
+    const auto symbolSize = [&](qreal size) { return std::floor(size * theme.symbolInkScale); };
+    return {fontOf(theme.fontFamily, theme.accountInitialsSize, QFont::DemiBold),
+            fontOf(symbols, symbolSize(theme.captionSize)),
+            fontOf(theme.fontFamily, theme.navigationTitleSize, QFont::DemiBold),
+            fontOf(symbols, symbolSize(theme.bodySize)),
+            fontOf(symbols, symbolSize(theme.bodySize), QFont::Bold),
+            fontOf(theme.fontFamily, theme.subheadlineSize)};
+}
+
 void NorvantaApp::sceneBecameActive() {
     authState()->refreshTokenIfNeeded();
     appDelegate_.applicationDidBecomeActive();
@@ -178,11 +217,18 @@ int runApplication(int& argc, char** argv, std::function<void(QQuickWindow&)> fi
     client::HttpTransport::holdLibraryLoad();
     // The state objects read the session again and get the session's copy.
     app.emplace();
-    // The loader thread is idle by now: it compiles the first screen while this thread makes the
-    // window, whose branch would otherwise wait for it.
+    // The loader thread compiles the first screen next, before this thread makes the window, whose
+    // branch would otherwise wait for it.
     std::vector<std::unique_ptr<QQmlComponent>> screensAhead;
     for (const QString& file : app->firstScreenFiles()) {
         screensAhead.push_back(std::make_unique<QQmlComponent>(&engine, moduleFileUrl(file), QQmlComponent::Asynchronous));
+    }
+    // Meanwhile this thread loads the fonts of the first screen's first frame, which making its
+    // texts would otherwise do, and the application's default font, which Qt Quick measures as it
+    // makes the first text.
+    if (QList<QFont> fonts = app->firstScreenFonts(); !fonts.isEmpty()) {
+        fonts.prepend(QGuiApplication::font());
+        loadFontsAhead(fonts);
     }
     engine.setInitialProperties({{QStringLiteral("app"), QVariant::fromValue(&*app)}});
     QObject::connect(

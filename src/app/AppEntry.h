@@ -5,6 +5,8 @@
 #include "app/ChildAppState.h"
 #include "app/RoleManager.h"
 
+#include <QFont>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
@@ -69,6 +71,10 @@ public:
     // they can be compiled while the window is made. Only a hint: a screen missing from it is
     // compiled when it is first made, as every later screen is.
     QStringList firstScreenFiles();
+    // The fonts the first screen's first frame draws its words and symbols in, so that they can be
+    // loaded while its files compile. Only a hint, as above: the dashboard's, the screen a
+    // returning parent sees on every start; empty for the other first screens.
+    QList<QFont> firstScreenFonts();
 
     // The root screen's first showing: the delegate gets its weak references.
     Q_INVOKABLE void rootViewShown();

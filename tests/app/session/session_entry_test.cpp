@@ -9,10 +9,13 @@
 #include "app/ChildBackgroundService.h"
 
 #include <QFileInfo>
+#include <QFont>
 #include <QQmlContext>
 
 #include <chrono>
+#include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace norvanta::app {
@@ -227,6 +230,14 @@ protected:
         if (const QString file = fileOf(item); !file.isEmpty() && !files.contains(file)) files.push_back(file);
         for (const QQuickItem* child : item->childItems()) collectFiles(child, files);
     }
+    // A font as a text draws in it: family, pixel size, weight.
+    using FontKey = std::tuple<std::string, int, int>;
+    static FontKey keyOf(const QFont& font) { return {font.family().toStdString(), font.pixelSize(), font.weight()}; }
+    static void collectFonts(const QQuickItem* item, std::set<FontKey>& fonts) {
+        if (!item->isVisible()) return;
+        if (item->inherits("QQuickText")) fonts.insert(keyOf(item->property("font").value<QFont>()));
+        for (const QQuickItem* child : item->childItems()) collectFonts(child, fonts);
+    }
     std::unique_ptr<BiometricAuthManager> manager;
     test::QmlHarness ui;
 };
@@ -256,6 +267,23 @@ TEST_F(RoutingTest, TheFilesCompiledAheadAreThoseOfTheChildsScreenBeforeAndAfter
         NorvantaApp app;
         expectFirstScreenFilesShown(app, enrolled ? "childHomeView" : "childEnrollmentView");
     }
+}
+
+// The entry loads the fonts `firstScreenFonts` names while the dashboard compiles: they must be
+// those of the texts and symbols its first frame shows, while it loads.
+TEST_F(RoutingTest, TheFontsLoadedAheadAreThoseOfTheDashboardWhileItLoads) {
+    defaults.set(RoleManager::roleKey, std::string("parent"));
+    NorvantaApp app;
+    app.authState()->saveLogin({"tok", "p-1", "pat@example.com", std::nullopt, "Pat Lee", {}, {}, {}});
+    std::set<FontKey> ahead;
+    for (const QFont& font : app.firstScreenFonts()) ahead.insert(keyOf(font));
+    ASSERT_TRUE(showRoot(app));
+    QQuickItem* dashboard = ui.findVisible("deviceListView");
+    ASSERT_TRUE(dashboard);
+    ASSERT_TRUE(ui.isShown("loadingView"));
+    std::set<FontKey> shown;
+    collectFonts(dashboard, shown);
+    EXPECT_EQ(ahead, shown);
 }
 
 TEST_F(RoutingTest, ARoleChoiceLeadsToItsBranch) {
