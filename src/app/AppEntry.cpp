@@ -11,7 +11,7 @@
 #include "platform/Keychain.h"
 #include "platform/qt/QtMainRunLoop.h"
 
-#include <QFontMetricsF>
+#include <QTextLayout>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
@@ -42,14 +42,20 @@ QFont fontOf(const QString& family, qreal pixelSize, QFont::Weight weight = QFon
     return font;
 }
 
-// Loads each font's engine, as the first text drawn in it would. Font engines are kept per thread:
-// this must be the thread that makes the window. Before each font it answers the engine's loader
+// Sets up each font as the first text drawn in it would: its engine and its shaping, with a letter
+// (or, in the icon font, which has nothing else, a symbol). Font engines are kept per thread: this
+// must be the thread that makes the window. Before each font it answers the engine's loader
 // thread, which asks this thread (with a posted QEvent::User) to set up each module it imports and
 // waits for the answer; the loader thread thus goes on compiling meanwhile.
 void loadFontsAhead(const QList<QFont>& fonts) {
+    const char32_t symbol = symbolTable().front().codePoint;
+    const QString symbolSample = QString::fromUcs4(&symbol, 1);
     for (const QFont& font : fonts) {
         QCoreApplication::sendPostedEvents(nullptr, QEvent::User);
-        (void)QFontMetricsF(font).height();
+        QTextLayout layout(font.family() == Symbols::fontFamily() ? symbolSample : QStringLiteral("x"), font);
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
     }
     QCoreApplication::sendPostedEvents(nullptr, QEvent::User);
 }
