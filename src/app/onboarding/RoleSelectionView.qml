@@ -12,15 +12,10 @@ FocusScope {
     property bool animated: true
     readonly property bool showsRegion: view.showsRegionSelection
     // Whether the window has drawn a frame since this screen was made.
-    property bool framed: false
-
-    // The window announces each frame on this thread as it starts it; a call queued then runs once
-    // that frame is drawn (or, where a thread of its own draws it, while it is drawn).
-    Connections {
-        target: root.animated && !root.framed ? root.Window.window : null
-        function onAfterAnimating() { Qt.callLater(root.markFramed) }
+    FrameLatch {
+        id: frames
+        window: root.animated ? root.Window.window : null
     }
-    function markFramed() { framed = true }
 
     RoleSelectionViewModel {
         id: view
@@ -61,7 +56,7 @@ FocusScope {
                 id: screenContent
                 objectName: "roleContent"
                 width: content.contentWidth
-                active: !root.animated || root.framed
+                active: !root.animated || frames.framed
                 asynchronous: root.animated
                 visible: status === Loader.Ready
                 onLoaded: view.appear()

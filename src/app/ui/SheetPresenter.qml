@@ -9,7 +9,7 @@ import Norvanta
 //
 // Keyboard: the sheet's root should be a FocusScope with `focus: true` and give `focus: true` to
 // its first field; it then has the focus as soon as it opens. When the sheet goes, the focus
-// returns to `returnFocusTo` (the control that opened it), or else to whatever had it before
+// returns to `returnFocusTo` (the control that opened it), or else to the control that had it before
 // (FocusReturn tells the exceptions). A screen that reloads as the sheet goes, showing a loading
 // view where its controls were, holds `settled` false meanwhile: the focus returns once the
 // controls show again.
@@ -35,6 +35,8 @@ Item {
     property real maxWidth: Theme.contentMaxWidth
     property Item returnFocusTo: null
     property bool settled: true
+    // The screen the sheet covers, whose first control takes the focus back when nothing else can.
+    property Item screen: parent
     readonly property Item sheetItem: stage.item ? stage.item.sheetItem : null
     signal dismissRequested()
 
@@ -45,11 +47,24 @@ Item {
     // stays made while it slides away.
     property bool moving: false
     property Item focusBefore: null
+    // The control outside the sheet that last had the keyboard focus. Kept as the focus moves: the
+    // screen beneath may turn disabled, and drop its focus, before this presenter learns that it
+    // presents.
+    property Item lastControl: null
+    function noteFocus() {
+        const item = Window.activeFocusItem
+        if (item !== null && item.activeFocusOnTab && !FocusReturn.contains(root, item)) lastControl = item
+    }
+    Connections {
+        target: root.Window.window
+        function onActiveFocusItemChanged() { root.noteFocus() }
+    }
+    Component.onCompleted: noteFocus()
     onPresentedChanged: {
         moving = animated
         if (presented) {
             returnsFocus = false
-            focusBefore = returnFocusTo !== null ? returnFocusTo : Window.activeFocusItem
+            focusBefore = returnFocusTo !== null ? returnFocusTo : lastControl !== null ? lastControl : Window.activeFocusItem
             stage.active = true
             stage.forceActiveFocus(Qt.PopupFocusReason)
         } else {
@@ -61,7 +76,7 @@ Item {
         if (presented) return
         returnsFocus = !settled
         if (returnsFocus) return
-        FocusReturn.giveBack(root, focusBefore, root.parent, Window.activeFocusItem)
+        FocusReturn.giveBack(root, focusBefore, root.screen, Window.activeFocusItem)
         focusBefore = null
     }
     // True while the focus waits for the screen beneath to settle.

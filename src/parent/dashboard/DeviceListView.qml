@@ -213,71 +213,25 @@ FocusScope {
     }
 
     // ---- Sheets ----
-    // Named by file: each one's types load when it is first opened, not with the dashboard.
-    SheetPresenter {
-        presented: view.showSettings
-        animated: root.animated
-        returnFocusTo: accountButton
-        settled: root.settled
-        onDismissRequested: view.showSettings = false
-        sheetFile: "SettingsView.qml"
-        sheetProperties: ({
+    // Made once the window has drawn the dashboard's first frame, which shows none of them (at
+    // once where nothing animates). Named by file, so that their presenters' type loads with them.
+    FrameLatch {
+        id: frames
+        window: root.animated ? root.Window.window : null
+    }
+    Loader {
+        id: sheets
+        anchors.fill: parent
+        z: 500
+        active: !root.animated || frames.framed
+        Component.onCompleted: setSource("DashboardSheets.qml", {
+            dashboard: root,
+            view: view,
             authState: Qt.binding(() => root.authState),
             appearanceManager: Qt.binding(() => root.appearanceManager),
-            animated: Qt.binding(() => root.animated)
-        })
-    }
-    SheetPresenter {
-        id: addDeviceSheet
-        presented: view.showAddDevice
-        animated: root.animated
-        settled: root.settled
-        onDismissRequested: view.showAddDevice = false
-        sheetFile: "AddDeviceSheet.qml"
-        sheetProperties: ({
-            childId: Qt.binding(() => view.childForNewDevice.id || ""),
-            childName: Qt.binding(() => view.childForNewDevice.name || ""),
-            authState: Qt.binding(() => root.authState),
-            animated: Qt.binding(() => root.animated)
-        })
-    }
-    Connections {
-        target: addDeviceSheet.sheetItem
-        function onCompleted() { view.addDeviceFinished() }
-    }
-    SheetPresenter {
-        presented: view.showAddChild
-        animated: root.animated
-        settled: root.settled
-        onDismissRequested: view.addChildClosed()
-        sheetFile: "AddChildView.qml"
-        sheetProperties: ({ animated: Qt.binding(() => root.animated) })
-    }
-    SheetPresenter {
-        presented: Object.keys(view.selectedChild).length > 0
-        animated: root.animated
-        settled: root.settled
-        onDismissRequested: view.clearSelectedChild()
-        sheetFile: "ChildDetailView.qml"
-        sheetProperties: ({ dashboard: view, animated: Qt.binding(() => root.animated) })
-    }
-    SheetPresenter {
-        presented: view.showHomeNetwork
-        animated: root.animated
-        settled: root.settled
-        onDismissRequested: view.showHomeNetwork = false
-        sheetFile: "HomeNetworkView.qml"
-        sheetProperties: ({ animated: Qt.binding(() => root.animated) })
-    }
-    SheetPresenter {
-        presented: view.showFamilyMembers
-        animated: root.animated
-        settled: root.settled
-        onDismissRequested: view.showFamilyMembers = false
-        sheetFile: "FamilyMembersView.qml"
-        sheetProperties: ({
-            authState: Qt.binding(() => root.authState),
-            animated: Qt.binding(() => root.animated)
+            animated: Qt.binding(() => root.animated),
+            settled: Qt.binding(() => root.settled),
+            accountButton: accountButton
         })
     }
 

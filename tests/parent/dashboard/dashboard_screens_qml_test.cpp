@@ -230,6 +230,34 @@ TEST_F(DashboardScreensTest, AWrongPasswordKeepsTheParentSignedInAndTheRightOneS
     EXPECT_EQ(bodyOf("/api/v1/auth/account", 1), R"({"password":"right-one"})");
 }
 
+// The first frame shows none of the sheets: an animated dashboard makes their presenters once that
+// frame is drawn, and they work from then on.
+TEST_F(DashboardScreensTest, AnAnimatedDashboardMakesItsSheetsOnceItsFirstFrameIsDrawn) {
+    service.on("GET", childrenPath, json(200, oneChild));
+    const auto presenters = [this] {
+        int count = 0;
+        std::vector<const QQuickItem*> items{ui.window.contentItem()};
+        while (!items.empty()) {
+            const QQuickItem* item = items.back();
+            items.pop_back();
+            if (QByteArray(item->metaObject()->className()).startsWith("SheetPresenter_QMLTYPE")) ++count;
+            for (const QQuickItem* child : item->childItems()) items.push_back(child);
+        }
+        return count;
+    };
+    int presentersInFirstFrame = -1;
+    QObject::connect(&ui.window, &QQuickWindow::frameSwapped, &ui.window, [&] {
+        if (presentersInFirstFrame < 0) presentersInFirstFrame = presenters();
+    });
+    ASSERT_TRUE(ui.show(
+        "DeviceListView", "animated: true",
+        {{"authState", QVariant::fromValue(&authState)}, {"appearanceManager", QVariant::fromValue(&appearance)}}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return presenters() == 6; }, 10'000));
+    EXPECT_EQ(presentersInFirstFrame, 0);
+    ui.tap("barAddChildButton");
+    EXPECT_TRUE(ui.isShown("addChildView"));
+}
+
 TEST_F(DashboardScreensTest, KeyboardReachesEveryControlInReadingOrderAndEscapeClosesTheSheet) {
     service.on("GET", childrenPath, json(200, oneChild));
     ASSERT_TRUE(showDashboard());
