@@ -144,7 +144,9 @@ TEST_F(FamilyInvitationTest, APrimaryParentInvitesASecondParentJoinsAndIsGivenAP
         QQuickItem* toggle = ui.shown("familyMemberSheet/canManagePoliciesSwitch");
         return toggle && toggle->property("checked").toBool() != policiesBefore;
     })) << "the switch never showed the confirmed value";
-    for (const auto& m : family()["members"]) {
+    // Held for the loop: a range over a part of the temporary answer would outlive it.
+    const auto familyNow = family();
+    for (const auto& m : familyNow["members"]) {
         if (m["id"] == member["id"]) {
             EXPECT_EQ(m["can_manage_policies"], !policiesBefore);
             EXPECT_EQ(m["can_manage_devices"], member["can_manage_devices"]) << "only the one permission changed";
