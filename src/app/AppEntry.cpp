@@ -11,11 +11,11 @@
 #include "platform/Keychain.h"
 #include "platform/qt/QtMainRunLoop.h"
 
-#include <QTextLayout>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
 #include <QQmlComponent>
 #include <QQuickWindow>
+#include <QTextLayout>
 #include <QTimer>
 
 #include <atomic>
