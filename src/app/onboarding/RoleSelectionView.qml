@@ -11,10 +11,11 @@ FocusScope {
     // Entrance and press motion; off for still previews and for tests.
     property bool animated: true
     readonly property bool showsRegion: view.showsRegionSelection
-    // Whether the window has drawn a frame since this screen was made.
+    // Open once the window has drawn a frame since this screen was made; at once for a still screen.
     FrameLatch {
         id: frames
-        window: root.animated ? root.Window.window : null
+        window: root.Window.window
+        waits: root.animated
     }
 
     RoleSelectionViewModel {
@@ -56,7 +57,7 @@ FocusScope {
                 id: screenContent
                 objectName: "roleContent"
                 width: content.contentWidth
-                active: !root.animated || frames.framed
+                active: frames.ready
                 asynchronous: root.animated
                 visible: status === Loader.Ready
                 onLoaded: view.appear()

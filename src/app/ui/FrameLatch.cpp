@@ -13,11 +13,17 @@ void FrameLatch::setWindow(QQuickWindow* window) {
     emit windowChanged();
 }
 
+void FrameLatch::setWaits(bool waits) {
+    if (waits_ == waits) return;
+    waits_ = waits;
+    emit readyChanged();
+}
+
 void FrameLatch::markFramed() {
     if (framed_) return;
     framed_ = true;
     if (window_ != nullptr) disconnect(window_, nullptr, this, nullptr);
-    emit framedChanged();
+    emit readyChanged();
 }
 
 }  // namespace norvanta::app

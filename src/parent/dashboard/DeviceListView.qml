@@ -217,13 +217,14 @@ FocusScope {
     // once where nothing animates). Named by file, so that their presenters' type loads with them.
     FrameLatch {
         id: frames
-        window: root.animated ? root.Window.window : null
+        window: root.Window.window
+        waits: root.animated
     }
     Loader {
         id: sheets
         anchors.fill: parent
         z: 500
-        active: !root.animated || frames.framed
+        active: frames.ready
         Component.onCompleted: setSource("DashboardSheets.qml", {
             dashboard: root,
             view: view,
