@@ -230,7 +230,13 @@ std::optional<std::string> replaceAtomically(const std::filesystem::path& file, 
 
 }  // namespace
 
-FileDefaultsStore::FileDefaultsStore(std::filesystem::path file) : file_(std::move(file)) { load(); }
+FileDefaultsStore::FileDefaultsStore(std::filesystem::path file)
+    : FileDefaultsStore(std::move(file), replaceAtomically) {}
+
+FileDefaultsStore::FileDefaultsStore(std::filesystem::path file, DocumentWriter writer)
+    : file_(std::move(file)), writer_(std::move(writer)) {
+    load();
+}
 
 void FileDefaultsStore::load() {
     std::lock_guard lock(mutex_);
@@ -250,35 +256,48 @@ void FileDefaultsStore::load() {
 }
 
 void FileDefaultsStore::set(const std::string& key, DefaultsValue value) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     const auto it = values_.find(key);
     if (it != values_.end() && it->second == value) {
         return;
     }
     values_[key] = std::move(value);
-    persistLocked();
+    persist(std::move(lock));
 }
 
 void FileDefaultsStore::remove(const std::string& key) {
-    std::lock_guard lock(mutex_);
+    std::unique_lock lock(mutex_);
     if (values_.erase(key) == 0) {
         return;
     }
-    persistLocked();
+    persist(std::move(lock));
 }
 
-void FileDefaultsStore::persistLocked() {
+void FileDefaultsStore::persist(std::unique_lock<std::mutex> lock) {
+    const std::uint64_t change = ++generation_;
+    lock.unlock();
+
+    const std::lock_guard writing(writing_);
+    if (writtenGeneration_ >= change) {
+        return;  // a document written while this writer waited holds the change already
+    }
+    // The values as they stand now, with every change made while this writer waited.
+    lock.lock();
+    const std::uint64_t generation = generation_;
     Json values = Json::object();
     for (const auto& [key, value] : values_) {
         values[key] = encode(value);
     }
+    lock.unlock();
     const Json document = {{"version", fileVersion}, {"values", std::move(values)}};
     // Text that is not valid UTF-8 is written with replacement characters rather than failing.
     const std::string text = document.dump(2, ' ', false, Json::error_handler_t::replace) + "\n";
-    if (const auto failure = replaceAtomically(file_, text)) {
+    if (const auto failure = writer_(file_, text)) {
         // The value stays in memory for this run; the next successful write saves it too.
         log("DefaultsStore", "save - " + *failure + " (" + file_.string() + ")");
+        return;
     }
+    writtenGeneration_ = generation;
 }
 
 // ---- application data folder and the store in force ----------------------------------------

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -44,17 +45,32 @@ protected:
 
 // Persists every change as one file, replaced atomically (temporary file, fsync, rename). A file
 // that cannot be read is set aside beside it (".damaged-<time>") and the store starts empty.
+// A change returns once it is on disk; reads, and other threads' changes in memory, never wait
+// for the disk meanwhile.
 class FileDefaultsStore final : public MemoryDefaultsStore {
 public:
+    // Writes a document to the file; an error text when it could not.
+    using DocumentWriter = std::function<std::optional<std::string>(const std::filesystem::path&, const std::string&)>;
+
     explicit FileDefaultsStore(std::filesystem::path file);
+    // The same with another writer in place of the atomic replacement; for tests.
+    FileDefaultsStore(std::filesystem::path file, DocumentWriter writer);
     void set(const std::string& key, DefaultsValue value) override;
     void remove(const std::string& key) override;
     const std::filesystem::path& file() const { return file_; }
 
 private:
     void load();
-    void persistLocked();
+    // Saves the values as they stand under `lock`, which it releases before the disk is touched.
+    void persist(std::unique_lock<std::mutex> lock);
     std::filesystem::path file_;
+    DocumentWriter writer_;
+    // Counts the changes, under the values' lock.
+    std::uint64_t generation_ = 0;
+    // Writers take turns, each writing the values as they stand when its turn comes; changes made
+    // meanwhile are then on disk together, and their own writers have nothing left to write.
+    std::mutex writing_;
+    std::uint64_t writtenGeneration_ = 0;
 };
 
 // $XDG_DATA_HOME/norvanta (else ~/.local/share/norvanta); created when missing.

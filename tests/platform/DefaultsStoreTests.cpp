@@ -8,9 +8,15 @@
 #include <nlohmann/json.hpp>
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdlib>
+#include <fstream>
+#include <future>
 #include <limits>
+#include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include <sys/stat.h>
 
@@ -155,6 +161,88 @@ TEST(FileDefaultsStore, FileOnDiskIsAlwaysACompleteDocument) {
     EXPECT_GT(reads.load(), 0);
     EXPECT_EQ(incomplete.load(), 0) << "a reader saw a missing or half-written file";
     EXPECT_EQ(FileDefaultsStore(file).integer("counter"), 100);
+}
+
+// A writer that holds its first document until released, and writes every document plainly.
+class HeldWriter {
+public:
+    FileDefaultsStore::DocumentWriter writer() {
+        return [this](const std::filesystem::path& file, const std::string& text) -> std::optional<std::string> {
+            std::unique_lock lock(mutex_);
+            if (++calls_ == 1) {
+                holding_ = true;
+                changed_.notify_all();
+                changed_.wait(lock, [this] { return released_; });
+            }
+            std::ofstream(file) << text;
+            return std::nullopt;
+        };
+    }
+    int calls() {
+        const std::lock_guard lock(mutex_);
+        return calls_;
+    }
+    void awaitHolding() {
+        std::unique_lock lock(mutex_);
+        changed_.wait(lock, [this] { return holding_; });
+    }
+    void release() {
+        const std::lock_guard lock(mutex_);
+        released_ = true;
+        changed_.notify_all();
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    int calls_ = 0;
+    bool holding_ = false;
+    bool released_ = false;
+};
+
+TEST(FileDefaultsStore, ReadsDoNotWaitForAnotherThreadsWriteToReachTheDisk) {
+    TempFolder folder;
+    HeldWriter disk;
+    FileDefaultsStore store(folder / "defaults.json", disk.writer());
+    std::thread writer([&] { store.set("com.norvanta.deviceRole", std::string("parent")); });
+    disk.awaitHolding();
+
+    auto read = std::async(std::launch::async, [&] { return store.string("com.norvanta.deviceRole"); });
+    // Bounded only so that a store that does wait fails here rather than hanging; a store that
+    // does not answers at once.
+    const bool answered = read.wait_for(60s) == std::future_status::ready;
+    disk.release();
+    writer.join();
+    ASSERT_TRUE(answered) << "a read waited for the disk";
+    EXPECT_EQ(read.get(), "parent");
+    EXPECT_EQ(FileDefaultsStore(folder / "defaults.json").string("com.norvanta.deviceRole"), "parent");
+}
+
+TEST(FileDefaultsStore, ChangesMadeWhileAWriteIsOnItsWayReachTheFileInOneWrite) {
+    TempFolder folder;
+    HeldWriter disk;
+    FileDefaultsStore store(folder / "defaults.json", disk.writer());
+    std::thread first([&] { store.set("first", std::int64_t{1}); });
+    disk.awaitHolding();
+    // These writers queue behind the held one, in an order of the scheduler's choosing.
+    std::vector<std::thread> others;
+    for (int i = 0; i < 8; ++i) {
+        others.emplace_back([&store, i] { store.set("key" + std::to_string(i), std::int64_t{i}); });
+    }
+    // A change is in memory, and has its place in the order of writes, before its writer waits.
+    for (int i = 0; i < 8; ++i) {
+        while (!store.integer("key" + std::to_string(i))) std::this_thread::yield();
+    }
+    disk.release();
+    first.join();
+    for (auto& other : others) other.join();
+
+    EXPECT_EQ(disk.calls(), 2) << "the held document, then one with every change made meanwhile";
+    FileDefaultsStore reread(folder / "defaults.json");
+    EXPECT_EQ(reread.integer("first"), 1);
+    for (int i = 0; i < 8; ++i) {
+        EXPECT_EQ(reread.integer("key" + std::to_string(i)), i) << "key" << i;
+    }
 }
 
 TEST(FileDefaultsStore, LeftoverTemporaryFileIsIgnored) {
