@@ -3,6 +3,7 @@
 #include <unicode/brkiter.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace norvanta::client {
@@ -62,6 +63,20 @@ std::unique_ptr<icu::BreakIterator> characterBreaks(const icu::UnicodeString& te
     return characters;
 }
 
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// Where the first `count` characters of an ASCII text end. Each byte is a character of its own,
+// except a line break written CR LF, which is one.
+std::size_t asciiCharactersEnd(std::string_view text, std::size_t count) {
+    std::size_t end = 0;
+    for (std::size_t taken = 0; taken < count && end < text.size(); ++taken) {
+        end += text.substr(end, 2) == "\r\n" ? 2 : 1;
+    }
+    return end;
+}
+
 icu::UnicodeString unicodeText(std::string_view utf8) {
     return icu::UnicodeString::fromUTF8(icu::StringPiece(utf8.data(), static_cast<int32_t>(utf8.size())));
 }
@@ -69,6 +84,13 @@ icu::UnicodeString unicodeText(std::string_view utf8) {
 }  // namespace
 
 std::size_t characterCount(std::string_view utf8) {
+    // What is logged is mostly ASCII (tokens, identifiers, JSON), which needs none of the break
+    // rules' data: the text is counted without loading it.
+    if (isAscii(utf8)) {
+        std::size_t count = 0;
+        for (std::size_t at = 0; at < utf8.size(); at += asciiCharactersEnd(utf8.substr(at), 1)) ++count;
+        return count;
+    }
     const auto text = unicodeText(utf8);
     auto characters = characterBreaks(text);
     if (!characters) {
@@ -83,6 +105,7 @@ std::size_t characterCount(std::string_view utf8) {
 }
 
 std::string firstCharacters(std::string_view utf8, std::size_t count) {
+    if (isAscii(utf8)) return std::string(utf8.substr(0, asciiCharactersEnd(utf8, count)));
     const auto text = unicodeText(utf8);
     auto characters = characterBreaks(text);
     if (!characters) {
