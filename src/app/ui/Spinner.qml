@@ -13,24 +13,15 @@ Item {
     implicitHeight: diameter
     visible: running
 
-    Repeater {
-        model: Theme.spinnerSpokes
-        Rectangle {
-            required property int index
-            x: (root.width - width) / 2
-            y: 0
-            width: root.diameter * Theme.spinnerSpokeWidth
-            height: root.diameter * Theme.spinnerSpokeLength
-            radius: width / 2
-            color: root.color
-            // The leading spoke is solid; the ones behind it fade.
-            opacity: 1 - (((root.step - index) + Theme.spinnerSpokes) % Theme.spinnerSpokes) * Theme.spinnerSpokeFade
-            transform: Rotation {
-                origin.x: width / 2
-                origin.y: root.diameter / 2
-                angle: index * 360 / Theme.spinnerSpokes
-            }
-        }
+    SpinnerSpokes {
+        anchors.fill: parent
+        diameter: root.diameter
+        count: Theme.spinnerSpokes
+        step: root.step
+        color: root.color
+        spokeWidth: Theme.spinnerSpokeWidth
+        spokeLength: Theme.spinnerSpokeLength
+        fade: Theme.spinnerSpokeFade
     }
 
     NumberAnimation on step {
