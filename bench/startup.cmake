@@ -1,7 +1,7 @@
 # Start-up of the application beside a minimal Qt Quick window, each in a process of its own:
 # time to the first frame, peak memory and quit time (startup_bench runs startup_minimal_window).
 if(TARGET norvanta_app_lib)
-  find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Qml Quick QuickControls2 Svg)
+  find_package(Qt6 6.4 REQUIRED COMPONENTS Core Gui Qml Quick QuickControls2)
   add_executable(startup_minimal_window ${CMAKE_CURRENT_LIST_DIR}/startup_minimal_window.cpp)
   target_link_libraries(startup_minimal_window PRIVATE Qt6::Gui Qt6::Qml Qt6::Quick norvanta_warnings)
   add_executable(startup_bench ${CMAKE_CURRENT_LIST_DIR}/startup_bench.cpp)

@@ -2,14 +2,26 @@
 
 #include "platform/Log.h"
 
+#include <QImageReader>
 #include <QPainter>
 #include <QQmlContext>
 #include <QQmlFile>
-#include <QSvgRenderer>
 
 #include <algorithm>
+#include <cmath>
 
 namespace norvanta::app {
+
+namespace {
+// The picture drawn at `size` device pixels by the SVG image plugin, which loads the SVG library
+// only now, not with the application.
+QImage rendered(const QString& file, const QSize& size) {
+    QImageReader reader(file, "svg");
+    reader.setDecideFormatFromContent(false);
+    reader.setScaledSize(size);
+    return reader.read();
+}
+}  // namespace
 
 VectorImage::VectorImage(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
 
@@ -18,14 +30,20 @@ VectorImage::~VectorImage() = default;
 void VectorImage::setSource(const QUrl& source) {
     if (source_ == source) return;
     source_ = source;
-    renderer_.reset();
+    file_.clear();
+    pictureSize_ = QSizeF();
+    drawn_ = QImage();
     if (!source.isEmpty()) {
         // A name relative to the screen's file, as an Image takes it.
         const QQmlContext* context = qmlContext(this);
         const QUrl resolved = context != nullptr ? context->resolvedUrl(source) : source;
-        auto renderer = std::make_unique<QSvgRenderer>(QQmlFile::urlToLocalFileOrQrc(resolved));
-        if (renderer->isValid()) {
-            renderer_ = std::move(renderer);
+        const QString file = QQmlFile::urlToLocalFileOrQrc(resolved);
+        QImageReader reader(file, "svg");
+        reader.setDecideFormatFromContent(false);
+        const QSize size = reader.size();
+        if (reader.canRead() && size.isValid() && !size.isEmpty()) {
+            file_ = file;
+            pictureSize_ = size;
         } else {
             platform::log("VectorImage", "source - cannot read " + source.toString().toStdString());
         }
@@ -41,7 +59,7 @@ void VectorImage::setCrop(bool crop) {
     update();
 }
 
-bool VectorImage::ready() const { return renderer_ != nullptr; }
+bool VectorImage::ready() const { return !file_.isEmpty(); }
 
 QRectF VectorImage::placement(const QSizeF& picture, const QSizeF& size, bool crop) {
     if (picture.isEmpty() || size.isEmpty()) return {};
@@ -53,12 +71,17 @@ QRectF VectorImage::placement(const QSizeF& picture, const QSizeF& size, bool cr
 }
 
 void VectorImage::paint(QPainter* painter) {
-    if (!renderer_) return;
+    if (file_.isEmpty()) return;
     const QSizeF size(width(), height());
-    painter->setRenderHint(QPainter::Antialiasing);
+    const QRectF target = placement(pictureSize_, size, crop_);
+    if (target.isEmpty()) return;
+    const qreal scale = painter->device()->devicePixelRatioF();
+    const QSize pixels(static_cast<int>(std::ceil(target.width() * scale)),
+                       static_cast<int>(std::ceil(target.height() * scale)));
+    if (drawn_.size() != pixels) drawn_ = rendered(file_, pixels);
     painter->setRenderHint(QPainter::SmoothPixmapTransform);
     painter->setClipRect(QRectF(QPointF(), size));
-    renderer_->render(painter, placement(renderer_->viewBoxF().size(), size, crop_));
+    painter->drawImage(target, drawn_);
 }
 
 }  // namespace norvanta::app

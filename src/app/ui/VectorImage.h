@@ -1,20 +1,19 @@
 #pragma once
 
+#include <QImage>
 #include <QQuickPaintedItem>
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
-
-#include <memory>
-
-class QSvgRenderer;
 
 namespace norvanta::app {
 
 // A vector picture (SVG) of the application's resources, drawn at the item's size: the whole
 // picture, centred, when `crop` is false; filling the item and cropped where it overflows when it
-// is true. Drawn with the SVG renderer directly: an Image would first look for every image-format
-// plugin and load them, several milliseconds on the way to the first frame of a screen with the
-// logo. A picture that cannot be read draws nothing (and says so once in the log).
+// is true. Drawn by the SVG image plugin, named outright: an Image would first look for every
+// image-format plugin and load them, several milliseconds on the way to the first frame of a screen
+// with the logo; and the SVG library, linked, would load with every start, also with those whose
+// first screen shows no picture. A picture that cannot be read draws nothing (and says so once in
+// the log).
 class VectorImage : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -45,7 +44,10 @@ signals:
 private:
     QUrl source_;
     bool crop_ = false;
-    std::unique_ptr<QSvgRenderer> renderer_;
+    QString file_;
+    QSizeF pictureSize_;
+    // The picture at the size it was last drawn, in device pixels.
+    QImage drawn_;
 };
 
 }  // namespace norvanta::app
