@@ -1,10 +1,13 @@
 #include "app/QmlModule.h"
 
 #include "app/ui/Symbols.h"
+#include "app/ui/Theme.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QByteArray>
+#include <QFont>
+#include <QGuiApplication>
 
 #include <memory>
 
@@ -14,7 +17,14 @@ namespace norvanta::app {
 // templates it links) would then load with every program, before a screen uses a control.
 void useBasicStyle() { qputenv("QT_QUICK_CONTROLS_STYLE", QByteArrayLiteral("Basic")); }
 
-void addModuleFonts() { (void)Symbols::fontFamily(); }
+void addModuleFonts() {
+    (void)Symbols::fontFamily();
+    // The screens' face is the default as well: Qt Quick measures the default font as it makes its
+    // first text, and a second face loaded for that alone costs time and memory at every start.
+    QFont font = QGuiApplication::font();
+    font.setFamilies({Theme().fontFamily});
+    QGuiApplication::setFont(font);
+}
 
 void addModuleImportPath(QQmlEngine& engine) { engine.addImportPath(QStringLiteral("qrc:/")); }
 

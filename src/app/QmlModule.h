@@ -19,9 +19,9 @@ inline constexpr auto moduleUri = "Norvanta";
 // Call before the first engine is created.
 void useBasicStyle();
 
-// Adds the module's own fonts (the icon font) to the font database. Call before the first window
-// is made: a font added while a window exists makes it drop its font caches and lay out all its
-// text again before its next frame.
+// Adds the module's own fonts (the icon font) to the font database and makes the screens' face the
+// application's default. Call before the first window is made: a font added while a window exists
+// makes it drop its font caches and lay out all its text again before its next frame.
 void addModuleFonts();
 
 // Lets `engine` resolve `import Norvanta` from the module's resources.

@@ -5,6 +5,8 @@
 
 #include <QQmlComponent>
 #include <QQmlEngine>
+#include <QFont>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -107,6 +109,17 @@ TEST_F(SharedPiecesTest, NoFontJoinsTheDatabaseOnceTheModuleFontsAreAdded) {
     ASSERT_TRUE(icon);
     EXPECT_EQ(added.count(), 0) << "a font joined the database after the screens were made, so every window "
                                    "drops its font caches and lays out all its text again";
+}
+
+// Qt Quick measures the default font as it makes its first text; were it another face than the
+// screens', that face would load at every start for nothing.
+TEST_F(SharedPiecesTest, ATextThatNamesNoFaceIsInTheScreensFace) {
+    addModuleFonts();
+    auto text = make("Text { text: \"Norvanta\" }");
+    ASSERT_TRUE(text);
+    const QFont font = text->property("font").value<QFont>();
+    EXPECT_EQ(font.family().toStdString(), "Inter");
+    EXPECT_EQ(QFontInfo(font).family().toStdString(), "Inter") << "the face is installed and is the one used";
 }
 
 TEST_F(SharedPiecesTest, ASymbolDrawsItsGlyphFromTheIconFont) {
