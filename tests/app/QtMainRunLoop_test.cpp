@@ -87,9 +87,11 @@ TEST(QtMainRunLoop, PostedWorkRunsOnTheMainThreadInPostingOrder) {
 TEST(QtMainRunLoop, ScheduledWorkRunsOnTheMainThreadInDueOrder) {
     QtMainRunLoop loop;
     Journal journal;
-    loop.schedule(Seconds(0.06), [&] { journal.add("third"); });
-    loop.schedule(Seconds(0.02), [&] { journal.add("first"); });
-    std::thread worker([&] { loop.schedule(Seconds(0.04), [&] { journal.add("second"); }); });
+    // Due a fifth of a second apart, so that however slowly this machine starts the worker
+    // thread, the one scheduled from it and the one scheduled last stay in their places.
+    loop.schedule(Seconds(0.6), [&] { journal.add("third"); });
+    loop.schedule(Seconds(0.2), [&] { journal.add("first"); });
+    std::thread worker([&] { loop.schedule(Seconds(0.4), [&] { journal.add("second"); }); });
     worker.join();
     loop.schedule(Seconds(-1), [&] { journal.add("now"); });
     EXPECT_EQ(loop.scheduledCount(), 4u);
