@@ -50,6 +50,10 @@ bool isValidUTF8(std::string_view bytes) {
     return true;
 }
 
+bool isAscii(std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
 namespace {
 
 std::unique_ptr<icu::BreakIterator> characterBreaks(const icu::UnicodeString& text) {
@@ -61,10 +65,6 @@ std::unique_ptr<icu::BreakIterator> characterBreaks(const icu::UnicodeString& te
     }
     characters->setText(text);
     return characters;
-}
-
-bool isAscii(std::string_view text) {
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
 // Where the first `count` characters of an ASCII text end. Each byte is a character of its own,

@@ -1,5 +1,6 @@
 // DNS logs: one device's entries, and the recent entries of several devices merged.
 
+#include "LogText.h"
 #include "NetworkService.h"
 #include "RequestFlow.h"
 #include "URLText.h"
@@ -19,7 +20,7 @@ namespace {
 // A text in a form whose byte order is the order of its Unicode scalar values, with canonically
 // equivalent texts (a precomposed letter, or the letter and a combining mark) made the same.
 std::string comparableText(const std::string& text) {
-    if (std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; })) {
+    if (isAscii(text)) {
         return text;
     }
     UErrorCode status = U_ZERO_ERROR;
