@@ -8,13 +8,6 @@ namespace norvanta::app {
 
 SpinnerSpokes::SpinnerSpokes(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
 
-void SpinnerSpokes::setCount(int count) {
-    if (count_ == count) return;
-    count_ = count;
-    emit shapeChanged();
-    update();
-}
-
 void SpinnerSpokes::setStep(int step) {
     if (step_ == step) return;
     step_ = step;
@@ -29,13 +22,15 @@ void SpinnerSpokes::setColor(const QColor& color) {
     update();
 }
 
-void SpinnerSpokes::setShape(qreal& field, qreal value) {
-    if (qFuzzyCompare(field, value)) return;
+template <typename T>
+void SpinnerSpokes::setShape(T& field, T value) {
+    if (field == value) return;
     field = value;
     emit shapeChanged();
     update();
 }
 
+void SpinnerSpokes::setCount(int count) { setShape(count_, count); }
 void SpinnerSpokes::setDiameter(qreal diameter) { setShape(diameter_, diameter); }
 void SpinnerSpokes::setSpokeWidth(qreal width) { setShape(spokeWidth_, width); }
 void SpinnerSpokes::setSpokeLength(qreal length) { setShape(spokeLength_, length); }

@@ -52,7 +52,9 @@ signals:
     void colorChanged();
 
 private:
-    void setShape(qreal& field, qreal value);
+    // Sets one of the values the spokes' shape follows, and draws them again.
+    template <typename T>
+    void setShape(T& field, T value);
 
     int count_ = 0;
     int step_ = 0;
