@@ -9,4 +9,5 @@ if(TARGET norvanta_app_lib)
   # The local server that never answers, which the signed-in start sends its refresh to.
   target_include_directories(startup_bench PRIVATE "${PROJECT_SOURCE_DIR}/tests/client")
   add_dependencies(startup_bench startup_minimal_window)
+  norvanta_startup_layout(startup_bench)
 endif()

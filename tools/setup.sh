@@ -5,6 +5,9 @@ set -euo pipefail
 packages=(
   # compiler and build tools
   build-essential cmake ninja-build ccache pkg-config git
+  # the release build's linker, which places the code of the start together (startup-order.txt),
+  # and what tools/startup-order.sh traces the start with
+  lld valgrind
   # Qt 6 and the QML modules the screens use
   qt6-base-dev qt6-declarative-dev qt6-svg-dev qt6-multimedia-dev qt6-5compat-dev
   qml6-module-qtqml qml6-module-qtqml-workerscript qml6-module-qtquick
