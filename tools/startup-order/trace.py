@@ -3,9 +3,9 @@
     trace.py EXECUTABLE OUTPUT TOUCHES
 
 EXECUTABLE is the release build's startup_bench; TOUCHES is the built touches filter. Runs the
-two starts startup_bench measures, a signed-in parent's dashboard first and a new device's role
-choice second, each under valgrind's lackey, and lists every symbol of the executable that either
-touches, in the order of its first touch. See tools/startup-order.sh.
+application's starts (STARTS below) side by side, each under valgrind's lackey, and lists every
+symbol of the executable that any of them touches: those of the first start in the order of their
+first touch, then what each further start adds. See tools/startup-order.sh.
 """
 
 import bisect
@@ -16,28 +16,35 @@ import socket
 import subprocess
 import sys
 import tempfile
+import textwrap
 import threading
 
 # Where valgrind places a position-independent executable on x86-64.
 VALGRIND_BASE = 0x108000
 
-# A session the dashboard starts with, as startup_bench writes it.
-SIGNED_IN_DEFAULTS = {
-    "version": 1,
-    "values": {
-        "com.norvanta.deviceRole": {"type": "string", "value": "parent"},
-        "com.norvanta.region": {"type": "string", "value": "australia"},
-        "parentName": {"type": "string", "value": "Sam"},
-        "authToken": {"type": "string", "value": "bench-token"},
-    },
-}
 
-HEADER = """\
-# The executable's functions and data that the application's start touches, in the order of their
-# first touch: a signed-in parent's dashboard, then what a new device's role choice adds. The
-# release build places them together (NORVANTA_STARTUP_LAYOUT); names it no longer has are skipped.
-# Made by tools/startup-order.sh; make it again after changes to what the start runs.
-"""
+def stored(values):
+    """The defaults file's content with the given string values."""
+    return {"version": 1, "values": {k: {"type": "string", "value": v} for k, v in values.items()}}
+
+
+# Each start by the defaults it finds (None: a new device). The first two are those startup_bench
+# measures, and the signed-in parent's is written as it writes it.
+STARTS = [
+    ("a signed-in parent's dashboard",
+     stored({"com.norvanta.deviceRole": "parent", "com.norvanta.region": "australia", "parentName": "Sam",
+             "authToken": "bench-token"})),
+    ("a new device's role choice", None),
+    ("a child device's enrolment", stored({"com.norvanta.deviceRole": "child", "com.norvanta.region": "australia"})),
+]
+
+HEADER = textwrap.fill(
+    "The executable's functions and data that the application's start touches, in the order of their "
+    "first touch: those of %s, then what %s add. The release build places them together "
+    "(NORVANTA_STARTUP_LAYOUT); names it no longer has are skipped. Made by tools/startup-order.sh; "
+    "make it again after changes to what the start runs."
+    % (STARTS[0][0], " and ".join(name for name, _ in STARTS[1:])),
+    width=100, initial_indent="# ", subsequent_indent="# ") + "\n"
 
 
 def silent_server():
@@ -80,16 +87,16 @@ def symbols(executable):
     return found
 
 
-def trace(executable, touches, end, signed_in, port):
+def trace(executable, touches, end, defaults, port):
     """The offsets of the executable that one start touches, in the order of their first touch."""
     with tempfile.TemporaryDirectory() as data_home:
         env = {k: v for k, v in os.environ.items()
                if not k.startswith(("QT_QPA_PLATFORM", "QT_QUICK_BACKEND", "XDG_DATA_HOME", "NORVANTA_"))}
         env.update(QT_QPA_PLATFORM="offscreen", QT_QUICK_BACKEND="software", XDG_DATA_HOME=data_home)
-        if signed_in:
+        if defaults is not None:
             os.makedirs(os.path.join(data_home, "norvanta"))
             with open(os.path.join(data_home, "norvanta", "defaults.json"), "w") as f:
-                json.dump(SIGNED_IN_DEFAULTS, f)
+                json.dump(defaults, f)
         for region in ("AUSTRALIA", "NEWZEALAND", "SINGAPORE"):
             env["NORVANTA_API_ORIGIN_" + region] = "https://127.0.0.1:%d" % port
         # lackey writes its trace into a pipe to the filter.
@@ -114,9 +121,9 @@ def main():
     starts = [s[0] for s in table]
     port = silent_server()
 
-    # The two starts are traced side by side; each takes minutes.
-    with concurrent.futures.ThreadPoolExecutor(max_workers=2) as pool:
-        traces = list(pool.map(lambda signed_in: trace(executable, touches, end, signed_in, port), (True, False)))
+    # The starts are traced side by side; each takes minutes.
+    with concurrent.futures.ThreadPoolExecutor(max_workers=len(STARTS)) as pool:
+        traces = list(pool.map(lambda start: trace(executable, touches, end, start[1], port), STARTS))
 
     ordered, listed = [], set()
     for offsets in traces:
