@@ -1,0 +1,67 @@
+#include "app/ui/FocusReturn.h"
+
+#include <algorithm>
+
+namespace norvanta::app {
+
+namespace {
+
+QQuickItem* itemOf(const QJSValue& value) { return qobject_cast<QQuickItem*>(value.toQObject()); }
+
+}  // namespace
+
+void FocusReturn::giveBack(const QJSValue& overlay, const QJSValue& before, const QJSValue& screen,
+                           const QJSValue& current) const {
+    QQuickItem* const focused = itemOf(current);
+    QQuickItem* const over = itemOf(overlay);
+    if (focused != nullptr && !contains(over, focused) && !contains(focused, over)) return;
+    moveTo(QList<QQuickItem*>{itemOf(before)}, itemOf(screen));
+}
+
+void FocusReturn::moveTo(const QJSValue& candidates, const QJSValue& screen) const {
+    QList<QQuickItem*> items;
+    const int count = candidates.property(QStringLiteral("length")).toInt();
+    for (int i = 0; i < count; ++i) items.append(itemOf(candidates.property(quint32(i))));
+    moveTo(items, itemOf(screen));
+}
+
+QQuickItem* FocusReturn::firstControl(const QJSValue& item) const { return firstControl(itemOf(item)); }
+
+bool FocusReturn::contains(const QJSValue& outer, const QJSValue& item) const {
+    return contains(itemOf(outer), itemOf(item));
+}
+
+void FocusReturn::moveTo(const QList<QQuickItem*>& candidates, QQuickItem* screen) {
+    for (QQuickItem* item : candidates) {
+        if (item == nullptr || !item->isVisible()) continue;
+        // A control that is not enabled again yet takes the focus as soon as it is; a focus scope
+        // hands the focus on to the control it last had focused.
+        item->forceActiveFocus(Qt::PopupFocusReason);
+        if (item->activeFocusOnTab() || holdsControl(item)) return;
+    }
+    if (QQuickItem* first = firstControl(screen)) first->forceActiveFocus(Qt::PopupFocusReason);
+}
+
+QQuickItem* FocusReturn::firstControl(QQuickItem* item) {
+    if (item == nullptr) return nullptr;
+    if (item->activeFocusOnTab() && item->isVisible() && item->isEnabled()) return item;
+    QQuickItem* const next = item->nextItemInFocusChain(true);
+    return next != nullptr && contains(item, next) ? next : nullptr;
+}
+
+bool FocusReturn::holdsControl(const QQuickItem* item) {
+    if (!item->hasActiveFocus()) return false;
+    if (item->activeFocusOnTab()) return true;
+    const QList<QQuickItem*> children = item->childItems();
+    return std::any_of(children.begin(), children.end(), [](const QQuickItem* child) { return holdsControl(child); });
+}
+
+bool FocusReturn::contains(const QQuickItem* outer, const QQuickItem* item) {
+    if (outer == nullptr) return false;
+    for (const QQuickItem* at = item; at != nullptr; at = at->parentItem()) {
+        if (at == outer) return true;
+    }
+    return false;
+}
+
+}  // namespace norvanta::app
