@@ -217,11 +217,12 @@ int runApplication(int& argc, char** argv, std::function<void(QQuickWindow&)> fi
     QQmlComponent typesAhead(&engine, mainFile, QQmlComponent::Asynchronous);
     std::thread sessionRead([] { (void)client::Session::token(); });
     addModuleFonts();
-    sessionRead.join();
     // The first requests (a token refresh, the dashboard's lists) are sent while the first screen
     // is made, but libcurl loads only once it is on screen (see below).
     client::HttpTransport::holdLibraryLoad();
-    // The state objects read the session again and get the session's copy.
+    // The state objects read the session again and get the session's copy, waiting for the read
+    // above where it is not done yet; not for the rest of that thread's work (a token found in its
+    // older place leaves the settings, a write to disk), which it is joined for at the end.
     app.emplace();
     // The loader thread compiles the first screen next, before this thread makes the window, whose
     // branch would otherwise wait for it.
@@ -267,6 +268,7 @@ int runApplication(int& argc, char** argv, std::function<void(QQuickWindow&)> fi
     // the process or calls back into a process that is being torn down.
     client::HttpTransport::shutdownAll();
     platform::keychain().cancelPending();
+    sessionRead.join();
     return code;
 }
 

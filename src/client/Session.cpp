@@ -39,10 +39,13 @@ std::optional<std::string>& copyLocked(State& s) {
     return s.token;
 }
 
-Result<void> saveLocked(State& s, const std::string& token) {
+// With the lock held: puts `token` in the keychain and keeps the copy. True when the keychain took
+// a new token, whose older place in the settings is then to be emptied: the caller does that once
+// it has let go of the lock, as it is a write to disk that readers of the session need not wait for.
+Result<bool> saveLocked(State& s, const std::string& token) {
     auto& copy = copyLocked(s);
     if (copy == token) {
-        return {};
+        return false;
     }
     auto& keychain = platform::keychain();
     const auto earlier = keychain.copyMatching(Session::keychainService, Session::tokenAccount);
@@ -58,7 +61,17 @@ Result<void> saveLocked(State& s, const std::string& token) {
         return std::unexpected(ClientError(KeychainFailure{"the keychain refused the session token"}));
     }
     copy = token;
-    platform::defaults().remove(Session::legacyTokenKey);
+    return true;
+}
+
+// Without the lock: empties the token's older place once the keychain holds the token.
+Result<void> forgetOlderPlace(const Result<bool>& saved) {
+    if (!saved) {
+        return std::unexpected(saved.error());
+    }
+    if (*saved) {
+        platform::defaults().remove(Session::legacyTokenKey);
+    }
     return {};
 }
 
@@ -66,13 +79,15 @@ Result<void> saveLocked(State& s, const std::string& token) {
 
 Result<void> Session::saveToken(const std::string& token) {
     auto& s = state();
-    std::lock_guard lock(s.mutex);
-    return saveLocked(s, token);
+    std::unique_lock lock(s.mutex);
+    const auto saved = saveLocked(s, token);
+    lock.unlock();
+    return forgetOlderPlace(saved);
 }
 
 std::optional<std::string> Session::token() {
     auto& s = state();
-    std::lock_guard lock(s.mutex);
+    std::unique_lock lock(s.mutex);
     auto& copy = copyLocked(s);
     if (copy) {
         return copy;
@@ -84,7 +99,9 @@ std::optional<std::string> Session::token() {
     }
     if (auto legacy = platform::defaults().string(legacyTokenKey)) {
         // Moved only when the keychain takes it; otherwise it stays where it was.
-        (void)saveLocked(s, *legacy);
+        const auto saved = saveLocked(s, *legacy);
+        lock.unlock();
+        (void)forgetOlderPlace(saved);
         return legacy;
     }
     return std::nullopt;
@@ -93,15 +110,17 @@ std::optional<std::string> Session::token() {
 Result<void> Session::signIn(const std::string& token, const std::string& parentId, const std::string& email,
                              const std::string& name) {
     auto& s = state();
-    std::lock_guard lock(s.mutex);
-    if (auto saved = saveLocked(s, token); !saved) {
-        return saved;
+    std::unique_lock lock(s.mutex);
+    const auto saved = saveLocked(s, token);
+    if (!saved) {
+        return std::unexpected(saved.error());
     }
     auto& defaults = platform::defaults();
     defaults.set(parentIdKey, parentId);
     defaults.set(parentEmailKey, email);
     defaults.set(parentNameKey, name);
-    return {};
+    lock.unlock();
+    return forgetOlderPlace(saved);
 }
 
 Session::Identity Session::identity() {
@@ -125,11 +144,13 @@ std::uint64_t Session::generation() { return state().generation.load(); }
 
 std::optional<Result<void>> Session::saveTokenIfGeneration(const std::string& token, std::uint64_t generation) {
     auto& s = state();
-    std::lock_guard lock(s.mutex);
+    std::unique_lock lock(s.mutex);
     if (generation != s.generation) {
         return std::nullopt;
     }
-    return saveLocked(s, token);
+    const auto saved = saveLocked(s, token);
+    lock.unlock();
+    return forgetOlderPlace(saved);
 }
 
 }  // namespace norvanta::client

@@ -1,5 +1,7 @@
 // The session the client keeps: a keychain that refuses the token fails the sign-in, requests read
-// the token from memory, and the refresh lock is never held over a keychain call.
+// the token from memory, the refresh lock is never held over a keychain call, and a token found in
+// its older place (the settings) moves to the keychain without holding readers over the settings'
+// write.
 
 #include "ClientTestSupport.h"
 #include "client/Session.h"
@@ -41,6 +43,23 @@ public:
     // Set before the read to hold; the read signals readEntered, then waits.
     std::optional<std::shared_future<void>> holdReads;
     std::promise<void> readEntered;
+};
+
+// Settings in memory whose removals can be held, as a slow disk holds the settings file's write.
+class HoldingDefaults final : public platform::MemoryDefaultsStore {
+public:
+    void remove(const std::string& key) override {
+        if (holdRemovals) {
+            removalEntered.set_value();
+            holdRemovals->wait();
+            holdRemovals.reset();
+        }
+        MemoryDefaultsStore::remove(key);
+    }
+
+    // Set before the removal to hold; the removal signals removalEntered, then waits.
+    std::optional<std::shared_future<void>> holdRemovals;
+    std::promise<void> removalEntered;
 };
 
 class SessionTest : public ClientTest {
@@ -172,6 +191,44 @@ TEST_F(SessionTest, theRefreshLockIsNeverHeldOverAKeychainCall) {
     ASSERT_TRUE(refreshed.wait());
     EXPECT_TRUE(refreshed.result().has_value());
     EXPECT_EQ(service.requests().at(0).header("Authorization"), "Bearer old-token");
+}
+
+TEST_F(SessionTest, aTokenInItsOlderPlaceMovesToTheKeychainAndLeavesTheSettings) {
+    defaults.set(Session::legacyTokenKey, std::string("older-token"));
+    EXPECT_EQ(Session::token(), "older-token");
+    const auto stored = probe.memory.copyMatching(Session::keychainService, Session::tokenAccount);
+    ASSERT_EQ(stored.status, platform::KeychainStatus::success);
+    EXPECT_EQ(std::string(stored.data.begin(), stored.data.end()), "older-token");
+    EXPECT_EQ(defaults.string(Session::legacyTokenKey), std::nullopt);
+}
+
+TEST_F(SessionTest, aTokenTheKeychainRefusesStaysInItsOlderPlace) {
+    probe.refuseAdds = true;
+    defaults.set(Session::legacyTokenKey, std::string("older-token"));
+    EXPECT_EQ(Session::token(), "older-token");
+    EXPECT_EQ(defaults.string(Session::legacyTokenKey), "older-token");
+}
+
+TEST_F(SessionTest, theSessionAnswersWhileTheSettingsForgetTheTokensOlderPlace) {
+    HoldingDefaults held;
+    platform::installDefaults(&held);
+    held.set(Session::legacyTokenKey, std::string("older-token"));
+    std::promise<void> release;
+    held.holdRemovals = release.get_future().share();
+    auto entered = held.removalEntered.get_future();
+
+    std::thread mover([] { (void)Session::token(); });
+    const bool writing = entered.wait_for(10s) == std::future_status::ready;
+    // While the settings write, another reader (the screens' state) must get the token.
+    auto reader = std::async(std::launch::async, [] { return Session::token(); });
+    const bool answered = reader.wait_for(10s) == std::future_status::ready;
+    release.set_value();
+    mover.join();
+    ASSERT_TRUE(writing);
+    EXPECT_TRUE(answered) << "the session lock was held over the settings' write";
+    EXPECT_EQ(reader.get(), "older-token");
+    EXPECT_EQ(held.string(Session::legacyTokenKey), std::nullopt);
+    platform::installDefaults(&defaults);
 }
 
 }  // namespace
