@@ -224,11 +224,12 @@ TEST_F(SessionTest, theSessionAnswersWhileTheSettingsForgetTheTokensOlderPlace) 
     const bool answered = reader.wait_for(10s) == std::future_status::ready;
     release.set_value();
     mover.join();
+    // Back to the fixture's settings before any check can end the test: the client outlives `held`.
+    platform::installDefaults(&defaults);
     ASSERT_TRUE(writing);
     EXPECT_TRUE(answered) << "the session lock was held over the settings' write";
     EXPECT_EQ(reader.get(), "older-token");
     EXPECT_EQ(held.string(Session::legacyTokenKey), std::nullopt);
-    platform::installDefaults(&defaults);
 }
 
 }  // namespace
