@@ -8,30 +8,30 @@ namespace {
 
 QQuickItem* itemOf(const QJSValue& value) { return qobject_cast<QQuickItem*>(value.toQObject()); }
 
-}  // namespace
-
-void FocusReturn::giveBack(const QJSValue& overlay, const QJSValue& before, const QJSValue& screen,
-                           const QJSValue& current) const {
-    QQuickItem* const focused = itemOf(current);
-    QQuickItem* const over = itemOf(overlay);
-    if (focused != nullptr && !contains(over, focused) && !contains(focused, over)) return;
-    moveTo(QList<QQuickItem*>{itemOf(before)}, itemOf(screen));
+bool containsItem(const QQuickItem* outer, const QQuickItem* item) {
+    if (outer == nullptr) return false;
+    for (const QQuickItem* at = item; at != nullptr; at = at->parentItem()) {
+        if (at == outer) return true;
+    }
+    return false;
 }
 
-void FocusReturn::moveTo(const QJSValue& candidates, const QJSValue& screen) const {
-    QList<QQuickItem*> items;
-    const int count = candidates.property(QStringLiteral("length")).toInt();
-    for (int i = 0; i < count; ++i) items.append(itemOf(candidates.property(quint32(i))));
-    moveTo(items, itemOf(screen));
+// Whether the active focus rests on `item` or on a control inside it that Tab reaches.
+bool holdsControl(const QQuickItem* item) {
+    if (!item->hasActiveFocus()) return false;
+    if (item->activeFocusOnTab()) return true;
+    const QList<QQuickItem*> children = item->childItems();
+    return std::any_of(children.begin(), children.end(), [](const QQuickItem* child) { return holdsControl(child); });
 }
 
-QQuickItem* FocusReturn::firstControl(const QJSValue& item) const { return firstControl(itemOf(item)); }
-
-bool FocusReturn::contains(const QJSValue& outer, const QJSValue& item) const {
-    return contains(itemOf(outer), itemOf(item));
+QQuickItem* firstControlIn(QQuickItem* item) {
+    if (item == nullptr) return nullptr;
+    if (item->activeFocusOnTab() && item->isVisible() && item->isEnabled()) return item;
+    QQuickItem* const next = item->nextItemInFocusChain(true);
+    return next != nullptr && containsItem(item, next) ? next : nullptr;
 }
 
-void FocusReturn::moveTo(const QList<QQuickItem*>& candidates, QQuickItem* screen) {
+void moveFocusTo(const QList<QQuickItem*>& candidates, QQuickItem* screen) {
     for (QQuickItem* item : candidates) {
         if (item == nullptr || !item->isVisible()) continue;
         // A control that is not enabled again yet takes the focus as soon as it is; a focus scope
@@ -39,29 +39,30 @@ void FocusReturn::moveTo(const QList<QQuickItem*>& candidates, QQuickItem* scree
         item->forceActiveFocus(Qt::PopupFocusReason);
         if (item->activeFocusOnTab() || holdsControl(item)) return;
     }
-    if (QQuickItem* first = firstControl(screen)) first->forceActiveFocus(Qt::PopupFocusReason);
+    if (QQuickItem* first = firstControlIn(screen)) first->forceActiveFocus(Qt::PopupFocusReason);
 }
 
-QQuickItem* FocusReturn::firstControl(QQuickItem* item) {
-    if (item == nullptr) return nullptr;
-    if (item->activeFocusOnTab() && item->isVisible() && item->isEnabled()) return item;
-    QQuickItem* const next = item->nextItemInFocusChain(true);
-    return next != nullptr && contains(item, next) ? next : nullptr;
+}  // namespace
+
+void FocusReturn::giveBack(const QJSValue& overlay, const QJSValue& before, const QJSValue& screen,
+                           const QJSValue& current) const {
+    QQuickItem* const focused = itemOf(current);
+    QQuickItem* const over = itemOf(overlay);
+    if (focused != nullptr && !containsItem(over, focused) && !containsItem(focused, over)) return;
+    moveFocusTo(QList<QQuickItem*>{itemOf(before)}, itemOf(screen));
 }
 
-bool FocusReturn::holdsControl(const QQuickItem* item) {
-    if (!item->hasActiveFocus()) return false;
-    if (item->activeFocusOnTab()) return true;
-    const QList<QQuickItem*> children = item->childItems();
-    return std::any_of(children.begin(), children.end(), [](const QQuickItem* child) { return holdsControl(child); });
+void FocusReturn::moveTo(const QJSValue& candidates, const QJSValue& screen) const {
+    QList<QQuickItem*> items;
+    const int count = candidates.property(QStringLiteral("length")).toInt();
+    for (int i = 0; i < count; ++i) items.append(itemOf(candidates.property(quint32(i))));
+    moveFocusTo(items, itemOf(screen));
 }
 
-bool FocusReturn::contains(const QQuickItem* outer, const QQuickItem* item) {
-    if (outer == nullptr) return false;
-    for (const QQuickItem* at = item; at != nullptr; at = at->parentItem()) {
-        if (at == outer) return true;
-    }
-    return false;
+QQuickItem* FocusReturn::firstControl(const QJSValue& item) const { return firstControlIn(itemOf(item)); }
+
+bool FocusReturn::contains(const QJSValue& outer, const QJSValue& item) const {
+    return containsItem(itemOf(outer), itemOf(item));
 }
 
 }  // namespace norvanta::app

@@ -35,12 +35,6 @@ public:
     Q_INVOKABLE QQuickItem* firstControl(const QJSValue& item) const;
     // Whether `item` is `outer` or lies inside it.
     Q_INVOKABLE bool contains(const QJSValue& outer, const QJSValue& item) const;
-
-    static void moveTo(const QList<QQuickItem*>& candidates, QQuickItem* screen);
-    static QQuickItem* firstControl(QQuickItem* item);
-    // Whether the active focus rests on `item` or on a control inside it that Tab reaches.
-    static bool holdsControl(const QQuickItem* item);
-    static bool contains(const QQuickItem* outer, const QQuickItem* item);
 };
 
 }  // namespace norvanta::app
