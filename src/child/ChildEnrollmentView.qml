@@ -97,7 +97,7 @@ FocusScope {
                     ColumnLayout {
                         Layout.alignment: Qt.AlignHCenter
                         spacing: Theme.titleSpacing
-                        Text {
+                        PlainText {
                             Layout.alignment: Qt.AlignHCenter
                             text: "Norvanta Child"
                             font.family: Theme.fontFamily
@@ -105,7 +105,7 @@ FocusScope {
                             font.weight: Font.Bold
                             color: Theme.labelOnAccent
                         }
-                        Text {
+                        PlainText {
                             Layout.alignment: Qt.AlignHCenter
                             text: "Secure Internet for Kids"
                             font.family: Theme.fontFamily
@@ -157,7 +157,7 @@ FocusScope {
                             ColumnLayout {
                                 Layout.fillWidth: true
                                 spacing: Theme.featureSpacing
-                                Text {
+                                PlainText {
                                     Layout.alignment: Qt.AlignHCenter
                                     text: "Device Enrollment"
                                     font.family: Theme.fontFamily
@@ -165,7 +165,7 @@ FocusScope {
                                     font.weight: Font.Bold
                                     color: Theme.primaryText
                                 }
-                                Text {
+                                PlainText {
                                     Layout.fillWidth: true
                                     text: "Start the enrollment process to connect this device with your parent's Norvanta account."
                                     font.family: Theme.fontFamily
@@ -243,7 +243,7 @@ FocusScope {
                                     }
                                 }
                             }
-                            Text {
+                            PlainText {
                                 Layout.alignment: Qt.AlignHCenter
                                 text: "Initializing enrollment..."
                                 font.family: Theme.fontFamily
@@ -251,7 +251,7 @@ FocusScope {
                                 font.weight: Font.DemiBold
                                 color: Theme.primaryText
                             }
-                            Text {
+                            PlainText {
                                 Layout.alignment: Qt.AlignHCenter
                                 text: "Please wait while we set up your device"
                                 font.family: Theme.fontFamily
@@ -271,7 +271,7 @@ FocusScope {
                             ColumnLayout {
                                 Layout.fillWidth: true
                                 spacing: Theme.titleSpacing
-                                Text {
+                                PlainText {
                                     Layout.alignment: Qt.AlignHCenter
                                     text: "Scan QR Code"
                                     font.family: Theme.fontFamily
@@ -279,7 +279,7 @@ FocusScope {
                                     font.weight: Font.Bold
                                     color: Theme.primaryText
                                 }
-                                Text {
+                                PlainText {
                                     Layout.fillWidth: true
                                     text: "Ask your parent to scan this code using the Norvanta Parent app"
                                     font.family: Theme.fontFamily
@@ -316,14 +316,14 @@ FocusScope {
                                     id: codeColumn
                                     anchors.centerIn: parent
                                     spacing: Theme.labelSpacing
-                                    Text {
+                                    PlainText {
                                         Layout.alignment: Qt.AlignHCenter
                                         text: "Enrollment Code"
                                         font.family: Theme.fontFamily
                                         font.pixelSize: Theme.captionSize
                                         color: Theme.secondaryText
                                     }
-                                    Text {
+                                    PlainText {
                                         objectName: "enrollmentCodeText"
                                         Layout.alignment: Qt.AlignHCenter
                                         text: view.enrollmentCode
@@ -348,7 +348,7 @@ FocusScope {
                                     anchors.margins: Theme.standardPadding
                                     spacing: Theme.featureSpacing
                                     ChildLoadingDots {}
-                                    Text {
+                                    PlainText {
                                         Layout.fillWidth: true
                                         text: "Waiting for parent to complete enrollment..."
                                         font.family: Theme.fontFamily

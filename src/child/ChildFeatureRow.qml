@@ -15,7 +15,7 @@ RowLayout {
         size: Theme.featureSymbolSize
         color: Theme.childBlue
     }
-    Text {
+    PlainText {
         Layout.fillWidth: true
         text: root.text
         font.family: Theme.fontFamily

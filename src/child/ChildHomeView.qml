@@ -39,7 +39,7 @@ FocusScope {
         z: 1
         color: Theme.dark ? Theme.navigationBarDark : Theme.navigationBarLight
         enabled: !root.sheetShown
-        Text {
+        PlainText {
             anchors.centerIn: parent
             text: "Norvanta"
             font.family: Theme.fontFamily
@@ -116,7 +116,7 @@ FocusScope {
                             Accessible.name: "Norvanta"
                         }
                     }
-                    Text {
+                    PlainText {
                         Layout.alignment: Qt.AlignHCenter
                         text: "Norvanta Child"
                         font.family: Theme.fontFamily
@@ -124,7 +124,7 @@ FocusScope {
                         font.weight: Font.Bold
                         color: Theme.primaryText
                     }
-                    Text {
+                    PlainText {
                         Layout.alignment: Qt.AlignHCenter
                         text: "Your internet is being monitored for safety"
                         font.family: Theme.fontFamily
@@ -194,7 +194,7 @@ FocusScope {
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: Theme.titleSpacing
-                            Text {
+                            PlainText {
                                 objectName: "statusTitle"
                                 Layout.alignment: Qt.AlignHCenter
                                 text: view.statusTitle
@@ -203,7 +203,7 @@ FocusScope {
                                 font.weight: Font.Bold
                                 color: statusCard.accent
                             }
-                            Text {
+                            PlainText {
                                 Layout.fillWidth: true
                                 text: view.statusSubtitle
                                 font.family: Theme.fontFamily
@@ -271,8 +271,8 @@ FocusScope {
                             ColumnLayout {
                                 Layout.fillWidth: true
                                 spacing: Theme.cardLineSpacing
-                                Text { text: "Internet Protection Active"; font.family: Theme.fontFamily; font.pixelSize: Theme.headlineSize; font.weight: Font.DemiBold; color: Colors.brandGreen }
-                                Text { Layout.fillWidth: true; text: "Your browsing is protected by Norvanta"; font.family: Theme.fontFamily; font.pixelSize: Theme.subheadlineSize; color: Theme.secondaryText; wrapMode: Text.WordWrap }
+                                PlainText { text: "Internet Protection Active"; font.family: Theme.fontFamily; font.pixelSize: Theme.headlineSize; font.weight: Font.DemiBold; color: Colors.brandGreen }
+                                PlainText { Layout.fillWidth: true; text: "Your browsing is protected by Norvanta"; font.family: Theme.fontFamily; font.pixelSize: Theme.subheadlineSize; color: Theme.secondaryText; wrapMode: Text.WordWrap }
                             }
                         }
 
@@ -289,8 +289,8 @@ FocusScope {
                             ColumnLayout {
                                 Layout.fillWidth: true
                                 spacing: Theme.cardLineSpacing
-                                Text { text: "Connecting..."; font.family: Theme.fontFamily; font.pixelSize: Theme.headlineSize; font.weight: Font.DemiBold; color: Theme.systemOrange }
-                                Text { Layout.fillWidth: true; text: "Setting up DNS protection"; font.family: Theme.fontFamily; font.pixelSize: Theme.subheadlineSize; color: Theme.secondaryText; wrapMode: Text.WordWrap }
+                                PlainText { text: "Connecting..."; font.family: Theme.fontFamily; font.pixelSize: Theme.headlineSize; font.weight: Font.DemiBold; color: Theme.systemOrange }
+                                PlainText { Layout.fillWidth: true; text: "Setting up DNS protection"; font.family: Theme.fontFamily; font.pixelSize: Theme.subheadlineSize; color: Theme.secondaryText; wrapMode: Text.WordWrap }
                             }
                         }
 
@@ -302,9 +302,9 @@ FocusScope {
                             RowLayout {
                                 spacing: Theme.labelSpacing
                                 SymbolIcon { name: "exclamationmark.triangle.fill"; size: Theme.headlineSize; color: Theme.systemOrange }
-                                Text { text: "VPN Disconnected"; font.family: Theme.fontFamily; font.pixelSize: Theme.headlineSize; font.weight: Font.DemiBold; color: Theme.primaryText }
+                                PlainText { text: "VPN Disconnected"; font.family: Theme.fontFamily; font.pixelSize: Theme.headlineSize; font.weight: Font.DemiBold; color: Theme.primaryText }
                             }
-                            Text {
+                            PlainText {
                                 Layout.fillWidth: true
                                 text: "DNS protection is configured but not currently active. Tap below to reconnect."
                                 font.family: Theme.fontFamily
@@ -331,9 +331,9 @@ FocusScope {
                             RowLayout {
                                 spacing: Theme.labelSpacing
                                 SymbolIcon { name: "shield.slash"; size: Theme.headlineSize; color: Theme.systemOrange }
-                                Text { text: "Internet Protection Required"; font.family: Theme.fontFamily; font.pixelSize: Theme.headlineSize; font.weight: Font.DemiBold; color: Theme.primaryText }
+                                PlainText { text: "Internet Protection Required"; font.family: Theme.fontFamily; font.pixelSize: Theme.headlineSize; font.weight: Font.DemiBold; color: Theme.primaryText }
                             }
-                            Text {
+                            PlainText {
                                 objectName: "protectionRequiredText"
                                 Layout.fillWidth: true
                                 text: view.protectionRequiredText
@@ -356,7 +356,7 @@ FocusScope {
                                 Layout.topMargin: Theme.cardLineSpacing
                                 spacing: Theme.labelSpacing
                                 SymbolIcon { Layout.alignment: Qt.AlignTop; name: "info.circle"; size: Theme.captionSize; color: Colors.brandBlue }
-                                Text { Layout.fillWidth: true; text: "This VPN only filters DNS - your internet speed won't be affected."; font.family: Theme.fontFamily; font.pixelSize: Theme.captionSize; color: Theme.secondaryText; wrapMode: Text.WordWrap }
+                                PlainText { Layout.fillWidth: true; text: "This VPN only filters DNS - your internet speed won't be affected."; font.family: Theme.fontFamily; font.pixelSize: Theme.captionSize; color: Theme.secondaryText; wrapMode: Text.WordWrap }
                             }
                             LinkButton {
                                 id: instructionsButton
@@ -384,7 +384,7 @@ FocusScope {
                         anchors.margins: Theme.standardPadding
                         spacing: Theme.labelSpacing
                         SymbolIcon { name: "clock"; size: Theme.captionSize; color: Theme.secondaryText }
-                        Text {
+                        PlainText {
                             objectName: "lastCheckinText"
                             Layout.fillWidth: true
                             text: view.lastCheckinText

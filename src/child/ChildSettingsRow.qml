@@ -21,14 +21,14 @@ RowLayout {
         size: Theme.bodySize
         color: root.iconColor
     }
-    Text {
+    PlainText {
         Layout.fillWidth: true
         text: root.label
         font.family: Theme.fontFamily
         font.pixelSize: Theme.bodySize
         color: Theme.primaryText
     }
-    Text {
+    PlainText {
         objectName: "settingsRowValue"
         text: root.value
         font.family: Theme.fontFamily

@@ -9,7 +9,7 @@ ColumnLayout {
     default property alias rows: rowColumn.data
     spacing: Theme.labelSpacing
 
-    Text {
+    PlainText {
         Layout.leftMargin: Theme.standardPadding
         text: root.header.toUpperCase()
         font.family: Theme.fontFamily

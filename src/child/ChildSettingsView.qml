@@ -38,7 +38,7 @@ FocusScope {
         z: 1
         color: Theme.dark ? Theme.navigationBarDark : Theme.navigationBarLight
         enabled: !view.showResetConfirmation
-        Text {
+        PlainText {
             anchors.centerIn: parent
             text: "Settings"
             font.family: Theme.fontFamily
@@ -160,8 +160,8 @@ FocusScope {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: Theme.labelSpacing
-                        Text { text: "DoH Endpoint"; font.family: Theme.fontFamily; font.pixelSize: Theme.captionSize; color: Theme.secondaryText }
-                        Text {
+                        PlainText { text: "DoH Endpoint"; font.family: Theme.fontFamily; font.pixelSize: Theme.captionSize; color: Theme.secondaryText }
+                        PlainText {
                             objectName: "endpointText"
                             Layout.fillWidth: true
                             text: root.childAppState ? root.childAppState.dohEndpoint : ""
@@ -175,8 +175,8 @@ FocusScope {
                         Layout.fillWidth: true
                         visible: root.childAppState !== null && root.childAppState.dohBaseUrl !== ""
                         spacing: Theme.labelSpacing
-                        Text { text: "DoH Base URL"; font.family: Theme.fontFamily; font.pixelSize: Theme.captionSize; color: Theme.secondaryText }
-                        Text {
+                        PlainText { text: "DoH Base URL"; font.family: Theme.fontFamily; font.pixelSize: Theme.captionSize; color: Theme.secondaryText }
+                        PlainText {
                             objectName: "baseUrlText"
                             Layout.fillWidth: true
                             text: root.childAppState ? root.childAppState.dohBaseUrl : ""

@@ -35,14 +35,14 @@ Card {
                 color: root.accent
             }
         }
-        Text {
+        PlainText {
             Layout.fillWidth: true
             text: root.title
             font.family: Theme.fontFamily
             font.pixelSize: Theme.subheadlineSize
             color: Theme.secondaryText
         }
-        Text {
+        PlainText {
             objectName: "statusCardValue"
             text: root.value
             font.family: Theme.fontFamily

@@ -29,7 +29,7 @@ FocusScope {
         height: Theme.navigationBarHeight
         z: 1
         color: Theme.dark ? Theme.navigationBarDark : Theme.navigationBarLight
-        Text {
+        PlainText {
             anchors.centerIn: parent
             text: "Setup Instructions"
             font.family: Theme.fontFamily
@@ -80,9 +80,9 @@ FocusScope {
                 RowLayout {
                     spacing: Theme.labelSpacing
                     SymbolIcon { name: "lock.fill"; size: Theme.childDeviceHeaderSymbolSize; color: Colors.brandBlue }
-                    Text { Layout.fillWidth: true; text: "Configure Internet Protection"; font.family: Theme.fontFamily; font.pixelSize: Theme.title2Size; font.weight: Font.Bold; color: Theme.primaryText; wrapMode: Text.WordWrap }
+                    PlainText { Layout.fillWidth: true; text: "Configure Internet Protection"; font.family: Theme.fontFamily; font.pixelSize: Theme.title2Size; font.weight: Font.Bold; color: Theme.primaryText; wrapMode: Text.WordWrap }
                 }
-                Text { Layout.fillWidth: true; text: "Norvanta can automatically configure DNS protection on your device."; font.family: Theme.fontFamily; font.pixelSize: Theme.subheadlineSize; color: Theme.secondaryText; wrapMode: Text.WordWrap }
+                PlainText { Layout.fillWidth: true; text: "Norvanta can automatically configure DNS protection on your device."; font.family: Theme.fontFamily; font.pixelSize: Theme.subheadlineSize; color: Theme.secondaryText; wrapMode: Text.WordWrap }
             }
 
             // ---- Automatic card ----
@@ -98,9 +98,9 @@ FocusScope {
                     RowLayout {
                         spacing: Theme.labelSpacing
                         SymbolIcon { name: "wand.and.stars"; size: Theme.headlineSize; color: Colors.brandBlue }
-                        Text { text: "Automatic Setup (Recommended)"; font.family: Theme.fontFamily; font.pixelSize: Theme.headlineSize; font.weight: Font.DemiBold; color: Theme.primaryText }
+                        PlainText { text: "Automatic Setup (Recommended)"; font.family: Theme.fontFamily; font.pixelSize: Theme.headlineSize; font.weight: Font.DemiBold; color: Theme.primaryText }
                     }
-                    Text {
+                    PlainText {
                         Layout.fillWidth: true
                         text: "Tap below to enable DNS protection via VPN. You'll see a system prompt asking to allow VPN - this is safe and won't affect your internet speed."
                         font.family: Theme.fontFamily
@@ -124,7 +124,7 @@ FocusScope {
                         Layout.topMargin: Theme.cardLineSpacing
                         spacing: Theme.labelSpacing
                         SymbolIcon { Layout.alignment: Qt.AlignTop; name: "info.circle"; size: Theme.captionSize; color: Colors.brandBlue }
-                        Text { Layout.fillWidth: true; text: "The VPN only intercepts DNS queries - your regular internet traffic goes directly to websites with no speed impact."; font.family: Theme.fontFamily; font.pixelSize: Theme.captionSize; color: Theme.secondaryText; wrapMode: Text.WordWrap }
+                        PlainText { Layout.fillWidth: true; text: "The VPN only intercepts DNS queries - your regular internet traffic goes directly to websites with no speed impact."; font.family: Theme.fontFamily; font.pixelSize: Theme.captionSize; color: Theme.secondaryText; wrapMode: Text.WordWrap }
                     }
                 }
             }
@@ -136,11 +136,11 @@ FocusScope {
                 Layout.bottomMargin: Theme.labelSpacing
                 spacing: Theme.labelSpacing
                 Rectangle { Layout.fillWidth: true; height: Theme.hairline; color: Colors.opacity(Theme.secondaryText, Theme.lineOpacity) }
-                Text { text: "OR"; font.family: Theme.fontFamily; font.pixelSize: Theme.subheadlineSize; color: Theme.secondaryText }
+                PlainText { text: "OR"; font.family: Theme.fontFamily; font.pixelSize: Theme.subheadlineSize; color: Theme.secondaryText }
                 Rectangle { Layout.fillWidth: true; height: Theme.hairline; color: Colors.opacity(Theme.secondaryText, Theme.lineOpacity) }
             }
 
-            Text { text: "Manual Setup (Advanced)"; font.family: Theme.fontFamily; font.pixelSize: Theme.headlineSize; font.weight: Font.DemiBold; color: Theme.primaryText }
+            PlainText { text: "Manual Setup (Advanced)"; font.family: Theme.fontFamily; font.pixelSize: Theme.headlineSize; font.weight: Font.DemiBold; color: Theme.primaryText }
 
             // ---- Steps ----
             Card {
@@ -181,13 +181,13 @@ FocusScope {
                 ColumnLayout {
                     width: parent.width
                     spacing: Theme.featureSpacing
-                    Text { text: "Your DoH Endpoint"; font.family: Theme.fontFamily; font.pixelSize: Theme.headlineSize; font.weight: Font.DemiBold; color: Theme.primaryText }
+                    PlainText { text: "Your DoH Endpoint"; font.family: Theme.fontFamily; font.pixelSize: Theme.headlineSize; font.weight: Font.DemiBold; color: Theme.primaryText }
                     Rectangle {
                         Layout.fillWidth: true
                         implicitHeight: endpointText.implicitHeight + 2 * Theme.standardPadding
                         radius: Theme.noticeRadius
                         color: Theme.grey6
-                        Text {
+                        PlainText {
                             id: endpointText
                             objectName: "instructionsEndpoint"
                             anchors.fill: parent
@@ -226,7 +226,7 @@ FocusScope {
                     anchors.margins: Theme.standardPadding
                     spacing: Theme.labelSpacing
                     SymbolIcon { Layout.alignment: Qt.AlignTop; name: "info.circle.fill"; size: Theme.bodySize; color: Colors.brandBlue }
-                    Text { Layout.fillWidth: true; text: "For system-wide DNS protection, you may need to install a configuration profile. Contact your parent for more information."; font.family: Theme.fontFamily; font.pixelSize: Theme.captionSize; color: Theme.secondaryText; wrapMode: Text.WordWrap }
+                    PlainText { Layout.fillWidth: true; text: "For system-wide DNS protection, you may need to install a configuration profile. Contact your parent for more information."; font.family: Theme.fontFamily; font.pixelSize: Theme.captionSize; color: Theme.secondaryText; wrapMode: Text.WordWrap }
                 }
             }
         }

@@ -22,7 +22,7 @@ RowLayout {
             Layout.preferredHeight: Theme.childDeviceStepBadgeSize
             cornerRadius: width / 2
             colors: Theme.primaryGradient
-            Text {
+            PlainText {
                 anchors.centerIn: parent
                 text: root.number
                 font.family: Theme.fontFamily
@@ -44,7 +44,7 @@ RowLayout {
         Layout.fillWidth: true
         Layout.bottomMargin: root.isLast ? 0 : Theme.fieldSpacing
         spacing: Theme.cardLineSpacing
-        Text { text: root.title; font.family: Theme.fontFamily; font.pixelSize: Theme.headlineSize; font.weight: Font.DemiBold; color: Theme.primaryText }
-        Text { Layout.fillWidth: true; text: root.description; font.family: Theme.fontFamily; font.pixelSize: Theme.subheadlineSize; color: Theme.secondaryText; wrapMode: Text.WordWrap }
+        PlainText { text: root.title; font.family: Theme.fontFamily; font.pixelSize: Theme.headlineSize; font.weight: Font.DemiBold; color: Theme.primaryText }
+        PlainText { Layout.fillWidth: true; text: root.description; font.family: Theme.fontFamily; font.pixelSize: Theme.subheadlineSize; color: Theme.secondaryText; wrapMode: Text.WordWrap }
     }
 }

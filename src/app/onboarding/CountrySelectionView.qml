@@ -77,7 +77,7 @@ FocusScope {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: Theme.titleSpacing
-                        Text {
+                        PlainText {
                             objectName: "regionTitle"
                             Layout.alignment: Qt.AlignHCenter
                             // A line too long for a narrow window wraps instead of running off it.
@@ -90,7 +90,7 @@ FocusScope {
                             font.weight: Font.Bold
                             color: Theme.primaryText
                         }
-                        Text {
+                        PlainText {
                             objectName: "regionSubtitle"
                             Layout.fillWidth: true
                             Layout.leftMargin: Theme.standardPadding

@@ -48,12 +48,12 @@ Pressable {
             width: parent.width
             spacing: Theme.cardRowSpacing
 
-            Text {
+            PlainText {
                 objectName: "regionFlag"
                 text: card.flag
                 font.pixelSize: Theme.regionFlagSize
             }
-            Text {
+            PlainText {
                 objectName: "regionName"
                 text: card.displayName
                 font.family: Theme.fontFamily

@@ -72,7 +72,7 @@ Pressable {
                 y: Math.ceil((row.height - height) / 2)
                 width: row.width - x - Theme.cardRowSpacing - Theme.roleChevronWidth
                 height: subtitle.y + subtitle.height
-                Text {
+                PlainText {
                     id: title
                     objectName: "roleCardTitle"
                     width: lines.width
@@ -82,7 +82,7 @@ Pressable {
                     font.weight: Font.Bold
                     color: Theme.primaryText
                 }
-                Text {
+                PlainText {
                     id: subtitle
                     objectName: "roleCardSubtitle"
                     y: title.height + Theme.cardLineSpacing

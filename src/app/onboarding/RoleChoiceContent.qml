@@ -171,7 +171,7 @@ Column {
             // font that bound would make every size of the text font measure glyph
             // outlines instead. It starts one em (a symbol's width) after the icon, so it
             // need not wait for the icon to be measured.
-            Text {
+            PlainText {
                 id: permanenceText
                 objectName: "permanenceText"
                 x: Math.round(infoIcon.font.pixelSize) + Theme.noteSpacing
@@ -190,7 +190,7 @@ Column {
     // of its own width rounded up to whole points (all of `width` once it wraps), started on a whole
     // point: where a centred layout cell would put it. The item itself keeps the full width, so that
     // the text is laid out once, at the width it is shown at.
-    component CentredLine: Text {
+    component CentredLine: PlainText {
         property real span
         readonly property real box: lineCount > 1 ? width : Math.ceil(contentWidth)
         x: Math.ceil((span - box) / 2) - (width - box) / 2

@@ -89,7 +89,7 @@ FocusScope {
                     ColumnLayout {
                         Layout.alignment: Qt.AlignHCenter
                         spacing: Theme.titleSpacing
-                        Text {
+                        PlainText {
                             objectName: "brandTitle"
                             Layout.alignment: Qt.AlignHCenter
                             text: "Norvanta"
@@ -98,7 +98,7 @@ FocusScope {
                             font.weight: Font.Bold
                             color: Theme.primaryText
                         }
-                        Text {
+                        PlainText {
                             objectName: "brandSubtitle"
                             Layout.alignment: Qt.AlignHCenter
                             text: "Parent Dashboard"
@@ -107,7 +107,7 @@ FocusScope {
                             font.weight: Font.Medium
                             color: Theme.secondaryText
                         }
-                        Text {
+                        PlainText {
                             objectName: "brandTagline"
                             Layout.alignment: Qt.AlignHCenter
                             Layout.maximumWidth: column.width
@@ -234,7 +234,7 @@ FocusScope {
                             Layout.preferredHeight: Theme.hairline
                             color: Colors.opacity(Theme.secondaryText, Theme.dividerOpacity)
                         }
-                        Text {
+                        PlainText {
                             text: "or"
                             font.family: Theme.fontFamily
                             font.pixelSize: Theme.captionSize
@@ -258,7 +258,7 @@ FocusScope {
                         onClicked: view.showJoinFamily = true
                     }
 
-                    Text {
+                    PlainText {
                         objectName: "inviteCaption"
                         Layout.alignment: Qt.AlignHCenter
                         text: "Have an invite code from another parent?"

@@ -117,7 +117,7 @@ FocusScope {
                     ColumnLayout {
                         Layout.alignment: Qt.AlignHCenter
                         spacing: Theme.titleSpacing
-                        Text {
+                        PlainText {
                             objectName: "registerTitle"
                             Layout.alignment: Qt.AlignHCenter
                             text: "Create Account"
@@ -126,7 +126,7 @@ FocusScope {
                             font.weight: Font.Bold
                             color: Theme.primaryText
                         }
-                        Text {
+                        PlainText {
                             objectName: "registerSubtitle"
                             Layout.alignment: Qt.AlignHCenter
                             text: "Start protecting your family today"
@@ -192,7 +192,7 @@ FocusScope {
                                     text: view.phone
                                     onEdited: (text) => view.phone = text
                                 }
-                                Text {
+                                PlainText {
                                     objectName: "phoneHint"
                                     Layout.leftMargin: Theme.labelSpacing
                                     text: "Used for account recovery"
@@ -239,7 +239,7 @@ FocusScope {
                                         }
                                     }
                                 }
-                                Text {
+                                PlainText {
                                     objectName: "strengthLabel"
                                     text: view.strengthLabel
                                     font.family: Theme.fontFamily
@@ -271,7 +271,7 @@ FocusScope {
                                         size: Theme.captionSize
                                         color: Colors.brandRed
                                     }
-                                    Text {
+                                    PlainText {
                                         text: "Passwords do not match"
                                         font.family: Theme.fontFamily
                                         font.pixelSize: Theme.captionSize
@@ -297,7 +297,7 @@ FocusScope {
                     }
                 }
 
-                Text {
+                PlainText {
                     objectName: "termsText"
                     Layout.fillWidth: true
                     Layout.leftMargin: Theme.screenMargin

@@ -91,7 +91,7 @@ Item {
             width: parent.width
             spacing: 0
 
-            Text {
+            PlainText {
                 objectName: "alertTitle"
                 Layout.fillWidth: true
                 Layout.topMargin: Theme.alertTextInset
@@ -105,7 +105,7 @@ Item {
                 font.weight: Font.DemiBold
                 color: root.actionSheet ? Theme.secondaryText : Theme.primaryText
             }
-            Text {
+            PlainText {
                 objectName: "alertMessage"
                 Layout.fillWidth: true
                 Layout.topMargin: Theme.alertLineGap
@@ -177,7 +177,7 @@ Item {
             focusGap: -Theme.focusRingGap
             focusRadius: Theme.alertRadius
             onClicked: answer.clicked()
-            Text {
+            PlainText {
                 anchors.centerIn: parent
                 text: answer.text
                 font.family: Theme.fontFamily

@@ -61,7 +61,7 @@ Pressable {
             size: Theme.headlineSize
             color: Theme.labelOnAccent
         }
-        Text {
+        PlainText {
             objectName: "buttonLabel"
             visible: !root.busy
             text: root.text

@@ -38,14 +38,14 @@ Pressable {
             size: root.symbolSize
             color: root.tint
         }
-        Text {
+        PlainText {
             visible: root.lead !== ""
             text: root.lead
             font.family: Theme.fontFamily
             font.pixelSize: root.leadSize
             color: Theme.secondaryText
         }
-        Text {
+        PlainText {
             objectName: "buttonLabel"
             text: root.text
             font.family: Theme.fontFamily

@@ -25,7 +25,7 @@ Rectangle {
         anchors.rightMargin: root.edgeInset
     }
 
-    Text {
+    PlainText {
         objectName: "navigationBarTitle"
         visible: root.title !== ""
         anchors.centerIn: parent

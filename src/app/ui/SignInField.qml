@@ -31,7 +31,7 @@ ColumnLayout {
             size: Theme.labelSymbolSize
             color: Colors.brandBlue
         }
-        Text {
+        PlainText {
             text: root.label
             font.family: Theme.fontFamily
             font.pixelSize: Theme.labelSize

@@ -38,7 +38,7 @@ Pressable {
             size: Theme.subheadlineSize
             color: root.checked ? root.tint : Theme.secondaryText
         }
-        Text {
+        PlainText {
             Layout.fillWidth: true
             text: root.text
             font.family: Theme.fontFamily

@@ -2,7 +2,7 @@ import QtQuick
 import Norvanta
 
 // One symbol of the symbol table, drawn from the icon font so that its ink fills `size` points.
-Text {
+PlainText {
     property string name
     property real size: Theme.bodySize
 

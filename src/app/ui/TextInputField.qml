@@ -9,7 +9,9 @@ import Norvanta
 //                      text: view.deviceName; placeholderText: "e.g., Emma's iPad"
 //                      accessibleName: "Device Name (optional)"; onTextEdited: view.deviceName = text }
 // `masked` hides the text. Taking the focus scrolls it into view. Return does nothing here (a
-// screen that wants it handles `accepted`).
+// screen that wants it handles `accepted`). The typed text is always plain, but the style draws
+// `placeholderText` in Qt's default format, which reads anything like HTML as markup: give it the
+// screen's own words, never text from outside.
 Basic.TextField {
     id: root
     property string accessibleName

@@ -45,7 +45,7 @@ Pressable {
             size: root.symbolSize
             color: root.tint
         }
-        Text {
+        PlainText {
             objectName: "buttonLabel"
             text: root.text
             font.family: Theme.fontFamily

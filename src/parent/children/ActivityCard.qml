@@ -29,7 +29,7 @@ Card {
         RowLayout {
             Layout.fillWidth: true
             SymbolIcon { name: root.symbol; size: Theme.headlineSize; color: root.symbolColor }
-            Text {
+            PlainText {
                 text: root.title
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.headlineSize
@@ -40,7 +40,7 @@ Card {
             }
             Spinner { running: root.loading; diameter: 20 * Theme.spinnerScale }
             Item { Layout.fillWidth: true }
-            Text {
+            PlainText {
                 objectName: "activityHint"
                 opacity: root.rows.count > 0 ? 1 : 0
                 Accessible.ignored: opacity === 0

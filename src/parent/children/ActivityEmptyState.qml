@@ -19,7 +19,7 @@ Rectangle {
         anchors.centerIn: parent
         spacing: Theme.cardSpacing
         SymbolIcon { Layout.alignment: Qt.AlignHCenter; name: root.symbol; size: Theme.largeTitleSize; color: root.symbolColor }
-        Text {
+        PlainText {
             objectName: "emptyText"
             Layout.alignment: Qt.AlignHCenter
             text: root.hasDevices ? root.text : "Link a device to see activity"
@@ -27,7 +27,7 @@ Rectangle {
             font.pixelSize: Theme.subheadlineSize
             color: Theme.secondaryText
         }
-        Text {
+        PlainText {
             objectName: "windowText"
             Layout.alignment: Qt.AlignHCenter
             text: root.realTimeWindow ? "in the last 60 seconds" : "during this time period"

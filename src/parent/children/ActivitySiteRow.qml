@@ -65,7 +65,7 @@ Item {
                 size: Theme.captionSize
                 color: Theme.labelOnAccent
             }
-            Text {
+            PlainText {
                 text: root.actionWord
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.captionSize
@@ -109,11 +109,10 @@ Item {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: Theme.nameLineSpacing
-                Text {
+                PlainText {
                     objectName: "rowDomain"
                     Layout.fillWidth: true
                     text: root.domain
-                    textFormat: Text.PlainText
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     font.family: Theme.fontFamily
@@ -121,7 +120,7 @@ Item {
                     font.weight: Font.Medium
                     color: Theme.primaryText
                 }
-                Text {
+                PlainText {
                     text: root.relativeTime
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.caption2Size
@@ -145,7 +144,7 @@ Item {
                         size: Theme.caption2Size
                         color: Colors.brandGreen
                     }
-                    Text {
+                    PlainText {
                         text: root.badgeText
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.caption2Size

@@ -24,7 +24,7 @@ FocusScope {
         anchors.fill: parent
         color: Theme.dark ? Theme.screenBackgroundDark : Theme.screenBackgroundLight
     }
-    component SectionText: Text {
+    component SectionText: PlainText {
         Layout.leftMargin: 2 * Theme.standardPadding
         Layout.rightMargin: 2 * Theme.standardPadding
         Layout.fillWidth: true

@@ -53,7 +53,7 @@ Rectangle {
                         radius: Theme.childDetailChipRadius
                         color: chip.selected ? Colors.brandBlue : Theme.cardSurface
                     }
-                    Text {
+                    PlainText {
                         id: label
                         anchors.centerIn: parent
                         text: chip.modelData

@@ -129,7 +129,7 @@ FocusScope {
                             id: deleteLabel
                             anchors.centerIn: parent
                             SymbolIcon { name: "trash"; size: Theme.headlineSize; color: Colors.brandRed }
-                            Text {
+                            PlainText {
                                 text: "Delete Child Profile"
                                 font.family: Theme.fontFamily
                                 font.pixelSize: Theme.headlineSize

@@ -21,7 +21,7 @@ Rectangle {
             implicitHeight: Theme.childDetailAvatarSize
             radius: width / 2
             color: Colors.opacity(root.view.avatarColor, Theme.avatarFillOpacity)
-            Text {
+            PlainText {
                 objectName: "avatarInitial"
                 anchors.centerIn: parent
                 text: root.view.initial
@@ -33,16 +33,15 @@ Rectangle {
         }
         ColumnLayout {
             spacing: Theme.nameLineSpacing
-            Text {
+            PlainText {
                 objectName: "childNameText"
                 text: root.view.childName
-                textFormat: Text.PlainText
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.headlineSize
                 font.weight: Font.DemiBold
                 color: Theme.primaryText
             }
-            Text {
+            PlainText {
                 objectName: "ageText"
                 visible: root.view.ageText !== ""
                 text: root.view.ageText
@@ -61,7 +60,7 @@ Rectangle {
                 radius: width / 2
                 color: root.view.onlineDeviceCount < 1 ? Theme.secondaryText : Colors.brandGreen
             }
-            Text {
+            PlainText {
                 objectName: "onlineText"
                 text: root.view.onlineDeviceCount + "/" + root.view.deviceCount + " online"
                 font.family: Theme.fontFamily

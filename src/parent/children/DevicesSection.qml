@@ -15,7 +15,7 @@ Card {
         spacing: Theme.cardSpacing
         RowLayout {
             Layout.fillWidth: true
-            Text {
+            PlainText {
                 text: "Devices"
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.headlineSize
@@ -34,7 +34,7 @@ Card {
                 onClicked: root.view.showLinkDeviceSheet()
             }
         }
-        Text {
+        PlainText {
             objectName: "noDevicesText"
             visible: root.view.deviceCount === 0
             Layout.topMargin: Theme.standardPadding

@@ -39,7 +39,7 @@ FocusScope {
             onLeadingClicked: view.cancel()
             onTrailingClicked: view.save()
         }
-        Text {
+        PlainText {
             Layout.topMargin: Theme.standardPadding
             Layout.leftMargin: 2 * Theme.standardPadding
             Layout.bottomMargin: Theme.sectionHeaderSpacing

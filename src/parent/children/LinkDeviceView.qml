@@ -31,7 +31,7 @@ FocusScope {
         color: Theme.dark ? Theme.screenBackgroundDark : Theme.screenBackgroundLight
     }
 
-    component SectionHeader: Text {
+    component SectionHeader: PlainText {
         Layout.topMargin: Theme.standardPadding
         Layout.bottomMargin: Theme.sectionHeaderSpacing
         Layout.leftMargin: Theme.standardPadding
@@ -68,8 +68,8 @@ FocusScope {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: Theme.nameLineSpacing
-                Text { text: choice.title; font.family: Theme.fontFamily; font.pixelSize: Theme.bodySize; color: Theme.primaryText }
-                Text { text: choice.subtitle; font.family: Theme.fontFamily; font.pixelSize: Theme.captionSize; color: Theme.secondaryText }
+                PlainText { text: choice.title; font.family: Theme.fontFamily; font.pixelSize: Theme.bodySize; color: Theme.primaryText }
+                PlainText { text: choice.subtitle; font.family: Theme.fontFamily; font.pixelSize: Theme.captionSize; color: Theme.secondaryText }
             }
             SymbolIcon { name: "chevron.right"; size: Theme.captionSize; color: Theme.secondaryText }
         }
@@ -148,7 +148,7 @@ FocusScope {
                                 Layout.margins: Theme.standardPadding
                                 spacing: Theme.cardSpacing
                                 ActivityIndicator { Layout.alignment: Qt.AlignHCenter; isAnimating: view.isLoading }
-                                Text {
+                                PlainText {
                                     Layout.alignment: Qt.AlignHCenter
                                     text: "Loading existing devices..."
                                     font.family: Theme.fontFamily
@@ -156,7 +156,7 @@ FocusScope {
                                     color: Theme.secondaryText
                                 }
                             }
-                            Text {
+                            PlainText {
                                 objectName: "noUnassignedText"
                                 visible: !view.isLoading && view.unassignedDevices.count === 0
                                 Layout.margins: Theme.standardPadding

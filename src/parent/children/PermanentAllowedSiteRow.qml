@@ -40,7 +40,7 @@ Item {
             anchors.rightMargin: Theme.stripLabelInset
             anchors.verticalCenter: parent.verticalCenter
             spacing: Theme.smallSpacing
-            Text {
+            PlainText {
                 text: "Remove"
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.captionSize
@@ -71,10 +71,9 @@ Item {
             anchors.margins: Theme.rowPadding
             spacing: Theme.rowPadding
             SymbolIcon { name: "checkmark.circle.fill"; size: Theme.rowSymbolSize; color: Colors.brandGreen }
-            Text {
+            PlainText {
                 Layout.fillWidth: true
                 text: root.domain
-                textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 font.family: Theme.fontFamily

@@ -13,7 +13,7 @@ Card {
     padding: Theme.standardPadding
     readonly property color inset: Theme.dark ? Theme.chipFillDark : Theme.chipFillLight
 
-    component Heading: Text {
+    component Heading: PlainText {
         font.family: Theme.fontFamily
         font.pixelSize: Theme.subheadlineSize
         font.weight: Font.DemiBold
@@ -21,7 +21,7 @@ Card {
         Accessible.role: Accessible.Heading
         Accessible.name: text
     }
-    component Caption: Text {
+    component Caption: PlainText {
         Layout.fillWidth: true
         wrapMode: Text.WordWrap
         font.family: Theme.fontFamily
@@ -37,7 +37,7 @@ Card {
         width: parent.width
         spacing: Theme.realTimeCardSpacing
 
-        Text {
+        PlainText {
             text: "Internet Controls"
             font.family: Theme.fontFamily
             font.pixelSize: Theme.headlineSize
@@ -84,7 +84,7 @@ Card {
                 visible: root.view.isBlocked
                 spacing: Theme.warningSpacing
                 SymbolIcon { name: "exclamationmark.triangle.fill"; size: Theme.captionSize; color: Colors.brandRed }
-                Text {
+                PlainText {
                     objectName: "blockedWarning"
                     Layout.fillWidth: true
                     wrapMode: Text.WordWrap
@@ -112,7 +112,7 @@ Card {
                 Item { Layout.fillWidth: true }
                 // Shown through its opacity: a layout that is told of a row appearing in the same
                 // frame as its text may leave the text where it stood while hidden.
-                Text {
+                PlainText {
                     objectName: "recentHint"
                     opacity: root.view.recentLogs.count > 0 ? 1 : 0
                     Accessible.ignored: opacity === 0
@@ -149,7 +149,7 @@ Card {
                             onActionRequested: root.view.allowDomainFromLog(model.domain)
                         }
                     }
-                    Text {
+                    PlainText {
                         objectName: "recentEmptyText"
                         visible: root.view.recentLogs.count === 0
                         width: recentColumn.width
@@ -174,7 +174,7 @@ Card {
                 SymbolIcon { name: "checkmark.shield.fill"; size: Theme.subheadlineSize; color: Colors.brandGreen }
                 Heading { text: "Allowed Sites" }
                 Item { Layout.fillWidth: true }
-                Text {
+                PlainText {
                     objectName: "allowedCount"
                     text: root.view.allowedDomains.length
                     font.family: Theme.fontFamily
@@ -205,10 +205,9 @@ Card {
                             anchors.fill: parent
                             anchors.margins: Theme.rowPadding
                             SymbolIcon { name: "checkmark.circle.fill"; size: Theme.captionSize; color: Colors.brandGreen }
-                            Text {
+                            PlainText {
                                 Layout.fillWidth: true
                                 text: modelData
-                                textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 font.family: Theme.fontFamily
                                 font.pixelSize: Theme.subheadlineSize
@@ -261,7 +260,7 @@ Card {
                     SymbolIcon { name: "nosign"; size: Theme.subheadlineSize; color: Colors.brandRed }
                     Heading { text: "Blocked Sites" }
                     Item { Layout.fillWidth: true }
-                    Text {
+                    PlainText {
                         objectName: "blockedCount"
                         text: root.view.blockedDomains.length
                         font.family: Theme.fontFamily
@@ -301,10 +300,9 @@ Card {
                             readonly property string rowKey: modelData
                             width: blockedRowColumn.width
                             SymbolIcon { name: "nosign"; size: Theme.captionSize; color: Colors.brandRed }
-                            Text {
+                            PlainText {
                                 Layout.fillWidth: true
                                 text: modelData
-                                textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 font.family: Theme.fontFamily
                                 font.pixelSize: Theme.bodySize
@@ -343,7 +341,7 @@ Card {
                     implicitHeight: soon.implicitHeight + 2 * Theme.childDetailBadgeVerticalPadding
                     radius: Theme.boxRadius
                     color: Colors.opacity(Colors.brandGold, Theme.badgeOpacity)
-                    Text {
+                    PlainText {
                         id: soon
                         anchors.centerIn: parent
                         text: "Coming Soon"
@@ -367,8 +365,8 @@ Card {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: Theme.smallSpacing
-                        Text { text: "Block Internet"; font.family: Theme.fontFamily; font.pixelSize: Theme.captionSize; font.weight: Font.Medium; color: Theme.primaryText }
-                        Text { text: "9:00 PM - 7:00 AM"; font.family: Theme.fontFamily; font.pixelSize: Theme.captionSize; color: Theme.secondaryText }
+                        PlainText { text: "Block Internet"; font.family: Theme.fontFamily; font.pixelSize: Theme.captionSize; font.weight: Font.Medium; color: Theme.primaryText }
+                        PlainText { text: "9:00 PM - 7:00 AM"; font.family: Theme.fontFamily; font.pixelSize: Theme.captionSize; color: Theme.secondaryText }
                     }
                     ToggleSwitch { enabled: false; checked: false; accessibleName: "Block Internet 9:00 PM - 7:00 AM" }
                 }

@@ -49,7 +49,7 @@ ColumnLayout {
             RowLayout {
                 Layout.fillWidth: true
                 SymbolIcon { name: "list.star"; size: Theme.headlineSize; color: Colors.brandGold }
-                Text {
+                PlainText {
                     text: "Sites You've Allowed"
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.headlineSize
@@ -64,7 +64,7 @@ ColumnLayout {
                     implicitHeight: countText.implicitHeight + 2 * Theme.childDetailBadgeVerticalPadding
                     radius: Theme.boxRadius
                     color: root.inset
-                    Text {
+                    PlainText {
                         id: countText
                         objectName: "permanentAllowedCount"
                         anchors.centerIn: parent
@@ -75,7 +75,7 @@ ColumnLayout {
                     }
                 }
             }
-            Text {
+            PlainText {
                 Layout.fillWidth: true
                 wrapMode: Text.WordWrap
                 text: "These sites are always allowed. Swipe left to remove."
@@ -120,14 +120,14 @@ ColumnLayout {
                 Layout.fillWidth: true
                 Layout.margins: Theme.standardPadding
                 spacing: Theme.cardSpacing
-                Text {
+                PlainText {
                     Layout.alignment: Qt.AlignHCenter
                     text: "No sites manually allowed yet"
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.subheadlineSize
                     color: Theme.secondaryText
                 }
-                Text {
+                PlainText {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap

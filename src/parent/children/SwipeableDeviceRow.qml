@@ -66,7 +66,7 @@ Item {
                     size: Theme.title3Size
                     color: Theme.labelOnAccent
                 }
-                Text {
+                PlainText {
                     Layout.alignment: Qt.AlignHCenter
                     text: "Unlink"
                     font.family: Theme.fontFamily
@@ -120,11 +120,10 @@ Item {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: Theme.nameLineSpacing
-                Text {
+                PlainText {
                     objectName: "deviceName"
                     Layout.fillWidth: true
                     text: root.name
-                    textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.subheadlineSize
@@ -133,7 +132,7 @@ Item {
                 RowLayout {
                     spacing: Theme.smallSpacing
                     OnlineStatusIndicator { isOnline: root.isOnline; size: Theme.deviceStatusDotSize }
-                    Text {
+                    PlainText {
                         text: root.presenceText
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.captionSize

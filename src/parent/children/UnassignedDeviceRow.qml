@@ -30,7 +30,7 @@ Pressable {
         anchors.fill: parent
         visible: card.x !== 0
         color: Colors.brandRed
-        Text {
+        PlainText {
             anchors.right: parent.right
             anchors.rightMargin: Theme.standardPadding
             anchors.verticalCenter: parent.verticalCenter
@@ -81,16 +81,15 @@ Pressable {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: Theme.nameLineSpacing
-                Text {
+                PlainText {
                     Layout.fillWidth: true
                     text: root.name
-                    textFormat: Text.PlainText
                     elide: Text.ElideRight
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.bodySize
                     color: Theme.primaryText
                 }
-                Text { text: root.platformName; font.family: Theme.fontFamily; font.pixelSize: Theme.captionSize; color: Theme.secondaryText }
+                PlainText { text: root.platformName; font.family: Theme.fontFamily; font.pixelSize: Theme.captionSize; color: Theme.secondaryText }
             }
             OnlineStatusIndicator { isOnline: root.isOnline; size: Theme.linkStatusDotSize }
         }

@@ -58,7 +58,7 @@ FocusScope {
                         fontSize: Theme.titleSize
                     }
                     // The texts fill the column, so that it spans the sheet and centres the avatar.
-                    Text {
+                    PlainText {
                         objectName: "addDeviceTitle"
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignHCenter
@@ -68,7 +68,7 @@ FocusScope {
                         font.weight: Font.DemiBold
                         color: Theme.primaryText
                     }
-                    Text {
+                    PlainText {
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignHCenter
                         text: "Choose how you want to add a device"
@@ -162,14 +162,14 @@ FocusScope {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: Theme.cardLineSpacing
-                    Text {
+                    PlainText {
                         text: option.title
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.headlineSize
                         font.weight: Font.DemiBold
                         color: Theme.primaryText
                     }
-                    Text {
+                    PlainText {
                         Layout.fillWidth: true
                         wrapMode: Text.WordWrap
                         text: option.subtitle

@@ -16,7 +16,7 @@ Rectangle {
     color: Colors.opacity(childColor, Theme.avatarFillOpacity)
     Accessible.ignored: true
 
-    Text {
+    PlainText {
         objectName: "avatarInitial"
         anchors.centerIn: parent
         text: ChildAvatar.initial(root.childName)

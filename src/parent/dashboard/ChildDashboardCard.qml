@@ -45,7 +45,7 @@ Card {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: Theme.cardLineSpacing
-                        Text {
+                        PlainText {
                             objectName: "childName"
                             Layout.fillWidth: true
                             elide: Text.ElideRight
@@ -68,7 +68,7 @@ Card {
                                     anchors.centerIn: parent
                                     spacing: Theme.counterLineSpacing
                                     SymbolIcon { name: "iphone"; size: Theme.caption2Size; color: Theme.secondaryText }
-                                    Text {
+                                    PlainText {
                                         text: String(root.child.deviceCount || 0)
                                         font.family: Theme.fontFamily
                                         font.pixelSize: Theme.captionSize
@@ -87,7 +87,7 @@ Card {
                                     radius: width / 2
                                     color: parent.anyOnline ? Colors.brandGreen : Colors.neutralGray
                                 }
-                                Text {
+                                PlainText {
                                     text: root.child.onlineText || ""
                                     font.family: Theme.fontFamily
                                     font.pixelSize: Theme.captionSize
@@ -121,7 +121,7 @@ Card {
                         color: Colors.opacity(Colors.brandBlue, Theme.tileTintOpacity)
                         SymbolIcon { anchors.centerIn: parent; name: "plus"; size: Theme.title2Size; color: Colors.brandBlue }
                     }
-                    Text {
+                    PlainText {
                         Layout.alignment: Qt.AlignHCenter
                         text: "Add Device"
                         font.family: Theme.fontFamily
@@ -163,7 +163,7 @@ Card {
                         size: Theme.captionSize
                         color: modelData.isOnline ? Colors.brandBlue : Colors.neutralGray
                     }
-                    Text {
+                    PlainText {
                         objectName: "deviceLabel"
                         Layout.fillWidth: true
                         elide: Text.ElideRight
@@ -176,7 +176,7 @@ Card {
                     OnlineStatusIndicator { isOnline: modelData.isOnline; size: Theme.presenceDotSize }
                 }
             }
-            Text {
+            PlainText {
                 objectName: "overflowLine"
                 visible: (root.child.overflowText || "") !== ""
                 Layout.alignment: Qt.AlignHCenter

@@ -80,7 +80,7 @@ FocusScope {
             anchors.fill: parent
             anchors.leftMargin: Theme.standardPadding
             anchors.rightMargin: Theme.standardPadding
-            Text {
+            PlainText {
                 Layout.fillWidth: true
                 text: entry.text
                 font.family: Theme.fontFamily

@@ -30,7 +30,7 @@ Item {
                 Layout.leftMargin: Theme.screenMargin
                 Layout.rightMargin: Theme.screenMargin
                 spacing: Theme.titleSpacing
-                Text {
+                PlainText {
                     objectName: "welcomeTitle"
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
@@ -40,7 +40,7 @@ Item {
                     font.weight: Font.Bold
                     color: Theme.primaryText
                 }
-                Text {
+                PlainText {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
@@ -68,7 +68,7 @@ Item {
                 tint: Colors.brandTeal
                 onClicked: root.homeNetwork()
             }
-            Text {
+            PlainText {
                 Layout.alignment: Qt.AlignHCenter
                 text: "For game consoles & smart TVs"
                 font.family: Theme.fontFamily

@@ -26,14 +26,14 @@ Pressable {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: Theme.cardLineSpacing
-                Text {
+                PlainText {
                     text: "Home Network"
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.headlineSize
                     font.weight: Font.DemiBold
                     color: Theme.primaryText
                 }
-                Text {
+                PlainText {
                     Layout.fillWidth: true
                     wrapMode: Text.WordWrap
                     text: "Manage filtering for game consoles & smart TVs"

@@ -72,14 +72,14 @@ Card {
         spacing: Theme.counterLineSpacing
         Accessible.role: Accessible.StaticText
         Accessible.name: number + " " + label
-        Text {
+        PlainText {
             text: String(parent.number)
             font.family: Theme.roundedFontFamily
             font.pixelSize: Theme.counterSize
             font.weight: Font.Bold
             color: parent.tint
         }
-        Text {
+        PlainText {
             text: parent.label
             font.family: Theme.fontFamily
             font.pixelSize: Theme.captionSize
@@ -91,7 +91,7 @@ Card {
         implicitHeight: Theme.counterDividerHeight
         color: Colors.opacity(Colors.neutralGray, Theme.dividerOpacity)
     }
-    component FooterText: Text {
+    component FooterText: PlainText {
         font.family: Theme.fontFamily
         font.pixelSize: Theme.caption2Size
         color: Theme.secondaryText

@@ -45,7 +45,7 @@ Pressable {
         anchors.centerIn: parent
         spacing: Theme.labelSpacing
         SymbolIcon { name: root.symbol; size: Theme.title3Size; color: Colors.brandBlue }
-        Text {
+        PlainText {
             text: root.text
             font.family: Theme.fontFamily
             font.pixelSize: Theme.headlineSize

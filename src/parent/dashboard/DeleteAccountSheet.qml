@@ -35,7 +35,7 @@ FocusScope {
                     size: Theme.warningSymbolSize
                     color: Colors.brandRed
                 }
-                Text {
+                PlainText {
                     Layout.alignment: Qt.AlignHCenter
                     text: "Confirm Account Deletion"
                     font.family: Theme.fontFamily
@@ -43,7 +43,7 @@ FocusScope {
                     font.weight: Font.Bold
                     color: Theme.primaryText
                 }
-                Text {
+                PlainText {
                     Layout.fillWidth: true
                     Layout.leftMargin: Theme.standardPadding
                     Layout.rightMargin: Theme.standardPadding
@@ -74,7 +74,7 @@ FocusScope {
                     Layout.margins: Theme.standardPadding
                     spacing: Theme.labelSpacing
                     ActivityIndicator { isAnimating: parent.visible }
-                    Text {
+                    PlainText {
                         text: "Deleting account..."
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.bodySize

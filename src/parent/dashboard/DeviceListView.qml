@@ -65,7 +65,7 @@ FocusScope {
                         height: Theme.accountCircleSize
                         cornerRadius: Theme.accountCircleSize / 2
                         colors: [Colors.brandBlue, Colors.brandBlueDeep]
-                        Text {
+                        PlainText {
                             objectName: "accountInitials"
                             anchors.centerIn: parent
                             text: root.authState ? root.authState.initials : ""
@@ -86,7 +86,7 @@ FocusScope {
                     }
                 }
             }
-            Text {
+            PlainText {
                 anchors.centerIn: parent
                 text: "My Family"
                 font.family: Theme.fontFamily
@@ -144,7 +144,7 @@ FocusScope {
                     anchors.horizontalCenter: parent.horizontalCenter
                     isAnimating: parent.visible
                 }
-                Text {
+                PlainText {
                     id: loadingText
                     text: "Loading..."
                     font.family: Theme.fontFamily

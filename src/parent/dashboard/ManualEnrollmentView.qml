@@ -83,7 +83,7 @@ FocusScope {
                             color: Colors.opacity(Colors.brandBlue, Theme.tintFillOpacity)
                             SymbolIcon { anchors.centerIn: parent; name: "gamecontroller.fill"; size: Theme.manualBadgeSymbolSize; color: Colors.brandBlue }
                         }
-                        Text {
+                        PlainText {
                             Layout.alignment: Qt.AlignHCenter
                             text: "Add Game Console or Smart TV"
                             font.family: Theme.fontFamily
@@ -91,7 +91,7 @@ FocusScope {
                             font.weight: Font.Bold
                             color: Theme.primaryText
                         }
-                        Text {
+                        PlainText {
                             Layout.fillWidth: true
                             horizontalAlignment: Text.AlignHCenter
                             wrapMode: Text.WordWrap
@@ -150,7 +150,7 @@ FocusScope {
                                             size: Theme.titleSize
                                             color: cell.selected ? Theme.labelOnAccent : Colors.brandBlue
                                         }
-                                        Text {
+                                        PlainText {
                                             Layout.alignment: Qt.AlignHCenter
                                             text: cell.modelData.name
                                             font.family: Theme.fontFamily
@@ -182,7 +182,7 @@ FocusScope {
                             Layout.fillWidth: true
                             Label { text: "Device IP (Optional)" }
                             Item { Layout.fillWidth: true }
-                            Text {
+                            PlainText {
                                 text: "Advanced"
                                 font.family: Theme.fontFamily
                                 font.pixelSize: Theme.captionSize
@@ -199,7 +199,7 @@ FocusScope {
                             accessibleName: "Device IP (Optional)"
                             onTextEdited: view.deviceIP = text
                         }
-                        Text {
+                        PlainText {
                             Layout.fillWidth: true
                             wrapMode: Text.WordWrap
                             text: "Pre-registering the IP helps identify the device immediately. Leave blank to auto-detect on first connection."
@@ -243,7 +243,7 @@ FocusScope {
         Layout.rightMargin: Theme.standardPadding
         spacing: Theme.labelSpacing
     }
-    component Label: Text {
+    component Label: PlainText {
         font.family: Theme.fontFamily
         font.pixelSize: Theme.headlineSize
         font.weight: Font.DemiBold

@@ -25,7 +25,7 @@ ColumnLayout {
             color: Colors.opacity(Colors.brandGreen, Theme.tintFillOpacity)
             SymbolIcon { anchors.centerIn: parent; name: "checkmark.circle.fill"; size: Theme.manualBadgeSymbolSize; color: Colors.brandGreen }
         }
-        Text {
+        PlainText {
             Layout.alignment: Qt.AlignHCenter
             text: "Device Added!"
             font.family: Theme.fontFamily
@@ -33,7 +33,7 @@ ColumnLayout {
             font.weight: Font.Bold
             color: Theme.primaryText
         }
-        Text {
+        PlainText {
             objectName: "instructionsHeaderLine"
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
@@ -71,14 +71,14 @@ ColumnLayout {
                     spacing: Theme.labelSpacing
                     RowLayout {
                         Layout.fillWidth: true
-                        Text {
+                        PlainText {
                             text: "IP Address:"
                             font.family: Theme.fontFamily
                             font.pixelSize: Theme.bodySize
                             color: Theme.secondaryText
                         }
                         Item { Layout.fillWidth: true }
-                        Text {
+                        PlainText {
                             objectName: "dnsServerAddress"
                             text: root.content.dnsServerIP || ""
                             font.family: "monospace"
@@ -126,7 +126,7 @@ ColumnLayout {
                         implicitHeight: Theme.dashboardStepBadgeSize
                         radius: width / 2
                         color: Colors.opacity(Colors.brandBlue, Theme.tintFillOpacity)
-                        Text {
+                        PlainText {
                             anchors.centerIn: parent
                             text: String(modelData.number)
                             font.family: Theme.fontFamily
@@ -135,7 +135,7 @@ ColumnLayout {
                             color: Colors.brandBlue
                         }
                     }
-                    Text {
+                    PlainText {
                         Layout.fillWidth: true
                         Layout.alignment: Qt.AlignTop
                         wrapMode: Text.WordWrap
@@ -165,7 +165,7 @@ ColumnLayout {
             width: parent.width - 2 * Theme.standardPadding
             spacing: Theme.labelSpacing
             SymbolIcon { name: "info.circle.fill"; color: Colors.brandOrange }
-            Text {
+            PlainText {
                 Layout.fillWidth: true
                 wrapMode: Text.WordWrap
                 text: root.content.note || ""
@@ -176,7 +176,7 @@ ColumnLayout {
         }
     }
 
-    component Heading: Text {
+    component Heading: PlainText {
         font.family: Theme.fontFamily
         font.pixelSize: Theme.headlineSize
         font.weight: Font.DemiBold

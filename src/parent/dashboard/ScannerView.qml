@@ -74,7 +74,7 @@ FocusScope {
                         implicitHeight: hint.implicitHeight + 2 * Theme.standardPadding
                         radius: Theme.hintRadius
                         color: Qt.rgba(0, 0, 0, Theme.scrimOpacity)
-                        Text {
+                        PlainText {
                             id: hint
                             anchors.centerIn: parent
                             text: "Point camera at QR code on child's device"
@@ -96,7 +96,7 @@ FocusScope {
                 width: Math.min(parent.width, Theme.contentMaxWidth)
                 spacing: Theme.sectionSpacing
                 SymbolIcon { Layout.alignment: Qt.AlignHCenter; name: "qrcode"; size: Theme.scannedSymbolSize; color: Colors.brandBlue }
-                Text {
+                PlainText {
                     Layout.alignment: Qt.AlignHCenter
                     text: "QR Code Scanned"
                     font.family: Theme.fontFamily
@@ -109,7 +109,7 @@ FocusScope {
                     Layout.leftMargin: Theme.formMargin
                     Layout.rightMargin: Theme.formMargin
                     spacing: Theme.labelSpacing
-                    Text {
+                    PlainText {
                         text: "Device Name (optional)"
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.captionSize
@@ -153,7 +153,7 @@ FocusScope {
                 width: Math.min(parent.width, Theme.contentMaxWidth)
                 spacing: Theme.successSpacing
                 SymbolIcon { Layout.alignment: Qt.AlignHCenter; name: "checkmark.circle.fill"; size: Theme.successSymbolSize; color: Colors.brandGreen }
-                Text {
+                PlainText {
                     Layout.alignment: Qt.AlignHCenter
                     text: "Device Enrolled!"
                     font.family: Theme.fontFamily
@@ -161,7 +161,7 @@ FocusScope {
                     font.weight: Font.Bold
                     color: Theme.primaryText
                 }
-                Text {
+                PlainText {
                     Layout.fillWidth: true
                     Layout.leftMargin: Theme.standardPadding
                     Layout.rightMargin: Theme.standardPadding

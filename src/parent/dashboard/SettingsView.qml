@@ -68,7 +68,7 @@ FocusScope {
                                 implicitHeight: Theme.settingsAvatarSize
                                 cornerRadius: width / 2
                                 colors: [Colors.brandBlue, Colors.brandBlueDeep]
-                                Text {
+                                PlainText {
                                     anchors.centerIn: parent
                                     text: root.authState ? root.authState.initials : ""
                                     font.family: Theme.fontFamily
@@ -80,7 +80,7 @@ FocusScope {
                             ColumnLayout {
                                 Layout.fillWidth: true
                                 spacing: Theme.cardLineSpacing
-                                Text {
+                                PlainText {
                                     objectName: "accountDisplayName"
                                     text: root.authState ? root.authState.displayName : ""
                                     font.family: Theme.fontFamily
@@ -88,7 +88,7 @@ FocusScope {
                                     font.weight: Font.DemiBold
                                     color: Theme.primaryText
                                 }
-                                Text {
+                                PlainText {
                                     text: root.authState ? root.authState.email : ""
                                     font.family: Theme.fontFamily
                                     font.pixelSize: Theme.captionSize
@@ -134,9 +134,9 @@ FocusScope {
                             Layout.preferredHeight: Theme.settingsRowHeight
                             Layout.leftMargin: Theme.standardPadding
                             Layout.rightMargin: Theme.standardPadding
-                            Text { text: "Version"; font.family: Theme.fontFamily; font.pixelSize: Theme.bodySize; color: Theme.primaryText }
+                            PlainText { text: "Version"; font.family: Theme.fontFamily; font.pixelSize: Theme.bodySize; color: Theme.primaryText }
                             Item { Layout.fillWidth: true }
-                            Text { objectName: "versionText"; text: view.version; font.family: Theme.fontFamily; font.pixelSize: Theme.bodySize; color: Theme.secondaryText }
+                            PlainText { objectName: "versionText"; text: view.version; font.family: Theme.fontFamily; font.pixelSize: Theme.bodySize; color: Theme.secondaryText }
                         }
                     }
 
@@ -152,7 +152,7 @@ FocusScope {
                             onClicked: view.requestAccountDeletion()
                         }
                     }
-                    Text {
+                    PlainText {
                         Layout.fillWidth: true
                         Layout.topMargin: Theme.labelSpacing
                         Layout.leftMargin: Theme.standardPadding
@@ -218,7 +218,7 @@ FocusScope {
     }
     Keys.onEscapePressed: view.done()
 
-    component SectionHeader: Text {
+    component SectionHeader: PlainText {
         Layout.fillWidth: true
         Layout.topMargin: Theme.sectionSpacing
         Layout.bottomMargin: Theme.labelSpacing
@@ -272,7 +272,7 @@ FocusScope {
             anchors.rightMargin: Theme.standardPadding
             spacing: Theme.standardPadding
             SymbolIcon { Layout.preferredWidth: Theme.settingsIconWidth; name: row.symbol; color: row.tint }
-            Text { Layout.fillWidth: true; text: row.text; font.family: Theme.fontFamily; font.pixelSize: Theme.bodySize; color: row.textColor }
+            PlainText { Layout.fillWidth: true; text: row.text; font.family: Theme.fontFamily; font.pixelSize: Theme.bodySize; color: row.textColor }
             SymbolIcon { visible: row.chevron; name: "chevron.right"; size: Theme.captionSize; color: Theme.secondaryText }
             SymbolIcon { objectName: "checkmark"; visible: row.checked; name: "checkmark"; color: Colors.brandBlue }
         }

@@ -30,16 +30,15 @@ Item {
         ColumnLayout {
             Layout.fillWidth: true
             spacing: Theme.lineSpacing
-            Text {
+            PlainText {
                 Layout.fillWidth: true
-                textFormat: Text.PlainText
                 text: "Invite: " + (root.invitation.inviteCode || "")
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.headlineSize
                 font.weight: Font.DemiBold
                 color: Theme.primaryText
             }
-            Text {
+            PlainText {
                 objectName: "invitationTimeLeft"
                 text: "Expires in " + (root.invitation.timeRemaining || "")
                 font.family: Theme.fontFamily

@@ -30,9 +30,8 @@ Pressable {
             implicitHeight: Theme.memberAvatarSize
             cornerRadius: width / 2
             colors: root.member.isPrimaryRole ? [Colors.brandBlue, Colors.brandBlueDeep] : [Colors.brandTeal, Colors.brandTeal]
-            Text {
+            PlainText {
                 anchors.centerIn: parent
-                textFormat: Text.PlainText
                 text: root.member.initials || ""
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.headlineSize
@@ -45,12 +44,11 @@ Pressable {
             spacing: Theme.lineSpacing
             RowLayout {
                 spacing: Theme.labelSpacing
-                Text {
+                PlainText {
                     objectName: "memberName"
                     Layout.minimumWidth: 0
                     Layout.preferredWidth: Math.ceil(implicitWidth)
                     elide: Text.ElideRight
-                    textFormat: Text.PlainText
                     text: root.member.displayName || ""
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.headlineSize
@@ -64,7 +62,7 @@ Pressable {
                     implicitHeight: badgeText.implicitHeight + 2 * Theme.familyBadgeVerticalPadding
                     radius: Theme.badgeRadius
                     color: Colors.brandBlue
-                    Text {
+                    PlainText {
                         id: badgeText
                         anchors.centerIn: parent
                         text: "Primary"
@@ -75,11 +73,10 @@ Pressable {
                 }
                 Item { Layout.fillWidth: true }
             }
-            Text {
+            PlainText {
                 Layout.fillWidth: true
                 visible: root.member.hasEmail === true
                 elide: Text.ElideRight
-                textFormat: Text.PlainText
                 text: root.member.email || ""
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.captionSize
@@ -93,7 +90,7 @@ Pressable {
                     radius: width / 2
                     color: root.member.isActive ? Colors.brandGreen : Colors.neutralGray
                 }
-                Text {
+                PlainText {
                     text: root.member.isActive ? "Active" : "Disabled"
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.caption2Size

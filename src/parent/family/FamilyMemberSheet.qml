@@ -53,7 +53,7 @@ FocusScope {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: Theme.labelSpacing
-                    Text {
+                    PlainText {
                         Layout.leftMargin: Theme.standardPadding
                         text: "Permissions"
                         font.family: Theme.fontFamily
@@ -94,7 +94,7 @@ FocusScope {
                         accessibleName: "Remove from Family"
                         focusRadius: Theme.focusRingGap
                         onClicked: root.model.requestRemoval()
-                        Text {
+                        PlainText {
                             anchors.centerIn: parent
                             text: "Remove from Family"
                             font.family: Theme.fontFamily
@@ -143,10 +143,9 @@ FocusScope {
             anchors.fill: parent
             anchors.leftMargin: Theme.standardPadding
             anchors.rightMargin: Theme.standardPadding
-            Text { text: valueRow.label; font.family: Theme.fontFamily; font.pixelSize: Theme.bodySize; color: Theme.primaryText }
+            PlainText { text: valueRow.label; font.family: Theme.fontFamily; font.pixelSize: Theme.bodySize; color: Theme.primaryText }
             Item { Layout.fillWidth: true }
-            Text {
-                textFormat: Text.PlainText
+            PlainText {
                 elide: Text.ElideRight
                 Layout.maximumWidth: valueRow.width / 2
                 text: valueRow.value

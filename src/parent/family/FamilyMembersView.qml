@@ -63,7 +63,7 @@ FocusScope {
                 visible: view.isLoading
                 spacing: Theme.standardPadding
                 LargeActivityIndicator { Layout.alignment: Qt.AlignHCenter; isAnimating: parent.visible }
-                Text {
+                PlainText {
                     text: "Loading family..."
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.subheadlineSize
@@ -82,7 +82,7 @@ FocusScope {
                     size: Theme.errorSymbolSize
                     color: Colors.opacity(Colors.brandBlue, Theme.errorSymbolOpacity)
                 }
-                Text {
+                PlainText {
                     Layout.alignment: Qt.AlignHCenter
                     text: "Unable to load family"
                     font.family: Theme.fontFamily
@@ -134,10 +134,9 @@ FocusScope {
                                 ColumnLayout {
                                     Layout.fillWidth: true
                                     spacing: Theme.headerLineSpacing
-                                    Text {
+                                    PlainText {
                                         Layout.fillWidth: true
                                         elide: Text.ElideRight
-                                        textFormat: Text.PlainText
                                         text: view.familyName
                                         font.family: Theme.fontFamily
                                         font.pixelSize: Theme.title2Size
@@ -146,7 +145,7 @@ FocusScope {
                                         Accessible.role: Accessible.Heading
                                         Accessible.name: text
                                     }
-                                    Text {
+                                    PlainText {
                                         text: view.isPrimary ? "You are the primary parent" : "Family member"
                                         font.family: Theme.fontFamily
                                         font.pixelSize: Theme.captionSize
@@ -254,7 +253,7 @@ FocusScope {
     }
     Keys.onEscapePressed: view.done()
 
-    component Heading: Text {
+    component Heading: PlainText {
         Layout.leftMargin: Theme.headingInset
         font.family: Theme.fontFamily
         font.pixelSize: Theme.headlineSize

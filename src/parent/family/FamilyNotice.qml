@@ -20,10 +20,9 @@ Rectangle {
         anchors.margins: Theme.standardPadding
         spacing: Theme.labelSpacing
         SymbolIcon { name: root.symbol; size: Theme.subheadlineSize; color: root.tint }
-        Text {
+        PlainText {
             Layout.fillWidth: true
             wrapMode: Text.WordWrap
-            textFormat: Text.PlainText
             text: root.text
             font.family: Theme.fontFamily
             font.pixelSize: Theme.subheadlineSize

@@ -49,7 +49,7 @@ FocusScope {
                 visible: view.isLoading
                 spacing: Theme.labelSpacing
                 ActivityIndicator { Layout.alignment: Qt.AlignHCenter; isAnimating: parent.visible }
-                Text {
+                PlainText {
                     text: "Loading..."
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.bodySize
@@ -89,7 +89,7 @@ FocusScope {
                                 color: Colors.opacity(Colors.brandBlue, Theme.tintFillOpacity)
                                 SymbolIcon { anchors.centerIn: parent; name: "wifi"; size: Theme.wifiSymbolSize; color: Colors.brandBlue }
                             }
-                            Text {
+                            PlainText {
                                 Layout.alignment: Qt.AlignHCenter
                                 text: "Home Network Filtering"
                                 font.family: Theme.fontFamily
@@ -99,7 +99,7 @@ FocusScope {
                                 Accessible.role: Accessible.Heading
                                 Accessible.name: text
                             }
-                            Text {
+                            PlainText {
                                 Layout.fillWidth: true
                                 Layout.leftMargin: Theme.standardPadding
                                 Layout.rightMargin: Theme.standardPadding
@@ -123,14 +123,13 @@ FocusScope {
                                     implicitHeight: currentIPText.implicitHeight + 2 * Theme.standardPadding
                                     radius: Theme.insetRadius
                                     color: root.insetColor
-                                    Text {
+                                    PlainText {
                                         id: currentIPText
                                         objectName: "notSetUpCurrentIP"
                                         anchors.left: parent.left
                                         anchors.right: parent.right
                                         anchors.verticalCenter: parent.verticalCenter
                                         anchors.margins: Theme.standardPadding
-                                        textFormat: Text.PlainText
                                         text: view.currentIP === "" ? "Detecting..." : view.currentIP
                                         font.family: Theme.monospacedFamily
                                         font.pixelSize: Theme.bodySize
@@ -204,7 +203,7 @@ FocusScope {
                                         name: view.ipMatches ? "checkmark.circle.fill" : "exclamationmark.triangle.fill"
                                         color: view.ipMatches ? Colors.brandGreen : Colors.brandOrange
                                     }
-                                    Text {
+                                    PlainText {
                                         objectName: "statusTitle"
                                         Layout.fillWidth: true
                                         text: view.ipMatches ? "Connected" : "IP Mismatch"
@@ -216,7 +215,7 @@ FocusScope {
                                         Accessible.name: text
                                     }
                                 }
-                                Text {
+                                PlainText {
                                     Layout.fillWidth: true
                                     wrapMode: Text.WordWrap
                                     text: view.ipMatches ? "Your consoles and smart TVs are being filtered."
@@ -263,7 +262,7 @@ FocusScope {
                                         color: Colors.brandBlue
                                     }
                                 }
-                                Text {
+                                PlainText {
                                     Layout.fillWidth: true
                                     horizontalAlignment: Text.AlignHCenter
                                     wrapMode: Text.WordWrap
@@ -291,7 +290,7 @@ FocusScope {
                                     }
                                     LabelRow { label: "Blocked domains:"; value: String(view.blockedDomainCount) }
                                 }
-                                Text {
+                                PlainText {
                                     Layout.fillWidth: true
                                     wrapMode: Text.WordWrap
                                     text: "To manage blocked domains, go to an individual device and the policy will apply to all home network devices."
@@ -308,7 +307,7 @@ FocusScope {
                                 width: parent.width
                                 spacing: Theme.standardPadding
                                 CardHeader { symbol: "gamecontroller.fill"; title: "Console DNS Setup" }
-                                Text {
+                                PlainText {
                                     Layout.fillWidth: true
                                     wrapMode: Text.WordWrap
                                     text: "Configure your game consoles and smart TVs to use the Norvanta DNS server. They will automatically be filtered using your Home Network policy."
@@ -334,7 +333,7 @@ FocusScope {
                                         id: linkRow
                                         anchors.fill: parent
                                         anchors.margins: Theme.standardPadding
-                                        Text {
+                                        PlainText {
                                             Layout.fillWidth: true
                                             text: "View Setup Instructions"
                                             font.family: Theme.fontFamily
@@ -377,9 +376,8 @@ FocusScope {
                         anchors.fill: parent
                         anchors.margins: Theme.standardPadding
                         SymbolIcon { name: "checkmark.circle.fill"; color: Theme.labelOnAccent }
-                        Text {
+                        PlainText {
                             Layout.fillWidth: true
-                            textFormat: Text.PlainText
                             text: view.successMessage
                             font.family: Theme.fontFamily
                             font.pixelSize: Theme.subheadlineSize
@@ -425,7 +423,7 @@ FocusScope {
                     onClicked: instructions.visible = false
                 }
             }
-            Text {
+            PlainText {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 Layout.margins: Theme.standardPadding
@@ -486,7 +484,7 @@ FocusScope {
         property string title
         Layout.fillWidth: true
         SymbolIcon { name: parent.symbol; color: Colors.brandBlue }
-        Text {
+        PlainText {
             Layout.fillWidth: true
             text: parent.title
             font.family: Theme.fontFamily
@@ -519,10 +517,9 @@ FocusScope {
         Layout.fillWidth: true
         Accessible.role: Accessible.StaticText
         Accessible.name: label + " " + value
-        Text { text: parent.label; font.family: Theme.fontFamily; font.pixelSize: Theme.bodySize; color: Theme.secondaryText }
+        PlainText { text: parent.label; font.family: Theme.fontFamily; font.pixelSize: Theme.bodySize; color: Theme.secondaryText }
         Item { Layout.fillWidth: true }
-        Text {
-            textFormat: Text.PlainText
+        PlainText {
             text: parent.value
             font.family: parent.monospaced ? Theme.monospacedFamily : Theme.fontFamily
             font.pixelSize: parent.valueSize
@@ -540,7 +537,7 @@ FocusScope {
             implicitHeight: Theme.stepCircleSize
             radius: width / 2
             color: Colors.opacity(Colors.brandBlue, Theme.tintFillOpacity)
-            Text {
+            PlainText {
                 anchors.centerIn: parent
                 text: parent.parent.number
                 font.family: Theme.fontFamily
@@ -549,7 +546,7 @@ FocusScope {
                 color: Colors.brandBlue
             }
         }
-        Text {
+        PlainText {
             Layout.fillWidth: true
             wrapMode: Text.WordWrap
             text: parent.text

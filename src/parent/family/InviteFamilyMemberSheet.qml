@@ -37,17 +37,16 @@ FocusScope {
             ColumnLayout {
                 Layout.alignment: Qt.AlignHCenter
                 spacing: Theme.labelSpacing
-                Text {
+                PlainText {
                     Layout.alignment: Qt.AlignHCenter
                     text: "Invite Code"
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.captionSize
                     color: Theme.secondaryText
                 }
-                Text {
+                PlainText {
                     objectName: "inviteCodeText"
                     Layout.alignment: Qt.AlignHCenter
-                    textFormat: Text.PlainText
                     text: root.model.inviteCode
                     font.family: Theme.monospacedFamily
                     font.pixelSize: Theme.inviteCodeSize
@@ -72,7 +71,7 @@ FocusScope {
                 Layout.leftMargin: Theme.standardPadding
                 Layout.rightMargin: Theme.standardPadding
                 spacing: Theme.labelSpacing
-                Text {
+                PlainText {
                     Layout.alignment: Qt.AlignHCenter
                     text: "Share this with a family member"
                     font.family: Theme.fontFamily
@@ -80,7 +79,7 @@ FocusScope {
                     font.weight: Font.DemiBold
                     color: Theme.primaryText
                 }
-                Text {
+                PlainText {
                     Layout.fillWidth: true
                     horizontalAlignment: Text.AlignHCenter
                     wrapMode: Text.WordWrap
@@ -91,7 +90,7 @@ FocusScope {
                 }
             }
             Item { Layout.fillHeight: true }
-            Text {
+            PlainText {
                 Layout.alignment: Qt.AlignHCenter
                 text: "This invitation expires in 24 hours"
                 font.family: Theme.fontFamily

@@ -78,7 +78,7 @@ FocusScope {
                                 color: Colors.brandBlue
                             }
                         }
-                        Text {
+                        PlainText {
                             Layout.alignment: Qt.AlignHCenter
                             text: "Join a Family"
                             font.family: Theme.fontFamily
@@ -88,7 +88,7 @@ FocusScope {
                             Accessible.role: Accessible.Heading
                             Accessible.name: text
                         }
-                        Text {
+                        PlainText {
                             Layout.fillWidth: true
                             horizontalAlignment: Text.AlignHCenter
                             wrapMode: Text.WordWrap
@@ -138,7 +138,7 @@ FocusScope {
                                 Layout.fillWidth: true
                                 spacing: Theme.labelSpacing
                                 Divider {}
-                                Text {
+                                PlainText {
                                     text: "or"
                                     font.family: Theme.fontFamily
                                     font.pixelSize: Theme.captionSize
@@ -185,28 +185,26 @@ FocusScope {
                                 ColumnLayout {
                                     Layout.fillWidth: true
                                     spacing: Theme.lineSpacing
-                                    Text {
+                                    PlainText {
                                         text: "Valid Invitation"
                                         font.family: Theme.fontFamily
                                         font.pixelSize: Theme.headlineSize
                                         font.weight: Font.DemiBold
                                         color: Theme.primaryText
                                     }
-                                    Text {
+                                    PlainText {
                                         Layout.fillWidth: true
                                         visible: view.hasFamilyName
                                         wrapMode: Text.WordWrap
-                                        textFormat: Text.PlainText
                                         text: "Join: " + view.familyName
                                         font.family: Theme.fontFamily
                                         font.pixelSize: Theme.subheadlineSize
                                         color: Theme.secondaryText
                                     }
-                                    Text {
+                                    PlainText {
                                         Layout.fillWidth: true
                                         visible: view.hasInvitedBy
                                         wrapMode: Text.WordWrap
-                                        textFormat: Text.PlainText
                                         text: "Invited by: " + view.invitedBy
                                         font.family: Theme.fontFamily
                                         font.pixelSize: Theme.captionSize
@@ -229,7 +227,7 @@ FocusScope {
                             ColumnLayout {
                                 width: parent.width
                                 spacing: Theme.standardPadding
-                                Text {
+                                PlainText {
                                     Layout.alignment: Qt.AlignHCenter
                                     text: "Create Your Account"
                                     font.family: Theme.fontFamily
@@ -301,7 +299,7 @@ FocusScope {
                                         size: Theme.captionSize
                                         color: parent.tint
                                     }
-                                    Text {
+                                    PlainText {
                                         text: view.passwordsMatch ? "Passwords match" : "Passwords don't match"
                                         font.family: Theme.fontFamily
                                         font.pixelSize: Theme.captionSize
@@ -348,7 +346,7 @@ FocusScope {
     }
     Keys.onEscapePressed: view.dismiss()
 
-    component FieldLabel: Text {
+    component FieldLabel: PlainText {
         font.family: Theme.fontFamily
         font.pixelSize: Theme.captionSize
         color: Theme.secondaryText

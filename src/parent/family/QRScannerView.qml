@@ -25,7 +25,7 @@ FocusScope {
             Layout.fillWidth: true
             Layout.fillHeight: true
             spacing: 0
-            Text {
+            PlainText {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.margins: Theme.standardPadding
                 text: "QR Scanner"
@@ -36,7 +36,7 @@ FocusScope {
                 Accessible.role: Accessible.Heading
                 Accessible.name: text
             }
-            Text {
+            PlainText {
                 Layout.fillWidth: true
                 Layout.margins: Theme.standardPadding
                 horizontalAlignment: Text.AlignHCenter
@@ -62,7 +62,7 @@ FocusScope {
                 }
             }
             Item { Layout.fillHeight: true }
-            Text {
+            PlainText {
                 Layout.alignment: Qt.AlignHCenter
                 Layout.margins: Theme.standardPadding
                 text: "Or enter the code manually"

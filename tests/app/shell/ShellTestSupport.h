@@ -2,9 +2,14 @@
 
 #include "platform/DefaultsStore.h"
 
+#include <QDirIterator>
+#include <QFile>
+#include <QString>
+
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace norvanta::app::test {
@@ -46,5 +51,21 @@ protected:
 
     RecordingDefaultsStore store;
 };
+
+// Every QML layout of this source tree: its file name and its text.
+inline std::vector<std::pair<QString, QString>> layoutSources() {
+    std::vector<std::pair<QString, QString>> layouts;
+    QDirIterator files(QStringLiteral(NORVANTA_SOURCE_DIR "/src"), {QStringLiteral("*.qml")}, QDir::Files,
+                       QDirIterator::Subdirectories);
+    while (files.hasNext()) {
+        QFile file(files.next());
+        if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+            ADD_FAILURE() << "cannot read " << file.fileName().toStdString();
+            continue;
+        }
+        layouts.emplace_back(file.fileName(), QString::fromUtf8(file.readAll()));
+    }
+    return layouts;
+}
 
 }  // namespace norvanta::app::test

@@ -1,13 +1,14 @@
+#include "ShellTestSupport.h"
 #include "app/ui/Motion.h"
 #include "app/ui/Symbols.h"
 #include "platform/Log.h"
 
-#include <QDirIterator>
 #include <QFile>
 #include <QRegularExpression>
 #include <QFont>
 #include <QRawFont>
 #include <QString>
+#include <QStringList>
 #include <QTextStream>
 
 #include <gtest/gtest.h>
@@ -56,20 +57,15 @@ TEST(Symbols, EverySymbolTheLayoutsNameIsInTheTable) {
     const QRegularExpression binding(QStringLiteral(R"(\b(?:name|symbol|icon)\s*:(.*)$)"));
     const QRegularExpression literal(QStringLiteral(R"re("([a-z][a-z0-9]*(?:\.[a-z0-9]+)*)")re"));
     int found = 0;
-    QDirIterator files(QStringLiteral(NORVANTA_SOURCE_DIR "/src"), {QStringLiteral("*.qml")}, QDir::Files,
-                       QDirIterator::Subdirectories);
-    while (files.hasNext()) {
-        QFile file(files.next());
-        ASSERT_TRUE(file.open(QIODevice::ReadOnly | QIODevice::Text)) << file.fileName().toStdString();
-        QTextStream in(&file);
-        for (int line = 1; !in.atEnd(); ++line) {
-            const auto match = binding.match(in.readLine());
+    for (const auto& [fileName, layout] : test::layoutSources()) {
+        const QStringList lines = layout.split(QLatin1Char('\n'));
+        for (int line = 1; line <= lines.size(); ++line) {
+            const auto match = binding.match(lines.at(line - 1));
             if (!match.hasMatch()) continue;
             for (auto names = literal.globalMatch(match.captured(1)); names.hasNext();) {
                 const std::string name = names.next().captured(1).toStdString();
                 ++found;
-                EXPECT_TRUE(symbolGlyph(name).has_value())
-                    << file.fileName().toStdString() << ":" << line << " names " << name;
+                EXPECT_TRUE(symbolGlyph(name).has_value()) << fileName.toStdString() << ":" << line << " names " << name;
             }
         }
     }
