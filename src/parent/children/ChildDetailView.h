@@ -35,7 +35,7 @@ namespace norvanta::parent {
 // Each list keeps one request out at a time (a tick while its answer is awaited is skipped) and a
 // generation that tab and window changes and the screen's disappearance move on: an answer asked
 // for under an older generation is dropped, so a late answer for a window no longer shown never
-// overwrites the list.
+// overwrites the list. A change of the child's devices retires the requests out as well.
 //
 // The block switch's change hook (handleBlockChange) runs for every new value of `isBlocked` while
 // the switch is on screen (the Real-Time tab), whether the user moved it or a load brought it; a
@@ -253,6 +253,9 @@ private:
     void handleFilterChange(ActivityList which, ChildDetailTab tab);
     void startTimer(ActivityList which);
     void stopTimer(ActivityList which);
+    // Drops the answer of the list's request out, if any: it is for what is no longer shown.
+    void retire(ActivityList which);
+    void handleDevicesChange();
     void fetch(ActivityList which);
     void handleLogsResult(ActivityList which, std::uint64_t generation,
                           const client::Result<std::vector<records::DNSLog>>& result);
