@@ -235,6 +235,14 @@ void ChildDetailView::reloadAfterLink() {
                                        [](ChildDetailView& self, auto result) { self.applyLoadedChild(result); }));
 }
 
+void ChildDetailView::attachLinkSheet(LinkDeviceView* sheet) {
+    if (!sheet) return;
+    const QPointer<ChildDetailView> self(this);
+    sheet->setOnDeviceLinked([self] {
+        if (self) self->reloadAfterLink();
+    });
+}
+
 // --- Devices and the child ---
 
 void ChildDetailView::requestUnlink(const QString& deviceId) {

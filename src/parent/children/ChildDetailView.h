@@ -6,6 +6,8 @@
 #include "parent/children/ActivityReducer.h"
 #include "parent/children/ChildDetailTab.h"
 #include "parent/children/KeyedListModel.h"
+#include "parent/children/LinkDeviceView.h"
+#include "parent/children/ReportingCallback.h"
 #include "parent/dashboard/DeviceListView.h"
 #include "platform/Dispatch.h"
 #include "records/ChildrenRecords.h"
@@ -182,6 +184,10 @@ public:
     Q_INVOKABLE void requestUnlink(const QString& deviceId);
     Q_INVOKABLE void unlinkDevice();
     Q_INVOKABLE void reloadAfterLink();
+    // The link-device sheet, as it is made: it tells this screen of a device linked, enrolled or
+    // deleted through a callback that outlives the sheet, so that a link answered after the sheet
+    // closed still reloads the child.
+    Q_INVOKABLE void attachLinkSheet(norvanta::parent::LinkDeviceView* sheet);
 
     // The child.
     Q_INVOKABLE void saveName(const QString& name);
@@ -298,19 +304,9 @@ private:
     template <class T>
     std::function<void(client::Result<T>)> reportingUpdate(std::function<void(ChildDetailView&)> before,
                                                            std::function<void(ChildDetailView&)> after) {
-        const QPointer<ChildDetailView> self(this);
-        return [self, onUpdate = onUpdate_, before = std::move(before),
-                after = std::move(after)](client::Result<T> result) {
-            platform::mainQueue().async([self, onUpdate, before, after, result = std::move(result)] {
-                if (!result) {
-                    if (self) self->fail(result.error());
-                    return;
-                }
-                if (self && before) before(*self);
-                if (onUpdate) onUpdate();
-                if (self && after) after(*self);
-            });
-        };
+        return reportingCallback<T>(
+            this, onUpdate_, [](ChildDetailView& self, const client::ClientError& error) { self.fail(error); },
+            std::move(before), std::move(after));
     }
 
     records::ChildProfileWithDevices child_;
