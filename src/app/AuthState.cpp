@@ -158,6 +158,16 @@ void AuthState::logout() {
     client::Session::signOut();
 }
 
+std::uint64_t AuthState::sessionGeneration() { return client::Session::generation(); }
+
+void AuthState::endSession(std::uint64_t generation) {
+    if (client::Session::generation() != generation) {
+        log("endSession ignored: signed out since the session was noted");
+        return;
+    }
+    logout();
+}
+
 void AuthState::publish(bool isLoggedIn, QString parentId, QString email, QString name, QString familyId) {
     // Qt hands a change to its observers inside the emit, so every field takes its new value
     // before the first change is announced: whoever reacts to isLoggedIn sees the whole session.

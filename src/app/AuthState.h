@@ -7,6 +7,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -65,6 +66,11 @@ public:
     // The token age check.
     Q_INVOKABLE void refreshTokenIfNeeded();
     Q_INVOKABLE void logout();
+    // The session as it stands now, for work whose answer may end it later.
+    static std::uint64_t sessionGeneration();
+    // Signs out when the session is still the one of `generation`: the service confirmed that its
+    // account is gone. A session begun since then (after a sign-out) is another and stays.
+    void endSession(std::uint64_t generation);
 
 signals:
     void isLoggedInChanged();

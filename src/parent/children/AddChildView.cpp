@@ -51,21 +51,27 @@ void AddChildView::createChild() {
         name_.toStdString(), std::nullopt, year,
         [self, onChildAdded](client::Result<records::ChildProfileWithDevices> result) {
             platform::mainQueue().async([self, onChildAdded, result = std::move(result)] {
-                if (!self) return;
-                self->setIsLoading(false);
+                if (self) self->setIsLoading(false);
                 if (!result) {
-                    self->errorMessage_ = QString::fromStdString(result.error().description());
-                    emit self->errorMessageChanged();
-                    self->setShowError(true);
+                    if (self) self->fail(result.error());
                     return;
                 }
+                // The child exists on the service whatever became of the form meanwhile ("Cancel"
+                // while the request was out): its line is written and the presenter told all the same.
                 platform::log("AddChildView",
                               "Child created successfully: " + result->name + " (id: " + result->id + ")");
                 if (onChildAdded) onChildAdded();
+                if (!self) return;
                 emit self->childAdded();
                 emit self->dismissRequested();
             });
         });
+}
+
+void AddChildView::fail(const client::ClientError& error) {
+    errorMessage_ = QString::fromStdString(error.description());
+    emit errorMessageChanged();
+    setShowError(true);
 }
 
 }  // namespace norvanta::parent

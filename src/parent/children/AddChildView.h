@@ -1,5 +1,7 @@
 #pragma once
 
+#include "client/ClientError.h"
+
 #include <QObject>
 #include <QString>
 #include <QtQml/qqmlregistration.h>
@@ -9,7 +11,8 @@
 namespace norvanta::parent {
 
 // The sheet that creates a child profile from a name and an optional birth year. Names go exactly
-// as typed; an unreadable birth year is no error, the child is then created without one.
+// as typed; an unreadable birth year is no error, the child is then created without one. A child
+// created after the sheet closed is still logged and reported through onChildAdded.
 class AddChildView : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(AddChildViewModel)
@@ -51,6 +54,7 @@ signals:
 
 private:
     void setIsLoading(bool value);
+    void fail(const client::ClientError& error);
 
     std::function<void()> onChildAdded_;
     QString name_;

@@ -95,9 +95,25 @@ void ChildDetailView::stopTimer(ActivityList which) {
         state.timer->invalidate();
         state.timer.reset();
     }
+    retire(which);
+}
+
+void ChildDetailView::retire(ActivityList which) {
+    auto& state = list(which);
     ++state.generation;
     state.inFlight = false;
     setLoading(which, false);
+}
+
+// A request out asked for the devices of before: its answer would draw rows of a device the child
+// no longer has, beside "No devices linked yet" once the last one is gone. A list that had one out
+// asks again for the devices of now, and without devices every list empties at once.
+void ChildDetailView::handleDevicesChange() {
+    for (const auto which : {ActivityList::recent, ActivityList::blocked, ActivityList::allowed}) {
+        if (!list(which).inFlight && !devices_.empty()) continue;
+        retire(which);
+        fetch(which);
+    }
 }
 
 void ChildDetailView::setLoading(ActivityList which, bool value) {

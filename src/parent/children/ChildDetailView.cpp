@@ -76,6 +76,8 @@ int ChildDetailView::onlineDeviceCount() const {
 }
 
 void ChildDetailView::setDevices(std::vector<records::Device> devices) {
+    const bool sameDevices = std::equal(devices_.begin(), devices_.end(), devices.begin(), devices.end(),
+                                        [](const auto& a, const auto& b) { return a.id == b.id; });
     devices_ = std::move(devices);
     std::vector<std::string> ids;
     for (const auto& device : devices_) ids.push_back(device.id);
@@ -90,6 +92,7 @@ void ChildDetailView::setDevices(std::vector<records::Device> devices) {
     }
     deviceRows_.replace(std::move(rows));
     emit devicesChanged();
+    if (!sameDevices) handleDevicesChange();
 }
 
 QStringList ChildDetailView::tabTitles() {
@@ -230,6 +233,14 @@ void ChildDetailView::reloadAfterLink() {
     app::networkService().getChild(child_.id,
                                    onMain<records::ChildProfileWithDevices>(
                                        [](ChildDetailView& self, auto result) { self.applyLoadedChild(result); }));
+}
+
+void ChildDetailView::attachLinkSheet(LinkDeviceView* sheet) {
+    if (!sheet) return;
+    const QPointer<ChildDetailView> self(this);
+    sheet->setOnDeviceLinked([self] {
+        if (self) self->reloadAfterLink();
+    });
 }
 
 // --- Devices and the child ---

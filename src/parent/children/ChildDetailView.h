@@ -6,6 +6,8 @@
 #include "parent/children/ActivityReducer.h"
 #include "parent/children/ChildDetailTab.h"
 #include "parent/children/KeyedListModel.h"
+#include "parent/children/LinkDeviceView.h"
+#include "parent/children/ReportingCallback.h"
 #include "parent/dashboard/DeviceListView.h"
 #include "platform/Dispatch.h"
 #include "records/ChildrenRecords.h"
@@ -35,7 +37,7 @@ namespace norvanta::parent {
 // Each list keeps one request out at a time (a tick while its answer is awaited is skipped) and a
 // generation that tab and window changes and the screen's disappearance move on: an answer asked
 // for under an older generation is dropped, so a late answer for a window no longer shown never
-// overwrites the list.
+// overwrites the list. A change of the child's devices retires the requests out as well.
 //
 // The block switch's change hook (handleBlockChange) runs for every new value of `isBlocked` while
 // the switch is on screen (the Real-Time tab), whether the user moved it or a load brought it; a
@@ -182,6 +184,10 @@ public:
     Q_INVOKABLE void requestUnlink(const QString& deviceId);
     Q_INVOKABLE void unlinkDevice();
     Q_INVOKABLE void reloadAfterLink();
+    // The link-device sheet, as it is made: it tells this screen of a device linked, enrolled or
+    // deleted through a callback that outlives the sheet, so that a link answered after the sheet
+    // closed still reloads the child.
+    Q_INVOKABLE void attachLinkSheet(norvanta::parent::LinkDeviceView* sheet);
 
     // The child.
     Q_INVOKABLE void saveName(const QString& name);
@@ -253,6 +259,9 @@ private:
     void handleFilterChange(ActivityList which, ChildDetailTab tab);
     void startTimer(ActivityList which);
     void stopTimer(ActivityList which);
+    // Drops the answer of the list's request out, if any: it is for what is no longer shown.
+    void retire(ActivityList which);
+    void handleDevicesChange();
     void fetch(ActivityList which);
     void handleLogsResult(ActivityList which, std::uint64_t generation,
                           const client::Result<std::vector<records::DNSLog>>& result);
@@ -295,19 +304,9 @@ private:
     template <class T>
     std::function<void(client::Result<T>)> reportingUpdate(std::function<void(ChildDetailView&)> before,
                                                            std::function<void(ChildDetailView&)> after) {
-        const QPointer<ChildDetailView> self(this);
-        return [self, onUpdate = onUpdate_, before = std::move(before),
-                after = std::move(after)](client::Result<T> result) {
-            platform::mainQueue().async([self, onUpdate, before, after, result = std::move(result)] {
-                if (!result) {
-                    if (self) self->fail(result.error());
-                    return;
-                }
-                if (self && before) before(*self);
-                if (onUpdate) onUpdate();
-                if (self && after) after(*self);
-            });
-        };
+        return reportingCallback<T>(
+            this, onUpdate_, [](ChildDetailView& self, const client::ClientError& error) { self.fail(error); },
+            std::move(before), std::move(after));
     }
 
     records::ChildProfileWithDevices child_;

@@ -164,7 +164,7 @@ FocusScope {
             LinkDeviceView {
                 childId: view.childId
                 animated: root.animated
-                onDeviceLinked: view.reloadAfterLink()
+                Component.onCompleted: view.attachLinkSheet(model)
                 onCloseRequested: view.showLinkDevice = false
             }
         }

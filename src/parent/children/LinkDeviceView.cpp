@@ -2,6 +2,7 @@
 
 #include "app/Services.h"
 #include "client/NetworkService.h"
+#include "parent/children/ReportingCallback.h"
 #include "parent/dashboard/ChildDashboardCard.h"
 #include "platform/Dispatch.h"
 #include "records/Coding.h"
@@ -110,19 +111,11 @@ void LinkDeviceView::applyChildrenAnswer(const QString& answerJson) {
 
 void LinkDeviceView::linkDevice(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= unassignedDevices_.size()) return;
-    const QPointer<LinkDeviceView> self(this);
     app::networkService().linkDeviceToChild(childId_, unassignedDevices_[static_cast<std::size_t>(index)].id,
-                                            [self](client::Result<void> result) {
-                                                platform::mainQueue().async([self, result = std::move(result)] {
-                                                    if (!self) return;
-                                                    if (!result) {
-                                                        self->fail(result.error().description());
-                                                        return;
-                                                    }
-                                                    self->tellDeviceLinked();
-                                                    emit self->dismissRequested();
-                                                });
-                                            });
+                                            reporting({}, [](LinkDeviceView& self) {
+                                                emit self.deviceLinked();
+                                                emit self.dismissRequested();
+                                            }));
 }
 
 void LinkDeviceView::requestDelete(int index) {
@@ -135,20 +128,21 @@ void LinkDeviceView::requestDelete(int index) {
 void LinkDeviceView::deleteDevice() {
     if (!deviceToDelete_) return;
     const std::string deviceId = deviceToDelete_->id;
-    const QPointer<LinkDeviceView> self(this);
-    app::networkService().deleteDevice(deviceId, [self, deviceId](client::Result<void> result) {
-        platform::mainQueue().async([self, deviceId, result = std::move(result)] {
-            if (!self) return;
-            if (!result) {
-                self->fail(result.error().description());
-                return;
-            }
-            auto kept = self->unassignedDevices_;
-            std::erase_if(kept, [&](const auto& d) { return d.id == deviceId; });
-            self->setUnassignedDevices(std::move(kept));
-            self->tellDeviceLinked();
-        });
-    });
+    const auto removeFromList = [deviceId](LinkDeviceView& self) {
+        auto kept = self.unassignedDevices_;
+        std::erase_if(kept, [&](const auto& d) { return d.id == deviceId; });
+        self.setUnassignedDevices(std::move(kept));
+    };
+    app::networkService().deleteDevice(
+        deviceId, reporting(removeFromList, [](LinkDeviceView& self) { emit self.deviceLinked(); }));
+}
+
+std::function<void(client::Result<void>)> LinkDeviceView::reporting(std::function<void(LinkDeviceView&)> before,
+                                                                    std::function<void(LinkDeviceView&)> after) {
+    return reportingCallback<void>(
+        this, onDeviceLinked_,
+        [](LinkDeviceView& self, const client::ClientError& error) { self.fail(error.description()); },
+        std::move(before), std::move(after));
 }
 
 void LinkDeviceView::handleEnrollmentComplete() {

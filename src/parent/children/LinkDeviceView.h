@@ -93,6 +93,12 @@ private:
     void childrenAnswered(const client::Result<records::ChildrenResponse>& result);
     void fail(const std::string& description);
     void tellDeviceLinked();
+    // The callback of a link or a delete. A success changed the service's state, so the presenter
+    // is told (onDeviceLinked, as it was when the request was sent) even when this sheet has closed
+    // meanwhile; `before` and `after` are the sheet's own part around it, run only while it is open,
+    // as is the error of a failure.
+    std::function<void(client::Result<void>)> reporting(std::function<void(LinkDeviceView&)> before,
+                                                        std::function<void(LinkDeviceView&)> after);
 
     std::string childId_;
     std::function<void()> onDeviceLinked_;

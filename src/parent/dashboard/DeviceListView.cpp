@@ -4,7 +4,9 @@
 #include "client/NetworkService.h"
 #include "parent/dashboard/ChildDashboardCard.h"
 #include "parent/dashboard/RelativeUpdateText.h"
+#include "parent/dashboard/ScannerView.h"
 #include "platform/Environment.h"
+#include "platform/qt/CameraNotificationCenter.h"
 #include "records/Coding.h"
 
 #include <QGuiApplication>
@@ -35,6 +37,15 @@ DeviceListView::DeviceListView(QObject* parent) : QObject(parent), lastRefreshTi
         connect(application, &QGuiApplication::applicationStateChanged, this,
                 [this](Qt::ApplicationState state) { setScenePhase(phaseOf(state)); });
     }
+    // An enrolment confirmed under a sheet that has since moved on (a scan after "Scan Again", a
+    // scanner left with "Cancel") reaches no completion of the sheets; the device is the family's
+    // all the same.
+    connect(&platform::NotificationCenter::defaultCenter(), &platform::NotificationCenter::notified, this,
+            [this](const QString& name) {
+                if (isShown_ && name == QLatin1String(deviceEnrolledNotification)) {
+                    loadChildren();
+                }
+            });
 }
 
 DeviceListView::~DeviceListView() {

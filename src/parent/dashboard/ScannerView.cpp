@@ -92,9 +92,15 @@ void ScannerView::completeEnrollment() {
     const QPointer<ScannerView> self(this);
     app::networkService().completeEnrollment(
         payload->enrollmentCode, name, childId_, false,
-        [self, hadToken, hadRegion](client::Result<records::CompleteEnrollmentResponse> result) {
-            platform::mainQueue().async([self, hadToken, hadRegion, result = std::move(result)] {
-                if (!self) {
+        [self, scan = scan_, childId = childIdText(), hadToken,
+         hadRegion](client::Result<records::CompleteEnrollmentResponse> result) {
+            platform::mainQueue().async([self, scan, childId, hadToken, hadRegion, result = std::move(result)] {
+                if (!self || self->scan_ != scan) {
+                    // No "Done" will report this enrolment; the screens beneath hear of it this way.
+                    if (result) {
+                        platform::NotificationCenter::defaultCenter().post(
+                            QString::fromLatin1(deviceEnrolledNotification), childId);
+                    }
                     return;
                 }
                 self->setIsProcessing(false);
@@ -111,6 +117,8 @@ void ScannerView::completeEnrollment() {
 }
 
 void ScannerView::rescan() {
+    ++scan_;
+    setIsProcessing(false);
     setShowError(false);
     setScannedCode(QString());
     setIsScanning(true);

@@ -8,10 +8,16 @@
 #include <QVariant>
 #include <QtQml/qqmlregistration.h>
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
 namespace norvanta::parent {
+
+// Posted on the default notification centre, on the main thread, for an enrolment the service
+// confirmed after its scanner moved on to another scan or closed, which no "Done" will report; the
+// object is the child's identifier (empty for an unassigned device). The dashboard reloads on it.
+inline constexpr auto deviceEnrolledNotification = "DeviceEnrolled";
 
 // The parent's screen that completes the enrolment of a child's phone or tablet: the camera until
 // a QR code is read, then the code's device name to confirm or change, and only on "Complete
@@ -19,6 +25,10 @@ namespace norvanta::parent {
 //
 // The camera reaches this screen only through the "QRCodeScanned" notification, which the screen
 // heeds only while its camera state is shown.
+//
+// Each return to the camera starts a new scan. The answer to a completion sent for an earlier scan
+// changes nothing on screen: a late success must not pass the next code off as enrolled, nor a late
+// failure raise its alert over the camera.
 class ScannerView : public QObject {
     Q_OBJECT
     QML_NAMED_ELEMENT(ScannerViewModel)
@@ -60,7 +70,8 @@ public:
     Q_INVOKABLE void handleScannedCode(const QVariant& object);
     // "Complete Enrollment".
     Q_INVOKABLE void completeEnrollment();
-    // "Scan Again", and "OK" on the error alert: back to the camera.
+    // "Scan Again", and "OK" on the error alert: back to the camera, for a new scan with no request
+    // of its own out.
     Q_INVOKABLE void rescan();
     // "Done": report the enrolment, then close.
     Q_INVOKABLE void finish();
@@ -97,6 +108,8 @@ private:
     QString errorMessage_;
     bool showError_ = false;
     bool enrollmentSuccess_ = false;
+    // The scan on screen; moves on with every return to the camera.
+    std::uint64_t scan_ = 0;
 };
 
 }  // namespace norvanta::parent

@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+#include <cstdint>
+
 namespace norvanta::parent {
 
 using Mode = app::AppearanceManager::AppearanceMode;
@@ -115,25 +117,38 @@ void SettingsView::deleteAccount() {
     setIsDeletingAccount(true);
     setDeleteAccountError(QString());
     const QPointer<SettingsView> self(this);
-    app::networkService().deleteAccount(deleteAccountPassword_.toStdString(), [self](client::Result<void> result) {
-        platform::mainQueue().async([self, result = std::move(result)] {
-            if (!self) {
-                return;
-            }
-            self->setIsDeletingAccount(false);
-            self->setDeleteAccountPassword(QString());
-            if (result) {
-                self->setShowDeleteAccountPassword(false);
-                if (self->authState_) {
-                    self->authState_->logout();
+    // The session outlives this screen: a deletion confirmed after the screen closed still ends
+    // the session it was asked under.
+    const QPointer<app::AuthState> session(authState_);
+    const std::uint64_t generation = app::AuthState::sessionGeneration();
+    app::networkService().deleteAccount(
+        deleteAccountPassword_.toStdString(), [self, session, generation](client::Result<void> result) {
+            platform::mainQueue().async([self, session, generation, result = std::move(result)] {
+                if (self) {
+                    self->showDeletionAnswer(result);
                 }
-                emit self->dismissRequested();
-                return;
-            }
-            self->setDeleteAccountError(deletionErrorText(result.error()));
-            self->setShowDeleteError(true);
+                if (!result) {
+                    return;
+                }
+                if (session) {
+                    session->endSession(generation);
+                }
+                if (self) {
+                    emit self->dismissRequested();
+                }
+            });
         });
-    });
+}
+
+void SettingsView::showDeletionAnswer(const client::Result<void>& result) {
+    setIsDeletingAccount(false);
+    setDeleteAccountPassword(QString());
+    if (result) {
+        setShowDeleteAccountPassword(false);
+        return;
+    }
+    setDeleteAccountError(deletionErrorText(result.error()));
+    setShowDeleteError(true);
 }
 
 void SettingsView::setIsDeletingAccount(bool value) {

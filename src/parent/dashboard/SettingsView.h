@@ -14,7 +14,7 @@ namespace norvanta::parent {
 
 // The parent's settings: who is signed in, the family members, the colour scheme of the whole
 // application, the version, and deleting the account with its password. A successful deletion
-// signs the parent out and closes the screen.
+// signs the parent out, also when the screen has closed before the answer, and closes the screen.
 //
 // The typed password is a secret: it is sent only as the body of the deletion request, never
 // logged or shown, and emptied once the request has been answered and when its sheet is
@@ -92,6 +92,8 @@ signals:
 
 private:
     void setIsDeletingAccount(bool value);
+    // The password sheet's part of a deletion's answer.
+    void showDeletionAnswer(const client::Result<void>& result);
     void setDeleteAccountError(const QString& value);
 
     QPointer<app::AuthState> authState_;

@@ -109,6 +109,7 @@ public:
     Pending<records::ChildProfile> updated;
     Pending<records::ChildrenResponse> children;
     Pending<records::ChildProfileWithDevices> created;
+    Pending<records::CompleteEnrollmentResponse> enrolled;
 
     std::size_t count(const std::string& operation) const {
         std::size_t n = 0;
@@ -194,6 +195,12 @@ public:
         calls.push_back(
             {"createChild", {name, photoURL.value_or("<none>"), birthYear ? std::to_string(*birthYear) : "<none>"}});
         created.hold(std::move(callback));
+    }
+    void completeEnrollment(const std::string& enrollmentCode, const std::string& deviceName,
+                            const std::optional<std::string>& childId, bool,
+                            client::Callback<records::CompleteEnrollmentResponse> callback) override {
+        calls.push_back({"completeEnrollment", {enrollmentCode, deviceName, childId.value_or("<none>")}});
+        enrolled.hold(std::move(callback));
     }
 };
 

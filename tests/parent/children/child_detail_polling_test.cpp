@@ -193,6 +193,59 @@ TEST_F(PollingTest, AfterTheLastDeviceIsUnlinkedTheNextFetchEmptiesTheListWithou
     EXPECT_EQ(client.count("getLogs"), 1u);
 }
 
+// A device is unlinked while the activity fetch for the devices of before is out. Its late answer
+// draws nothing: without devices the list is empty at once, beside "No devices linked yet"; with a
+// device left the list asks again for that device, and only that answer is drawn.
+TEST_F(PollingTest, UnlinkingADeviceRetiresTheActivityFetchOut) {
+    struct Case {
+        const char* name;
+        std::string devices;
+        std::vector<std::string> askedAgainFor;
+    };
+    const std::vector<Case> cases = {
+        {"the last device", deviceJson("d-1"), {}},
+        {"one of two devices", deviceJson("d-1") + "," + deviceJson("d-2"), {"d-2"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ChildDetailView screen;
+        screen.setChild(readJson<records::ChildProfileWithDevices>(childJson(c.devices)));
+        client.calls.clear();
+        screen.loadChild();
+        client.child.answer(readJson<records::ChildProfileWithDevices>(childJson(c.devices)));
+        loop.runPending();
+        loop.advance(2s);
+        answerLogs(logJson(1, "before.example.com", false));
+        ASSERT_EQ(screen.recentLogs()->count(), 1);
+        loop.advance(2s);
+        ASSERT_EQ(client.logs.size(), 1u) << "a fetch is out";
+
+        screen.requestUnlink("d-1");
+        screen.unlinkDevice();
+        client.done.answer({});
+        loop.runPending();
+        EXPECT_EQ(screen.deviceCount(), static_cast<int>(c.askedAgainFor.size()));
+        if (c.askedAgainFor.empty()) {
+            EXPECT_EQ(screen.recentLogs()->count(), 0) << "no row beside \"No devices linked yet\"";
+            EXPECT_EQ(client.logs.size(), 1u);
+        } else {
+            ASSERT_EQ(client.logs.size(), 2u);
+            EXPECT_EQ(client.last("getLogs").arguments, c.askedAgainFor);
+        }
+        answerLogs(logJson(2, "late.example.com", false), 0);
+        EXPECT_EQ(screen.recentLogs()->count(), c.askedAgainFor.empty() ? 0 : 1);
+        if (!c.askedAgainFor.empty()) {
+            EXPECT_EQ(screen.recentLogs()->domainAt(0), "example.com");
+            EXPECT_EQ(screen.recentLogs()->idAt(0), 1) << "the late answer is not drawn";
+            EXPECT_TRUE(screen.isLoadingRecentLogs()) << "the new fetch is still out";
+            answerLogs(logJson(3, "now.example.org", false));
+            EXPECT_EQ(screen.recentLogs()->domainAt(0), "example.org");
+        }
+        EXPECT_FALSE(screen.isLoadingRecentLogs());
+        screen.stopAllTimers();
+    }
+}
+
 TEST_F(PollingTest, TheDeviceStatusTimerStaysOneWhenTheScreenAppearsTwice) {
     appearWith(deviceJson("d-1"));
     view.loadChild();  // a second appearance without a disappearance between

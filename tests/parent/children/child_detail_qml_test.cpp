@@ -312,6 +312,32 @@ TEST_F(ChildDetailQmlTest, TheLinkSheetsUnassignedDeviceShowsItsFocusRing) {
     EXPECT_TRUE(focusRingShowsWhole(harness.window));
 }
 
+// The parent taps a device to link it and then "Cancel" before the answer: the sheet is gone, but
+// the device is linked on the service, so the child screen reads the child again at once.
+TEST_F(ChildDetailQmlTest, ALinkAnsweredAfterCancelStillReloadsTheChild) {
+    harness.tap("linkDeviceButton");
+    settle();
+    ASSERT_TRUE(harness.isShown("linkDeviceView"));
+    client.children.answer(
+        readJson<records::ChildrenResponse>(R"({"unassigned_devices":[)" + deviceJson("d-9", "TV") + "]}"));
+    settle();
+    focus("unassignedRow_d-9");
+    harness.press(Qt::Key_Space);
+    ASSERT_EQ(client.last("linkDeviceToChild").arguments, (std::vector<std::string>{"c-1", "d-9"}));
+    harness.tap("linkDeviceView/sheetLeadingButton");
+    settle();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !harness.find("linkDeviceView"); })) << "the sheet is gone";
+    const auto reads = client.count("getChild");
+    client.done.answer({});
+    settle();
+    ASSERT_EQ(client.count("getChild"), reads + 1);
+    client.child.answer(readJson<records::ChildProfileWithDevices>(
+        childJson(deviceJson("d-1", "iPad") + "," + deviceJson("d-9", "TV"), policyJson(false, "blacklist", "", ""))));
+    settle();
+    EXPECT_EQ(view->deviceCount(), 2);
+    EXPECT_TRUE(harness.find("deviceRow_d-9"));
+}
+
 TEST_F(ChildDetailQmlTest, TheBlockSwitchSendsOneUpdatePerToggle) {
     harness.tap("blockInternetSwitch");
     settle();

@@ -9,6 +9,8 @@
 
 #include <QSignalSpy>
 
+#include <memory>
+
 namespace norvanta::parent::test {
 namespace {
 
@@ -81,6 +83,23 @@ TEST_F(AddChildViewTest, SuccessLogsTheChildTellsOnceAndCloses) {
     EXPECT_EQ(added, 1);
     EXPECT_EQ(closed.count(), 1);
     EXPECT_FALSE(form.isLoading());
+}
+
+// "Cancel" while the child is being created: the form is gone when the answer comes, but the
+// child exists, so its line is written and the presenter told.
+TEST_F(AddChildViewTest, AChildCreatedAfterCancelIsStillLoggedAndReported) {
+    platform::LogCapture capture;
+    auto closing = std::make_unique<AddChildView>();
+    closing->setOnChildAdded([this] { ++added; });
+    closing->setName(QStringLiteral("Leo"));
+    closing->createChild();
+    closing->cancel();
+    closing.reset();
+    client.created.answer(readJson<records::ChildProfileWithDevices>(
+        R"({"id":"c-7","family_id":"f-1","name":"Leo","is_active":true,"created_at":"x","updated_at":"y"})"));
+    loop.runPending();
+    EXPECT_TRUE(capture.contains("[AddChildView] Child created successfully: Leo (id: c-7)"));
+    EXPECT_EQ(added, 1);
 }
 
 TEST_F(AddChildViewTest, FailureShowsTheErrorAndKeepsTheForm) {

@@ -6,6 +6,8 @@
 
 #include <QSignalSpy>
 
+#include <memory>
+
 namespace norvanta::parent::test {
 namespace {
 
@@ -61,6 +63,47 @@ TEST_F(LinkDeviceViewTest, ASuccessfulLinkTellsThePresenterBeforeTheSheetCloses)
     loop.runPending();
     EXPECT_EQ(order, (std::vector<std::string>{"linked", "closed"}));
     EXPECT_EQ(sheet.unassignedDevices().size(), 3u) << "the list is neither changed nor reloaded";
+}
+
+// A link or a delete answered after the sheet closed ("Cancel") changed the service's state all the
+// same: the presenter is told once; a failure answered then tells nothing.
+TEST_F(LinkDeviceViewTest, AnAnswerAfterTheSheetClosedStillTellsThePresenter) {
+    struct Case {
+        const char* name;
+        void (*act)(LinkDeviceView&);
+        bool succeeds;
+        int told;
+    };
+    const Case cases[] = {
+        {"a link", [](LinkDeviceView& s) { s.linkDevice(1); }, true, 1},
+        {"a delete",
+         [](LinkDeviceView& s) {
+             s.requestDelete(0);
+             s.deleteDevice();
+         },
+         true, 1},
+        {"a failed link", [](LinkDeviceView& s) { s.linkDevice(1); }, false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int told = 0;
+        auto closing = std::make_unique<LinkDeviceView>();
+        closing->setChildId(QStringLiteral("c-1"));
+        closing->setOnDeviceLinked([&] { ++told; });
+        closing->loadUnassignedDevices();
+        client.children.answer(readJson<records::ChildrenResponse>(childrenAnswer));
+        loop.runPending();
+        c.act(*closing);
+        closing->cancel();
+        closing.reset();
+        if (c.succeeds) {
+            client.done.answer({});
+        } else {
+            client.done.fail(client::NetworkError::forbidden());
+        }
+        loop.runPending();
+        EXPECT_EQ(told, c.told);
+    }
 }
 
 TEST_F(LinkDeviceViewTest, AFailedLinkKeepsTheSheetOpen) {

@@ -6,8 +6,11 @@
 #include "app/AppearanceManager.h"
 #include "app/AuthState.h"
 #include "parent/dashboard/DeviceListView.h"
+#include "parent/dashboard/ScannerView.h"
+#include "platform/qt/CameraNotificationCenter.h"
 
 #include <atomic>
+#include <memory>
 #include <chrono>
 #include <optional>
 #include <string>
@@ -323,6 +326,50 @@ TEST_F(DeviceListViewTest, AddDeviceRemembersTheChildAndClosingAddChildReloads) 
     view.addChildClosed();
     ASSERT_TRUE(runUntil([&] { return view.cardsAppeared(); }));
     EXPECT_EQ(service.requestCount(), 2u);
+}
+
+// Device A's enrolment is confirmed after the parent went back to the camera, or after the
+// scanner was closed with "Cancel": no "Done" reports it and the scanner shows nothing of it, but
+// the dashboard beneath reloads and lists the device.
+TEST_F(DeviceListViewTest, AnEnrolmentNoDoneReportsStillReloadsTheShownDashboard) {
+    struct Case {
+        const char* name;
+        bool closeScanner;
+    };
+    const Case cases[] = {{"after Scan Again", false}, {"after Cancel", true}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Gate answer;
+        service.clearScript();
+        service.on("GET", childrenPath, json(200, childrenBody(child("c-1", "Mia", ""))));
+        showAndLoad();
+        ASSERT_TRUE(runUntil([&] { return view.deviceCount() == 0; }));
+
+        service.clearScript();
+        service.on("GET", childrenPath, json(200, childrenBody(child("c-1", "Mia", device("d-a", true, true)))));
+        service.on("POST", "/api/v1/enrollment/complete",
+                   answer.hold(json(200, R"({"message":"ok","doh_endpoint":"https://doh.example/a","device":)" +
+                                             device("d-a", true, true) + "}")));
+        auto scanner = std::make_unique<ScannerView>();
+        scanner->setChildId("c-1");
+        scanner->handleScannedCode(
+            QString(R"({"enrollment_code":"A-CODE","device_id":"d-a","device_name":"Tablet","device_type":"ios"})"));
+        scanner->completeEnrollment();
+        if (c.closeScanner) {
+            scanner.reset();
+        } else {
+            scanner->rescan();
+        }
+        const std::size_t loads = requestsTo(childrenPath);
+        answer.open();
+        ASSERT_TRUE(runUntil([&] { return view.deviceCount() == 1; }));
+        EXPECT_EQ(requestsTo(childrenPath), loads + 1);
+        if (scanner) {
+            EXPECT_EQ(scanner->state(), ScannerView::State::Camera);
+            EXPECT_FALSE(scanner->enrollmentSuccess());
+        }
+        view.disappear();
+    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // request and its outcomes, including the note on the session and region under a failure.
 
 #include "DashboardTestSupport.h"
+#include "children/ChildrenTestSupport.h"
 #include "parent/dashboard/ScannerView.h"
 #include "platform/qt/CameraNotificationCenter.h"
 
@@ -165,16 +166,64 @@ TEST_F(ScannerViewTest, RescanReturnsToTheCameraKeepingTheName) {
     EXPECT_EQ(view.errorMessage(), "Invalid QR code format");
 }
 
-TEST_F(ScannerViewTest, ASuccessArrivingAfterScanAgainLeadsTheNextCodeToTheSuccessState) {
-    service.on("POST", completePath, gate.hold(json(200, completed)));
-    view.handleScannedCode(payload);
-    view.completeEnrollment();
-    view.rescan();
-    gate.open();
-    ASSERT_TRUE(runUntil([&] { return view.enrollmentSuccess(); }));
-    EXPECT_EQ(view.state(), ScannerView::State::Camera);
-    view.handleScannedCode(payload);
-    EXPECT_EQ(view.state(), ScannerView::State::Success);
+// A client that holds each completion until the test answers it, so that an answer can arrive
+// after "Scan Again" at a moment the test chooses.
+class HeldScannerViewTest : public ScannerViewTest {
+protected:
+    HeldScannerViewTest() { app::installNetworkService(&held); }
+    ~HeldScannerViewTest() override { app::installNetworkService(client.get()); }
+    CountingClient held;
+};
+
+// The parent rescans while device A's completion is out, then reads device B's code. A's answer,
+// whichever it is, belongs to the earlier scan: B is not passed off as enrolled, no alert covers
+// the camera, and B's own "Complete Enrollment" is enabled and sends B's request. A success is
+// still announced, so that the dashboard reloads.
+TEST_F(HeldScannerViewTest, AnAnswerForAnEarlierScanChangesNothingOnScreen) {
+    const QString deviceB =
+        R"({"enrollment_code":"B-CODE","device_id":"dev-b","device_name":"Leo's Phone","device_type":"android"})";
+    struct Case {
+        const char* name;
+        client::Result<records::CompleteEnrollmentResponse> answer;
+        int announced;
+    };
+    const std::vector<Case> cases = {
+        {"a late success", readJson<records::CompleteEnrollmentResponse>(completed), 1},
+        {"a late failure", std::unexpected(client::ClientError(client::NetworkError::forbidden())), 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<QString> announced;
+        const auto connection =
+            QObject::connect(&platform::NotificationCenter::defaultCenter(), &platform::NotificationCenter::notified,
+                             [&](const QString& name, const QVariant& object) {
+                                 if (name == deviceEnrolledNotification) announced.push_back(object.toString());
+                             });
+        ScannerView screen;
+        screen.setChildId("c-1");
+        screen.handleScannedCode(payload);
+        screen.completeEnrollment();
+        screen.rescan();
+        EXPECT_FALSE(screen.isProcessing()) << "the new scan has no request out";
+        held.enrolled.answer(c.answer);
+        loop.runPending();
+        EXPECT_EQ(announced, std::vector<QString>(c.announced, "c-1"));
+        EXPECT_FALSE(screen.enrollmentSuccess());
+        EXPECT_FALSE(screen.showError());
+        EXPECT_EQ(screen.state(), ScannerView::State::Camera);
+
+        screen.handleScannedCode(deviceB);
+        EXPECT_EQ(screen.state(), ScannerView::State::CodeScanned);
+        EXPECT_FALSE(screen.isProcessing());
+        screen.completeEnrollment();
+        EXPECT_EQ(held.last("completeEnrollment").arguments,
+                  (std::vector<std::string>{"B-CODE", "Leo's Phone", "c-1"}));
+        held.enrolled.fail(client::NetworkError::notFound());
+        loop.runPending();
+        EXPECT_EQ(screen.state(), ScannerView::State::CodeScanned) << "B's own answer is shown";
+        EXPECT_TRUE(screen.showError());
+        QObject::disconnect(connection);
+    }
 }
 
 TEST_F(ScannerViewTest, DoneReportsBeforeClosingAndCancelNeverReports) {

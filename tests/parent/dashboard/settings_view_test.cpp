@@ -5,7 +5,9 @@
 #include "app/AppearanceManager.h"
 #include "app/AuthState.h"
 #include "parent/dashboard/SettingsView.h"
+#include "platform/Log.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -85,6 +87,47 @@ TEST_F(SettingsViewTest, SuccessSendsThePasswordAsTypedThenSignsOutAndCloses) {
     EXPECT_TRUE(view.deleteAccountPassword().isEmpty());
     EXPECT_FALSE(authState.isLoggedIn());
     EXPECT_EQ(order, (std::vector<std::string>{"signed out", "closed"}));
+}
+
+// The answer to a deletion belongs to the session it was asked under, not to the screen: closing
+// the screen before the answer still ends that session, and a session begun after a sign-out in the
+// meantime is another parent's and stays.
+TEST_F(SettingsViewTest, AConfirmedDeletionEndsItsSessionWhateverBecameOfTheScreen) {
+    struct Case {
+        const char* name;
+        bool signInAgainMeanwhile;
+        bool signedIn;
+        const char* parentId;
+    };
+    const std::vector<Case> cases = {
+        {"the screen closed before the answer", false, false, ""},
+        {"another parent signed in before the answer", true, true, "p-2"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Gate answer;
+        service.clearScript();
+        service.on("DELETE", accountPath, answer.hold(json(200, R"({"message":"deleted"})")));
+        authState.login("session-token", "p-1", "pat@example.com", "");
+        auto screen = std::make_unique<SettingsView>();
+        screen->setAuthState(&authState);
+        screen->continueAccountDeletion();
+        screen->setDeleteAccountPassword("hunter2");
+        screen->deleteAccount();
+        // "Cancel" on the password sheet, then "Done": the screen is gone.
+        screen->cancelPasswordSheet();
+        screen.reset();
+        if (c.signInAgainMeanwhile) {
+            authState.logout();
+            authState.login("other-token", "p-2", "sam@example.com", "");
+        }
+        platform::LogCapture log;
+        answer.open();
+        ASSERT_TRUE(
+            runUntil([&] { return !authState.isLoggedIn() || log.contains("[AuthState] endSession ignored"); }));
+        EXPECT_EQ(authState.isLoggedIn(), c.signedIn);
+        EXPECT_EQ(authState.parentId(), c.parentId);
+    }
 }
 
 TEST_F(SettingsViewTest, AnEmptyPasswordSendsNothingAndCancelForgetsTheTypedOne) {
