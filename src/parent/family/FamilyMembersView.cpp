@@ -23,9 +23,8 @@ QString text(const std::string& value) { return QString::fromStdString(value); }
 
 // Expired when the expiry reads as a date-time that has passed; an unreadable one never expires.
 bool isExpired(const records::FamilyInvitation& invitation) {
-    auto expiry = records::parseRfc3339(invitation.expiresAt, records::FractionalSeconds::present);
-    if (!expiry) expiry = records::parseRfc3339(invitation.expiresAt, records::FractionalSeconds::absent);
-    return expiry && platform::clock().now() > *expiry;
+    const auto expiry = records::readInternetDateTime(invitation.expiresAt);
+    return expiry && records::instantOf(platform::clock().now()) > *expiry;
 }
 
 // Runs `work` on the main queue while the screen still exists.
