@@ -2,7 +2,7 @@
 
 #include "app/PropertyAssign.h"
 #include "app/Services.h"
-#include "app/signin/RegisterView.h"
+#include "app/signin/FormText.h"
 #include "client/NetworkService.h"
 #include "platform/Dispatch.h"
 #include "records/Coding.h"
@@ -15,8 +15,6 @@ namespace {
 
 constexpr int minimumCodeLength = 6;
 constexpr int minimumPasswordLength = 6;
-
-int characterCount(const QString& text) { return app::RegisterView::characterCount(text); }
 
 }  // namespace
 
@@ -55,7 +53,7 @@ void JoinFamilyView::setIsJoining(bool value) {
     app::assignProperty(this, isJoining_, value, &JoinFamilyView::isJoiningChanged);
 }
 
-bool JoinFamilyView::codeLongEnough() const { return characterCount(inviteCode_) >= minimumCodeLength; }
+bool JoinFamilyView::codeLongEnough() const { return app::characterCount(inviteCode_) >= minimumCodeLength; }
 
 QString JoinFamilyView::invalidText() const {
     if (!validationResult_ || !validationResult_->error) return QStringLiteral("Invalid invite code");
@@ -70,9 +68,11 @@ QString JoinFamilyView::invitedBy() const {
     return hasInvitedBy() ? QString::fromStdString(*validationResult_->invitedBy) : QString();
 }
 
+bool JoinFamilyView::passwordsMatch() const { return app::sameText(password_, confirmPassword_); }
+
 bool JoinFamilyView::canJoin() const {
-    return !displayName_.isEmpty() && !email_.isEmpty() && characterCount(password_) >= minimumPasswordLength &&
-           password_ == confirmPassword_ && isAccountStep();
+    return !displayName_.isEmpty() && !email_.isEmpty() && app::characterCount(password_) >= minimumPasswordLength &&
+           passwordsMatch() && isAccountStep();
 }
 
 void JoinFamilyView::updateCanJoin() {
@@ -92,7 +92,7 @@ std::optional<QString> JoinFamilyView::parseInviteCode(const QString& scanned) {
         const QStringList pieces = scanned.split(marker);
         return pieces.at(1).section(QLatin1Char('&'), 0, 0).toUpper();
     }
-    if (characterCount(scanned) == minimumCodeLength) return scanned.toUpper();
+    if (app::characterCount(scanned) == minimumCodeLength) return scanned.toUpper();
     return std::nullopt;
 }
 
