@@ -25,7 +25,11 @@ void JoinFamilyView::setAuthState(app::AuthState* state) {
 }
 
 void JoinFamilyView::setInviteCode(const QString& value) {
-    app::assignProperty(this, inviteCode_, value.toUpper(), &JoinFamilyView::inviteCodeChanged);
+    const QString upper = value.toUpper();
+    if (app::assignProperty(this, inviteCode_, upper, &JoinFamilyView::inviteCodeChanged)) return;
+    // The field holds what was typed until told otherwise: a lower-case letter typed over its own
+    // capital leaves the code as it was, and the field must still be given the capital back.
+    if (value != upper) emit inviteCodeChanged();
 }
 
 void JoinFamilyView::setText(QString& field, const QString& value) {

@@ -55,7 +55,8 @@ public:
     void setAuthState(app::AuthState* state);
 
     QString inviteCode() const { return inviteCode_; }
-    // Every change is stored upper-cased, whole; nothing trims or shortens it.
+    // Every change is stored upper-cased, whole; nothing trims or shortens it. A value that differs
+    // from what is stored only in case is announced too, so the field shows the capitals.
     void setInviteCode(const QString& value);
     QString email() const { return email_; }
     void setEmail(const QString& value);

@@ -52,6 +52,17 @@ TEST_F(FamilyScreensTest, TheJoinSheetIsFilledFromTheKeyboardAndChecksTheCode) {
     EXPECT_EQ(ui.text("inviteCodeField"), "");
 }
 
+TEST_F(FamilyScreensTest, TheCodeFieldShowsCapitalsWhenALetterIsTypedOverItsOwnCapital) {
+    ASSERT_TRUE(ui.show("JoinFamilyView", "animated: false", {{"authState", QVariant::fromValue(&authState)}}));
+    ui.type("inviteCodeField", "abcdef");
+    ASSERT_EQ(ui.text("inviteCodeField"), "ABCDEF");
+    ui.press(Qt::Key_Left, Qt::ShiftModifier);
+    ASSERT_EQ(ui.find("inviteCodeField")->property("selectedText").toString(), "F");
+    ui.press(Qt::Key_F);
+    EXPECT_EQ(ui.text("inviteCodeField"), "ABCDEF");
+    EXPECT_EQ(model()->property("inviteCode").toString(), "ABCDEF");
+}
+
 TEST_F(FamilyScreensTest, AMemberSwitchMovesOnceTheServiceConfirmsAndRemovalAsksFirst) {
     service.on("GET", familyPath, json(200, familyJson()));
     service.on("PUT", familyPath + "/members/m-2", json(200, R"({"message":"updated"})"));

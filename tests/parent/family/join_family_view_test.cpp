@@ -6,6 +6,7 @@
 #include "app/signin/RegisterView.h"
 #include "parent/family/JoinFamilyView.h"
 
+#include <QSignalSpy>
 
 #include <nlohmann/json.hpp>
 
@@ -190,6 +191,19 @@ TEST_F(JoinFamilyViewTest, CanJoinNeedsEveryFieldMatchingPasswordsAndAValidInvit
     view.setPassword("secret");
     view.setConfirmPassword("secret");
     EXPECT_FALSE(view.canJoin()) << "no valid invitation";
+}
+
+// The field shows the code as stored only when it hears of it: a lower-case letter typed over its
+// own capital ("ABCDEF", the F selected, then f) leaves the stored code as it was, and the field
+// must still be told to show the capital again.
+TEST_F(JoinFamilyViewTest, ALetterTypedOverItsOwnCapitalIsGivenBackUpperCased) {
+    view.setInviteCode("ABCDEF");
+    QSignalSpy changes(&view, &JoinFamilyView::inviteCodeChanged);
+    view.setInviteCode("ABCDEf");
+    EXPECT_EQ(view.inviteCode(), "ABCDEF");
+    EXPECT_EQ(changes.count(), 1) << "the field keeps \"ABCDEf\" unless told";
+    view.setInviteCode("ABCDEF");
+    EXPECT_EQ(changes.count(), 1) << "the field already shows what is stored";
 }
 
 // Joining a family creates an account too: its two passwords compare exactly as the account
