@@ -31,6 +31,7 @@ ChildDetailView::ChildDetailView(QObject* parent)
       deviceRows_({"id", "name", "presenceText", "iconName", "isOnline"}),
       allowedDomainRows_({"domain"}) {
     for (auto& state : lists_) state.model = new ActivityListModel(this);
+    connect(&tick_, &app::RelativeTimeTick::ticked, this, &ChildDetailView::redrawRelativeTimes);
 }
 
 ChildDetailView::~ChildDetailView() {
@@ -77,6 +78,16 @@ int ChildDetailView::onlineDeviceCount() const {
 
 void ChildDetailView::setDevices(std::vector<records::Device> devices) {
     devices_ = std::move(devices);
+    showDeviceRows();
+    emit devicesChanged();
+}
+
+void ChildDetailView::redrawRelativeTimes() {
+    showDeviceRows();
+    for (auto& state : lists_) state.model->redrawRelativeTimes();
+}
+
+void ChildDetailView::showDeviceRows() {
     std::vector<std::string> ids;
     for (const auto& device : devices_) ids.push_back(device.id);
     const auto keys = KeyedListModel::uniqueKeys(ids);
@@ -89,7 +100,6 @@ void ChildDetailView::setDevices(std::vector<records::Device> devices) {
                                  QString::fromStdString(device.iconName()), device.isOnlineNow()}});
     }
     deviceRows_.replace(std::move(rows));
-    emit devicesChanged();
 }
 
 QStringList ChildDetailView::tabTitles() {
@@ -158,6 +168,7 @@ void ChildDetailView::notifyUpdate() {
 // --- Life cycle ---
 
 void ChildDetailView::loadChild() {
+    tick_.setShown(true);
     app::networkService().getChild(child_.id,
                                    onMain<records::ChildProfileWithDevices>(
                                        [](ChildDetailView& self, auto result) { self.applyLoadedChild(result); }));
@@ -219,6 +230,7 @@ void ChildDetailView::applyDeviceStatus(const client::Result<records::ChildProfi
 }
 
 void ChildDetailView::stopAllTimers() {
+    tick_.setShown(false);
     for (const auto which : {ActivityList::recent, ActivityList::blocked, ActivityList::allowed}) stopTimer(which);
     if (deviceStatusTimer_) {
         deviceStatusTimer_->invalidate();
