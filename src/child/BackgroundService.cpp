@@ -16,6 +16,12 @@ std::atomic<BackgroundService*> installedShared{nullptr};
 
 void log(const QString& message) { platform::log("BackgroundService", message.toStdString()); }
 
+// Whether DNS protection is on, and the warning that says why it is not: always written together.
+void setProtection(app::ChildAppState& state, bool configured, const QString& warning) {
+    state.setIsDohConfigured(configured);
+    state.setDohConfigWarning(warning);
+}
+
 std::optional<QString> optionalText(const std::optional<std::string>& value) {
     if (!value) return std::nullopt;
     return QString::fromStdString(*value);
@@ -149,18 +155,16 @@ void BackgroundService::configureCompleted(const QString& deviceId, const VPNDNS
     if (!result) {
         const VPNDNSError& error = result.error();
         const QString description = QString::fromStdString(error.errorDescription());
-        state->setIsDohConfigured(false);
-        state->setDohConfigWarning(error.kind() == VPNDNSError::Kind::saveFailed
-                                       ? description
-                                       : QStringLiteral("VPN setup failed. ") + description);
+        setProtection(*state, false,
+                      error.kind() == VPNDNSError::Kind::saveFailed
+                          ? description
+                          : QStringLiteral("VPN setup failed. ") + description);
         return;
     }
     if (vpnManager_.isConnected()) {
-        state->setIsDohConfigured(true);
-        state->setDohConfigWarning(QString());
+        setProtection(*state, true, QString());
     } else if (vpnManager_.isConfigured()) {
-        state->setIsDohConfigured(false);
-        state->setDohConfigWarning(QStringLiteral("VPN configured, connecting..."));
+        setProtection(*state, false, QStringLiteral("VPN configured, connecting..."));
     }
 }
 
@@ -174,8 +178,7 @@ void BackgroundService::checkVPNStatus() {
         platform::mainQueue().async([self, deviceId] {
             app::ChildAppState* target = self ? self->stateEnrolledAs(deviceId) : nullptr;
             if (target == nullptr) return;
-            target->setIsDohConfigured(false);
-            target->setDohConfigWarning(QStringLiteral("No DoH endpoint configured. Please wait for server sync."));
+            setProtection(*target, false, QStringLiteral("No DoH endpoint configured. Please wait for server sync."));
         });
         return;
     }
@@ -190,20 +193,16 @@ void BackgroundService::decideVPNStatus(const QString& deviceId) {
     app::ChildAppState* state = stateEnrolledAs(deviceId);
     if (state == nullptr) return;
     if (vpnManager_.isConnected()) {
-        state->setIsDohConfigured(true);
-        state->setDohConfigWarning(QString());
+        setProtection(*state, true, QString());
     } else if (vpnManager_.isConnecting()) {
-        state->setIsDohConfigured(false);
-        state->setDohConfigWarning(QStringLiteral("Connecting to VPN..."));
+        setProtection(*state, false, QStringLiteral("Connecting to VPN..."));
     } else if (vpnManager_.isConfigured()) {
-        state->setIsDohConfigured(false);
-        state->setDohConfigWarning(QStringLiteral("VPN disconnected. Reconnecting..."));
+        setProtection(*state, false, QStringLiteral("VPN disconnected. Reconnecting..."));
         vpnManager_.startVPN([](VPNDNSManager::Result) {});
     } else if (!hasAttemptedDNSConfig_) {
         applyVPNDNSConfiguration();
     } else {
-        state->setIsDohConfigured(false);
-        state->setDohConfigWarning(QStringLiteral("DNS protection not enabled. Please tap the Enable button."));
+        setProtection(*state, false, QStringLiteral("DNS protection not enabled. Please tap the Enable button."));
     }
 }
 
