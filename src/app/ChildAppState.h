@@ -48,6 +48,9 @@ public:
     QDateTime lastCheckinTime() const { return lastCheckinTime_; }
     bool isDohConfigured() const { return isDohConfigured_; }
     QString dohConfigWarning() const { return dohConfigWarning_; }
+    // Whether the device is still enrolled as `deviceId`. Work started for one enrolment checks this
+    // before it writes its result: a reset, or a new enrolment, since then makes the result stale.
+    bool isEnrolledAs(const QString& deviceId) const { return isEnrolled_ && deviceID_ == deviceId; }
 
     void setIsConnectedToServer(bool connected);
     void setIsDohConfigured(bool configured);

@@ -16,6 +16,12 @@ std::atomic<BackgroundService*> installedShared{nullptr};
 
 void log(const QString& message) { platform::log("BackgroundService", message.toStdString()); }
 
+// Whether DNS protection is on, and the warning that says why it is not: always written together.
+void setProtection(app::ChildAppState& state, bool configured, const QString& warning) {
+    state.setIsDohConfigured(configured);
+    state.setDohConfigWarning(warning);
+}
+
 std::optional<QString> optionalText(const std::optional<std::string>& value) {
     if (!value) return std::nullopt;
     return QString::fromStdString(*value);
@@ -49,6 +55,11 @@ void BackgroundService::setChildAppState(app::ChildAppState* state) { childAppSt
 app::ChildAppState* BackgroundService::enrolledState() const {
     app::ChildAppState* state = childAppState_;
     return state != nullptr && state->isEnrolled() ? state : nullptr;
+}
+
+app::ChildAppState* BackgroundService::stateEnrolledAs(const QString& deviceId) const {
+    app::ChildAppState* state = childAppState_;
+    return state != nullptr && state->isEnrolledAs(deviceId) ? state : nullptr;
 }
 
 void BackgroundService::stopTimers() {
@@ -92,10 +103,10 @@ void BackgroundService::performCheckin() {
 void BackgroundService::checkinCompleted(const QString& deviceId,
                                          const client::Result<records::CheckinResponse>& result) {
     if (checkinInFlightFor_ == deviceId) checkinInFlightFor_.reset();
-    app::ChildAppState* state = childAppState_;
     // An answer for an enrolment that has been reset (or replaced) since it was sent must not
     // write its endpoint back or mark the new one connected.
-    if (state == nullptr || !state->isEnrolled() || state->deviceID() != deviceId) {
+    app::ChildAppState* state = stateEnrolledAs(deviceId);
+    if (state == nullptr) {
         log(QStringLiteral("Check-in result dropped: the device is no longer enrolled as ") + deviceId);
         return;
     }
@@ -120,72 +131,78 @@ void BackgroundService::applyVPNDNSConfiguration() {
     setHasAttemptedDNSConfig(true);
     log(QStringLiteral("Applying VPN DNS configuration for endpoint: ") + endpoint);
     const QPointer<BackgroundService> self(this);
-    vpnManager_.configure(endpoint, [self](VPNDNSManager::Result result) {
-        platform::mainQueue().async([self, result = std::move(result)] {
-            if (!self) return;
-            app::ChildAppState* state = self->childAppState_;
-            if (!result) {
-                const VPNDNSError& error = result.error();
-                const QString description = QString::fromStdString(error.errorDescription());
-                log(QStringLiteral("VPN DNS configuration failed: ") + description);
-                if (state == nullptr) return;
-                state->setIsDohConfigured(false);
-                state->setDohConfigWarning(error.kind() == VPNDNSError::Kind::saveFailed
-                                               ? description
-                                               : QStringLiteral("VPN setup failed. ") + description);
-                return;
-            }
-            log(QStringLiteral("VPN DNS configuration applied successfully"));
-            if (state == nullptr) return;
-            if (self->vpnManager_.isConnected()) {
-                state->setIsDohConfigured(true);
-                state->setDohConfigWarning(QString());
-            } else if (self->vpnManager_.isConfigured()) {
-                state->setIsDohConfigured(false);
-                state->setDohConfigWarning(QStringLiteral("VPN configured, connecting..."));
-            }
+    vpnManager_.configure(endpoint, [self, deviceId = state->deviceID()](VPNDNSManager::Result result) {
+        platform::mainQueue().async([self, deviceId, result = std::move(result)] {
+            if (self) self->configureCompleted(deviceId, result);
         });
     });
+}
+
+void BackgroundService::configureCompleted(const QString& deviceId, const VPNDNSManager::Result& result) {
+    if (!result) {
+        log(QStringLiteral("VPN DNS configuration failed: ") +
+            QString::fromStdString(result.error().errorDescription()));
+    } else {
+        log(QStringLiteral("VPN DNS configuration applied successfully"));
+    }
+    // A configuration can take as long as a permission prompt stays open: an outcome for an
+    // enrolment that has been reset (or replaced) since would put its warning on the new state.
+    app::ChildAppState* state = stateEnrolledAs(deviceId);
+    if (state == nullptr) {
+        log(QStringLiteral("VPN DNS configuration result dropped: the device is no longer enrolled as ") + deviceId);
+        return;
+    }
+    if (!result) {
+        const VPNDNSError& error = result.error();
+        const QString description = QString::fromStdString(error.errorDescription());
+        setProtection(*state, false,
+                      error.kind() == VPNDNSError::Kind::saveFailed
+                          ? description
+                          : QStringLiteral("VPN setup failed. ") + description);
+        return;
+    }
+    if (vpnManager_.isConnected()) {
+        setProtection(*state, true, QString());
+    } else if (vpnManager_.isConfigured()) {
+        setProtection(*state, false, QStringLiteral("VPN configured, connecting..."));
+    }
 }
 
 void BackgroundService::checkVPNStatus() {
     app::ChildAppState* state = enrolledState();
     if (state == nullptr) return;
+    const QPointer<BackgroundService> self(this);
+    const QString deviceId = state->deviceID();
     if (state->dohEndpoint().isEmpty()) {
-        const QPointer<app::ChildAppState> target(state);
-        platform::mainQueue().async([target] {
-            if (!target) return;
-            target->setIsDohConfigured(false);
-            target->setDohConfigWarning(QStringLiteral("No DoH endpoint configured. Please wait for server sync."));
+        // Queued, so a reset before it runs (the settings screen's, say) leaves its state alone.
+        platform::mainQueue().async([self, deviceId] {
+            app::ChildAppState* target = self ? self->stateEnrolledAs(deviceId) : nullptr;
+            if (target == nullptr) return;
+            setProtection(*target, false, QStringLiteral("No DoH endpoint configured. Please wait for server sync."));
         });
         return;
     }
     vpnManager_.loadExistingConfiguration();
-    const QPointer<BackgroundService> self(this);
-    platform::mainQueue().asyncAfter(platform::Seconds(statusDecisionDelay), [self] {
-        if (self) self->decideVPNStatus();
+    platform::mainQueue().asyncAfter(platform::Seconds(statusDecisionDelay), [self, deviceId] {
+        if (self) self->decideVPNStatus(deviceId);
     });
 }
 
-void BackgroundService::decideVPNStatus() {
-    // A reset within the delay ends the supervision of that enrolment.
-    app::ChildAppState* state = enrolledState();
+void BackgroundService::decideVPNStatus(const QString& deviceId) {
+    // A reset (or a new enrolment) within the delay ends the supervision of that enrolment.
+    app::ChildAppState* state = stateEnrolledAs(deviceId);
     if (state == nullptr) return;
     if (vpnManager_.isConnected()) {
-        state->setIsDohConfigured(true);
-        state->setDohConfigWarning(QString());
+        setProtection(*state, true, QString());
     } else if (vpnManager_.isConnecting()) {
-        state->setIsDohConfigured(false);
-        state->setDohConfigWarning(QStringLiteral("Connecting to VPN..."));
+        setProtection(*state, false, QStringLiteral("Connecting to VPN..."));
     } else if (vpnManager_.isConfigured()) {
-        state->setIsDohConfigured(false);
-        state->setDohConfigWarning(QStringLiteral("VPN disconnected. Reconnecting..."));
+        setProtection(*state, false, QStringLiteral("VPN disconnected. Reconnecting..."));
         vpnManager_.startVPN([](VPNDNSManager::Result) {});
     } else if (!hasAttemptedDNSConfig_) {
         applyVPNDNSConfiguration();
     } else {
-        state->setIsDohConfigured(false);
-        state->setDohConfigWarning(QStringLiteral("DNS protection not enabled. Please tap the Enable button."));
+        setProtection(*state, false, QStringLiteral("DNS protection not enabled. Please tap the Enable button."));
     }
 }
 

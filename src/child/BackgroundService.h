@@ -69,9 +69,14 @@ signals:
 
 private:
     void checkinCompleted(const QString& deviceId, const client::Result<records::CheckinResponse>& result);
-    void decideVPNStatus();
+    void decideVPNStatus(const QString& deviceId);
     // The state when it is still there and enrolled.
     app::ChildAppState* enrolledState() const;
+    // The state when it is still there and enrolled as `deviceId`: where a result that arrives
+    // later, for the enrolment it was started for, may be written. Null after a reset or a new
+    // enrolment, which the result must then leave alone.
+    app::ChildAppState* stateEnrolledAs(const QString& deviceId) const;
+    void configureCompleted(const QString& deviceId, const VPNDNSManager::Result& result);
 
     VPNDNSManager& vpnManager_;
     QPointer<app::ChildAppState> childAppState_;

@@ -149,9 +149,10 @@ void ChildEnrollmentView::completed(const records::EnrollmentStatusResponse& res
     if (!response.dohEndpoint) return;  // nothing to protect with: polling ends silently
     const QPointer<app::ChildAppState> state(childAppState_);
     if (!state) return;
-    // The start sequence runs even though, by then, the home screen has replaced this one.
-    platform::mainQueue().asyncAfter(platform::Seconds(startServicesDelay), [state] {
-        if (state) BackgroundService::shared().startServices(*state);
+    // The start sequence runs even though, by then, the home screen has replaced this one; but only
+    // for this enrolment: a reset within the delay stopped the timers it would start again.
+    platform::mainQueue().asyncAfter(platform::Seconds(startServicesDelay), [state, deviceId = deviceId_] {
+        if (state && state->isEnrolledAs(deviceId)) BackgroundService::shared().startServices(*state);
     });
     // Last: storing the enrolment replaces (and may destroy) this screen.
     state->saveEnrollment(deviceId_, QString::fromStdString(*response.dohEndpoint), optionalText(response.dohBaseUrl),

@@ -9,6 +9,7 @@
 #include <QTimeZone>
 
 #include <chrono>
+#include <utility>
 
 namespace norvanta::child {
 
@@ -19,6 +20,8 @@ ChildHomeView::ChildHomeView(QObject* parent) : QObject(parent) {
     connect(&vpn, &VPNDNSManager::isConnectedChanged, this, &ChildHomeView::stateChanged);
     connect(&vpn, &VPNDNSManager::isConnectingChanged, this, &ChildHomeView::stateChanged);
     connect(&vpn, &VPNDNSManager::isConfiguredChanged, this, &ChildHomeView::stateChanged);
+    connect(this, &ChildHomeView::stateChanged, this, &ChildHomeView::redrawLastCheckin);
+    connect(&tick_, &app::RelativeTimeTick::ticked, this, &ChildHomeView::redrawLastCheckin);
 }
 
 void ChildHomeView::setChildAppState(app::ChildAppState* state) {
@@ -102,6 +105,13 @@ QString ChildHomeView::lastCheckinText() const {
     return QStringLiteral("Last check-in: ") + timeAgoText(childAppState_->lastCheckinTime());
 }
 
+void ChildHomeView::redrawLastCheckin() {
+    QString text = lastCheckinText();
+    if (text == announcedCheckinText_) return;
+    announcedCheckinText_ = std::move(text);
+    emit lastCheckinTextChanged();
+}
+
 QString ChildHomeView::timeAgoText(const QDateTime& date) {
     const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(platform::clock().now().time_since_epoch());
     const qint64 elapsedMs = now.count() - date.toMSecsSinceEpoch();
@@ -119,6 +129,7 @@ QString ChildHomeView::timeAgoText(const QDateTime& date) {
 }
 
 void ChildHomeView::appeared() {
+    tick_.setShown(true);
     // Queued: the screen can come into view while the enrolment that made it appear is still
     // being stored, and the check-in must carry what was stored.
     const QPointer<app::ChildAppState> state(childAppState_);

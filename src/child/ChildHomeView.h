@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ChildAppState.h"
+#include "app/ui/RelativeTimeTick.h"
 #include "child/VPNDNSManager.h"
 
 #include <QDateTime>
@@ -36,7 +37,8 @@ class ChildHomeView : public QObject {
     Q_PROPERTY(ProtectionCard protectionCard READ protectionCard NOTIFY stateChanged)
     Q_PROPERTY(QString protectionRequiredText READ protectionRequiredText NOTIFY stateChanged)
     Q_PROPERTY(bool hasLastCheckin READ hasLastCheckin NOTIFY stateChanged)
-    Q_PROPERTY(QString lastCheckinText READ lastCheckinText NOTIFY stateChanged)
+    // Read from the clock: announced again whenever it reads differently while the screen is shown.
+    Q_PROPERTY(QString lastCheckinText READ lastCheckinText NOTIFY lastCheckinTextChanged)
 
 public:
     enum class ProtectionCard { Active, Connecting, Disconnected, ProtectionRequired };
@@ -63,11 +65,12 @@ public:
     QString protectionRequiredText() const;
     bool hasLastCheckin() const;
     QString lastCheckinText() const;
+    const app::RelativeTimeTick& relativeTimeTick() const { return tick_; }
 
     // "Just now", "n minute(s) ago", or the short time of day of `date`, counted to now.
     static QString timeAgoText(const QDateTime& date);
 
-    // The screen came into view.
+    // The screen came into view; it stays in view until it goes (the enrolment screen replaces it).
     Q_INVOKABLE void appeared();
     // The status circle came into view: the ring starts breathing, for good.
     Q_INVOKABLE void statusCircleShown();
@@ -80,13 +83,19 @@ signals:
     void showDoHInstructionsChanged();
     void isPulsingChanged();
     void stateChanged();
+    void lastCheckinTextChanged();
 
 private:
+    // Announces the last check-in text when it reads differently from the one last announced.
+    void redrawLastCheckin();
+
     QPointer<app::ChildAppState> childAppState_;
     QMetaObject::Connection stateConnections_[4];
     bool showSettings_ = false;
     bool showDoHInstructions_ = false;
     bool isPulsing_ = false;
+    app::RelativeTimeTick tick_;
+    QString announcedCheckinText_;
 };
 
 }  // namespace norvanta::child

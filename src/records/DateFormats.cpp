@@ -92,17 +92,6 @@ std::int64_t secondsAsIfUtc(const CivilTime& t) {
            t.second;
 }
 
-// The instant as a wall-clock time, when that type can hold it (its nanosecond count spans about
-// 1677 to 2262); four-digit years reach far beyond that.
-std::optional<platform::WallTime> toWallTime(std::optional<Instant> instant) {
-    if (!instant) return std::nullopt;
-    using Duration = platform::WallTime::duration;
-    constexpr std::int64_t limit = std::chrono::duration_cast<seconds>(Duration::max()).count() - 1;
-    if (instant->seconds > limit || instant->seconds < -limit) return std::nullopt;
-    return platform::WallTime{std::chrono::duration_cast<Duration>(seconds{instant->seconds}) +
-                              std::chrono::duration_cast<Duration>(nanoseconds{instant->nanoseconds})};
-}
-
 std::unique_ptr<icu::TimeZone> zoneFromEnvironment() {
     const std::string id = platform::environment().timeZoneId;
     // An unknown identifier gives ICU's "Etc/Unknown", which behaves as UTC.
@@ -158,8 +147,9 @@ std::optional<Instant> readRfc3339(std::string_view text, FractionalSeconds frac
     return Instant{secondsAsIfUtc(*civil) - offsetSeconds, static_cast<std::int32_t>(nanos)};
 }
 
-std::optional<platform::WallTime> parseRfc3339(std::string_view text, FractionalSeconds fraction) {
-    return toWallTime(readRfc3339(text, fraction));
+std::optional<Instant> readInternetDateTime(std::string_view text) {
+    if (auto instant = readRfc3339(text, FractionalSeconds::present)) return instant;
+    return readRfc3339(text, FractionalSeconds::absent);
 }
 
 std::optional<Instant> readFixedLocal(std::string_view text) {
@@ -186,8 +176,6 @@ std::optional<Instant> readFixedLocal(std::string_view text) {
     const std::int64_t offsetSeconds = (static_cast<std::int64_t>(rawOffset) + dstOffset) / 1000;
     return Instant{local - offsetSeconds, 0};
 }
-
-std::optional<platform::WallTime> parseFixedLocal(std::string_view text) { return toWallTime(readFixedLocal(text)); }
 
 std::string formatMediumDate(platform::WallTime instant) { return formatMediumDate(instantOf(instant)); }
 

@@ -17,7 +17,7 @@ struct Instant {
     std::int64_t seconds = 0;
     std::int32_t nanoseconds = 0;  // 0 to 999'999'999
 
-    friend bool operator==(const Instant&, const Instant&) = default;
+    friend auto operator<=>(const Instant&, const Instant&) = default;
 };
 
 Instant instantOf(platform::WallTime time);
@@ -44,9 +44,10 @@ enum class FractionalSeconds { present, absent };
 // Never throws; any other text gives nothing.
 std::optional<Instant> readRfc3339(std::string_view text, FractionalSeconds fraction);
 
-// readRfc3339 as a wall-clock time; an instant that type cannot hold (before 1677 or after
-// 2262) gives nothing.
-std::optional<platform::WallTime> parseRfc3339(std::string_view text, FractionalSeconds fraction);
+// A timestamp of the service: readRfc3339 with a fraction of a second, then without one. Every
+// screen reads the service's date-times through this one reader, so that an expiry in 0001 or
+// 9999 is expired or pending alike on the row that colours it and in the text beside it.
+std::optional<Instant> readInternetDateTime(std::string_view text);
 
 // Reads the first 19 characters of `text` (all of it when shorter) as "yyyy-MM-dd'T'HH:mm:ss"
 // local time in the environment's time zone (platform::environment().timeZoneId). The digits
@@ -55,9 +56,6 @@ std::optional<platform::WallTime> parseRfc3339(std::string_view text, Fractional
 // the clock had not yet been moved (02:30 in a gap becomes 03:30 daylight time); a repeated wall
 // time reads as its later occurrence. Never throws.
 std::optional<Instant> readFixedLocal(std::string_view text);
-
-// readFixedLocal as a wall-clock time; an instant that type cannot hold gives nothing.
-std::optional<platform::WallTime> parseFixedLocal(std::string_view text);
 
 // The date of `instant`, without a time of day, in the medium style of the environment's locale
 // and time zone (en_US: "Jan 1, 2026"). Never throws; an ICU failure yields an empty text.

@@ -162,8 +162,7 @@ std::string count(double value) {
 }  // namespace
 
 std::string formatRelativeTime(std::string_view timestamp) {
-    auto instant = readRfc3339(timestamp, FractionalSeconds::present);
-    if (!instant) instant = readRfc3339(timestamp, FractionalSeconds::absent);
+    auto instant = readInternetDateTime(timestamp);
     if (!instant) instant = readFixedLocal(timestamp);
     if (!instant) return std::string(timestamp);
 
@@ -228,8 +227,7 @@ std::string initials(std::string_view displayName) {
 }
 
 std::string invitationTimeRemaining(std::string_view expiresAt) {
-    auto instant = readRfc3339(expiresAt, FractionalSeconds::present);
-    if (!instant) instant = readRfc3339(expiresAt, FractionalSeconds::absent);
+    const auto instant = readInternetDateTime(expiresAt);
     if (!instant) return "Unknown";
 
     const double remaining = secondsBetween(instantOf(platform::clock().now()), *instant);

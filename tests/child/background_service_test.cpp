@@ -202,6 +202,74 @@ TEST_F(BackgroundServiceTest, ACheckinAnsweredAfterAResetIsDropped) {
     EXPECT_EQ(state.dohEndpoint(), "https://dns.example/third");
 }
 
+// Work started for one enrolment and finished after a reset (or after the device enrolled again
+// under another identifier) must leave the new state as the reset or the new enrolment left it:
+// no warning, no protection flag, whatever the outcome.
+struct LateResultCase {
+    const char* name;
+    QString endpoint;
+    // Starts the work and lets it run until it waits; the reset follows.
+    std::function<void(BackgroundService&, platform::VPNPreferences&, platform::TestRunLoop&)> start;
+    // Lets the work finish.
+    std::function<void(platform::VPNPreferences&)> finish;
+    // Enrolled again, under another identifier, before the work finishes.
+    bool enrolsAgain;
+};
+
+void PrintTo(const LateResultCase& c, std::ostream* os) { *os << c.name; }
+
+class LateResults : public BackgroundServiceTest, public ::testing::WithParamInterface<LateResultCase> {};
+
+TEST_P(LateResults, NeverWriteIntoTheStateOfAReset) {
+    const LateResultCase& c = GetParam();
+    enroll(state, c.endpoint);
+    c.start(service, preferences, loop);
+    // As "Reset Enrollment" does.
+    service.stopTimers();
+    state.reset();
+    if (c.enrolsAgain) enroll(state, "https://dns.example/q/dev-2", "dev-2");
+    c.finish(preferences);
+    loop.advance(platform::Seconds(2));
+    EXPECT_FALSE(state.isDohConfigured());
+    EXPECT_EQ(state.dohConfigWarning(), "");
+    EXPECT_EQ(state.isEnrolled(), c.enrolsAgain);
+}
+
+// The configuration waits at the permission prompt.
+const auto enableProtection = [](BackgroundService& service, platform::VPNPreferences& preferences,
+                                 platform::TestRunLoop& loop) {
+    preferences.hold(Operation::save, true);
+    service.enableProtection();
+    loop.advance(platform::Seconds(0.1));
+    ASSERT_EQ(preferences.heldCount(Operation::save), 1u);
+};
+// The check's outcome is still queued, or its decision still due.
+const auto statusCheck = [](BackgroundService& service, platform::VPNPreferences&, platform::TestRunLoop&) {
+    service.checkVPNStatus();
+};
+const auto declineThePrompt = [](platform::VPNPreferences& preferences) {
+    ASSERT_TRUE(preferences.releaseHeld(Operation::save, "permission denied"));
+};
+const auto acceptThePromptButNoTunnel = [](platform::VPNPreferences& preferences) {
+    preferences.hold(Operation::start, true);
+    ASSERT_TRUE(preferences.releaseHeld(Operation::save));
+};
+const auto nothingMore = [](platform::VPNPreferences&) {};
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LateResults,
+    ::testing::Values(LateResultCase{"ConfigureRefusedAfterReset", "https://dns.example/q", enableProtection,
+                                     declineThePrompt, false},
+                      LateResultCase{"ConfigureRefusedAfterANewEnrolment", "https://dns.example/q", enableProtection,
+                                     declineThePrompt, true},
+                      LateResultCase{"ConfigureSavedAfterReset", "https://dns.example/q", enableProtection,
+                                     acceptThePromptButNoTunnel, false},
+                      LateResultCase{"NoEndpointWarningAfterReset", "", statusCheck, nothingMore, false},
+                      LateResultCase{"NoEndpointWarningAfterANewEnrolment", "", statusCheck, nothingMore, true},
+                      LateResultCase{"StatusDecisionAfterANewEnrolment", "https://dns.example/q", statusCheck,
+                                     nothingMore, true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // On the desktop the start sequence runs at every refocus: it must leave one timer of each kind,
 // one configuration and at most one check-in in flight.
 TEST_F(BackgroundServiceTest, ThreeStartSequencesLeaveOneTimerOfEachKind) {

@@ -139,6 +139,29 @@ INSTANTIATE_TEST_SUITE_P(
                       "", std::nullopt}),
     [](const auto& info) { return std::string(info.param.name); });
 
+// The start sequence follows an enrolment by a second. A reset within that second (or a new
+// enrolment under another identifier) has stopped the timers, and they stay stopped.
+TEST_F(ChildEnrollmentViewTest, TheDelayedStartLeavesAnEnrolmentResetMeanwhileAlone) {
+    for (const bool enrolsAgain : {false, true}) {
+        SCOPED_TRACE(enrolsAgain ? "enrolled again" : "reset");
+        startAndShowCode(enrolsAgain ? 1 : 0);
+        view->applyStatusAnswer(QStringLiteral(
+            R"({"status":"completed","device_id":"srv-42","doh_endpoint":"https://dns.example/q/srv-42"})"));
+        ASSERT_TRUE(state.isEnrolledAs("srv-42"));
+        loop.advance(platform::Seconds(0.5));
+        service.stopTimers();
+        state.reset();
+        if (enrolsAgain) enroll(state, "", "dev-2");
+        loop.advance(platform::Seconds(1));
+        EXPECT_EQ(service.checkinTimer(), nullptr);
+        EXPECT_EQ(service.vpnStatusTimer(), nullptr);
+        EXPECT_EQ(network.checkinCount(), 0u);
+        EXPECT_EQ(preferences.saveCount(), 0u);
+        view->cancelEnrollment();
+        letPollingWorkersEnd(loop);
+    }
+}
+
 TEST_F(ChildEnrollmentViewTest, AnswersGivenAsTextTakeTheRequestsPath) {
     // A status answer with no run under way is dropped.
     view->applyStatusAnswer(QStringLiteral(R"({"status":"expired","device_id":"srv-42"})"));

@@ -95,6 +95,42 @@ TEST_F(ChildScreensTest, TimeAgoText) {
     platform::resetEnvironment();
 }
 
+// "Last check-in" is read from the clock: while the screen is shown it moves on through ten minutes
+// of failed check-ins, which change nothing in the state it comes from, once a minute.
+TEST_F(ChildScreensTest, TheLastCheckinMovesOnThroughTenMinutesOfFailedCheckins) {
+    platform::installEnvironment({"en_US", "UTC"});
+    ChildHomeView home;
+    home.setChildAppState(&state);
+    EXPECT_FALSE(home.relativeTimeTick().isRunning()) << "not before the screen is shown";
+    home.appeared();
+    loop.runPending();
+    ASSERT_EQ(network.checkinCount(), 1u);
+    network.answerCheckin(0, R"({"status":"ok"})");
+    loop.runPending();
+    ASSERT_EQ(home.lastCheckinText(), "Last check-in: Just now");
+
+    QSignalSpy shown(&home, &ChildHomeView::lastCheckinTextChanged);
+    QSignalSpy stateChanges(&state, &app::ChildAppState::lastCheckinTimeChanged);
+    QStringList texts;
+    QObject::connect(&home, &ChildHomeView::lastCheckinTextChanged, &home,
+                     [&] { texts.append(home.lastCheckinText()); });
+    for (std::size_t minute = 1; minute <= 10; ++minute) {
+        loop.advance(platform::Seconds(60));
+        ASSERT_EQ(network.checkinCount(), minute + 1);
+        network.failCheckin(minute);
+        loop.runPending();
+    }
+    EXPECT_FALSE(state.isConnectedToServer());
+    EXPECT_EQ(stateChanges.count(), 0) << "the failures leave the last check-in's time as it was";
+    EXPECT_EQ(texts, (QStringList{"Last check-in: 1 minute ago", "Last check-in: 2 minutes ago",
+                                  "Last check-in: 3 minutes ago", "Last check-in: 4 minutes ago",
+                                  "Last check-in: 5 minutes ago", "Last check-in: 6 minutes ago",
+                                  "Last check-in: 7 minutes ago", "Last check-in: 8 minutes ago",
+                                  "Last check-in: 9 minutes ago", "Last check-in: 10 minutes ago"}));
+    EXPECT_EQ(shown.count(), 10) << "announced as it changes, not at every tick";
+    platform::resetEnvironment();
+}
+
 TEST_F(ChildScreensTest, ComingIntoViewRunsTheStartSequenceOnceQueued) {
     ChildHomeView home;
     home.setChildAppState(&state);

@@ -10,6 +10,11 @@
 #include "platform/Environment.h"
 
 namespace norvanta::records {
+
+void PrintTo(const Instant& instant, std::ostream* os) {
+    *os << instant.seconds << "s+" << instant.nanoseconds << "ns";
+}
+
 namespace {
 
 using namespace std::chrono;
@@ -38,47 +43,49 @@ struct ParseCase {
     const char* name;
     const char* text;
     FractionalSeconds fraction;
-    std::optional<WallTime> expected;
+    std::optional<Instant> expected;
 };
 
 void PrintTo(const ParseCase& c, std::ostream* os) { *os << '"' << c.text << '"'; }
 
-class ParseRfc3339 : public testing::TestWithParam<ParseCase> {};
+class ReadRfc3339Table : public testing::TestWithParam<ParseCase> {};
 
-TEST_P(ParseRfc3339, ReadsExactlyTheInternetDateTimeForm) {
+TEST_P(ReadRfc3339Table, ReadsExactlyTheInternetDateTimeForm) {
     const auto& c = GetParam();
     // The zone of the device must not matter to a text that carries its own.
     EnvironmentGuard env("en_US", "Australia/Sydney");
-    const auto parsed = parseRfc3339(c.text, c.fraction);
-    ASSERT_EQ(parsed.has_value(), c.expected.has_value()) << c.text;
-    if (parsed) {
-        EXPECT_EQ(parsed->time_since_epoch().count(), c.expected->time_since_epoch().count()) << c.text;
-    }
+    EXPECT_EQ(readRfc3339(c.text, c.fraction), c.expected) << c.text;
 }
 
 constexpr auto kWith = FractionalSeconds::present;
 constexpr auto kWithout = FractionalSeconds::absent;
 const WallTime kNewYear = epochSeconds(kNewYear2026);
+const Instant kNewYearInstant{kNewYear2026, 0};
+
+Instant asInstant(WallTime time) { return instantOf(time); }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, ParseRfc3339,
+    Table, ReadRfc3339Table,
     testing::Values(
-        ParseCase{"utc_without_fraction", "2026-01-01T00:00:00Z", kWithout, kNewYear},
+        ParseCase{"utc_without_fraction", "2026-01-01T00:00:00Z", kWithout, kNewYearInstant},
         ParseCase{"fraction_absent_but_required", "2026-01-01T00:00:00Z", kWith, std::nullopt},
         ParseCase{"fraction_present_but_forbidden", "2026-01-01T00:00:00.5Z", kWithout, std::nullopt},
-        ParseCase{"one_fraction_digit", "2026-01-01T00:00:00.5Z", kWith, epochSeconds(kNewYear2026, milliseconds{500})},
-        ParseCase{"milliseconds", "2026-01-01T00:00:00.123Z", kWith, epochSeconds(kNewYear2026, milliseconds{123})},
+        ParseCase{"one_fraction_digit", "2026-01-01T00:00:00.5Z", kWith,
+                  asInstant(epochSeconds(kNewYear2026, milliseconds{500}))},
+        ParseCase{"milliseconds", "2026-01-01T00:00:00.123Z", kWith,
+                  asInstant(epochSeconds(kNewYear2026, milliseconds{123}))},
         ParseCase{"nanoseconds", "2026-01-01T00:00:00.123456789Z", kWith,
-                  epochSeconds(kNewYear2026, nanoseconds{123456789})},
+                  asInstant(epochSeconds(kNewYear2026, nanoseconds{123456789}))},
         ParseCase{"digits_past_nanoseconds_dropped", "2026-01-01T00:00:00.1234567899Z", kWith,
-                  epochSeconds(kNewYear2026, nanoseconds{123456789})},
-        ParseCase{"positive_offset", "2026-01-01T10:30:00+10:30", kWithout, kNewYear},
-        ParseCase{"negative_offset_crosses_year", "2025-12-31T19:00:00-05:00", kWithout, kNewYear},
-        ParseCase{"negative_zero_offset_is_utc", "2026-01-01T00:00:00-00:00", kWithout, kNewYear},
+                  asInstant(epochSeconds(kNewYear2026, nanoseconds{123456789}))},
+        ParseCase{"positive_offset", "2026-01-01T10:30:00+10:30", kWithout, kNewYearInstant},
+        ParseCase{"negative_offset_crosses_year", "2025-12-31T19:00:00-05:00", kWithout, kNewYearInstant},
+        ParseCase{"negative_zero_offset_is_utc", "2026-01-01T00:00:00-00:00", kWithout, kNewYearInstant},
         ParseCase{"offset_with_fraction", "2026-01-01T11:00:00.250+11:00", kWith,
-                  epochSeconds(kNewYear2026, milliseconds{250})},
-        ParseCase{"leap_day", "2024-02-29T12:00:00Z", kWithout, utc(sys_days{2024y / February / 29}, 12h)},
-        ParseCase{"leap_day_of_2000", "2000-02-29T00:00:00Z", kWithout, utc(sys_days{2000y / February / 29})},
+                  asInstant(epochSeconds(kNewYear2026, milliseconds{250}))},
+        ParseCase{"leap_day", "2024-02-29T12:00:00Z", kWithout, asInstant(utc(sys_days{2024y / February / 29}, 12h))},
+        ParseCase{"leap_day_of_2000", "2000-02-29T00:00:00Z", kWithout,
+                  asInstant(utc(sys_days{2000y / February / 29}))},
         ParseCase{"no_leap_day_in_2025", "2025-02-29T00:00:00Z", kWithout, std::nullopt},
         ParseCase{"no_leap_day_in_2100", "2100-02-29T00:00:00Z", kWithout, std::nullopt},
         ParseCase{"day_31_of_april", "2026-04-31T00:00:00Z", kWithout, std::nullopt},
@@ -105,10 +112,12 @@ INSTANTIATE_TEST_SUITE_P(
         ParseCase{"text_after_zone", "2026-01-01T00:00:00Zjunk", kWithout, std::nullopt},
         ParseCase{"empty", "", kWithout, std::nullopt}, ParseCase{"empty_with_fraction", "", kWith, std::nullopt},
         ParseCase{"non_ascii_digits", "\xd9\xa2\xd9\xa0\xd9\xa2\xd9\xa6-01-01T00:00:00Z", kWithout, std::nullopt},
-        ParseCase{"latest_year_the_clock_holds", "2262-01-01T00:00:00Z", kWithout, utc(sys_days{2262y / January / 1})},
-        ParseCase{"year_beyond_the_clock", "2300-01-01T00:00:00Z", kWithout, std::nullopt},
-        ParseCase{"year_before_the_clock", "1600-01-01T00:00:00Z", kWithout, std::nullopt},
-        ParseCase{"year_9999", "9999-12-31T23:59:59.999Z", kWith, std::nullopt}),
+        ParseCase{"latest_year_the_wall_clock_holds", "2262-01-01T00:00:00Z", kWithout,
+                  asInstant(utc(sys_days{2262y / January / 1}))},
+        // Seconds since the epoch worked out independently of the code under test.
+        ParseCase{"year_beyond_the_wall_clock", "2300-01-01T00:00:00Z", kWithout, Instant{10413792000, 0}},
+        ParseCase{"year_before_the_wall_clock", "1600-01-01T00:00:00Z", kWithout, Instant{-11676096000, 0}},
+        ParseCase{"year_9999", "9999-12-31T23:59:59.999Z", kWith, Instant{253402300799, 999000000}}),
     [](const testing::TestParamInfo<ParseCase>& info) { return std::string(info.param.name); });
 
 // Every four-digit year reads as an instant, far outside the wall-clock type's range too.
@@ -126,12 +135,35 @@ TEST(ReadRfc3339, ReadsEveryFourDigitYear) {
 TEST(ReadFixedLocal, ReadsYearsBeforeTheWallClock) {
     EnvironmentGuard env("en_US", "UTC");
     EXPECT_EQ(readFixedLocal("0001-01-01T00:00:00.000000"), (Instant{-62135596800, 0}));
-    EXPECT_FALSE(parseFixedLocal("0001-01-01T00:00:00"));
+    EXPECT_EQ(readFixedLocal("9999-12-31T23:59:59"), (Instant{253402300799, 0}));
 }
 
-TEST(ParseRfc3339, InvalidUtf8YieldsNothing) {
-    EXPECT_FALSE(parseRfc3339("\xff\xfe\x80", kWith));
-    EXPECT_FALSE(parseRfc3339("2026-01-01T00:00:00\xff", kWithout));
+TEST(ReadRfc3339, InvalidUtf8YieldsNothing) {
+    EXPECT_FALSE(readRfc3339("\xff\xfe\x80", kWith));
+    EXPECT_FALSE(readRfc3339("2026-01-01T00:00:00\xff", kWithout));
+    EXPECT_FALSE(readInternetDateTime("\xff\xfe\x80"));
+}
+
+// The service's timestamps are read one way, with or without a fraction, over every four-digit
+// year; the screens that colour a row and word its text both read them through it.
+TEST(ReadInternetDateTime, ReadsBothFormsOverEveryYear) {
+    const std::pair<const char*, std::optional<Instant>> table[] = {
+        {"2026-01-01T00:00:00Z", kNewYearInstant},
+        {"2026-01-01T00:00:00.250Z", Instant{kNewYear2026, 250000000}},
+        {"0001-01-01T00:00:00Z", Instant{-62135596800, 0}},
+        {"9999-12-31T23:59:59.5+00:00", Instant{253402300799, 500000000}},
+        {"2026-01-01T00:00:00", std::nullopt},
+        {"2026-01-01T00:00:00.Z", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const auto& [text, expected] : table) EXPECT_EQ(readInternetDateTime(text), expected) << text;
+}
+
+TEST(Instant, OrdersBySecondsThenNanoseconds) {
+    EXPECT_LT((Instant{-62135596800, 0}), (Instant{-1, 999999999}));
+    EXPECT_LT((Instant{-1, 999999999}), (Instant{0, 0}));
+    EXPECT_LT((Instant{5, 1}), (Instant{5, 2}));
+    EXPECT_EQ(instantOf(epochSeconds(-1, milliseconds{500})), (Instant{-1, 500000000}));
 }
 
 struct LocalCase {
@@ -144,20 +176,20 @@ struct LocalCase {
 
 void PrintTo(const LocalCase& c, std::ostream* os) { *os << '"' << c.text << "\" in " << c.zone; }
 
-class ParseFixedLocal : public testing::TestWithParam<LocalCase> {};
+class ReadFixedLocalTable : public testing::TestWithParam<LocalCase> {};
 
-TEST_P(ParseFixedLocal, ReadsTheFirst19CharactersInTheDeviceZone) {
+TEST_P(ReadFixedLocalTable, ReadsTheFirst19CharactersInTheDeviceZone) {
     const auto& c = GetParam();
     EnvironmentGuard env(c.locale, c.zone);
-    const auto parsed = parseFixedLocal(c.text);
+    const auto parsed = readFixedLocal(c.text);
     ASSERT_EQ(parsed.has_value(), c.expected.has_value()) << c.text;
     if (parsed) {
-        EXPECT_EQ(parsed->time_since_epoch().count(), c.expected->time_since_epoch().count()) << c.text;
+        EXPECT_EQ(*parsed, instantOf(*c.expected)) << c.text;
     }
 }
 
 INSTANTIATE_TEST_SUITE_P(
-    Table, ParseFixedLocal,
+    Table, ReadFixedLocalTable,
     testing::Values(
         LocalCase{"utc_zone", "en_US", "UTC", "2026-01-01T00:00:00", kNewYear},
         LocalCase{"sydney_summer_time", "en_US", "Australia/Sydney", "2026-01-01T11:00:00", kNewYear},
@@ -235,7 +267,7 @@ TEST(FormatRfc3339Utc, IgnoresTheDeviceZoneAndReadsBack) {
     const WallTime instant = utc(sys_days{2026y / June / 30}, 23h + 30min + 15s);
     const std::string text = formatRfc3339Utc(instant);
     EXPECT_EQ(text, "2026-06-30T23:30:15Z");
-    EXPECT_EQ(parseRfc3339(text, FractionalSeconds::absent), instant);
+    EXPECT_EQ(readRfc3339(text, FractionalSeconds::absent), instantOf(instant));
 }
 
 }  // namespace

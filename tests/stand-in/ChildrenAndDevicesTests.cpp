@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "StandInTestSupport.h"
+#include "records/Coding.h"
 
 namespace norvanta::standin::testing {
 namespace {
@@ -246,6 +247,38 @@ TEST_F(ChildrenTest, DeviceLogsArePagedNewestFirst) {
     EXPECT_TRUE(page(0, 0).empty());
     auto negative = run<std::vector<records::DNSLog>>([&](auto done) { client->getDeviceLogs(device, -1, 0, done); });
     EXPECT_EQ(networkError(negative), NetworkError::serverError("limit must be a whole number of at least 0"));
+}
+
+// "since" is read like every other service timestamp: a date before or after the span the
+// wall clock holds is still a date, not a malformed query.
+TEST_F(ChildrenTest, DeviceLogsSinceReadsEveryFourDigitYear) {
+    registerParent();
+    std::string device = enrollDevice(std::nullopt);
+    ASSERT_TRUE(checkin(device));
+    loop.advance(100s);
+    auto since = [&](const std::string& query) {
+        return server->service().handle(
+            {"GET", "/api/v1/devices/" + device + "/logs?since=" + query, "Bearer " + currentToken(), "", "127.0.0.1"});
+    };
+    const struct {
+        const char* since;
+        int status;
+        std::size_t entries;
+    } table[] = {
+        {"0001-01-01T00%3A00%3A00Z", 200, 10},
+        {"1600-01-01T00%3A00%3A00.5Z", 200, 10},
+        {"2026-01-01T00%3A01%3A00Z", 200, 5},
+        {"9999-12-31T23%3A59%3A59Z", 200, 0},
+        {"0001-01-01", 400, 0},
+    };
+    for (const auto& c : table) {
+        const auto reply = since(c.since);
+        EXPECT_EQ(reply.status, c.status) << c.since << ": " << reply.body;
+        if (reply.status != 200) continue;
+        const auto read = records::read<records::DNSLogsResponse>(reply.body);
+        ASSERT_TRUE(read) << reply.body;
+        EXPECT_EQ(read->logs.size(), c.entries) << c.since;
+    }
 }
 
 TEST_F(ChildrenTest, WholeInternetBlockSparesOnlyTheAllowedList) {

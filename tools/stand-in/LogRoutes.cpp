@@ -23,7 +23,7 @@ ServiceReply deviceLogs(Call& call) {
     const auto& query = call.target.query;
     std::int64_t limit = defaultLogLimit;
     std::int64_t offset = 0;
-    std::optional<platform::WallTime> since;
+    std::optional<r::Instant> since;
     if (auto it = query.find("limit"); it != query.end()) {
         auto value = nonNegativeInteger(it->second);
         if (!value) return errorReply(400, "limit must be a whole number of at least 0");
@@ -35,8 +35,7 @@ ServiceReply deviceLogs(Call& call) {
         offset = *value;
     }
     if (auto it = query.find("since"); it != query.end()) {
-        since = r::parseRfc3339(it->second, r::FractionalSeconds::absent);
-        if (!since) since = r::parseRfc3339(it->second, r::FractionalSeconds::present);
+        since = r::readInternetDateTime(it->second);
         if (!since) return errorReply(400, "since must be an ISO 8601 date-time");
     }
     call.store.catchUp(*entry, call.now);
@@ -44,7 +43,7 @@ ServiceReply deviceLogs(Call& call) {
     std::int64_t skipped = 0;
     for (auto it = entry->logs.rbegin(); it != entry->logs.rend(); ++it) {
         if (static_cast<std::int64_t>(response.logs.size()) >= limit) break;
-        if (since && it->at < *since) break;
+        if (since && r::instantOf(it->at) < *since) break;
         if (skipped < offset) {
             ++skipped;
             continue;

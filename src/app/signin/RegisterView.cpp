@@ -1,12 +1,13 @@
 #include "app/signin/RegisterView.h"
 
+#include "app/signin/FormText.h"
+
 #include "app/Services.h"
 #include "app/PropertyAssign.h"
 #include "client/NetworkService.h"
 #include "platform/Dispatch.h"
 
 #include <QChar>
-#include <QTextBoundaryFinder>
 
 #include <optional>
 #include <string>
@@ -53,19 +54,6 @@ void RegisterView::setConfirmPassword(const QString& value) { setText(confirmPas
 
 void RegisterView::setShowError(bool value) {
     assignProperty(this, showError_, value, &RegisterView::showErrorChanged);
-}
-
-int RegisterView::characterCount(const QString& text) {
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, text);
-    int count = 0;
-    while (finder.toNextBoundary() > 0) {
-        ++count;
-    }
-    return count;
-}
-
-bool RegisterView::sameText(const QString& a, const QString& b) {
-    return a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
 }
 
 bool RegisterView::isFormValid() const {

@@ -72,9 +72,6 @@ public:
     bool showsStrengthMeter() const { return !password_.isEmpty(); }
     bool showsMismatchWarning() const;
 
-    // Lengths in user-perceived characters; equality of Unicode texts up to canonical equivalence.
-    static int characterCount(const QString& text);
-    static bool sameText(const QString& a, const QString& b);
     static int strengthOf(const QString& password);
 
     Q_INVOKABLE void appear();

@@ -9,7 +9,11 @@ namespace norvanta::parent {
 
 namespace {
 
-enum Value { id, domain, timestamp, wasBlocked, isAlreadyAllowed };
+enum Value { id, domain, timestamp, wasBlocked, isAlreadyAllowed, relativeTime };
+
+QString relativeTimeOf(const std::string& timestamp) {
+    return QString::fromStdString(records::formatRelativeTime(timestamp));
+}
 
 // The allowed list lower-cased once, for marking many rows.
 class AllowedSet {
@@ -30,20 +34,7 @@ bool isDomainInList(const std::vector<std::string>& list, const std::string& dom
 }
 
 ActivityListModel::ActivityListModel(QObject* parent)
-    : KeyedListModel({"id", "domain", "timestamp", "wasBlocked", "isAlreadyAllowed"}, parent) {}
-
-QHash<int, QByteArray> ActivityListModel::roleNames() const {
-    auto names = KeyedListModel::roleNames();
-    names.insert(relativeTimeRole, "relativeTime");
-    return names;
-}
-
-QVariant ActivityListModel::data(const QModelIndex& index, int role) const {
-    if (role != relativeTimeRole) return KeyedListModel::data(index, role);
-    const QVariant stamp = KeyedListModel::data(index, this->role("timestamp"));
-    if (!stamp.isValid()) return {};
-    return QString::fromStdString(records::formatRelativeTime(stamp.toString().toStdString()));
-}
+    : KeyedListModel({"id", "domain", "timestamp", "wasBlocked", "isAlreadyAllowed", "relativeTime"}, parent) {}
 
 void ActivityListModel::apply(const std::vector<ActivityRow>& rows, const std::vector<std::string>& allowedDomains) {
     const AllowedSet allowed(allowedDomains);
@@ -54,7 +45,7 @@ void ActivityListModel::apply(const std::vector<ActivityRow>& rows, const std::v
         keyed.push_back(
             KeyedRow{row.key,
                      {QVariant::fromValue<qint64>(row.log.id), shown, QString::fromStdString(row.log.timestamp),
-                      row.log.wasBlocked, allowed.contains(shown)}});
+                      row.log.wasBlocked, allowed.contains(shown), relativeTimeOf(row.log.timestamp)}});
     }
     replace(std::move(keyed));
 }
@@ -62,6 +53,13 @@ void ActivityListModel::apply(const std::vector<ActivityRow>& rows, const std::v
 void ActivityListModel::updateAllowed(const std::vector<std::string>& allowedDomains) {
     const AllowedSet allowed(allowedDomains);
     for (int row = 0; row < count(); ++row) setValue(row, isAlreadyAllowed, allowed.contains(domainAt(row)));
+}
+
+void ActivityListModel::redrawRelativeTimes() {
+    for (int row = 0; row < count(); ++row) {
+        const auto& values = rows().at(static_cast<std::size_t>(row)).values;
+        setValue(row, relativeTime, relativeTimeOf(values.at(timestamp).toString().toStdString()));
+    }
 }
 
 QString ActivityListModel::domainAt(int row) const {
@@ -74,6 +72,10 @@ qint64 ActivityListModel::idAt(int row) const {
 
 bool ActivityListModel::isAlreadyAllowedAt(int row) const {
     return rows().at(static_cast<std::size_t>(row)).values.at(isAlreadyAllowed).toBool();
+}
+
+QString ActivityListModel::relativeTimeAt(int row) const {
+    return rows().at(static_cast<std::size_t>(row)).values.at(relativeTime).toString();
 }
 
 }  // namespace norvanta::parent

@@ -9,8 +9,9 @@
 namespace norvanta::parent {
 
 // The rows of one activity list, one per site, keyed by the case-folded base domain. A refresh
-// that brings a newer entry for a site updates that row in place; the relative time is worked out
-// when a row is drawn.
+// that brings a newer entry for a site updates that row in place. The relative time is read from
+// the clock: worked out as a row is applied, and again by redrawRelativeTimes, which the screen
+// calls on its tick.
 //
 // Roles: key, id, domain (the base domain), timestamp, wasBlocked, isAlreadyAllowed, relativeTime.
 class ActivityListModel : public KeyedListModel {
@@ -19,21 +20,18 @@ class ActivityListModel : public KeyedListModel {
 public:
     explicit ActivityListModel(QObject* parent = nullptr);
 
-    QVariant data(const QModelIndex& index, int role) const override;
-    QHash<int, QByteArray> roleNames() const override;
-
     // Applies the reduced rows, marking those whose domain is in `allowedDomains`.
     void apply(const std::vector<ActivityRow>& rows, const std::vector<std::string>& allowedDomains);
     // Marks the rows anew after the allowed list changed.
     void updateAllowed(const std::vector<std::string>& allowedDomains);
+    // Works the relative times out anew, announcing the rows whose text now reads differently.
+    void redrawRelativeTimes();
 
     // The row values by role name, for tests and the screen.
     QString domainAt(int row) const;
     qint64 idAt(int row) const;
     bool isAlreadyAllowedAt(int row) const;
-
-private:
-    static constexpr int relativeTimeRole = Qt::UserRole + 100;
+    QString relativeTimeAt(int row) const;
 };
 
 // Whether `domain` is on the allowed list: whole texts compared without regard to letter case,

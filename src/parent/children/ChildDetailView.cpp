@@ -31,6 +31,7 @@ ChildDetailView::ChildDetailView(QObject* parent)
       deviceRows_({"id", "name", "presenceText", "iconName", "isOnline"}),
       allowedDomainRows_({"domain"}) {
     for (auto& state : lists_) state.model = new ActivityListModel(this);
+    connect(&tick_, &app::RelativeTimeTick::ticked, this, &ChildDetailView::redrawRelativeTimes);
 }
 
 ChildDetailView::~ChildDetailView() {
@@ -79,6 +80,17 @@ void ChildDetailView::setDevices(std::vector<records::Device> devices) {
     const bool sameDevices = std::equal(devices_.begin(), devices_.end(), devices.begin(), devices.end(),
                                         [](const auto& a, const auto& b) { return a.id == b.id; });
     devices_ = std::move(devices);
+    showDeviceRows();
+    emit devicesChanged();
+    if (!sameDevices) handleDevicesChange();
+}
+
+void ChildDetailView::redrawRelativeTimes() {
+    showDeviceRows();
+    for (auto& state : lists_) state.model->redrawRelativeTimes();
+}
+
+void ChildDetailView::showDeviceRows() {
     std::vector<std::string> ids;
     for (const auto& device : devices_) ids.push_back(device.id);
     const auto keys = KeyedListModel::uniqueKeys(ids);
@@ -91,8 +103,6 @@ void ChildDetailView::setDevices(std::vector<records::Device> devices) {
                                  QString::fromStdString(device.iconName()), device.isOnlineNow()}});
     }
     deviceRows_.replace(std::move(rows));
-    emit devicesChanged();
-    if (!sameDevices) handleDevicesChange();
 }
 
 QStringList ChildDetailView::tabTitles() {
@@ -161,6 +171,7 @@ void ChildDetailView::notifyUpdate() {
 // --- Life cycle ---
 
 void ChildDetailView::loadChild() {
+    tick_.setShown(true);
     app::networkService().getChild(child_.id,
                                    onMain<records::ChildProfileWithDevices>(
                                        [](ChildDetailView& self, auto result) { self.applyLoadedChild(result); }));
@@ -222,6 +233,7 @@ void ChildDetailView::applyDeviceStatus(const client::Result<records::ChildProfi
 }
 
 void ChildDetailView::stopAllTimers() {
+    tick_.setShown(false);
     for (const auto which : {ActivityList::recent, ActivityList::blocked, ActivityList::allowed}) stopTimer(which);
     if (deviceStatusTimer_) {
         deviceStatusTimer_->invalidate();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ui/RelativeTimeTick.h"
 #include "client/ClientError.h"
 #include "client/NetworkService.h"
 #include "parent/children/ActivityListModel.h"
@@ -31,7 +32,9 @@
 namespace norvanta::parent {
 
 // The parent's screen for one child: header, tabs (Real-Time, Sites Blocked, Sites Allowed), the
-// child's devices refreshed every 15 seconds, the filtering policy and the DNS activity.
+// child's devices refreshed every 15 seconds, the filtering policy and the DNS activity. The
+// devices' "Last seen" and the activity's times are read from the clock and redrawn on a tick while
+// the screen is shown, between loadChild and stopAllTimers.
 //
 // Activity is polled every 2 seconds only for the list on screen and only for a 60-second window.
 // Each list keeps one request out at a time (a tick while its answer is awaited is skipped) and a
@@ -149,6 +152,7 @@ public:
     bool isLoadingAllowedLogs() const { return list(ActivityList::allowed).isLoading; }
     bool hasTimer(ActivityList which) const { return list(which).timer != nullptr; }
     bool hasDeviceStatusTimer() const { return deviceStatusTimer_ != nullptr; }
+    const app::RelativeTimeTick& relativeTimeTick() const { return tick_; }
     TimeFilter blockedTimeFilter() const { return static_cast<TimeFilter>(blockedTimeFilter_); }
     void setBlockedTimeFilter(TimeFilter filter);
     TimeFilter allowedTimeFilter() const { return static_cast<TimeFilter>(allowedTimeFilter_); }
@@ -272,6 +276,10 @@ private:
     void startDeviceStatusTimer();
     void refreshDeviceStatus();
     void setDevices(std::vector<records::Device> devices);
+    // Makes the device rows show `devices_`, presence read from the clock now; only the rows that
+    // read differently are announced.
+    void showDeviceRows();
+    void redrawRelativeTimes();
 
     // Policy.
     void handleBlockChange(bool newValue);
@@ -336,6 +344,7 @@ private:
     std::array<ListState, 3> lists_;
     ActivityReducer reducer_;
     std::shared_ptr<platform::Timer> deviceStatusTimer_;
+    app::RelativeTimeTick tick_;
 };
 
 }  // namespace norvanta::parent

@@ -46,6 +46,7 @@ DeviceListView::DeviceListView(QObject* parent) : QObject(parent), lastRefreshTi
                     loadChildren();
                 }
             });
+    connect(&tick_, &app::RelativeTimeTick::ticked, this, &DeviceListView::redrawRefreshText);
 }
 
 DeviceListView::~DeviceListView() {
@@ -93,6 +94,7 @@ void DeviceListView::setScenePhase(ScenePhase phase) {
     }
     scenePhase_ = phase;
     emit scenePhaseChanged();
+    updateTick();
     if (phase == ScenePhase::Active) {
         startAutoRefresh();
     } else {
@@ -123,6 +125,17 @@ QDateTime DeviceListView::lastRefreshTimeText() const {
 QString DeviceListView::refreshText() const {
     return QStringLiteral("Updated ") +
            relativeDateTimeText(lastRefreshTime_, platform::clock().now(), platform::environment().localeId);
+}
+
+void DeviceListView::updateTick() { tick_.setShown(isShown_ && scenePhase_ != ScenePhase::Background); }
+
+void DeviceListView::redrawRefreshText() {
+    QString text = refreshText();
+    if (text == announcedRefreshText_) {
+        return;
+    }
+    announcedRefreshText_ = std::move(text);
+    emit refreshTextChanged();
 }
 
 int DeviceListView::deviceCount() const {
@@ -191,12 +204,14 @@ QVariantMap DeviceListView::childForNewDeviceCard() const {
 
 void DeviceListView::appear() {
     isShown_ = true;
+    updateTick();
     loadChildren();
     startAutoRefresh();
 }
 
 void DeviceListView::disappear() {
     isShown_ = false;
+    updateTick();
     stopAutoRefresh();
 }
 
@@ -336,7 +351,7 @@ void DeviceListView::setIsLoading(bool value) {
     isLoading_ = value;
     emit isLoadingChanged();
     emit contentChanged();
-    emit refreshTextChanged();
+    redrawRefreshText();
 }
 
 void DeviceListView::setCardsAppeared(bool value) {
@@ -345,7 +360,7 @@ void DeviceListView::setCardsAppeared(bool value) {
     }
     cardsAppeared_ = value;
     emit cardsAppearedChanged();
-    emit refreshTextChanged();
+    redrawRefreshText();
 }
 
 void DeviceListView::setIsBackgroundRefreshing(bool value) {
@@ -354,7 +369,7 @@ void DeviceListView::setIsBackgroundRefreshing(bool value) {
     }
     isBackgroundRefreshing_ = value;
     emit isBackgroundRefreshingChanged();
-    emit refreshTextChanged();
+    redrawRefreshText();
 }
 
 void DeviceListView::setChildren(std::vector<records::ChildProfileWithDevices> children) {
@@ -372,13 +387,13 @@ void DeviceListView::setChildren(std::vector<records::ChildProfileWithDevices> c
     if (wasEmpty != children_.empty()) {
         emit contentChanged();
     }
-    emit refreshTextChanged();
+    redrawRefreshText();
 }
 
 void DeviceListView::setLastRefreshTime(platform::WallTime time) {
     lastRefreshTime_ = time;
     emit lastRefreshTimeChanged();
-    emit refreshTextChanged();
+    redrawRefreshText();
 }
 
 }  // namespace norvanta::parent

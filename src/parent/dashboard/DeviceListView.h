@@ -2,6 +2,7 @@
 
 #include "app/AppearanceManager.h"
 #include "app/AuthState.h"
+#include "app/ui/RelativeTimeTick.h"
 #include "parent/children/KeyedListModel.h"
 #include "platform/Clock.h"
 #include "platform/Dispatch.h"
@@ -97,8 +98,11 @@ public:
     bool hasRefreshTimer() const { return refreshTimer_ != nullptr; }
     platform::WallTime lastRefreshTime() const { return lastRefreshTime_; }
     QDateTime lastRefreshTimeText() const;
-    // "Updated " and the time of the last fetch relative to now.
+    // "Updated " and the time of the last fetch relative to now; announced again whenever it reads
+    // differently while the dashboard is in view (the tick runs in every phase but the background,
+    // as an inactive window is still seen).
     QString refreshText() const;
+    const app::RelativeTimeTick& relativeTimeTick() const { return tick_; }
 
     int childCount() const { return static_cast<int>(children_.size()); }
     int deviceCount() const;
@@ -185,6 +189,10 @@ private:
     void setIsBackgroundRefreshing(bool value);
     void setChildren(std::vector<records::ChildProfileWithDevices> children);
     void setLastRefreshTime(platform::WallTime time);
+    void updateTick();
+    // Announces the refresh text when it reads differently from the one last announced: the only
+    // way it is announced, so that a tick never takes a text on screen for one it replaced.
+    void redrawRefreshText();
 
     QPointer<app::AuthState> authState_;
     QPointer<app::AppearanceManager> appearanceManager_;
@@ -205,6 +213,8 @@ private:
     std::shared_ptr<platform::Timer> refreshTimer_;
     bool isBackgroundRefreshing_ = false;
     platform::WallTime lastRefreshTime_;
+    app::RelativeTimeTick tick_;
+    QString announcedRefreshText_;
 };
 
 }  // namespace norvanta::parent

@@ -23,9 +23,8 @@ QString text(const std::string& value) { return QString::fromStdString(value); }
 
 // Expired when the expiry reads as a date-time that has passed; an unreadable one never expires.
 bool isExpired(const records::FamilyInvitation& invitation) {
-    auto expiry = records::parseRfc3339(invitation.expiresAt, records::FractionalSeconds::present);
-    if (!expiry) expiry = records::parseRfc3339(invitation.expiresAt, records::FractionalSeconds::absent);
-    return expiry && platform::clock().now() > *expiry;
+    const auto expiry = records::readInternetDateTime(invitation.expiresAt);
+    return expiry && records::instantOf(platform::clock().now()) > *expiry;
 }
 
 // Runs `work` on the main queue while the screen still exists.
@@ -38,7 +37,9 @@ void onMain(const QPointer<FamilyMembersView>& self, Work work) {
 
 }  // namespace
 
-FamilyMembersView::FamilyMembersView(QObject* parent) : QObject(parent) {}
+FamilyMembersView::FamilyMembersView(QObject* parent) : QObject(parent) {
+    connect(&tick_, &app::RelativeTimeTick::ticked, this, &FamilyMembersView::showInvitationRows);
+}
 
 QString FamilyMembersView::familyName() const { return hasFamily() ? text(familyResponse_->family->name) : QString(); }
 
@@ -76,6 +77,18 @@ QVariantList FamilyMembersView::pendingInvitations() const {
         });
     }
     return list;
+}
+
+void FamilyMembersView::showInvitationRows() {
+    const QVariantList invitations = pendingInvitations();
+    std::vector<std::string> ids;
+    for (const auto& invitation : invitations) ids.push_back(invitation.toMap().value("id").toString().toStdString());
+    const auto keys = KeyedListModel::uniqueKeys(ids);
+    std::vector<KeyedRow> rows;
+    for (qsizetype i = 0; i < invitations.size(); ++i) {
+        rows.push_back(KeyedRow{keys[static_cast<std::size_t>(i)], {invitations[i]}});
+    }
+    invitationRows_.replace(std::move(rows));
 }
 
 QVariantMap FamilyMembersView::selectedMemberMap() const {
@@ -120,6 +133,7 @@ void FamilyMembersView::fail(const QString& description) {
 }
 
 void FamilyMembersView::loadFamily() {
+    tick_.setShown(true);
     setIsLoading(true);
     app::networkService().getFamily([self = QPointer(this)](client::Result<records::FamilyResponse> result) {
         onMain(self, [result = std::move(result)](FamilyMembersView& view) { view.familyAnswered(result); });
@@ -133,6 +147,7 @@ void FamilyMembersView::familyAnswered(const client::Result<records::FamilyRespo
         return;
     }
     familyResponse_ = *result;
+    showInvitationRows();
     emit familyChanged();
 }
 

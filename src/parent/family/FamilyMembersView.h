@@ -1,6 +1,8 @@
 #pragma once
 
+#include "app/ui/RelativeTimeTick.h"
 #include "client/ClientError.h"
+#include "parent/children/KeyedListModel.h"
 #include "platform/Clock.h"
 #include "records/FamilyRecords.h"
 
@@ -37,6 +39,10 @@ class FamilyMembersView : public QObject {
     // One map per pending invitation, shown to the primary parent only: id, inviteCode,
     // timeRemaining, expired.
     Q_PROPERTY(QVariantList pendingInvitations READ pendingInvitations NOTIFY familyChanged)
+    // The same maps as rows keyed by the invitation's id (role "invitationRow"), for the list: the
+    // time left is read from the clock and redrawn in place while the screen is shown, so a row
+    // that has the keyboard focus keeps it as its minutes go down.
+    Q_PROPERTY(norvanta::parent::KeyedListModel* invitationRows READ invitationRows CONSTANT)
     Q_PROPERTY(QString errorMessage READ errorMessage WRITE setErrorMessage NOTIFY errorMessageChanged)
     Q_PROPERTY(bool showError READ showError WRITE setShowError NOTIFY showErrorChanged)
     Q_PROPERTY(bool showInviteSheet READ showInviteSheet WRITE setShowInviteSheet NOTIFY showInviteSheetChanged)
@@ -65,6 +71,8 @@ public:
     bool isOpenable(const records::FamilyMember& member) const;
     QVariantList members() const;
     QVariantList pendingInvitations() const;
+    KeyedListModel* invitationRows() { return &invitationRows_; }
+    const app::RelativeTimeTick& relativeTimeTick() const { return tick_; }
     QString errorMessage() const { return errorMessage_; }
     void setErrorMessage(const QString& value);
     bool showError() const { return showError_; }
@@ -81,6 +89,7 @@ public:
     bool showRemoveConfirmation() const { return showRemoveConfirmation_; }
     void setShowRemoveConfirmation(bool value);
 
+    // Loads the family; the screen does so as it comes into view, and is shown from then on.
     Q_INVOKABLE void loadFamily();
     // Take a family answer or a new invitation's answer (JSON) as the answer to a load or to
     // "Invite" would arrive; a text that does not read changes nothing.
@@ -125,6 +134,9 @@ private:
     void invitationAnswered(const client::Result<records::CreateInvitationResponse>& result);
     void setIsLoading(bool value);
     void setIsCreatingInvite(bool value);
+    // Makes the invitation rows show the pending invitations, time left read from the clock now;
+    // only the rows that read differently are announced.
+    void showInvitationRows();
 
     bool isLoading_ = true;
     std::optional<records::FamilyResponse> familyResponse_;
@@ -139,6 +151,8 @@ private:
     std::optional<records::FamilyMember> memberToRemove_;
     bool showMemberSheet_ = false;
     bool showRemoveConfirmation_ = false;
+    KeyedListModel invitationRows_{{"invitationRow"}};
+    app::RelativeTimeTick tick_;
 };
 
 }  // namespace norvanta::parent

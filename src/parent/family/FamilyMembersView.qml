@@ -186,17 +186,17 @@ FocusScope {
                             Heading { text: "Pending Invitations" }
                             Repeater {
                                 id: invitationRows
-                                model: view.pendingInvitations
+                                model: view.invitationRows
                                 delegate: FamilyInvitationRow {
-                                    required property var modelData
+                                    required property var invitationRow
                                     required property int index
-                                    readonly property string rowKey: modelData.inviteCode
-                                    objectName: "invitationRow_" + modelData.inviteCode
+                                    readonly property string rowKey: invitationRow.inviteCode
+                                    objectName: "invitationRow_" + invitationRow.inviteCode
                                     Layout.fillWidth: true
-                                    invitation: modelData
+                                    invitation: invitationRow
                                     onCancelClicked: {
                                         invitationRemoval.removing(index)
-                                        view.cancelInvitation(modelData.inviteCode)
+                                        view.cancelInvitation(invitationRow.inviteCode)
                                     }
                                 }
                             }

@@ -59,12 +59,11 @@ QString HomeNetworkView::updateConfirmationMessage() const {
 
 QString HomeNetworkView::formatDate(const QString& timestamp) {
     const std::string raw = timestamp.toStdString();
-    auto instant = records::parseRfc3339(raw, records::FractionalSeconds::present);
-    if (!instant) instant = records::parseRfc3339(raw, records::FractionalSeconds::absent);
+    const auto instant = records::readInternetDateTime(raw);
     if (!instant) return timestamp;
     const platform::Environment environment = platform::environment();
     const QTimeZone zone(QByteArray::fromStdString(environment.timeZoneId));
-    const auto millis = std::chrono::duration_cast<std::chrono::milliseconds>(instant->time_since_epoch()).count();
+    const qint64 millis = instant->seconds * 1000 + instant->nanoseconds / 1'000'000;
     const QDateTime moment = QDateTime::fromMSecsSinceEpoch(millis, zone.isValid() ? zone : QTimeZone::utc());
     const QString time =
         QLocale(QString::fromStdString(environment.localeId)).toString(moment.time(), QLocale::ShortFormat);

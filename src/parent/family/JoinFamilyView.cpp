@@ -2,7 +2,7 @@
 
 #include "app/PropertyAssign.h"
 #include "app/Services.h"
-#include "app/signin/RegisterView.h"
+#include "app/signin/FormText.h"
 #include "client/NetworkService.h"
 #include "platform/Dispatch.h"
 #include "records/Coding.h"
@@ -16,8 +16,6 @@ namespace {
 constexpr int minimumCodeLength = 6;
 constexpr int minimumPasswordLength = 6;
 
-int characterCount(const QString& text) { return app::RegisterView::characterCount(text); }
-
 }  // namespace
 
 JoinFamilyView::JoinFamilyView(QObject* parent) : QObject(parent) {}
@@ -27,7 +25,11 @@ void JoinFamilyView::setAuthState(app::AuthState* state) {
 }
 
 void JoinFamilyView::setInviteCode(const QString& value) {
-    app::assignProperty(this, inviteCode_, value.toUpper(), &JoinFamilyView::inviteCodeChanged);
+    const QString upper = value.toUpper();
+    if (app::assignProperty(this, inviteCode_, upper, &JoinFamilyView::inviteCodeChanged)) return;
+    // The field holds what was typed until told otherwise: a lower-case letter typed over its own
+    // capital leaves the code as it was, and the field must still be given the capital back.
+    if (value != upper) emit inviteCodeChanged();
 }
 
 void JoinFamilyView::setText(QString& field, const QString& value) {
@@ -55,7 +57,7 @@ void JoinFamilyView::setIsJoining(bool value) {
     app::assignProperty(this, isJoining_, value, &JoinFamilyView::isJoiningChanged);
 }
 
-bool JoinFamilyView::codeLongEnough() const { return characterCount(inviteCode_) >= minimumCodeLength; }
+bool JoinFamilyView::codeLongEnough() const { return app::characterCount(inviteCode_) >= minimumCodeLength; }
 
 QString JoinFamilyView::invalidText() const {
     if (!validationResult_ || !validationResult_->error) return QStringLiteral("Invalid invite code");
@@ -70,9 +72,11 @@ QString JoinFamilyView::invitedBy() const {
     return hasInvitedBy() ? QString::fromStdString(*validationResult_->invitedBy) : QString();
 }
 
+bool JoinFamilyView::passwordsMatch() const { return app::sameText(password_, confirmPassword_); }
+
 bool JoinFamilyView::canJoin() const {
-    return !displayName_.isEmpty() && !email_.isEmpty() && characterCount(password_) >= minimumPasswordLength &&
-           password_ == confirmPassword_ && isAccountStep();
+    return !displayName_.isEmpty() && !email_.isEmpty() && app::characterCount(password_) >= minimumPasswordLength &&
+           passwordsMatch() && isAccountStep();
 }
 
 void JoinFamilyView::updateCanJoin() {
@@ -92,7 +96,7 @@ std::optional<QString> JoinFamilyView::parseInviteCode(const QString& scanned) {
         const QStringList pieces = scanned.split(marker);
         return pieces.at(1).section(QLatin1Char('&'), 0, 0).toUpper();
     }
-    if (characterCount(scanned) == minimumCodeLength) return scanned.toUpper();
+    if (app::characterCount(scanned) == minimumCodeLength) return scanned.toUpper();
     return std::nullopt;
 }
 

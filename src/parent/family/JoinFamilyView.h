@@ -55,7 +55,8 @@ public:
     void setAuthState(app::AuthState* state);
 
     QString inviteCode() const { return inviteCode_; }
-    // Every change is stored upper-cased, whole; nothing trims or shortens it.
+    // Every change is stored upper-cased, whole; nothing trims or shortens it. A value that differs
+    // from what is stored only in case is announced too, so the field shows the capitals.
     void setInviteCode(const QString& value);
     QString email() const { return email_; }
     void setEmail(const QString& value);
@@ -85,7 +86,9 @@ public:
     bool hasInvitedBy() const { return validationResult_ && validationResult_->invitedBy; }
     QString validatedCode() const { return isAccountStep() ? validatedCode_ : QString(); }
     bool showsMatchRow() const { return !password_.isEmpty() && !confirmPassword_.isEmpty(); }
-    bool passwordsMatch() const { return password_ == confirmPassword_; }
+    // The two passwords compare as account creation compares them (canonically equivalent texts
+    // match), so this screen never accepts a pair that registration would refuse, or the reverse.
+    bool passwordsMatch() const;
     bool canJoin() const;
 
     // A code read from a scanned text: the value of "code=" up to the next "&", or a text of

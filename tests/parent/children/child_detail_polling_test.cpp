@@ -6,6 +6,8 @@
 #include "parent/children/ChildDetailView.h"
 #include "platform/Log.h"
 
+#include <QSignalSpy>
+
 #include <chrono>
 
 namespace norvanta::parent::test {
@@ -64,6 +66,48 @@ TEST_F(PollingTest, FirstAppearanceSendsNothingUntilTheDevicesHaveArrivedThenPol
     loop.advance(2s);
     EXPECT_EQ(client.count("getLogs"), 2u);
     EXPECT_EQ(activityTimers(), 1);
+}
+
+// The devices' "Last seen" and the activity's times are read from the clock: while the screen is
+// shown they move on with it, although every status refresh fails and no window polls, and they
+// stand still once it has gone.
+TEST_F(PollingTest, RelativeTimesMoveOnWithTheClockWhileTheScreenIsShown) {
+    appearWith(deviceJson("d-1", "iPad", false, false));
+    view.setSelectedTab(Tab::SitesAllowed);
+    view.setAllowedTimeFilter(Filter::Today);
+    ASSERT_FALSE(view.hasTimer(List::allowed)) << "a window of a day is fetched once, not polled";
+    answerLogs(logJson(1, "a.example.com", false), client.logs.size() - 1);
+    ASSERT_EQ(view.allowedLogs()->count(), 1);
+    const auto presence = [&] {
+        return view.deviceRows()->data(view.deviceRows()->index(0), view.deviceRows()->role("presenceText")).toString();
+    };
+    EXPECT_EQ(presence(), "Last seen Just now");
+    EXPECT_EQ(view.allowedLogs()->relativeTimeAt(0), "Just now");
+
+    const std::size_t fetches = client.count("getLogs");
+    QSignalSpy deviceRowChanges(view.deviceRows(), &QAbstractItemModel::dataChanged);
+    QSignalSpy activityRowChanges(view.allowedLogs(), &QAbstractItemModel::dataChanged);
+    for (int quarter = 1; quarter <= 40; ++quarter) {
+        loop.advance(15s);
+        ASSERT_EQ(client.child.size(), 1u);
+        client.child.fail(client::NetworkError::serverError("Unavailable"));
+        loop.runPending();
+        if (quarter == 4) {
+            EXPECT_EQ(presence(), "Last seen 1 min ago");
+            EXPECT_EQ(view.allowedLogs()->relativeTimeAt(0), "1 min ago");
+        }
+    }
+    EXPECT_EQ(presence(), "Last seen 10 min ago");
+    EXPECT_EQ(view.allowedLogs()->relativeTimeAt(0), "10 min ago");
+    EXPECT_EQ(deviceRowChanges.count(), 10) << "once a minute, as the text changes";
+    EXPECT_EQ(activityRowChanges.count(), 10);
+    EXPECT_EQ(client.count("getLogs"), fetches) << "no fetch brought the new texts";
+
+    view.stopAllTimers();
+    EXPECT_FALSE(view.relativeTimeTick().isRunning());
+    loop.advance(5min);
+    EXPECT_EQ(presence(), "Last seen 10 min ago");
+    EXPECT_EQ(deviceRowChanges.count(), 10);
 }
 
 TEST_F(PollingTest, ATickWhileTheListsRequestIsOutSendsNothing) {

@@ -9,6 +9,8 @@
 #include "parent/dashboard/ScannerView.h"
 #include "platform/qt/CameraNotificationCenter.h"
 
+#include <QSignalSpy>
+
 #include <atomic>
 #include <memory>
 #include <chrono>
@@ -291,6 +293,40 @@ TEST_F(DeviceListViewTest, UpdatedTextIsRelativeToNowInAbbreviatedUnits) {
     EXPECT_EQ(view.refreshText(), "Updated 3 min. ago");
     loop.advance(2h);
     EXPECT_EQ(view.refreshText(), "Updated 2 hr. ago");
+}
+
+// "Updated ..." is read from the clock. While the dashboard is in view it moves on, although no
+// refresh changes anything (an inactive window is still seen); in the background, or once the
+// dashboard has gone, it is left alone; back in the foreground it is true again at once.
+TEST_F(DeviceListViewTest, TheUpdatedTextMovesOnWithTheClockWhileTheDashboardIsSeen) {
+    service.on("GET", childrenPath, json(200, twoChildren));
+    showAndLoad();
+    view.setScenePhase(Phase::Inactive);
+    ASSERT_FALSE(view.hasRefreshTimer());
+    QStringList texts;
+    QObject::connect(&view, &DeviceListView::refreshTextChanged, &view, [&] { texts.append(view.refreshText()); });
+    QSignalSpy childrenChanges(&view, &DeviceListView::childrenChanged);
+    loop.advance(10min);
+    ASSERT_EQ(texts.size(), 69) << "each second for a minute, then each minute";
+    EXPECT_EQ(texts.front(), "Updated 1 sec. ago");
+    EXPECT_EQ(texts[58], "Updated 59 sec. ago");
+    EXPECT_EQ(texts[59], "Updated 1 min. ago");
+    EXPECT_EQ(texts.back(), "Updated 10 min. ago");
+    EXPECT_EQ(childrenChanges.count(), 0);
+    EXPECT_EQ(service.requestCount(), 1u);
+
+    view.setScenePhase(Phase::Background);
+    EXPECT_FALSE(view.relativeTimeTick().isRunning());
+    loop.advance(5min);
+    EXPECT_EQ(texts.size(), 69);
+    view.setScenePhase(Phase::Active);
+    ASSERT_EQ(texts.size(), 70);
+    EXPECT_EQ(texts.back(), "Updated 15 min. ago");
+
+    view.disappear();
+    EXPECT_FALSE(view.relativeTimeTick().isRunning());
+    loop.advance(5min);
+    EXPECT_EQ(texts.size(), 70);
 }
 
 TEST_F(DeviceListViewTest, ThemeEntryNamesTheCurrentModeAndCyclesIt) {

@@ -80,6 +80,35 @@ TEST_F(FamilyMembersViewTest, ThePrimaryParentOpensEveryOtherMemberAndSeesInvita
     EXPECT_EQ(view.selectedMember()->id, "m-3");
 }
 
+// The row's colour and its text read an expiry the same way, however far it lies from now.
+TEST_F(FamilyMembersViewTest, AnInvitationsColourAndTextAgreeForEveryYear) {
+    const struct {
+        const char* expiresAt;
+        const char* timeRemaining;
+        bool expired;
+    } table[] = {
+        {"0001-01-01T00:00:00Z", "Expired", true},         // before the wall clock's span
+        {"1600-06-01T12:00:00.5Z", "Expired", true},       // before it, with a fraction
+        {"2025-12-31T23:59:00Z", "Expired", true},         // a minute ago
+        {"2026-01-01T00:05:30Z", "5m", false},             // in five and a half minutes
+        {"9999-12-31T23:59:59Z", "69898631h 59m", false},  // after the wall clock's span
+    };
+    std::string invitations;
+    for (std::size_t i = 0; i < std::size(table); ++i) {
+        if (i > 0) invitations += ",";
+        invitations += invitationJson("i-" + std::to_string(i), "CODE" + std::to_string(i), table[i].expiresAt);
+    }
+    service.on("GET", familyPath, json(200, familyJson(true, "", invitations)));
+    loadAndSettle();
+    const QVariantList rows = view.pendingInvitations();
+    ASSERT_EQ(rows.size(), static_cast<qsizetype>(std::size(table)));
+    for (std::size_t i = 0; i < std::size(table); ++i) {
+        const QVariantMap row = rows[static_cast<qsizetype>(i)].toMap();
+        EXPECT_EQ(row.value("timeRemaining").toString(), table[i].timeRemaining) << table[i].expiresAt;
+        EXPECT_EQ(row.value("expired").toBool(), table[i].expired) << table[i].expiresAt;
+    }
+}
+
 TEST_F(FamilyMembersViewTest, AMemberWhoIsNotPrimaryOpensNobodyAndSeesNoInvitations) {
     service.on("GET", familyPath, json(200, familyJson(false)));
     loadAndSettle();

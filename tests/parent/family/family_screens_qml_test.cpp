@@ -4,6 +4,7 @@
 #include "FamilyTestSupport.h"
 #include "QmlHarness.h"
 #include "app/AuthState.h"
+#include "records/DateFormats.h"
 
 #include <QQuickItem>
 
@@ -50,6 +51,17 @@ TEST_F(FamilyScreensTest, TheJoinSheetIsFilledFromTheKeyboardAndChecksTheCode) {
     ui.tap("changeCodeButton");
     EXPECT_TRUE(ui.isShown("inviteCodeCard"));
     EXPECT_EQ(ui.text("inviteCodeField"), "");
+}
+
+TEST_F(FamilyScreensTest, TheCodeFieldShowsCapitalsWhenALetterIsTypedOverItsOwnCapital) {
+    ASSERT_TRUE(ui.show("JoinFamilyView", "animated: false", {{"authState", QVariant::fromValue(&authState)}}));
+    ui.type("inviteCodeField", "abcdef");
+    ASSERT_EQ(ui.text("inviteCodeField"), "ABCDEF");
+    ui.press(Qt::Key_Left, Qt::ShiftModifier);
+    ASSERT_EQ(ui.find("inviteCodeField")->property("selectedText").toString(), "F");
+    ui.press(Qt::Key_F);
+    EXPECT_EQ(ui.text("inviteCodeField"), "ABCDEF");
+    EXPECT_EQ(model()->property("inviteCode").toString(), "ABCDEF");
 }
 
 TEST_F(FamilyScreensTest, AMemberSwitchMovesOnceTheServiceConfirmsAndRemovalAsksFirst) {
@@ -128,6 +140,32 @@ TEST_F(FamilyScreensTest, CancellingAnInvitationFromTheKeyboardHandsTheFocusToTh
         ASSERT_TRUE(expected) << step.focused;
         EXPECT_TRUE(expected->hasActiveFocus()) << "the focus is on " << ui.focused().toStdString();
     }
+}
+
+// The time left of a pending invitation counts down on screen while nothing reloads, in the row
+// that is already there: a cancel button that has the keyboard keeps it.
+TEST_F(FamilyScreensTest, AnInvitationsTimeLeftCountsDownInPlace) {
+    const std::string expiry = records::formatRfc3339Utc(loop.now() + std::chrono::seconds(150));
+    service.on("GET", familyPath, json(200, familyJson(true, "", invitationJson("i-1", "ABC123", expiry))));
+    ASSERT_TRUE(ui.show("FamilyMembersView", "animated: false", {{"authState", QVariant::fromValue(&authState)}}));
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("invitationRow_ABC123"); }));
+    QQuickItem* row = ui.find("invitationRow_ABC123");
+    QQuickItem* cancel = ui.find("invitationRow_ABC123/cancelInvitationButton");
+    cancel->forceActiveFocus(Qt::TabFocusReason);
+    EXPECT_EQ(ui.text("invitationRow_ABC123/invitationTimeLeft"), "Expires in 2m");
+
+    const struct {
+        int seconds;
+        const char* shown;
+    } steps[] = {{31, "1m"}, {60, "0m"}, {60, "Expired"}};
+    for (const auto& step : steps) {
+        loop.advance(platform::Seconds(step.seconds));
+        QCoreApplication::processEvents();
+        EXPECT_EQ(ui.text("invitationRow_ABC123/invitationTimeLeft"), QString("Expires in ") + step.shown);
+        EXPECT_EQ(ui.find("invitationRow_ABC123"), row) << "the row is redrawn, not made anew";
+        EXPECT_TRUE(cancel->hasActiveFocus());
+    }
+    EXPECT_EQ(requestsTo(familyPath), 1u);
 }
 
 TEST_F(FamilyScreensTest, CreatingTheHomeNetworkConfirmsThenShowsItWithTheBanner) {

@@ -146,6 +146,11 @@ TEST_F(HomeNetworkViewTest, DatesAndModesReadAsShown) {
         {"with a fraction", "2026-03-14T08:04:09.250Z", "Mar 14, 2026, 8:04 AM"},
         {"without a fraction", "2026-03-14T20:04:09Z", "Mar 14, 2026, 8:04 PM"},
         {"not a date-time", "yesterday", "yesterday"},
+        // Dates outside the span the wall clock holds are still dates, read as the relative
+        // times and an invitation's expiry read them.
+        {"the first year", "0001-01-01T00:00:00Z", "Jan 3, 1, 12:00 AM"},
+        {"before the wall clock, with a fraction", "1600-06-01T12:30:00.5Z", "Jun 1, 1600, 12:30 PM"},
+        {"the last year", "9999-12-31T23:59:59Z", "Dec 31, 9999, 11:59 PM"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -3,7 +3,10 @@
 
 #include "FamilyTestSupport.h"
 #include "app/AuthState.h"
+#include "app/signin/RegisterView.h"
 #include "parent/family/JoinFamilyView.h"
+
+#include <QSignalSpy>
 
 #include <nlohmann/json.hpp>
 
@@ -188,6 +191,53 @@ TEST_F(JoinFamilyViewTest, CanJoinNeedsEveryFieldMatchingPasswordsAndAValidInvit
     view.setPassword("secret");
     view.setConfirmPassword("secret");
     EXPECT_FALSE(view.canJoin()) << "no valid invitation";
+}
+
+// The field shows the code as stored only when it hears of it: a lower-case letter typed over its
+// own capital ("ABCDEF", the F selected, then f) leaves the stored code as it was, and the field
+// must still be told to show the capital again.
+TEST_F(JoinFamilyViewTest, ALetterTypedOverItsOwnCapitalIsGivenBackUpperCased) {
+    view.setInviteCode("ABCDEF");
+    QSignalSpy changes(&view, &JoinFamilyView::inviteCodeChanged);
+    view.setInviteCode("ABCDEf");
+    EXPECT_EQ(view.inviteCode(), "ABCDEF");
+    EXPECT_EQ(changes.count(), 1) << "the field keeps \"ABCDEf\" unless told";
+    view.setInviteCode("ABCDEF");
+    EXPECT_EQ(changes.count(), 1) << "the field already shows what is stored";
+}
+
+// Joining a family creates an account too: its two passwords compare exactly as the account
+// creation form compares them, canonically equivalent texts being equal.
+TEST_F(JoinFamilyViewTest, ThePasswordsCompareAsAccountCreationComparesThem) {
+    const struct {
+        const char* name;
+        QString password;
+        QString confirm;
+        bool match;
+    } cases[] = {
+        {"identical", "secret1", "secret1", true},
+        {"an accent composed or combined", QStringLiteral("caf\u00e9!1"), QStringLiteral("cafe\u0301!1"), true},
+        {"the angstrom sign or the letter", QStringLiteral("\u212bngstr1"), QStringLiteral("\u00c5ngstr1"), true},
+        {"letter case", "Secret1", "secret1", false},
+        {"a ligature is only compatible", QStringLiteral("\ufb01nale1"), "finale1", false},
+        {"a trailing space", "secret1 ", "secret1", false},
+    };
+    reachCompleteForm();
+    app::RegisterView registration;
+    registration.setName("Sam");
+    registration.setEmail("sam@example.com");
+    registration.setPhone("5551234567");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        view.setPassword(c.password);
+        view.setConfirmPassword(c.confirm);
+        registration.setPassword(c.password);
+        registration.setConfirmPassword(c.confirm);
+        EXPECT_EQ(view.passwordsMatch(), c.match);
+        EXPECT_EQ(view.canJoin(), c.match);
+        EXPECT_EQ(registration.isFormValid(), c.match);
+        EXPECT_EQ(registration.showsMismatchWarning(), !c.match);
+    }
 }
 
 // The code stays editable while it is checked; the join must send the code the service confirmed,
