@@ -36,6 +36,13 @@ std::string quotedList(const Texts& texts) {
     return list;
 }
 
+// One device object per identifier, as a JSON list's items.
+std::string devicesJson(const Texts& ids) {
+    std::string json;
+    for (const auto& id : ids) json += (json.empty() ? "" : ",") + deviceJson(id);
+    return json;
+}
+
 // The model shows `expected` in order, one row per entry, under keys that are all different.
 void expectRows(const KeyedListModel& model, const QByteArray& role, const Texts& expected, const char* name) {
     ASSERT_EQ(model.count(), static_cast<int>(expected.size())) << name;
@@ -87,21 +94,16 @@ TEST_F(KeyedRowsTest, AllowedDomainsThatCollideAfterAddingADomain) {
 }
 
 TEST_F(KeyedRowsTest, AChildsDevicesWhoseIdentifiersCollideOnReload) {
-    const auto devices = [](const Texts& ids) {
-        std::string json;
-        for (const auto& id : ids) json += (json.empty() ? "" : ",") + deviceJson(id);
-        return json;
-    };
     for (const auto& change : changes) {
         ChildDetailView view;
         view.setChild(readJson<records::ChildProfileWithDevices>(childJson("")));
         view.loadChild();
-        client.child.answer(readJson<records::ChildProfileWithDevices>(childJson(devices(change.before))));
+        client.child.answer(readJson<records::ChildProfileWithDevices>(childJson(devicesJson(change.before))));
         loop.runPending();
         expectRows(*view.deviceRows(), "id", change.before, change.name);
 
         view.reloadAfterLink();
-        client.child.answer(readJson<records::ChildProfileWithDevices>(childJson(devices(change.after))));
+        client.child.answer(readJson<records::ChildProfileWithDevices>(childJson(devicesJson(change.after))));
         loop.runPending();
         expectRows(*view.deviceRows(), "id", change.after, change.name);
         view.stopAllTimers();
@@ -110,9 +112,8 @@ TEST_F(KeyedRowsTest, AChildsDevicesWhoseIdentifiersCollideOnReload) {
 
 TEST_F(KeyedRowsTest, UnassignedDevicesWhoseIdentifiersCollideOnReload) {
     const auto answer = [](const Texts& ids) {
-        std::string json;
-        for (const auto& id : ids) json += (json.empty() ? "" : ",") + deviceJson(id);
-        return readJson<records::ChildrenResponse>(R"({"children":[],"unassigned_devices":[)" + json + "]}");
+        return readJson<records::ChildrenResponse>(R"({"children":[],"unassigned_devices":[)" + devicesJson(ids) +
+                                                   "]}");
     };
     for (const auto& change : changes) {
         LinkDeviceView sheet;
@@ -132,35 +133,34 @@ TEST_F(KeyedRowsTest, UnassignedDevicesWhoseIdentifiersCollideOnReload) {
 // A caller that hands the model repeated keys still gets every row shown, and nothing reads
 // past the rows the model holds.
 TEST_F(KeyedRowsTest, RepeatedKeysHandedToTheModelKeepEveryRow) {
-    const auto rows = [](const Texts& keys) {
+    // Each row's value is its key and its place, so rows of one key can be told apart.
+    const auto values = [](const Texts& keys) {
+        Texts made;
+        for (std::size_t i = 0; i < keys.size(); ++i) made.push_back(keys[i] + "/" + std::to_string(i));
+        return made;
+    };
+    const auto rows = [&](const Texts& keys) {
         std::vector<KeyedRow> made;
-        for (std::size_t i = 0; i < keys.size(); ++i) {
-            made.push_back(KeyedRow{keys[i], {QString::fromStdString(keys[i] + "/" + std::to_string(i))}});
-        }
+        const Texts shown = values(keys);
+        for (std::size_t i = 0; i < keys.size(); ++i)
+            made.push_back(KeyedRow{keys[i], {QString::fromStdString(shown[i])}});
         return made;
     };
     const auto shown = [](const KeyedListModel& model) {
-        Texts values;
+        Texts texts;
         for (int row = 0; row < model.count(); ++row) {
-            values.push_back(model.data(model.index(row), model.role("value")).toString().toStdString());
+            texts.push_back(model.data(model.index(row), model.role("value")).toString().toStdString());
         }
-        return values;
+        return texts;
     };
     for (const auto& change : changes) {
         KeyedListModel model({"value"});
         model.replace(rows(change.before));
         model.replace(rows(change.after));
-        Texts expected;
-        for (std::size_t i = 0; i < change.after.size(); ++i)
-            expected.push_back(change.after[i] + "/" + std::to_string(i));
-        EXPECT_EQ(shown(model), expected) << change.name;
+        EXPECT_EQ(shown(model), values(change.after)) << change.name;
         // And back again, from a model that holds repeated keys.
         model.replace(rows(change.before));
-        expected.clear();
-        for (std::size_t i = 0; i < change.before.size(); ++i) {
-            expected.push_back(change.before[i] + "/" + std::to_string(i));
-        }
-        EXPECT_EQ(shown(model), expected) << change.name;
+        EXPECT_EQ(shown(model), values(change.before)) << change.name;
     }
 }
 
