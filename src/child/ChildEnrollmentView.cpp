@@ -10,6 +10,9 @@
 #include <QSysInfo>
 #include <QUuid>
 
+#include <memory>
+#include <optional>
+
 namespace norvanta::child {
 
 namespace platform = norvanta::platform;
@@ -122,20 +125,27 @@ void ChildEnrollmentView::startPolling() {
                 std::lock_guard lock(poll->mutex);
                 deviceId = poll->deviceId;
             }
-            bool keepPolling = true;
-            platform::DispatchSemaphore answered(0);
-            network->getEnrollmentStatus(deviceId, [&](client::Result<records::EnrollmentStatusResponse> result) {
-                if (result && result->status == "completed") {
-                    toMain([response = *result](ChildEnrollmentView& view) { view.completed(response); });
-                    keepPolling = false;
-                } else if (result && result->status == "expired") {
-                    toMain([](ChildEnrollmentView& view) { view.expired(); });
-                    keepPolling = false;
-                }
-                answered.signal();
+            // The completion runs on the client's thread and may still be returning from signal()
+            // when this step is over, so it touches only what it shares with the step.
+            struct Answer {
+                platform::DispatchSemaphore answered{0};
+                std::optional<client::Result<records::EnrollmentStatusResponse>> result;
+            };
+            const auto answer = std::make_shared<Answer>();
+            network->getEnrollmentStatus(deviceId, [answer](client::Result<records::EnrollmentStatusResponse> result) {
+                answer->result = std::move(result);
+                answer->answered.signal();
             });
-            answered.wait();
-            if (!keepPolling) break;
+            answer->answered.wait();
+            const auto& result = *answer->result;
+            if (result && result->status == "completed") {
+                toMain([response = *result](ChildEnrollmentView& view) { view.completed(response); });
+                break;
+            }
+            if (result && result->status == "expired") {
+                toMain([](ChildEnrollmentView& view) { view.expired(); });
+                break;
+            }
         }
         toMain([](ChildEnrollmentView& view) { view.pollingEnded(); });
         poll->workers.fetch_sub(1);

@@ -7,10 +7,17 @@ std::string TransportError::description() const {
     case Kind::cannotConnect: return "Could not connect to the server.";
     case Kind::timedOut: return "The request timed out.";
     case Kind::secureConnectionFailed: return "A secure connection to the server cannot be made.";
+    case Kind::insecureAddress:
+        return "The server's address does not use a secure connection (https), so nothing was sent to it.";
     case Kind::cancelled: return "The request was cancelled.";
     case Kind::other: break;
     }
     return "A network error occurred.";
+}
+
+TransportError TransportError::refusedInsecure(std::string_view url) {
+    return TransportError{Kind::insecureAddress, 0,
+                          "refused before sending, not an https address: " + std::string(url)};
 }
 
 std::string TransportError::textualForm() const {

@@ -5,6 +5,7 @@
 
 #include <expected>
 #include <string>
+#include <string_view>
 #include <variant>
 
 namespace norvanta::client {
@@ -12,10 +13,14 @@ namespace norvanta::client {
 // A failure of the HTTPS exchange itself: no connection, a time-out, a certificate that does not
 // verify. It reaches callers unchanged.
 struct TransportError {
-    enum class Kind { cannotConnect, timedOut, secureConnectionFailed, cancelled, other };
+    // insecureAddress: an address that is not https, refused before anything was sent.
+    enum class Kind { cannotConnect, timedOut, secureConnectionFailed, insecureAddress, cancelled, other };
     Kind kind = Kind::other;
     int curlCode = 0;
     std::string detail;  // libcurl's own explanation, for diagnosis
+
+    // The refusal of a plain-http (or other non-https) address.
+    static TransportError refusedInsecure(std::string_view url);
 
     // The text a person sees.
     std::string description() const;

@@ -7,7 +7,8 @@ namespace norvanta::client {
 
 // Where the client sends requests and which certificates it trusts.
 struct ClientSettings {
-    // HTTPS origins (scheme and host, no path, no trailing slash) of the three regions.
+    // HTTPS origins (scheme and host, no path, no trailing slash) of the three regions. Any other
+    // origin is kept as given, and every request to it is refused before anything is sent.
     std::string australiaOrigin;
     std::string newZealandOrigin;
     std::string singaporeOrigin;

@@ -1,5 +1,7 @@
 #include "HttpTransport.h"
 
+#include "URLText.h"
+
 #include <curl/curl.h>
 
 #include <algorithm>
@@ -209,6 +211,11 @@ std::optional<std::string> HttpTransport::caFile() const {
 }
 
 void HttpTransport::send(HttpRequest request, Completion completion) {
+    // Every caller's address passes here: one that is not https is answered at once, unsent.
+    if (!isSecureURL(request.url)) {
+        completion(std::unexpected(TransportError::refusedInsecure(request.url)));
+        return;
+    }
     auto transfer = std::make_unique<Transfer>();
     transfer->request = std::move(request);
     transfer->completion = std::move(completion);
@@ -235,7 +242,7 @@ void HttpTransport::start(Transfer& transfer) {
     curl_easy_setopt(easy, CURLOPT_URL, request.url.c_str());
     // Paths go out exactly as built: no dot-segment removal or other rewriting.
     curl_easy_setopt(easy, CURLOPT_PATH_AS_IS, 1L);
-    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "http,https");
+    curl_easy_setopt(easy, CURLOPT_PROTOCOLS_STR, "https");
     curl_easy_setopt(easy, CURLOPT_HTTP_VERSION, static_cast<long>(CURL_HTTP_VERSION_1_1));
     curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L);
     // Removing a transfer that is still resolving its host must not wait for the resolver: at

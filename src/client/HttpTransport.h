@@ -62,7 +62,8 @@ public:
     std::optional<std::string> caFile() const;
 
     // Queues the request and returns at once; `completion` runs once on the worker thread (on the
-    // calling thread, before send returns, once the transport has shut down).
+    // calling thread, before send returns, once the transport has shut down or when the address
+    // is not https).
     void send(HttpRequest request, Completion completion);
 
     // Cancels every transfer, answers each, and stops the worker; returns once it has stopped.

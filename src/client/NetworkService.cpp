@@ -118,6 +118,10 @@ Result<HttpRequest> NetworkService::build(const Call& call, bool isRetry) const 
     request.method = call.method;
     request.url = *base + call.path.text();
     if (call.lines.addressed) call.lines.addressed(Attempt{*base, request.url, isRetry});
+    if (isPlainHTTPURL(request.url)) {
+        if (call.lines.refusedURL) call.lines.refusedURL(request.url);
+        return failure(TransportError::refusedInsecure(request.url));
+    }
     if (!call.path.isUsable() || !isAcceptableURL(request.url)) {
         if (call.lines.refusedURL) call.lines.refusedURL(request.url);
         return failure(NetworkError::invalidResponse());

@@ -70,14 +70,10 @@ bool isAcceptableURL(std::string_view url) {
             return false;
         }
     }
-    std::string_view rest;
-    if (startsWithCaseless(url, "https://")) {
-        rest = url.substr(8);
-    } else if (startsWithCaseless(url, "http://")) {
-        rest = url.substr(7);
-    } else {
+    if (!isSecureURL(url)) {
         return false;
     }
+    const std::string_view rest = url.substr(8);
     const auto authorityEnd = rest.find_first_of("/?#");
     const auto authority = rest.substr(0, authorityEnd);
     const auto at = authority.rfind('@');
@@ -89,6 +85,10 @@ bool isAcceptableURL(std::string_view url) {
     const auto hash = url.find('#');
     return hash == std::string_view::npos || url.find('#', hash + 1) == std::string_view::npos;
 }
+
+bool isSecureURL(std::string_view url) { return startsWithCaseless(url, "https://"); }
+
+bool isPlainHTTPURL(std::string_view url) { return startsWithCaseless(url, "http://"); }
 
 std::string percentEncodePathSegment(std::string_view text) {
     std::string out;

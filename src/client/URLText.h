@@ -7,10 +7,17 @@
 
 namespace norvanta::client {
 
-// Whether a text may be sent as a request address: an http or https URL with a host, made only of
+// Whether a text may be sent as a request address: an https URL with a host, made only of
 // characters a URL may hold, with every '%' starting a two-digit escape. Anything else is refused
 // before a request is made.
 bool isAcceptableURL(std::string_view url);
+
+// Whether an address names the https scheme (in any case). Nothing is ever sent to another one:
+// a plain-http origin would carry the session token and every answer in the clear.
+bool isSecureURL(std::string_view url);
+
+// Whether an address names the plain http scheme: refused with an error that says so.
+bool isPlainHTTPURL(std::string_view url);
 
 // Writes every byte other than the RFC 3986 unreserved characters (letters, digits, '-', '.', '_',
 // '~') as '%' and two upper-case hex digits, so the text stays one path segment: it can add no

@@ -215,10 +215,10 @@ void DispatchGroup::notify(DispatchQueue& queue, Work work) {
 DispatchSemaphore::DispatchSemaphore(long value) : value_(value) {}
 
 void DispatchSemaphore::signal() {
-    {
-        std::lock_guard lock(mutex_);
-        ++value_;
-    }
+    // Notified under the lock: a waiter can leave wait() only once this lock is released, and may
+    // destroy the semaphore at once, so nothing here may touch it after the unlock.
+    std::lock_guard lock(mutex_);
+    ++value_;
     condition_.notify_one();
 }
 

@@ -66,6 +66,8 @@ private:
     std::shared_ptr<State> state_;
 };
 
+// A counting semaphore. It may be destroyed as soon as a wait() has returned, even while the
+// signal() that released it is still returning on another thread.
 class DispatchSemaphore {
 public:
     explicit DispatchSemaphore(long value);

@@ -63,6 +63,7 @@ TEST(URLTextTest, acceptsOnlyAddressesThatAreURLs) {
     EXPECT_FALSE(isAcceptableURL("https://api.example/a b"));  // space
     EXPECT_FALSE(isAcceptableURL("https://api.example/%zz"));  // broken escape
     EXPECT_FALSE(isAcceptableURL("ftp://api.example/a"));      // not HTTP
+    EXPECT_FALSE(isAcceptableURL("http://api.example/a"));     // not HTTPS
 }
 
 class BaseURLTest : public ClientTest {};

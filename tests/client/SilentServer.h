@@ -37,6 +37,8 @@ public:
 
     bool ok() const { return ok_; }
     std::string origin() const { return "https://127.0.0.1:" + std::to_string(port_); }
+    // The same listener named as a plain-http origin.
+    std::string plainOrigin() const { return "http://127.0.0.1:" + std::to_string(port_); }
 
     // Waits (bounded) until a client has connected; the connection stays open, unanswered, until
     // the server goes. Connections not taken here wait in the backlog, unanswered as well.

@@ -1,11 +1,25 @@
 #include "parent/children/KeyedListModel.h"
 
 #include <iterator>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <utility>
 
 namespace norvanta::parent {
+
+namespace {
+
+bool hasUniqueKeys(const std::vector<KeyedRow>& rows) {
+    std::unordered_set<std::string_view> keys;
+    keys.reserve(rows.size());
+    for (const auto& row : rows) {
+        if (!keys.insert(row.key).second) return false;
+    }
+    return true;
+}
+
+}  // namespace
 
 KeyedListModel::KeyedListModel(QList<QByteArray> roles, QObject* parent)
     : QAbstractListModel(parent), roles_(std::move(roles)) {}
@@ -58,6 +72,11 @@ void KeyedListModel::removeMissing(const std::vector<KeyedRow>& rows) {
 
 void KeyedListModel::replace(std::vector<KeyedRow> rows) {
     const int before = count();
+    // Repeated keys name no row to follow: the rows are shown as given, without identities kept.
+    if (!hasUniqueKeys(rows) || !hasUniqueKeys(rows_)) {
+        resetTo(std::move(rows), before);
+        return;
+    }
     removeMissing(rows);
     std::unordered_set<std::string> present;
     present.reserve(rows_.size());
@@ -77,7 +96,14 @@ void KeyedListModel::replace(std::vector<KeyedRow> rows) {
             continue;
         }
         std::size_t found = i;
-        while (rows_[found].key != rows[i].key) ++found;
+        while (found < rows_.size() && rows_[found].key != rows[i].key) ++found;
+        if (found == rows_.size()) {
+            // Not reached with unique keys; were it, the row would be shown as a new one.
+            beginInsertRows({}, at, at);
+            rows_.insert(rows_.begin() + at, std::move(rows[i]));
+            endInsertRows();
+            continue;
+        }
         if (found != i) {
             beginMoveRows({}, static_cast<int>(found), static_cast<int>(found), {}, at);
             auto moved = std::move(rows_[found]);
@@ -90,16 +116,39 @@ void KeyedListModel::replace(std::vector<KeyedRow> rows) {
             emit dataChanged(index(at), index(at));
         }
     }
+    if (rows_.size() > rows.size()) {
+        beginRemoveRows({}, static_cast<int>(rows.size()), count() - 1);
+        rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(rows.size()), rows_.end());
+        endRemoveRows();
+    }
     if (count() != before) emit countChanged();
 }
 
+void KeyedListModel::resetTo(std::vector<KeyedRow> rows, int countBefore) {
+    beginResetModel();
+    rows_ = std::move(rows);
+    endResetModel();
+    if (count() != countBefore) emit countChanged();
+}
+
 std::vector<std::string> KeyedListModel::uniqueKeys(const std::vector<std::string>& texts) {
-    std::unordered_map<std::string, int> seen;
+    // A counted key that is also one of the texts would be shared with that text's own row.
+    const std::unordered_set<std::string> texted(texts.begin(), texts.end());
+    std::unordered_set<std::string> used;
+    std::unordered_map<std::string, std::size_t> lastCount;
     std::vector<std::string> keys;
     keys.reserve(texts.size());
     for (const auto& text : texts) {
-        const int n = seen[text]++;
-        keys.push_back(n == 0 ? text : text + "#" + std::to_string(n));
+        if (used.insert(text).second) {
+            keys.push_back(text);
+            continue;
+        }
+        auto& n = lastCount[text];
+        std::string key;
+        do {
+            key = text + "#" + std::to_string(++n);
+        } while (texted.contains(key) || !used.insert(key).second);
+        keys.push_back(std::move(key));
     }
     return keys;
 }

@@ -40,10 +40,12 @@ public:
     // The role number of a value name, for data() and tests; -1 when unknown.
     int role(const QByteArray& name) const;
 
-    // Makes the model hold `rows` (keys unique) with the fewest row operations.
+    // Makes the model hold `rows` with the fewest row operations. Rows whose keys repeat are
+    // still all shown, through a reset, since no row identity can be followed then.
     void replace(std::vector<KeyedRow> rows);
-    // Keys for rows named by texts that may repeat: a text seen before gets a counted suffix, so
-    // that every row keeps an identity of its own.
+    // Keys for rows named by texts that may repeat: the first row of a text is keyed by the text,
+    // a repeat gets a counted suffix that is neither another row's key nor one of the texts, so
+    // that every row keeps an identity of its own whatever the texts are.
     static std::vector<std::string> uniqueKeys(const std::vector<std::string>& texts);
 
     // Sets one value of the row at `row`, announcing it only when it changes.
@@ -55,6 +57,7 @@ signals:
 private:
     static constexpr int keyRole = Qt::UserRole + 1;
     void removeMissing(const std::vector<KeyedRow>& rows);
+    void resetTo(std::vector<KeyedRow> rows, int countBefore);
 
     QList<QByteArray> roles_;
     std::vector<KeyedRow> rows_;

@@ -74,14 +74,18 @@ QStringList ImageFileFrameSource::imageFiles() const {
         patterns << QStringLiteral("*.") + QString::fromLatin1(format);
     }
     QDir dir(info.absoluteFilePath());
-    QStringList names = dir.entryList(patterns, QDir::Files | QDir::Readable);
+    QFileInfoList entries = dir.entryInfoList(patterns, QDir::Files | QDir::Readable);
     QCollator collator;
     collator.setNumericMode(true);
-    std::sort(names.begin(), names.end(),
-              [&](const QString& a, const QString& b) { return collator.compare(a, b) < 0; });
+    std::sort(entries.begin(), entries.end(), [&](const QFileInfo& a, const QFileInfo& b) {
+        const QDateTime writtenA = a.lastModified();
+        const QDateTime writtenB = b.lastModified();
+        if (writtenA != writtenB) return writtenA > writtenB;
+        return collator.compare(a.fileName(), b.fileName()) < 0;
+    });
     QStringList files;
-    for (const QString& name : names) {
-        files << dir.absoluteFilePath(name);
+    for (const QFileInfo& entry : entries) {
+        files << entry.absoluteFilePath();
     }
     return files;
 }
@@ -90,6 +94,9 @@ void ImageFileFrameSource::start() {
     if (timer_) {
         return;
     }
+    next_ = 0;
+    newest_.clear();
+    newestWritten_ = {};
     const QPointer<ImageFileFrameSource> self(this);
     timer_ = Timer::scheduled(Seconds(frameInterval), true, [self](Timer& timer) {
         if (!self) {
@@ -111,6 +118,14 @@ void ImageFileFrameSource::stop() {
 
 void ImageFileFrameSource::showNextImage() {
     const QStringList files = imageFiles();
+    if (!files.isEmpty()) {
+        const QDateTime written = QFileInfo(files.front()).lastModified();
+        if (files.front() != newest_ || written != newestWritten_) {
+            newest_ = files.front();
+            newestWritten_ = written;
+            next_ = 0;
+        }
+    }
     for (qsizetype tried = 0; tried < files.size() && timer_; ++tried) {
         const QString file = files.at(next_ % files.size());
         next_ = (next_ + 1) % files.size();

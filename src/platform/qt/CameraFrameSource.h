@@ -2,6 +2,7 @@
 
 #include "platform/Dispatch.h"
 
+#include <QDateTime>
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -54,9 +55,11 @@ private:
 };
 
 // The stand-in for a camera on a machine without one: the image file named by the setting, or
-// every image of the folder it names, taken in file-name order and shown one after another every
-// half second (the folder is read again each time, so an image dropped into it is seen). A file
-// that cannot be read is skipped.
+// every image of the folder it names, shown one after another every half second, the most
+// recently written first. Each start begins with the newest image, and an image written while
+// running is shown next (the folder is read again each time): a folder that keeps an earlier
+// screenshot beside the current one never shows the earlier first. A file that cannot be read is
+// skipped.
 class ImageFileFrameSource final : public CameraFrameSource {
     Q_OBJECT
 
@@ -70,7 +73,8 @@ public:
     bool isRunning() const override { return timer_ != nullptr; }
     const QString& path() const { return path_; }
 
-    // The image files the path names now, in the order they are shown.
+    // The image files the path names now, in the order they are shown: newest first (by the time
+    // each was last written), then by name.
     QStringList imageFiles() const;
 
 private:
@@ -79,6 +83,10 @@ private:
     QString path_;
     std::shared_ptr<Timer> timer_;
     qsizetype next_ = 0;
+    // The newest file when the folder was last read, and when it was written: a change starts the
+    // round again from it.
+    QString newest_;
+    QDateTime newestWritten_;
 };
 
 // Frames handed over by whoever owns the source, one feed() at a time: the source tests drive.
