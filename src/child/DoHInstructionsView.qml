@@ -183,10 +183,11 @@ FocusScope {
                     spacing: Theme.featureSpacing
                     PlainText { text: "Your DoH Endpoint"; font.family: Theme.fontFamily; font.pixelSize: Theme.headlineSize; font.weight: Font.DemiBold; color: Theme.primaryText }
                     Rectangle {
+                        objectName: "instructionsEndpointBox"
                         Layout.fillWidth: true
                         implicitHeight: endpointText.implicitHeight + 2 * Theme.standardPadding
                         radius: Theme.noticeRadius
-                        color: Theme.grey6
+                        color: Theme.insetFill
                         PlainText {
                             id: endpointText
                             objectName: "instructionsEndpoint"
