@@ -1,4 +1,5 @@
-// How the child screens look in the dark: boxes inside cards stay visible.
+// How the child screens look in the dark and in windows wider than a phone: boxes inside cards
+// stay visible, and the instructions' header keeps its lock beside its title.
 
 #include "ChildTestSupport.h"
 #include "QmlHarness.h"
@@ -27,6 +28,7 @@ protected:
         }
         return nullptr;
     }
+    static QRectF sceneRect(QQuickItem* item) { return item->mapRectToScene(item->boundingRect()); }
 
     app::ChildAppState state;
     std::unique_ptr<QmlHarness> harness = std::make_unique<QmlHarness>();
@@ -60,6 +62,22 @@ TEST_F(ChildScreenLayoutTest, ABoxInsideACardStandsOutFromTheCardInLightAndDark)
             EXPECT_NE(boxColor.rgb(), cardColor.rgb())
                 << "box and card are both " << boxColor.name().toStdString();
         }
+    }
+}
+
+TEST_F(ChildScreenLayoutTest, TheInstructionsKeepTheirLockBesideTheTitleAtEveryWidth) {
+    enroll(state, "https://dns.example/q/dev-1");
+    for (const int width : {390, 430, 1024}) {
+        SCOPED_TRACE(width);
+        harness = std::make_unique<QmlHarness>();
+        ASSERT_TRUE(harness->show("DoHInstructionsView", "", {{"childAppState", stateProperty()}}, width, 768));
+        QQuickItem* lock = harness->findVisible("instructionsLock");
+        QQuickItem* subtitle = harness->findVisible("instructionsSubtitle");
+        ASSERT_NE(lock, nullptr);
+        ASSERT_NE(subtitle, nullptr);
+        EXPECT_LE(sceneRect(lock).bottom(), sceneRect(subtitle).top())
+            << "the lock reaches down to y " << sceneRect(lock).bottom() << ", the subtitle starts at "
+            << sceneRect(subtitle).top();
     }
 }
 
