@@ -40,6 +40,12 @@ bool isUniform(const QImage& image) {
     return true;
 }
 
+// `arguments` with the output folder after the screen, where the tool takes it.
+QStringList withOutDir(QStringList arguments, const QString& outDir) {
+    arguments.insert(1, outDir);
+    return arguments;
+}
+
 QString probeFile() { return QStringLiteral(NORVANTA_APP_TEST_FIXTURES "/PreviewProbe.qml"); }
 
 }  // namespace
@@ -88,6 +94,39 @@ TEST(PreviewTool, HandsAppearanceAndStateToTheScreen) {
         EXPECT_EQ(dark.pixel(300, 700), qRgb(0, 0, 0));
         EXPECT_EQ(light.pixel(50, 50), c.marker);
         EXPECT_EQ(dark.pixel(50, 50), c.marker);
+    }
+}
+
+// A wide window is a window of that size with the screen laid out across it, not a phone-sized
+// screen in a corner; a named state takes the size after its own settings.
+TEST(PreviewTool, RendersAtTheSizeAskedFor) {
+    struct Case {
+        const char* name;
+        QStringList arguments;  // the output folder is appended after the first argument
+        const char* file;
+        QSize size;
+    };
+    const std::vector<Case> cases = {
+        {"a wide window", {probeFile(), QStringLiteral("@size=1024x768")}, "PreviewProbe-light.png", QSize(1024, 768)},
+        {"a large phone", {probeFile(), QStringLiteral("@size=430x932")}, "PreviewProbe-light.png", QSize(430, 932)},
+        {"a named state, wide",
+         {QStringLiteral("LoginView"), QStringLiteral("filled"), QStringLiteral("@size=1024x768")},
+         "LoginView-light.png",
+         QSize(1024, 768)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir out;
+        ASSERT_TRUE(out.isValid());
+        const PreviewRun run = runPreview(withOutDir(c.arguments, out.path()));
+        ASSERT_EQ(run.exitCode, 0) << run.diagnostics.toStdString();
+        const QImage image(out.filePath(QLatin1String(c.file)));
+        EXPECT_EQ(image.size(), c.size);
+        if (c.arguments.front() == probeFile() && image.size() == c.size) {
+            EXPECT_EQ(image.pixel(c.size.width() - 50, 50), qRgb(255, 255, 0))
+                << "the screen is not as wide as the window";
+            EXPECT_EQ(image.pixel(c.size.width() - 150, 50), qRgb(255, 255, 255));
+        }
     }
 }
 
@@ -174,14 +213,16 @@ TEST(PreviewTool, FailsWithoutWritingFilesForScreensItCannotShow) {
         {"a property the screen does not have", {QStringLiteral("LoginView"), QStringLiteral("model.nothing=1")}},
         {"a method the screen does not have", {QStringLiteral("LoginView"), QStringLiteral("model.nothing()")}},
         {"an unknown world setting", {QStringLiteral("LoginView"), QStringLiteral("@weather=rain")}},
+        {"a size without a height", {QStringLiteral("LoginView"), QStringLiteral("@size=1024")}},
+        {"a size of nothing", {QStringLiteral("LoginView"), QStringLiteral("@size=0x0")}},
+        {"a state with a bad size",
+         {QStringLiteral("LoginView"), QStringLiteral("empty"), QStringLiteral("@size=wide")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir out;
         ASSERT_TRUE(out.isValid());
-        QStringList arguments = c.arguments;
-        arguments.insert(1, out.path());
-        const PreviewRun run = runPreview(arguments);
+        const PreviewRun run = runPreview(withOutDir(c.arguments, out.path()));
         EXPECT_GT(run.exitCode, 0) << run.diagnostics.toStdString();
         EXPECT_FALSE(run.diagnostics.isEmpty()) << "a failure says why";
         EXPECT_TRUE(QDir(out.path()).entryList({QStringLiteral("*.png")}, QDir::Files).isEmpty());

@@ -1,13 +1,14 @@
 // norvanta-preview <ComponentName|file.qml> <outdir> [state | setting ...]
 //
-// Renders a screen offscreen at phone size (390 x 844) in the light and in the dark appearance and
-// writes <outdir>/<Name>-light.png and <outdir>/<Name>-dark.png. When the screen scrolls, further
-// files <Name>-light-scroll1.png, -scroll2 ... show the rest of its content, one window height
-// (less an overlap) further down each, down to the end.
+// Renders a screen offscreen at phone size (390 x 844, or the size of @size) in the light and in
+// the dark appearance and writes <outdir>/<Name>-light.png and <outdir>/<Name>-dark.png. When the
+// screen scrolls, further files <Name>-light-scroll1.png, -scroll2 ... show the rest of its
+// content, one window height (less an overlap) further down each, down to the end.
 //
 // The screen is made as its parent would make it: with a RoleManager and an AuthState of a fresh
 // installation, and without motion (`animated: false`). A state is one of the screen's named
-// states in the table below (e.g. LoginView "error"), or settings given directly:
+// states in the table below (e.g. LoginView "error"), settings given directly, or a named state
+// followed by more settings (LoginView error @size=1024x768):
 //   path=value   sets a property of the screen or of an object it holds ("model.email=a@b.c");
 //   path()       calls a method ("model.login()") once the screen is complete; path(text) calls it
 //                with one text argument ("model.applyStartAnswer({...})");
@@ -22,7 +23,8 @@
 //                               requests that need one go out (and, to the silent server, stay);
 //   @childDevice                hands the screen a child device's state (ChildAppState), not enrolled;
 //   @checkedIn                  gives that state a successful check-in made two minutes ago;
-//   @vpn=connected|connecting|configured   saves the child's tunnel configuration in that state.
+//   @vpn=connected|connecting|configured   saves the child's tunnel configuration in that state;
+//   @size=WIDTHxHEIGHT          the window's size in points, e.g. 1024x768 for a wide window.
 // The appearance is set through Theme.dark before the screen is made. Exits non-zero when the
 // screen cannot be made or saved, when a setting names nothing, or when QML reported warnings
 // while rendering. Renders with Qt Quick's software renderer unless QT_QUICK_BACKEND names
@@ -64,6 +66,7 @@
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QRegularExpression>
+#include <QSize>
 #include <QTcpServer>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
@@ -78,8 +81,7 @@ Q_IMPORT_QML_PLUGIN(NorvantaPlugin)
 
 namespace {
 
-constexpr int phoneWidth = 390;
-constexpr int phoneHeight = 844;
+constexpr QSize phoneSize(390, 844);
 
 void printLine(const QString& text) { std::fprintf(stderr, "[Preview] %s\n", qPrintable(text)); }
 
@@ -370,6 +372,7 @@ struct World {
     bool childDevice = false;
     bool checkedIn = false;
     std::optional<QString> tunnel;
+    QSize size = phoneSize;
     QStringList screenSettings;  // path=value and path() for the screen itself
 };
 
@@ -400,6 +403,15 @@ std::optional<World> worldFromSettings(const QStringList& settings) {
             world.checkedIn = true;
         } else if (setting.startsWith(QLatin1String("@vpn="))) {
             world.tunnel = setting.mid(5);
+        } else if (setting.startsWith(QLatin1String("@size="))) {
+            static const QRegularExpression dimensions(QStringLiteral("^@size=([1-9][0-9]{1,3})x([1-9][0-9]{1,3})$"));
+            const QRegularExpressionMatch match = dimensions.match(setting);
+            if (!match.hasMatch()) {
+                printLine(
+                    QStringLiteral("@size wants WIDTHxHEIGHT in points (e.g. 1024x768), not %1").arg(setting.mid(6)));
+                return std::nullopt;
+            }
+            world.size = QSize(match.captured(1).toInt(), match.captured(2).toInt());
         } else if (setting.startsWith(QLatin1Char('@')) ||
                    !(setting.contains(QLatin1Char('=')) || setting.endsWith(QLatin1Char(')')))) {
             printLine(QStringLiteral("not a setting: %1").arg(setting));
@@ -546,9 +558,9 @@ bool render(const Screen& screen, bool dark, const World& world, const QString& 
         window = ownWindow.get();
         window->setColor(theme->property("background").value<QColor>());
         item->setParentItem(window->contentItem());
-        item->setSize(QSizeF(phoneWidth, phoneHeight));
+        item->setSize(world.size);
     }
-    window->resize(phoneWidth, phoneHeight);
+    window->resize(world.size);
     window->show();
     waitForFirstFrame(*window);
 
@@ -597,14 +609,14 @@ int main(int argc, char* argv[]) {
     if (!screen) return 1;
     const QString outDir = arguments.at(2);
     QStringList settings = arguments.mid(3);
-    // One word without '=', '(' or '@' names a state of the screen.
-    if (settings.size() == 1 && !settings.front().contains(QRegularExpression(QStringLiteral("[=(@]")))) {
-        const QString state = settings.front();
-        settings.clear();
+    // A first word without '=', '(' or '@' names a state of the screen; settings after it add to the
+    // state's own.
+    if (!settings.isEmpty() && !settings.front().contains(QRegularExpression(QStringLiteral("[=(@]")))) {
+        const QString state = settings.takeFirst();
         bool known = false;
         for (const NamedState& named : namedStates()) {
             if (screen->displayName == QLatin1String(named.screen) && state == QLatin1String(named.state)) {
-                settings = named.settings;
+                settings = named.settings + settings;
                 known = true;
             }
         }
