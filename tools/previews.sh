@@ -62,7 +62,9 @@ ChildHomeView required
 ChildHomeView offline
 ChildSettingsView list
 ChildSettingsView reset
-DoHInstructionsView objectName=doHInstructionsView
+ChildSettingsView enrolled
+DoHInstructionsView empty
+DoHInstructionsView enrolled
 DeviceListView loading
 DeviceListView empty
 DeviceListView list

@@ -162,6 +162,25 @@ TEST(PreviewTool, ANamedStateSetsUpTheScreenAndItsWorld) {
     EXPECT_NE(before.convertToFormat(QImage::Format_RGB32), after.convertToFormat(QImage::Format_RGB32));
 }
 
+// The parent's settings get an appearance manager as the dashboard hands them one: its mode is set
+// through the manager and the check mark follows it.
+TEST(PreviewTool, HandsTheScreenTheAppearanceManager) {
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    const PreviewRun system =
+        runPreview({QStringLiteral("SettingsView"), out.filePath("system"), QStringLiteral("list")});
+    const PreviewRun dark = runPreview({QStringLiteral("SettingsView"), out.filePath("dark"), QStringLiteral("list"),
+                                        QStringLiteral("appearanceManager.currentMode=Dark")});
+    ASSERT_EQ(system.exitCode, 0) << system.diagnostics.toStdString();
+    ASSERT_EQ(dark.exitCode, 0) << dark.diagnostics.toStdString();
+    const QImage before(out.filePath("system/SettingsView-light.png"));
+    const QImage after(out.filePath("dark/SettingsView-light.png"));
+    ASSERT_FALSE(before.isNull());
+    ASSERT_FALSE(after.isNull());
+    EXPECT_NE(before.convertToFormat(QImage::Format_RGB32), after.convertToFormat(QImage::Format_RGB32))
+        << "the check mark did not move";
+}
+
 // The screens take the samples of the tool as service answers: each answered state shows more than
 // the same screen before its answer, so a sample that no longer reads, or an entry the screen no
 // longer has, shows here.
@@ -170,6 +189,7 @@ TEST(PreviewTool, SampleAnswersReachTheScreens) {
         const char* screen;
         const char* unanswered;
         const char* answered;
+        const char* page = "";  // where the answer shows: "-scroll1" for the second page
     };
     const std::vector<Case> cases = {
         {"JoinFamilyView", "typed", "invalid"},       {"JoinFamilyView", "typed", "account"},
@@ -179,6 +199,7 @@ TEST(PreviewTool, SampleAnswersReachTheScreens) {
         {"ChildEnrollmentView", "start", "code"},     {"ChildHomeView", "offline", "active"},
         {"ChildHomeView", "offline", "disconnected"}, {"ChildHomeView", "active", "connecting"},
         {"ScannerView", "processing", "success"},     {"SettingsView", "password", "error"},
+        {"ChildSettingsView", "list", "enrolled"},    {"DoHInstructionsView", "empty", "enrolled", "-scroll1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.screen) + " " + c.answered);
@@ -191,8 +212,8 @@ TEST(PreviewTool, SampleAnswersReachTheScreens) {
                 runPreview({QLatin1String(c.screen), out.filePath(QLatin1String(state)), QLatin1String(state)});
             ASSERT_EQ(run.exitCode, 0) << run.diagnostics.toStdString();
             images[index++] =
-                QImage(
-                    out.filePath(QStringLiteral("%1/%2-light.png").arg(QLatin1String(state), QLatin1String(c.screen))))
+                QImage(out.filePath(QStringLiteral("%1/%2-light%3.png")
+                                        .arg(QLatin1String(state), QLatin1String(c.screen), QLatin1String(c.page))))
                     .convertToFormat(QImage::Format_RGB32);
             ASSERT_FALSE(images[index - 1].isNull());
         }
