@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Renders every screen in each of its states, light and dark, to PNG files; a screen that scrolls
 # gets further files for the rest of its content (…-scroll1.png, …). The states are named in the
-# preview tool (tools/preview/main.cpp), which also sets up what each needs.
+# preview tool (tools/preview/main.cpp), which also sets up what each needs. Each state is drawn at
+# phone size (390 x 844, in <screen>-<state>), in a wide window (1024 x 768, in …-wide) and, for the
+# child device's screens, on a large phone (430 x 932, in …-430).
 # Usage: tools/previews.sh [outdir]   (default: build/previews)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -15,9 +17,21 @@ cmake --preset default >/dev/null
 cmake --build --preset default --target norvanta-preview >/dev/null
 preview=build/default/tools/preview/norvanta-preview
 
+# render <screen> <folder> <state or settings...>: the state at every size it is looked at.
+render() {
+  local screen=$1 folder=$2
+  shift 2
+  QT_QPA_PLATFORM=offscreen "$preview" "$screen" "$out/$screen-$folder" "$@" >/dev/null
+  QT_QPA_PLATFORM=offscreen "$preview" "$screen" "$out/$screen-$folder-wide" "$@" @size=1024x768 >/dev/null
+  case $screen in
+    Child* | DoHInstructionsView)
+      QT_QPA_PLATFORM=offscreen "$preview" "$screen" "$out/$screen-$folder-430" "$@" @size=430x932 >/dev/null ;;
+  esac
+}
+
 # screen  state  (the state names the folder the files go to)
 while read -r screen state; do
-  QT_QPA_PLATFORM=offscreen "$preview" "$screen" "$out/$screen-$state" "$state" >/dev/null
+  render "$screen" "$state" "$state"
 done <<'LIST'
 RoleSelectionView role
 RoleSelectionView region
@@ -48,7 +62,9 @@ ChildHomeView required
 ChildHomeView offline
 ChildSettingsView list
 ChildSettingsView reset
-DoHInstructionsView objectName=doHInstructionsView
+ChildSettingsView enrolled
+DoHInstructionsView empty
+DoHInstructionsView enrolled
 DeviceListView loading
 DeviceListView empty
 DeviceListView list
@@ -109,7 +125,7 @@ LIST
 # screen  folder  settings (given to the tool directly; the child screens fill in sample content)
 while read -r screen folder settings; do
   # shellcheck disable=SC2086  # the settings are separate words
-  QT_QPA_PLATFORM=offscreen "$preview" "$screen" "$out/$screen-$folder" $settings >/dev/null
+  render "$screen" "$folder" $settings
 done <<'LIST'
 AddChildView empty
 AddChildView filled model.name=Leo model.birthYear=2017

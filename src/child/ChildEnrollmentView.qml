@@ -309,7 +309,7 @@ FocusScope {
                                 implicitWidth: codeColumn.implicitWidth + 2 * Theme.standardPadding
                                 implicitHeight: codeColumn.implicitHeight + 2 * Theme.standardPadding
                                 radius: Theme.noticeRadius
-                                color: Theme.grey6
+                                color: Theme.insetFill
                                 Accessible.role: Accessible.StaticText
                                 Accessible.name: "Enrollment Code " + view.enrollmentCode
                                 ColumnLayout {

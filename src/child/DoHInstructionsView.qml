@@ -77,12 +77,16 @@ FocusScope {
                 Layout.fillWidth: true
                 Layout.bottomMargin: Theme.labelSpacing
                 spacing: Theme.labelSpacing
-                RowLayout {
-                    spacing: Theme.labelSpacing
-                    SymbolIcon { name: "lock.fill"; size: Theme.childDeviceHeaderSymbolSize; color: Colors.brandBlue }
-                    PlainText { Layout.fillWidth: true; text: "Configure Internet Protection"; font.family: Theme.fontFamily; font.pixelSize: Theme.title2Size; font.weight: Font.Bold; color: Theme.primaryText; wrapMode: Text.WordWrap }
+                // Anchored, not a RowLayout: a row layout nested here kept the lock where its first
+                // pass put it, centred on the title wrapped word by word at no width, so from 430
+                // points wide (one line of title) the lock hung over the subtitle.
+                Item {
+                    Layout.fillWidth: true
+                    implicitHeight: Math.max(lock.height, title.implicitHeight)
+                    SymbolIcon { id: lock; objectName: "instructionsLock"; anchors.verticalCenter: parent.verticalCenter; name: "lock.fill"; size: Theme.childDeviceHeaderSymbolSize; color: Colors.brandBlue }
+                    PlainText { id: title; anchors.left: lock.right; anchors.leftMargin: Theme.labelSpacing; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: "Configure Internet Protection"; font.family: Theme.fontFamily; font.pixelSize: Theme.title2Size; font.weight: Font.Bold; color: Theme.primaryText; wrapMode: Text.WordWrap }
                 }
-                PlainText { Layout.fillWidth: true; text: "Norvanta can automatically configure DNS protection on your device."; font.family: Theme.fontFamily; font.pixelSize: Theme.subheadlineSize; color: Theme.secondaryText; wrapMode: Text.WordWrap }
+                PlainText { objectName: "instructionsSubtitle"; Layout.fillWidth: true; text: "Norvanta can automatically configure DNS protection on your device."; font.family: Theme.fontFamily; font.pixelSize: Theme.subheadlineSize; color: Theme.secondaryText; wrapMode: Text.WordWrap }
             }
 
             // ---- Automatic card ----
@@ -183,10 +187,11 @@ FocusScope {
                     spacing: Theme.featureSpacing
                     PlainText { text: "Your DoH Endpoint"; font.family: Theme.fontFamily; font.pixelSize: Theme.headlineSize; font.weight: Font.DemiBold; color: Theme.primaryText }
                     Rectangle {
+                        objectName: "instructionsEndpointBox"
                         Layout.fillWidth: true
                         implicitHeight: endpointText.implicitHeight + 2 * Theme.standardPadding
                         radius: Theme.noticeRadius
-                        color: Theme.grey6
+                        color: Theme.insetFill
                         PlainText {
                             id: endpointText
                             objectName: "instructionsEndpoint"

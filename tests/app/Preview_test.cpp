@@ -40,6 +40,12 @@ bool isUniform(const QImage& image) {
     return true;
 }
 
+// `arguments` with the output folder after the screen, where the tool takes it.
+QStringList withOutDir(QStringList arguments, const QString& outDir) {
+    arguments.insert(1, outDir);
+    return arguments;
+}
+
 QString probeFile() { return QStringLiteral(NORVANTA_APP_TEST_FIXTURES "/PreviewProbe.qml"); }
 
 }  // namespace
@@ -91,6 +97,39 @@ TEST(PreviewTool, HandsAppearanceAndStateToTheScreen) {
     }
 }
 
+// A wide window is a window of that size with the screen laid out across it, not a phone-sized
+// screen in a corner; a named state takes the size after its own settings.
+TEST(PreviewTool, RendersAtTheSizeAskedFor) {
+    struct Case {
+        const char* name;
+        QStringList arguments;  // the output folder is appended after the first argument
+        const char* file;
+        QSize size;
+    };
+    const std::vector<Case> cases = {
+        {"a wide window", {probeFile(), QStringLiteral("@size=1024x768")}, "PreviewProbe-light.png", QSize(1024, 768)},
+        {"a large phone", {probeFile(), QStringLiteral("@size=430x932")}, "PreviewProbe-light.png", QSize(430, 932)},
+        {"a named state, wide",
+         {QStringLiteral("LoginView"), QStringLiteral("filled"), QStringLiteral("@size=1024x768")},
+         "LoginView-light.png",
+         QSize(1024, 768)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir out;
+        ASSERT_TRUE(out.isValid());
+        const PreviewRun run = runPreview(withOutDir(c.arguments, out.path()));
+        ASSERT_EQ(run.exitCode, 0) << run.diagnostics.toStdString();
+        const QImage image(out.filePath(QLatin1String(c.file)));
+        EXPECT_EQ(image.size(), c.size);
+        if (c.arguments.front() == probeFile() && image.size() == c.size) {
+            EXPECT_EQ(image.pixel(c.size.width() - 50, 50), qRgb(255, 255, 0))
+                << "the screen is not as wide as the window";
+            EXPECT_EQ(image.pixel(c.size.width() - 150, 50), qRgb(255, 255, 255));
+        }
+    }
+}
+
 TEST(PreviewTool, ShowsTheWholeScrollableContentPageByPage) {
     QTemporaryDir out;
     ASSERT_TRUE(out.isValid());
@@ -123,6 +162,25 @@ TEST(PreviewTool, ANamedStateSetsUpTheScreenAndItsWorld) {
     EXPECT_NE(before.convertToFormat(QImage::Format_RGB32), after.convertToFormat(QImage::Format_RGB32));
 }
 
+// The parent's settings get an appearance manager as the dashboard hands them one: its mode is set
+// through the manager and the check mark follows it.
+TEST(PreviewTool, HandsTheScreenTheAppearanceManager) {
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    const PreviewRun system =
+        runPreview({QStringLiteral("SettingsView"), out.filePath("system"), QStringLiteral("list")});
+    const PreviewRun dark = runPreview({QStringLiteral("SettingsView"), out.filePath("dark"), QStringLiteral("list"),
+                                        QStringLiteral("appearanceManager.currentMode=Dark")});
+    ASSERT_EQ(system.exitCode, 0) << system.diagnostics.toStdString();
+    ASSERT_EQ(dark.exitCode, 0) << dark.diagnostics.toStdString();
+    const QImage before(out.filePath("system/SettingsView-light.png"));
+    const QImage after(out.filePath("dark/SettingsView-light.png"));
+    ASSERT_FALSE(before.isNull());
+    ASSERT_FALSE(after.isNull());
+    EXPECT_NE(before.convertToFormat(QImage::Format_RGB32), after.convertToFormat(QImage::Format_RGB32))
+        << "the check mark did not move";
+}
+
 // The screens take the samples of the tool as service answers: each answered state shows more than
 // the same screen before its answer, so a sample that no longer reads, or an entry the screen no
 // longer has, shows here.
@@ -131,6 +189,7 @@ TEST(PreviewTool, SampleAnswersReachTheScreens) {
         const char* screen;
         const char* unanswered;
         const char* answered;
+        const char* page = "";  // where the answer shows: "-scroll1" for the second page
     };
     const std::vector<Case> cases = {
         {"JoinFamilyView", "typed", "invalid"},       {"JoinFamilyView", "typed", "account"},
@@ -140,6 +199,7 @@ TEST(PreviewTool, SampleAnswersReachTheScreens) {
         {"ChildEnrollmentView", "start", "code"},     {"ChildHomeView", "offline", "active"},
         {"ChildHomeView", "offline", "disconnected"}, {"ChildHomeView", "active", "connecting"},
         {"ScannerView", "processing", "success"},     {"SettingsView", "password", "error"},
+        {"ChildSettingsView", "list", "enrolled"},    {"DoHInstructionsView", "empty", "enrolled", "-scroll1"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.screen) + " " + c.answered);
@@ -152,8 +212,8 @@ TEST(PreviewTool, SampleAnswersReachTheScreens) {
                 runPreview({QLatin1String(c.screen), out.filePath(QLatin1String(state)), QLatin1String(state)});
             ASSERT_EQ(run.exitCode, 0) << run.diagnostics.toStdString();
             images[index++] =
-                QImage(
-                    out.filePath(QStringLiteral("%1/%2-light.png").arg(QLatin1String(state), QLatin1String(c.screen))))
+                QImage(out.filePath(QStringLiteral("%1/%2-light%3.png")
+                                        .arg(QLatin1String(state), QLatin1String(c.screen), QLatin1String(c.page))))
                     .convertToFormat(QImage::Format_RGB32);
             ASSERT_FALSE(images[index - 1].isNull());
         }
@@ -174,14 +234,16 @@ TEST(PreviewTool, FailsWithoutWritingFilesForScreensItCannotShow) {
         {"a property the screen does not have", {QStringLiteral("LoginView"), QStringLiteral("model.nothing=1")}},
         {"a method the screen does not have", {QStringLiteral("LoginView"), QStringLiteral("model.nothing()")}},
         {"an unknown world setting", {QStringLiteral("LoginView"), QStringLiteral("@weather=rain")}},
+        {"a size without a height", {QStringLiteral("LoginView"), QStringLiteral("@size=1024")}},
+        {"a size of nothing", {QStringLiteral("LoginView"), QStringLiteral("@size=0x0")}},
+        {"a state with a bad size",
+         {QStringLiteral("LoginView"), QStringLiteral("empty"), QStringLiteral("@size=wide")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         QTemporaryDir out;
         ASSERT_TRUE(out.isValid());
-        QStringList arguments = c.arguments;
-        arguments.insert(1, out.path());
-        const PreviewRun run = runPreview(arguments);
+        const PreviewRun run = runPreview(withOutDir(c.arguments, out.path()));
         EXPECT_GT(run.exitCode, 0) << run.diagnostics.toStdString();
         EXPECT_FALSE(run.diagnostics.isEmpty()) << "a failure says why";
         EXPECT_TRUE(QDir(out.path()).entryList({QStringLiteral("*.png")}, QDir::Files).isEmpty());

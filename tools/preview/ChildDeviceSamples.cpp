@@ -39,6 +39,12 @@ bool saveTunnel(const QString& state) {
     return true;
 }
 
+void recordEnrollment(app::ChildAppState& state) {
+    state.saveEnrollment(QStringLiteral("3f1d2c4b-5a69-4c59-9a8e-0b7c6f1e2d4a"),
+                         QStringLiteral("https://doh.example/dns-query/7c41e9a2"),
+                         QStringLiteral("https://doh.example/dns-query"), std::nullopt);
+}
+
 void recordCheckin(app::ChildAppState& state, PreviewClock& clock) {
     clock.setShift(platform::Seconds(-120));
     state.updateDohConfig(std::nullopt, std::nullopt);

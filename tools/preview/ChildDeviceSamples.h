@@ -26,6 +26,10 @@ inline constexpr const char* enrollmentCompletedWithoutEndpoint =
 // "connected", "connecting" or down ("configured"); false for any other name.
 bool saveTunnel(const QString& state);
 
+// Stores a completed enrolment in `state`, as the enrolment screen does when the service reports it
+// complete: the device identifier of `enrollmentStarted`, an endpoint and a base URL.
+void recordEnrollment(app::ChildAppState& state);
+
 class PreviewClock;
 // Records a successful check-in made two minutes before `clock`'s now, as the background check-in
 // does.

@@ -1,13 +1,14 @@
 // norvanta-preview <ComponentName|file.qml> <outdir> [state | setting ...]
 //
-// Renders a screen offscreen at phone size (390 x 844) in the light and in the dark appearance and
-// writes <outdir>/<Name>-light.png and <outdir>/<Name>-dark.png. When the screen scrolls, further
-// files <Name>-light-scroll1.png, -scroll2 ... show the rest of its content, one window height
-// (less an overlap) further down each, down to the end.
+// Renders a screen offscreen at phone size (390 x 844, or the size of @size) in the light and in
+// the dark appearance and writes <outdir>/<Name>-light.png and <outdir>/<Name>-dark.png. When the
+// screen scrolls, further files <Name>-light-scroll1.png, -scroll2 ... show the rest of its
+// content, one window height (less an overlap) further down each, down to the end.
 //
-// The screen is made as its parent would make it: with a RoleManager and an AuthState of a fresh
-// installation, and without motion (`animated: false`). A state is one of the screen's named
-// states in the table below (e.g. LoginView "error"), or settings given directly:
+// The screen is made as its parent would make it: with a RoleManager, an AuthState and an
+// AppearanceManager of a fresh installation, and without motion (`animated: false`). A state is one
+// of the screen's named states in the table below (e.g. LoginView "error"), settings given
+// directly, or a named state followed by more settings (LoginView error @size=1024x768):
 //   path=value   sets a property of the screen or of an object it holds ("model.email=a@b.c");
 //   path()       calls a method ("model.login()") once the screen is complete; path(text) calls it
 //                with one text argument ("model.applyStartAnswer({...})");
@@ -22,7 +23,10 @@
 //                               requests that need one go out (and, to the silent server, stay);
 //   @childDevice                hands the screen a child device's state (ChildAppState), not enrolled;
 //   @checkedIn                  gives that state a successful check-in made two minutes ago;
-//   @vpn=connected|connecting|configured   saves the child's tunnel configuration in that state.
+//   @vpn=connected|connecting|configured   saves the child's tunnel configuration in that state;
+//   @enrolled                   stores a completed enrolment (identifier, endpoint, base URL) in that
+//                               state, as the enrolment screen does;
+//   @size=WIDTHxHEIGHT          the window's size in points, e.g. 1024x768 for a wide window.
 // The appearance is set through Theme.dark before the screen is made. Exits non-zero when the
 // screen cannot be made or saved, when a setting names nothing, or when QML reported warnings
 // while rendering. Renders with Qt Quick's software renderer unless QT_QUICK_BACKEND names
@@ -32,6 +36,7 @@
 #include "ChildrenSamples.h"
 #include "DashboardSamples.h"
 #include "FamilySamples.h"
+#include "app/AppearanceManager.h"
 #include "app/AuthState.h"
 #include "app/BiometricAuthManager.h"
 #include "app/ChildAppState.h"
@@ -64,6 +69,7 @@
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QRegularExpression>
+#include <QSize>
 #include <QTcpServer>
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
@@ -78,8 +84,7 @@ Q_IMPORT_QML_PLUGIN(NorvantaPlugin)
 
 namespace {
 
-constexpr int phoneWidth = 390;
-constexpr int phoneHeight = 844;
+constexpr QSize phoneSize(390, 844);
 
 void printLine(const QString& text) { std::fprintf(stderr, "[Preview] %s\n", qPrintable(text)); }
 
@@ -184,6 +189,9 @@ QStringList enrollmentStarted(const QStringList& more = {}) {
            more;
 }
 QStringList childDevice(const QStringList& settings) { return QStringList{QStringLiteral("@childDevice")} + settings; }
+QStringList enrolledChild() {
+    return childDevice({QStringLiteral("@enrolled"), QStringLiteral("@checkedIn"), QStringLiteral("@vpn=connected")});
+}
 
 // Lives for the process: an enrolment polling worker may sleep on it until the end.
 norvanta::preview::PreviewClock& previewClock() {
@@ -335,6 +343,11 @@ const std::vector<NamedState>& namedStates() {
         {"ChildHomeView", "offline", childDevice({})},
         {"ChildSettingsView", "list", {}},
         {"ChildSettingsView", "reset", {QStringLiteral("model.showResetConfirmation=true")}},
+        // An enrolled device that checked in, its tunnel up: every row has its value.
+        {"ChildSettingsView", "enrolled", enrolledChild()},
+        // With an empty stored endpoint the endpoint box is empty.
+        {"DoHInstructionsView", "empty", childDevice({})},
+        {"DoHInstructionsView", "enrolled", enrolledChild()},
     };
     return states;
 }
@@ -369,7 +382,9 @@ struct World {
     bool signedIn = false;
     bool childDevice = false;
     bool checkedIn = false;
+    bool enrolled = false;
     std::optional<QString> tunnel;
+    QSize size = phoneSize;
     QStringList screenSettings;  // path=value and path() for the screen itself
 };
 
@@ -400,6 +415,17 @@ std::optional<World> worldFromSettings(const QStringList& settings) {
             world.checkedIn = true;
         } else if (setting.startsWith(QLatin1String("@vpn="))) {
             world.tunnel = setting.mid(5);
+        } else if (setting == QLatin1String("@enrolled")) {
+            world.enrolled = true;
+        } else if (setting.startsWith(QLatin1String("@size="))) {
+            static const QRegularExpression dimensions(QStringLiteral("^@size=([1-9][0-9]{1,3})x([1-9][0-9]{1,3})$"));
+            const QRegularExpressionMatch match = dimensions.match(setting);
+            if (!match.hasMatch()) {
+                printLine(
+                    QStringLiteral("@size wants WIDTHxHEIGHT in points (e.g. 1024x768), not %1").arg(setting.mid(6)));
+                return std::nullopt;
+            }
+            world.size = QSize(match.captured(1).toInt(), match.captured(2).toInt());
         } else if (setting.startsWith(QLatin1Char('@')) ||
                    !(setting.contains(QLatin1Char('=')) || setting.endsWith(QLatin1Char(')')))) {
             printLine(QStringLiteral("not a setting: %1").arg(setting));
@@ -526,7 +552,10 @@ bool render(const Screen& screen, bool dark, const World& world, const QString& 
     setIfDeclared("roleManager", QVariant::fromValue(&roleManager));
     setIfDeclared("authState", QVariant::fromValue(&authState));
     setIfDeclared("animated", false);
+    norvanta::app::AppearanceManager appearanceManager;
+    setIfDeclared("appearanceManager", QVariant::fromValue(&appearanceManager));
     norvanta::app::ChildAppState childAppState;
+    if (world.enrolled) norvanta::preview::recordEnrollment(childAppState);
     if (world.checkedIn) norvanta::preview::recordCheckin(childAppState, previewClock());
     if (world.childDevice) setIfDeclared("childAppState", QVariant::fromValue(&childAppState));
     component.completeCreate();
@@ -546,9 +575,9 @@ bool render(const Screen& screen, bool dark, const World& world, const QString& 
         window = ownWindow.get();
         window->setColor(theme->property("background").value<QColor>());
         item->setParentItem(window->contentItem());
-        item->setSize(QSizeF(phoneWidth, phoneHeight));
+        item->setSize(world.size);
     }
-    window->resize(phoneWidth, phoneHeight);
+    window->resize(world.size);
     window->show();
     waitForFirstFrame(*window);
 
@@ -597,14 +626,14 @@ int main(int argc, char* argv[]) {
     if (!screen) return 1;
     const QString outDir = arguments.at(2);
     QStringList settings = arguments.mid(3);
-    // One word without '=', '(' or '@' names a state of the screen.
-    if (settings.size() == 1 && !settings.front().contains(QRegularExpression(QStringLiteral("[=(@]")))) {
-        const QString state = settings.front();
-        settings.clear();
+    // A first word without '=', '(' or '@' names a state of the screen; settings after it add to the
+    // state's own.
+    if (!settings.isEmpty() && !settings.front().contains(QRegularExpression(QStringLiteral("[=(@]")))) {
+        const QString state = settings.takeFirst();
         bool known = false;
         for (const NamedState& named : namedStates()) {
             if (screen->displayName == QLatin1String(named.screen) && state == QLatin1String(named.state)) {
-                settings = named.settings;
+                settings = named.settings + settings;
                 known = true;
             }
         }

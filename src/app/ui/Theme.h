@@ -753,8 +753,11 @@ public:
     const QList<QColor> enableGreenGradient = {palette::brandGreen(), QColor::fromRgbF(0.2, 0.7, 0.4, 1)};
     Q_PROPERTY(QColor groupedBackground READ groupedBackground NOTIFY darkChanged)
     QColor groupedBackground() const { return dark_ ? QColor(Qt::black) : QColor::fromString(u"#F2F2F7"); }
-    Q_PROPERTY(QColor grey6 READ grey6 NOTIFY darkChanged)
-    QColor grey6() const { return dark_ ? QColor::fromString(u"#1C1C1E") : QColor::fromString(u"#F2F2F7"); }
+    // A box drawn inside a card (the enrolment code, the DoH endpoint). The platform fills these
+    // with its grey 6 on a card of the system background; our dark cards are grey 6 already, so the
+    // box takes the next grey up there, as chips on a card do.
+    Q_PROPERTY(QColor insetFill READ insetFill NOTIFY darkChanged)
+    QColor insetFill() const { return dark_ ? chipFillDark : chipFillLight; }
     Q_PROPERTY(QColor childDeviceCardShadow READ childDeviceCardShadow NOTIFY darkChanged)
     QColor childDeviceCardShadow() const { return QColor::fromRgbF(0, 0, 0, dark_ ? 0 : 0.05); }
     Q_PROPERTY(QColor heavyShadow MEMBER heavyShadow CONSTANT)
