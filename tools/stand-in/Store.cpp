@@ -282,4 +282,18 @@ void Store::catchUpChild(const Child& child, WallTime now) {
     }
 }
 
+void Store::ruleChanged(DeviceEntry& entry, std::string_view domain, WallTime now) {
+    if (domain.empty()) {
+        entry.activity.lookUpAllAgain(now);
+    } else {
+        entry.activity.lookUpAgain(domain, now);
+    }
+}
+
+void Store::ruleChanged(const Child& child, std::string_view domain, WallTime now) {
+    for (const auto& [order, id] : child.devices) {
+        if (auto device = devices.find(id); device != devices.end()) ruleChanged(device->second, domain, now);
+    }
+}
+
 }  // namespace norvanta::standin

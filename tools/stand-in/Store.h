@@ -165,6 +165,11 @@ public:
     // policy, its link to a child) and before its log is read, so earlier queries keep theirs.
     void catchUp(DeviceEntry& entry, WallTime now);
     void catchUpChild(const Child& child, WallTime now);
+    // A rule for `domain` (every domain when empty) changed at `now`, after the catch-up: the
+    // device's made-up traffic, or that of each device of the child, asks for what it covers again
+    // at its next query.
+    void ruleChanged(DeviceEntry& entry, std::string_view domain, WallTime now);
+    void ruleChanged(const Child& child, std::string_view domain, WallTime now);
 
 private:
     struct Expiry {
