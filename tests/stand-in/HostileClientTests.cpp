@@ -382,5 +382,44 @@ TEST_F(HostileClientTest, AFamilysStateIsBounded) {
     EXPECT_EQ(server->service().handle({"GET", "/api/v1/family", "Bearer " + token, "", "127.0.0.1"}).status, 401);
 }
 
+TEST_F(HostileClientTest, ActivityKeptPerDeviceIsBoundedOldestFirst) {
+    options.limits.logsPerDevice = 5;
+    start();
+    auto account = registerParent();
+    std::string device = enrollDevice(std::nullopt);
+    // Check-ins need no account: anyone who knows the device keeps it making traffic.
+    ASSERT_EQ(call("POST", "/device/checkin", {{"device_id", device}, {"device_type", "ios"}}).status, 200);
+    loop.advance(2min);
+    auto reply = call("GET", "/devices/" + device + "/logs?limit=1000", nullptr, account.token);
+    ASSERT_EQ(reply.status, 200) << reply.body;
+    auto kept = records::read<records::DNSLogsResponse>(reply.body);
+    ASSERT_TRUE(kept) << reply.body;
+    ASSERT_EQ(kept->logs.size(), 5u) << "13 queries were made";
+    EXPECT_EQ(kept->logs.front().timestamp, "2026-01-01T00:02:00Z") << "the newest is kept";
+    EXPECT_EQ(kept->logs.back().timestamp, "2026-01-01T00:01:20Z");
+}
+
+TEST_F(HostileClientTest, RegistrationsPerSourceAreBounded) {
+    options.limits.registrationsPerSource = 2;
+    start();
+    auto registerFrom = [&](const std::string& email, const std::string& source) {
+        return call("POST", "/auth/register",
+                    {{"email", email}, {"password", "secret-pass"}, {"phone", ""}, {"name", "Pat"}}, "", source);
+    };
+    auto first = registerFrom("a@example.com", "192.0.2.1");
+    ASSERT_EQ(first.status, 200) << first.body;
+    ASSERT_EQ(registerFrom("b@example.com", "192.0.2.1").status, 200);
+    auto refused = registerFrom("c@example.com", "192.0.2.1");
+    EXPECT_EQ(refused.status, 429);
+    EXPECT_TRUE(records::read<records::ErrorResponse>(refused.body)) << refused.body;
+    EXPECT_EQ(registerFrom("c@example.com", "192.0.2.2").status, 200) << "another source is not held up";
+
+    // An account that is deleted no longer counts.
+    std::string token = nlohmann::json::parse(first.body).value("token", "");
+    ASSERT_EQ(call("DELETE", "/auth/account", {{"password", "secret-pass"}}, token).status, 200);
+    EXPECT_EQ(registerFrom("d@example.com", "192.0.2.1").status, 200);
+    EXPECT_EQ(registerFrom("e@example.com", "192.0.2.1").status, 429);
+}
+
 }  // namespace
 }  // namespace norvanta::standin::testing
