@@ -547,7 +547,7 @@ TEST_F(HostileClientTest, ActivityKeptPerDeviceIsBoundedOldestFirst) {
     ASSERT_EQ(reply.status, 200) << reply.body;
     auto kept = records::read<records::DNSLogsResponse>(reply.body);
     ASSERT_TRUE(kept) << reply.body;
-    ASSERT_EQ(kept->logs.size(), 5u) << "13 queries were made";
+    ASSERT_EQ(kept->logs.size(), 5u) << "12 queries were made, one every 10 s after the check-in";
     EXPECT_EQ(kept->logs.front().timestamp, "2026-01-01T00:02:00Z") << "the newest is kept";
     EXPECT_EQ(kept->logs.back().timestamp, "2026-01-01T00:01:20Z");
 }
