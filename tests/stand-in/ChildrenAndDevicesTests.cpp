@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "DnsActivity.h"
 #include "StandInTestSupport.h"
 #include "records/Coding.h"
 
@@ -11,6 +12,7 @@ namespace {
 
 using namespace std::chrono_literals;
 using Strings = std::vector<std::string>;
+using NS = client::NetworkService;
 
 class ChildrenTest : public StandInTest {
 protected:
@@ -315,13 +317,11 @@ TEST_F(ChildrenTest, WholeInternetBlockSparesOnlyTheAllowedList) {
 }
 
 // A parent allows a site while the whole internet is blocked, switches the block off and then
-// blocks that site: from then on the activity shows it blocked, although it is still on the
-// allowed list.
-TEST_F(ChildrenTest, BlockingASiteStillOnTheAllowedListBlocksItOnceTheInternetIsOpen) {
+// blocks that site: it is then on both lists, and an explicit allow wins over the block.
+TEST_F(ChildrenTest, ASiteLeftOnTheAllowedListStaysAllowedWhenBlocked) {
     registerParent();
     auto sam = createChild("Sam");
     std::string device = enrollDevice(sam.id);
-    using NS = client::NetworkService;
     ASSERT_TRUE(
         run<records::ChildPolicy>([&](auto done) { client->updateChildPolicy(sam.id, true, "whitelist", done); }));
     ASSERT_TRUE(policyChange(&NS::allowChildDomain, sam.id, "youtube.com"));
@@ -340,11 +340,94 @@ TEST_F(ChildrenTest, BlockingASiteStillOnTheAllowedListBlocksItOnceTheInternetIs
     auto entries = logs({device}, 3600, 100);
     bool sawYouTube = false;
     for (const auto& entry : entries) {
-        bool youtube = entry.baseDomain() == "youtube.com";
-        sawYouTube = sawYouTube || youtube;
-        EXPECT_EQ(entry.wasBlocked, youtube) << entry.domain;
+        sawYouTube = sawYouTube || entry.baseDomain() == "youtube.com";
+        EXPECT_FALSE(entry.wasBlocked) << entry.domain;
     }
     EXPECT_TRUE(sawYouTube) << "the built-in traffic reaches youtube.com within three minutes";
+}
+
+// As a new user tries it: block the site of a row just visited, then allow it from its blocked
+// row. The site ends on both lists and is allowed; each change shows in the activity at the
+// device's next query, not once its walk through the built-in domains comes round to the site
+// again. The same for a child's policy and for a device's own.
+TEST_F(ChildrenTest, AnAllowWinsOverABlockAndEachChangeShowsAtTheNextQuery) {
+    registerParent();
+    auto sam = createChild("Sam");
+    const std::string samsDevice = enrollDevice(sam.id, "Sam's iPad");
+    const std::string ownDevice = enrollDevice(std::nullopt, "Family TV");
+    using Change = std::function<bool(const std::string& domain)>;
+    struct Case {
+        const char* name;
+        std::string device;
+        Change block;
+        Change allow;
+        std::function<bool()> blockEverything;
+    };
+    const Case cases[] = {
+        {"child policy", samsDevice,
+         [&](const std::string& domain) { return bool(policyChange(&NS::blockChildDomain, sam.id, domain)); },
+         [&](const std::string& domain) { return bool(policyChange(&NS::allowChildDomain, sam.id, domain)); },
+         [&] {
+             return bool(run<records::ChildPolicy>(
+                 [&](auto done) { client->updateChildPolicy(sam.id, true, "whitelist", done); }));
+         }},
+        {"device policy", ownDevice,
+         [&](const std::string& domain) {
+             return bool(run<void>([&](auto done) { client->blockDeviceDomain(ownDevice, domain, done); }));
+         },
+         [&](const std::string& domain) {
+             return bool(run<void>([&](auto done) { client->allowDeviceDomain(ownDevice, domain, done); }));
+         },
+         [&] {
+             return bool(run<records::DevicePolicy>(
+                 [&](auto done) { client->updateDevicePolicy(ownDevice, true, "whitelist", done); }));
+         }},
+    };
+    for (const Case& c : cases) {
+        ASSERT_TRUE(checkin(c.device)) << c.name;
+        loop.advance(30s);
+        auto visited = logs({c.device}, 3600, 100);
+        ASSERT_FALSE(visited.empty()) << c.name;
+        // The site just visited: the walk through the built-in domains comes back to it last.
+        const std::string site = visited.front().domain;
+        std::int64_t seen = visited.front().id;
+        // The device's queries in one query interval from now.
+        auto nextQueries = [&] {
+            loop.advance(options.queryInterval);
+            std::vector<records::DNSLog> made;
+            for (const auto& entry : logs({c.device}, 3600, 100)) {
+                if (entry.id > seen) made.push_back(entry);
+            }
+            for (const auto& entry : made) seen = std::max(seen, entry.id);
+            return made;
+        };
+        auto of = [](const std::vector<records::DNSLog>& made, std::string_view domain) {
+            std::vector<records::DNSLog> found;
+            std::copy_if(made.begin(), made.end(), std::back_inserter(found),
+                         [&](const auto& entry) { return entry.domain == domain; });
+            return found;
+        };
+
+        ASSERT_TRUE(c.block(site)) << c.name;
+        auto afterBlock = of(nextQueries(), site);
+        ASSERT_EQ(afterBlock.size(), 1u) << c.name << ": " << site << " was not asked for again";
+        EXPECT_TRUE(afterBlock[0].wasBlocked) << c.name;
+
+        ASSERT_TRUE(c.allow(site)) << c.name;
+        auto afterAllow = of(nextQueries(), site);
+        ASSERT_EQ(afterAllow.size(), 1u) << c.name << ": " << site << " was not asked for again";
+        EXPECT_FALSE(afterAllow[0].wasBlocked) << c.name << ": a site on both lists was blocked";
+
+        // Blocking the whole internet changes every domain's verdict: each is asked for again, and
+        // only the allowed site passes.
+        ASSERT_TRUE(c.blockEverything()) << c.name;
+        auto afterBlockingEverything = nextQueries();
+        for (std::string_view domain : activityDomains()) {
+            auto again = of(afterBlockingEverything, domain);
+            ASSERT_EQ(again.size(), 1u) << c.name << ": " << domain;
+            EXPECT_EQ(again[0].wasBlocked, domain != site) << c.name << ": " << domain;
+        }
+    }
 }
 
 }  // namespace

@@ -3,13 +3,22 @@
 // here are bounded and short: deadlines are settings, set low for these tests.
 
 #include <curl/curl.h>
+#include <fcntl.h>
 #include <netinet/in.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/wait.h>
 #include <zlib.h>
 
 #include <atomic>
+#include <csignal>
+#include <fstream>
+#include <iterator>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <thread>
 #include <vector>
 
@@ -50,6 +59,150 @@ public:
 private:
     int fd_ = -1;
     bool connected_ = false;
+};
+
+// Whether every one of `connections` has been closed by the stand-in, waiting at most `limit` in all.
+bool allClosedWithin(const std::vector<std::unique_ptr<RawConnection>>& connections, std::chrono::milliseconds limit) {
+    auto until = std::chrono::steady_clock::now() + limit;
+    std::vector<RawConnection*> open;
+    for (const auto& connection : connections) open.push_back(connection.get());
+    while (!open.empty()) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0 || !open.front()->closedWithin(left)) return false;
+        std::erase_if(open, [](RawConnection* connection) { return connection->closedWithin(0ms); });
+    }
+    return true;
+}
+
+// A TLS connection that verifies the stand-in's certificate and then sends exactly the bytes it
+// is given, for requests no well-behaved client would make. Reads and writes give up after
+// `ioLimit`, so that a stand-in that neither reads nor closes cannot hold a test.
+class TlsConnection {
+public:
+    TlsConnection(int port, const std::string& caFile, std::chrono::milliseconds ioLimit = 10s) {
+        // A write to a connection the stand-in has closed must fail, not end the test process.
+        static const bool sigpipeIgnored = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
+        (void)sigpipeIgnored;
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        timeval timeout{static_cast<time_t>(ioLimit.count() / 1000),
+                        static_cast<suseconds_t>(ioLimit.count() % 1000 * 1000)};
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
+        ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return;
+        context_ = SSL_CTX_new(TLS_client_method());
+        SSL_CTX_set_verify(context_, SSL_VERIFY_PEER, nullptr);
+        if (SSL_CTX_load_verify_locations(context_, caFile.c_str(), nullptr) != 1) return;
+        ssl_ = SSL_new(context_);
+        X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl_), "127.0.0.1");
+        SSL_set_fd(ssl_, fd_);
+        handshaken_ = SSL_connect(ssl_) == 1;
+    }
+    ~TlsConnection() {
+        if (ssl_ != nullptr) SSL_free(ssl_);
+        if (context_ != nullptr) SSL_CTX_free(context_);
+        ::close(fd_);
+    }
+    TlsConnection(const TlsConnection&) = delete;
+    TlsConnection& operator=(const TlsConnection&) = delete;
+
+    bool handshaken() const { return handshaken_; }
+
+    bool send(std::string_view bytes) {
+        return handshaken_ &&
+               SSL_write(ssl_, bytes.data(), static_cast<int>(bytes.size())) == static_cast<int>(bytes.size());
+    }
+
+    // Whether the stand-in has answered (or closed), without waiting.
+    bool somethingArrived() {
+        pollfd entry{fd_, POLLIN, 0};
+        if (SSL_pending(ssl_) > 0) return true;
+        if (::poll(&entry, 1, 0) <= 0) return false;
+        // What arrived may be a session ticket only, which is no answer: peek without blocking.
+        int flags = ::fcntl(fd_, F_GETFL);
+        ::fcntl(fd_, F_SETFL, flags | O_NONBLOCK);
+        char byte = 0;
+        int count = SSL_peek(ssl_, &byte, 1);
+        int error = SSL_get_error(ssl_, count);
+        ::fcntl(fd_, F_SETFL, flags);
+        return count > 0 || (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE);
+    }
+
+    // Reads one answer: its head and as much body as its Content-Length gives, or what arrived
+    // until the stand-in closed, or gave up. Empty when nothing came.
+    std::string readAnswer() {
+        std::string received;
+        char chunk[4096];
+        while (handshaken_) {
+            auto head = received.find("\r\n\r\n");
+            if (head != std::string::npos) {
+                auto length = headerValue(received.substr(0, head), "content-length");
+                if (!length.empty() && received.size() >= head + 4 + std::stoul(length)) break;
+            }
+            int count = SSL_read(ssl_, chunk, sizeof chunk);
+            if (count <= 0) break;
+            received.append(chunk, static_cast<std::size_t>(count));
+        }
+        return received;
+    }
+
+    // Whether the stand-in has closed the connection, waiting at most `limit` for it; what
+    // arrives meanwhile is read and dropped.
+    bool closedWithin(std::chrono::milliseconds limit) {
+        auto until = std::chrono::steady_clock::now() + limit;
+        // Without blocking: what arrives may be a session ticket only, and then nothing more.
+        int flags = ::fcntl(fd_, F_GETFL);
+        ::fcntl(fd_, F_SETFL, flags | O_NONBLOCK);
+        bool closed = false;
+        char chunk[4096];
+        for (;;) {
+            int count = SSL_read(ssl_, chunk, sizeof chunk);
+            int error = SSL_get_error(ssl_, count);
+            if (count > 0) continue;
+            if (error != SSL_ERROR_WANT_READ && error != SSL_ERROR_WANT_WRITE) {
+                closed = true;
+                break;
+            }
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            pollfd entry{fd_, POLLIN, 0};
+            if (left.count() <= 0 || ::poll(&entry, 1, static_cast<int>(left.count())) <= 0) break;
+        }
+        ::fcntl(fd_, F_SETFL, flags);
+        return closed;
+    }
+
+    // The value of header `name` (lower case) in an answer's head; empty when absent.
+    static std::string headerValue(const std::string& head, const std::string& name) {
+        std::istringstream lines(head);
+        std::string line;
+        while (std::getline(lines, line)) {
+            auto colon = line.find(':');
+            if (colon == std::string::npos) continue;
+            std::string key = line.substr(0, colon);
+            for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (key != name) continue;
+            auto value = line.substr(colon + 1);
+            value.erase(0, value.find_first_not_of(' '));
+            while (!value.empty() && (value.back() == '\r' || value.back() == ' ')) value.pop_back();
+            return value;
+        }
+        return {};
+    }
+
+    // The status of an answer ("HTTP/1.1 503 ..."), 0 when there is none.
+    static int statusOf(const std::string& answer) {
+        if (answer.rfind("HTTP/1.1 ", 0) != 0 || answer.size() < 12) return 0;
+        return std::atoi(answer.substr(9, 3).c_str());
+    }
+
+private:
+    int fd_ = -1;
+    SSL_CTX* context_ = nullptr;
+    SSL* ssl_ = nullptr;
+    bool handshaken_ = false;
 };
 
 // The start of a TLS record that announces 512 bytes of handshake; a slow client then sends
@@ -380,6 +533,223 @@ TEST_F(HostileClientTest, AFamilysStateIsBounded) {
     ASSERT_EQ(signIn().status, 200);
     ASSERT_EQ(signIn().status, 200);
     EXPECT_EQ(server->service().handle({"GET", "/api/v1/family", "Bearer " + token, "", "127.0.0.1"}).status, 401);
+}
+
+TEST_F(HostileClientTest, ActivityKeptPerDeviceIsBoundedOldestFirst) {
+    options.limits.logsPerDevice = 5;
+    start();
+    auto account = registerParent();
+    std::string device = enrollDevice(std::nullopt);
+    // Check-ins need no account: anyone who knows the device keeps it making traffic.
+    ASSERT_EQ(call("POST", "/device/checkin", {{"device_id", device}, {"device_type", "ios"}}).status, 200);
+    loop.advance(2min);
+    auto reply = call("GET", "/devices/" + device + "/logs?limit=1000", nullptr, account.token);
+    ASSERT_EQ(reply.status, 200) << reply.body;
+    auto kept = records::read<records::DNSLogsResponse>(reply.body);
+    ASSERT_TRUE(kept) << reply.body;
+    ASSERT_EQ(kept->logs.size(), 5u) << "12 queries were made, one every 10 s after the check-in";
+    EXPECT_EQ(kept->logs.front().timestamp, "2026-01-01T00:02:00Z") << "the newest is kept";
+    EXPECT_EQ(kept->logs.back().timestamp, "2026-01-01T00:01:20Z");
+}
+
+TEST_F(HostileClientTest, RegistrationsPerSourceAreBounded) {
+    options.limits.registrationsPerSource = 2;
+    start();
+    auto registerFrom = [&](const std::string& email, const std::string& source) {
+        return call("POST", "/auth/register",
+                    {{"email", email}, {"password", "secret-pass"}, {"phone", ""}, {"name", "Pat"}}, "", source);
+    };
+    auto first = registerFrom("a@example.com", "192.0.2.1");
+    ASSERT_EQ(first.status, 200) << first.body;
+    ASSERT_EQ(registerFrom("b@example.com", "192.0.2.1").status, 200);
+    auto refused = registerFrom("c@example.com", "192.0.2.1");
+    EXPECT_EQ(refused.status, 429);
+    EXPECT_TRUE(records::read<records::ErrorResponse>(refused.body)) << refused.body;
+    EXPECT_EQ(registerFrom("c@example.com", "192.0.2.2").status, 200) << "another source is not held up";
+
+    // An account that is deleted no longer counts.
+    std::string token = nlohmann::json::parse(first.body).value("token", "");
+    ASSERT_EQ(call("DELETE", "/auth/account", {{"password", "secret-pass"}}, token).status, 200);
+    EXPECT_EQ(registerFrom("d@example.com", "192.0.2.1").status, 200);
+    EXPECT_EQ(registerFrom("e@example.com", "192.0.2.1").status, 429);
+}
+
+TEST_F(HostileClientTest, OverlongChunkMetadataIsRefusedAtOnce) {
+    struct Case {
+        const char* name;
+        std::string_view start;  // of a chunked body, cut off inside its metadata
+    };
+    const Case cases[] = {
+        {"chunk extension", "5;name="},
+        {"trailer", "2\r\n{}\r\n0\r\nX-Trailer: "},
+    };
+    for (const Case& c : cases) {
+        TlsConnection client(server->port(), caFile);
+        ASSERT_TRUE(client.handshaken()) << c.name;
+        ASSERT_TRUE(
+            client.send("POST /api/v1/auth/login HTTP/1.1\r\nHost: 127.0.0.1\r\nTransfer-Encoding: "
+                        "chunked\r\n\r\n" +
+                        std::string(c.start)))
+            << c.name;
+        // 20 MiB more of it, 64 KiB at a time, until the stand-in answers or closes.
+        const std::size_t total = 20 << 20;
+        const std::string piece(64 << 10, 'x');
+        std::size_t sent = 0;
+        while (sent < total && !client.somethingArrived() && client.send(piece)) sent += piece.size();
+        std::string answer = client.readAnswer();
+        EXPECT_EQ(TlsConnection::statusOf(answer), 413) << c.name << ": " << answer.substr(0, 200);
+        EXPECT_LT(sent, total) << c.name << ": the stand-in read all of 20 MiB";
+        EXPECT_TRUE(client.closedWithin(5s)) << c.name;
+    }
+    registerParent();  // still serving
+}
+
+TEST_F(HostileClientTest, AConnectionThatSaysNothingIsClosedByTheRequestDeadline) {
+    // The idle timeout is long: only the first-request deadline can close the connection in time.
+    transport.requestDeadline = 300ms;
+    transport.idleTimeout = 60s;
+    start();
+    TlsConnection silent(server->port(), caFile);
+    ASSERT_TRUE(silent.handshaken());
+    EXPECT_TRUE(silent.closedWithin(5s)) << "a connection that sent no request was held for the idle timeout";
+
+    // One that has been answered waits for its next request as long as the idle timeout allows.
+    TlsConnection kept(server->port(), caFile);
+    ASSERT_TRUE(kept.handshaken());
+    ASSERT_TRUE(kept.send("GET /api/v1/family/invite/NOCODE HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+    EXPECT_EQ(TlsConnection::statusOf(kept.readAnswer()), 404);
+    EXPECT_FALSE(kept.closedWithin(600ms)) << "a kept-alive connection was held to the request deadline";
+}
+
+TEST_F(HostileClientTest, AClientBeyondTheLimitsIsAnsweredNotLeftHanging) {
+    transport.maxConnectionsPerSource = 2;
+    start();
+    std::vector<std::unique_ptr<RawConnection>> held;
+    for (int i = 0; i < 2; ++i) {
+        held.push_back(std::make_unique<RawConnection>(server->port()));
+        ASSERT_TRUE(held.back()->connected());
+    }
+    ASSERT_FALSE(held.back()->closedWithin(50ms));
+    TlsConnection refused(server->port(), caFile);
+    ASSERT_TRUE(refused.handshaken()) << "a refused client was closed without an answer";
+    ASSERT_TRUE(refused.send("GET /api/v1/family HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+    std::string answer = refused.readAnswer();
+    EXPECT_EQ(TlsConnection::statusOf(answer), 503) << answer.substr(0, 200);
+    auto head = answer.substr(0, answer.find("\r\n\r\n"));
+    EXPECT_EQ(TlsConnection::headerValue(head, "connection"), "close");
+    EXPECT_TRUE(records::read<records::ErrorResponse>(answer.substr(head.size() + 4))) << answer;
+    EXPECT_TRUE(refused.closedWithin(5s));
+}
+
+TEST_F(HostileClientTest, AnAnswerBeingMadeAtStopStillGoesOut) {
+    // A sign-in attempt hashes the password: long enough to be under way when the stop comes.
+    options.passwordIterations = 300000;
+    start();
+    TlsConnection idle(server->port(), caFile);
+    ASSERT_TRUE(idle.handshaken());
+    ASSERT_TRUE(idle.send("GET /api/v1/family/invite/NOCODE HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+    ASSERT_EQ(TlsConnection::statusOf(idle.readAnswer()), 404);
+
+    TlsConnection signingIn(server->port(), caFile);
+    ASSERT_TRUE(signingIn.handshaken());
+    const std::string body = R"({"email":"nobody@example.com","password":"whatever"})";
+    ASSERT_TRUE(
+        signingIn.send("POST /api/v1/auth/login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Type: "
+                       "application/json\r\nContent-Length: " +
+                       std::to_string(body.size()) + "\r\n\r\n" + body));
+    server->stop();
+    std::string answer = signingIn.readAnswer();
+    EXPECT_EQ(TlsConnection::statusOf(answer), 400) << "the answer was lost at stop: " << answer.substr(0, 200);
+    EXPECT_EQ(TlsConnection::headerValue(answer.substr(0, answer.find("\r\n\r\n")), "connection"), "close");
+    EXPECT_TRUE(idle.closedWithin(1s)) << "a connection between requests was left open by the stop";
+}
+
+// The stand-in program under an open-file limit of 128, as a separate process: clients beyond
+// what it can hold are refused at once rather than left in the backlog, a connected client is
+// still answered, and the process does not spin on a failing accept.
+TEST(HostileProcessTest, UnderALowOpenFileLimitTheServiceAnswersAndDoesNotSpin) {
+    int output[2];
+    ASSERT_EQ(::pipe(output), 0);
+    const std::string caFile =
+        (std::filesystem::temp_directory_path() / ("norvanta-stand-in-limit-" + std::to_string(::getpid()) + ".pem"))
+            .string();
+    pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Only async-signal-safe calls between fork and exec.
+        ::dup2(output[1], STDOUT_FILENO);
+        ::close(output[0]);
+        ::close(output[1]);
+        rlimit limit{128, 128};
+        ::setrlimit(RLIMIT_NOFILE, &limit);
+        ::execl(NORVANTA_STAND_IN_PROGRAM, NORVANTA_STAND_IN_PROGRAM, "--quiet", "--ca-out", caFile.c_str(),
+                static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(output[1]);
+    struct Stop {
+        pid_t child;
+        int output;
+        std::string caFile;
+        ~Stop() {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, nullptr, 0);
+            ::close(output);
+            std::filesystem::remove(caFile);
+        }
+    } stop{child, output[0], caFile};
+
+    // The program prints its settings once it serves.
+    std::string printed;
+    for (auto until = std::chrono::steady_clock::now() + 20s;
+         printed.find("NORVANTA_CA_FILE=") == std::string::npos || printed.back() != '\n';) {
+        pollfd entry{output[0], POLLIN, 0};
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        ASSERT_GT(left.count(), 0) << "the stand-in did not start: " << printed;
+        if (::poll(&entry, 1, static_cast<int>(left.count())) <= 0) continue;
+        char chunk[512];
+        auto count = ::read(output[0], chunk, sizeof chunk);
+        ASSERT_GT(count, 0) << "the stand-in ended: " << printed;
+        printed.append(chunk, static_cast<std::size_t>(count));
+    }
+    const std::string originKey = "NORVANTA_API_ORIGIN_AUSTRALIA=https://127.0.0.1:";
+    auto at = printed.find(originKey);
+    ASSERT_NE(at, std::string::npos) << printed;
+    const int port = std::atoi(printed.c_str() + at + originKey.size());
+
+    auto cpuTicks = [&] {
+        std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
+        std::string text((std::istreambuf_iterator<char>(stat)), std::istreambuf_iterator<char>());
+        std::istringstream fields(text.substr(text.rfind(')') + 2));
+        std::vector<std::string> values{std::istream_iterator<std::string>(fields), {}};
+        return values.size() > 12 ? std::stol(values[11]) + std::stol(values[12]) : 0L;  // utime + stime
+    };
+    const std::string ask = "GET /api/v1/family/invite/NOCODE HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    TlsConnection connected(port, caFile);
+    ASSERT_TRUE(connected.handshaken());
+    ASSERT_TRUE(connected.send(ask));
+    ASSERT_EQ(TlsConnection::statusOf(connected.readAnswer()), 404);
+
+    const long ticksBefore = cpuTicks();
+    const auto startedAt = std::chrono::steady_clock::now();
+    // More clients than the process has descriptors for; none of them sends anything.
+    std::vector<std::unique_ptr<RawConnection>> crowd;
+    for (int i = 0; i < 200; ++i) {
+        crowd.push_back(std::make_unique<RawConnection>(port));
+        ASSERT_TRUE(crowd.back()->connected()) << i;
+    }
+    // The process cannot hold the last 73 even with every descriptor of its own: they are refused
+    // (closed, or answered once their handshake is due), not left waiting in the backlog.
+    std::vector<std::unique_ptr<RawConnection>> beyond;
+    std::move(crowd.begin() + 127, crowd.end(), std::back_inserter(beyond));
+    EXPECT_TRUE(allClosedWithin(beyond, 5s)) << "clients beyond the open-file limit were left hanging";
+    for (int i = 0; i < 20; ++i) {
+        ASSERT_TRUE(connected.send(ask)) << i;
+        ASSERT_EQ(TlsConnection::statusOf(connected.readAnswer()), 404) << i;
+    }
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt).count();
+    const double cpu = static_cast<double>(cpuTicks() - ticksBefore) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+    EXPECT_LT(cpu, 0.5 * seconds + 0.2) << cpu << " s of processor time in " << seconds << " s";
 }
 
 }  // namespace

@@ -201,9 +201,8 @@ TEST(DnsActivityTest, ListEntriesCoverTheirSubdomainsOnly) {
 }
 
 // Within one policy the mode decides which list counts: blocking the whole internet spares the
-// allowed list; otherwise the blocked list is blocked, even where the allowed list (left over
-// from the whole-internet mode) names the same site, and only a more specific allowed entry is an
-// exception.
+// allowed list; otherwise the blocked list is blocked, the most specific entry decides, and an
+// allowed entry as specific as the blocked one wins (a site on both lists is allowed).
 TEST(DnsActivityTest, ThePolicysModeDecidesWhichListCounts) {
     const std::vector<std::string> youtube{"youtube.com"};
     const std::vector<std::string> wwwYoutube{"www.youtube.com"};
@@ -214,7 +213,7 @@ TEST(DnsActivityTest, ThePolicysModeDecidesWhichListCounts) {
         bool blocked;
     };
     const Case cases[] = {
-        {"list mode, on both lists", {false, &youtube, &youtube}, true},
+        {"list mode, on both lists", {false, &youtube, &youtube}, false},
         {"list mode, allowed only", {false, &none, &youtube}, false},
         {"list mode, on no list", {false, &none, &none}, false},
         {"list mode, allowed more specifically", {false, &youtube, &wwwYoutube}, false},

@@ -20,6 +20,10 @@ bool emailTaken(const Call& call, const std::string& email) {
     return call.store.parentByEmail.contains(lowerAscii(email));
 }
 
+ServiceReply tooManyRegistrations() {
+    return errorReply(429, "Too many accounts have been registered from this address");
+}
+
 }  // namespace
 
 ServiceReply registerAccount(Call& call) {
@@ -35,13 +39,20 @@ ServiceReply registerAccount(Call& call) {
         return errorReply(400, "Unknown region");
     }
     if (emailTaken(call, body->email)) return errorReply(409, "Email already registered");
+    // Anyone can register, and each account holds a family's worth of state, so one address may
+    // keep only so many.
+    const std::string& source = call.request.remoteAddress;
+    if (!call.store.mayRegister(source)) return tooManyRegistrations();
     const int iterations = call.options().passwordIterations;
     PasswordHash password = call.unlocked([&] { return hashPassword(body->password, iterations); });
-    // Someone may have taken the address while the password was being hashed.
+    // Someone may have taken the address, or the source its last registration, while the password
+    // was being hashed.
     if (emailTaken(call, body->email)) return errorReply(409, "Email already registered");
+    if (!call.store.mayRegister(source)) return tooManyRegistrations();
 
     Store& store = call.store;
     ParentAccount& parent = store.createParent(body->email, std::move(password), body->phone, name, body->region);
+    store.registered(parent, source);
     r::Family family{randomUuid(), name + "'s Family", parent.id, call.nowText, call.nowText};
     std::string familyId = family.id;
     store.families[familyId] = FamilyEntry{std::move(family), {}, {}, {}, {}, std::nullopt};

@@ -25,11 +25,15 @@ ServiceReply moveDevice(Call& call, DeviceEntry& entry, Child* child, std::strin
     return messageReply(message);
 }
 
+auto ruleChangedFor(Call& call, const Child& child) {
+    return [&call, &child](std::string_view domain) { call.store.ruleChanged(child, domain, call.now); };
+}
+
 ServiceReply childDomain(Call& call, bool blockedList, bool add) {
     Child* child = findChild(call);
     if (child == nullptr) return errorReply(404, "Child not found");
     call.store.catchUpChild(*child, call.now);
-    return changePolicyDomain(call, child->policy, blockedList, add);
+    return changePolicyDomain(call, child->policy, blockedList, add, ruleChangedFor(call, *child));
 }
 
 }  // namespace
@@ -145,7 +149,7 @@ ServiceReply updateChildPolicy(Call& call) {
     Child* child = findChild(call);
     if (child == nullptr) return errorReply(404, "Child not found");
     call.store.catchUpChild(*child, call.now);
-    return changePolicyMode<r::UpdateChildPolicyRequest>(call, child->policy);
+    return changePolicyMode<r::UpdateChildPolicyRequest>(call, child->policy, ruleChangedFor(call, *child));
 }
 
 ServiceReply blockChildDomain(Call& call) { return childDomain(call, true, true); }

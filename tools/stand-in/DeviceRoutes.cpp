@@ -12,11 +12,15 @@ namespace {
 
 DeviceEntry* findDevice(Call& call) { return call.store.findDevice(call.familyId(), call.params[0]); }
 
+auto ruleChangedFor(Call& call, DeviceEntry& entry) {
+    return [&call, &entry](std::string_view domain) { call.store.ruleChanged(entry, domain, call.now); };
+}
+
 ServiceReply deviceDomain(Call& call, bool blockedList, bool add) {
     DeviceEntry* entry = findDevice(call);
     if (entry == nullptr) return errorReply(404, "Device not found");
     call.store.catchUp(*entry, call.now);
-    return changePolicyDomain(call, entry->policy, blockedList, add);
+    return changePolicyDomain(call, entry->policy, blockedList, add, ruleChangedFor(call, *entry));
 }
 
 }  // namespace
@@ -58,7 +62,7 @@ ServiceReply updateDevicePolicy(Call& call) {
     DeviceEntry* entry = findDevice(call);
     if (entry == nullptr) return errorReply(404, "Device not found");
     call.store.catchUp(*entry, call.now);
-    return changePolicyMode<r::UpdatePolicyRequest>(call, entry->policy);
+    return changePolicyMode<r::UpdatePolicyRequest>(call, entry->policy, ruleChangedFor(call, *entry));
 }
 
 ServiceReply blockDeviceDomain(Call& call) { return deviceDomain(call, true, true); }

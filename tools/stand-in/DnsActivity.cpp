@@ -98,7 +98,7 @@ bool isBlocked(std::string_view domain, std::span<const FilterPolicy> policies) 
             return !listMatches(domain, policy.allowedDomains);
         }
         std::size_t blocked = longestMatch(domain, policy.blockedDomains);
-        return blocked > 0 && blocked >= longestMatch(domain, policy.allowedDomains);
+        return blocked > 0 && blocked > longestMatch(domain, policy.allowedDomains);
     };
     for (std::size_t i = 0; i < policies.size(); ++i) {
         if (!blocks(policies[i])) {
@@ -133,6 +133,28 @@ void DeviceActivity::checkedIn(platform::WallTime at, std::chrono::seconds windo
     }
 }
 
+void DeviceActivity::lookUpAgain(std::string_view entry, platform::WallTime at) {
+    bool any = false;
+    for (std::size_t i = 0; i < domains.size(); ++i) {
+        if (domainMatches(domains[i], entry) && std::find(again_.begin(), again_.end(), i) == again_.end()) {
+            again_.push_back(i);
+            any = true;
+        }
+    }
+    if (any) lookUpAgainFrom(secondsSinceEpoch(at) + 1);
+}
+
+void DeviceActivity::lookUpAllAgain(platform::WallTime at) {
+    again_.resize(domains.size());
+    for (std::size_t i = 0; i < domains.size(); ++i) again_[i] = i;
+    lookUpAgainFrom(secondsSinceEpoch(at) + 1);
+}
+
+void DeviceActivity::lookUpAgainFrom(std::int64_t from) {
+    // Lookups still waiting are kept at their earlier instant: no query has been made since.
+    againFrom_ = againFrom_ ? std::min(*againFrom_, from) : from;
+}
+
 void DeviceActivity::advance(platform::WallTime now, std::chrono::seconds interval,
                              const std::function<void(const Query&)>& emit) {
     const std::int64_t step = std::max<std::int64_t>(interval.count(), 1);
@@ -147,9 +169,17 @@ void DeviceActivity::advance(platform::WallTime now, std::chrono::seconds interv
         }
         std::int64_t to = std::min(span.end, until);
         for (std::int64_t tick = ceilToMultiple(from, step); tick <= to; tick += step) {
+            const platform::WallTime at{std::chrono::seconds(tick)};
             std::uint64_t index = (seed_ + static_cast<std::uint64_t>(tick / step)) % domains.size();
             std::string_view type = (tick / step) % 4 == 3 ? "AAAA" : "A";
-            emit(Query{platform::WallTime(std::chrono::seconds(tick)), domains[index], type});
+            emit(Query{at, domains[index], type});
+            if (againFrom_ && tick >= *againFrom_) {
+                for (std::size_t again : again_) {
+                    if (again != index) emit(Query{at, domains[again], "A"});
+                }
+                again_.clear();
+                againFrom_.reset();
+            }
         }
     }
     generatedUntil_ = until;

@@ -2,9 +2,12 @@
 
 // Made-up DNS traffic for the stand-in. A device that checked in produces one query every
 // `interval` for `window` after each check-in, at instants aligned to whole multiples of the
-// interval since the epoch; which domain it asks for follows from the device and the instant. So
-// the traffic is a pure function of the check-in times: the same check-ins give the same queries,
-// however often or late the log is read, and a test drives it by moving the clock.
+// interval since the epoch; which domain it asks for follows from the device and the instant. A
+// rule change makes the device look the domains it covers up again at its next query, as a
+// browser retries a page its parent has just unblocked, so the change shows within one interval
+// rather than after a walk through every domain. So the traffic is a pure function of the
+// check-in and rule-change times: the same ones give the same queries, however often or late the
+// log is read, and a test drives it by moving the clock.
 
 #include <cstdint>
 #include <functional>
@@ -32,10 +35,11 @@ bool domainMatches(std::string_view domain, std::string_view entry);
 // What filtering decides for one query, given the policies that govern the device (its child's
 // and its own). One policy that blocks the whole internet blocks everything but its allowed list;
 // one that does not blocks its blocked list: there the most specific entry that covers the domain
-// decides ("kids.example.com" allowed under "example.com" blocked passes), and an entry on both
-// lists (left on the allowed list from a time the whole internet was blocked) is blocked. A domain
-// is blocked when some policy blocks it and no other policy lists it as allowed: a device's own
-// allowed list is an exception to its child's policy, and the other way round.
+// decides ("kids.example.com" allowed under "example.com" blocked passes), and an explicit allow
+// wins over a block of the same specificity, as in the DNS filters parents already use (a site
+// allowed from its blocked row stays on the blocked list too). A domain is blocked when some
+// policy blocks it and no other policy lists it as allowed: a device's own allowed list is an
+// exception to its child's policy, and the other way round.
 struct FilterPolicy {
     bool blocksEverything = false;
     const std::vector<std::string>* blockedDomains = nullptr;
@@ -56,6 +60,12 @@ public:
     // The device checked in at `at`; it produces traffic until `at + window`.
     void checkedIn(platform::WallTime at, std::chrono::seconds window);
 
+    // A rule covering `entry` changed at `at`: the device's next query after `at` also asks
+    // again for each built-in domain under it. Call it once the traffic up to `at` is generated.
+    void lookUpAgain(std::string_view entry, platform::WallTime at);
+    // The same for every built-in domain (the policy's mode changed).
+    void lookUpAllAgain(platform::WallTime at);
+
     // Calls `emit`, in time order, for every query made after the previous call and up to `now`.
     void advance(platform::WallTime now, std::chrono::seconds interval, const std::function<void(const Query&)>& emit);
 
@@ -64,9 +74,14 @@ private:
         std::int64_t start;  // seconds since the epoch, inclusive
         std::int64_t end;
     };
+    void lookUpAgainFrom(std::int64_t from);
+
     std::uint64_t seed_;
     std::vector<Span> spans_;
     std::optional<std::int64_t> generatedUntil_;
+    // Built-in domains (by index) to ask for again at the first query at or after `againFrom_`.
+    std::vector<std::size_t> again_;
+    std::optional<std::int64_t> againFrom_;
 };
 
 }  // namespace norvanta::standin

@@ -20,16 +20,25 @@ namespace norvanta::standin {
 
 struct TransportOptions {
     // A request must arrive whole (TLS handshake, headers and body) within this time of its
-    // first byte, and an answer must be taken within it; otherwise the connection is closed.
+    // first byte, and an answer must be taken within it; otherwise the connection is closed. A new
+    // connection has this long for its handshake and first request together.
     std::chrono::milliseconds requestDeadline{10'000};
     // A kept-alive connection waits this long for its next request.
     std::chrono::milliseconds idleTimeout{60'000};
     // Bodies beyond this are refused (413), whatever their transfer coding.
     std::size_t maxBodyBytes = 1 << 20;
+    // The most a connection buffers: the request line and headers, and each chunk's size line,
+    // extensions and trailers, must fit in it (431 or 413 otherwise).
     std::size_t maxHeaderBytes = 16 * 1024;
-    // Connections beyond these are closed as soon as they are accepted.
+    // Connections beyond these are refused: answered 503 with "Connection: close" while a few
+    // refusals are under way, closed at once beyond that. The total is also kept below the
+    // process's open-file limit, read at start, so that accepting never runs out of descriptors.
     std::size_t maxConnections = 1024;
     std::size_t maxConnectionsPerSource = 256;
+    // A refused client has this long to complete its handshake and send its request.
+    std::chrono::milliseconds refusalDeadline{1'000};
+    // On stop, answers already being made have this long to go out.
+    std::chrono::milliseconds stopGrace{5'000};
     // A connection is closed after this many requests, as real services do now and then.
     int maxRequestsPerConnection = 1000;
     // Threads answering requests; 0 takes four per hardware thread (at least 16), so that a few
@@ -54,7 +63,11 @@ public:
 
     // Connections accepted since the start.
     std::size_t connectionsAccepted() const;
+    // The most connections served at once: maxConnections, lowered below the open-file limit.
+    std::size_t connectionCap() const;
 
+    // Stops accepting, closes idle connections, lets answers already being made go out (within
+    // the stop grace) and then stops every thread.
     void stop();
 
     struct Transport;  // the network side, private to StandInServer.cpp

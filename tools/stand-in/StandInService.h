@@ -15,14 +15,18 @@
 
 namespace norvanta::standin {
 
-// How much state one family, parent or source address can make the stand-in keep. Beyond these a
-// request is refused (429) rather than stored.
+// How much state one device, family, parent or source address can make the stand-in keep. Beyond
+// these a request is refused (429) rather than stored, or the oldest is let go.
 struct ServiceLimits {
-    std::size_t devicesPerFamily = 1000;
+    // Made-up activity entries kept per device, the oldest dropped first: one full page of the log
+    // endpoint, nearly three hours of a device's queries at the default interval.
+    std::size_t logsPerDevice = 1000;
+    std::size_t devicesPerFamily = 100;
     std::size_t childrenPerFamily = 100;
     std::size_t invitationsPerFamily = 50;         // pending or recently used
     std::size_t sessionsPerParent = 50;            // the oldest is ended when a new one passes this
     std::size_t pendingEnrollmentsPerSource = 50;  // started, not yet completed, per remote address
+    std::size_t registrationsPerSource = 10;       // accounts registered from one remote address that still exist
 };
 
 struct ServiceOptions {

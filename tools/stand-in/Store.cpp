@@ -11,9 +11,8 @@ namespace r = records;
 
 namespace {
 
-// Made-up traffic older than this is dropped, and a device keeps at most this many entries.
+// Made-up traffic older than this is dropped (and earlier once a device holds its limit).
 constexpr auto logRetention = std::chrono::hours(25);
-constexpr std::size_t maxLogsPerDevice = 20000;
 constexpr std::size_t codeLength = 6;
 
 template <class Map>
@@ -89,11 +88,25 @@ Member& Store::addMember(ParentAccount& parent, const std::string& familyId, std
     return members[id] = Member{std::move(record), order};
 }
 
+bool Store::mayRegister(const std::string& source) const {
+    auto count = registrationsBySource.find(source);
+    return count == registrationsBySource.end() || count->second < options.limits.registrationsPerSource;
+}
+
+void Store::registered(ParentAccount& parent, const std::string& source) {
+    parent.registeredFrom = source;
+    ++registrationsBySource[source];
+}
+
 void Store::removeParent(const std::string& parentId) {
     auto found = parents.find(parentId);
     if (found == parents.end()) return;
     ParentAccount& parent = found->second;
     endSessionsOf(parent);
+    if (auto count = registrationsBySource.find(parent.registeredFrom);
+        !parent.registeredFrom.empty() && count != registrationsBySource.end() && --count->second == 0) {
+        registrationsBySource.erase(count);
+    }
     if (auto member = members.find(parent.memberId); member != members.end()) {
         if (auto owner = families.find(parent.familyId); owner != families.end()) {
             owner->second.members.erase(member->second.order);
@@ -271,7 +284,7 @@ void Store::catchUp(DeviceEntry& entry, WallTime now) {
         entry.logs.push_back({query.at, std::move(log)});
     });
     while (!entry.logs.empty() &&
-           (entry.logs.size() > maxLogsPerDevice || entry.logs.front().at < now - logRetention)) {
+           (entry.logs.size() > options.limits.logsPerDevice || entry.logs.front().at < now - logRetention)) {
         entry.logs.pop_front();
     }
 }
@@ -279,6 +292,20 @@ void Store::catchUp(DeviceEntry& entry, WallTime now) {
 void Store::catchUpChild(const Child& child, WallTime now) {
     for (const auto& [order, id] : child.devices) {
         if (auto device = devices.find(id); device != devices.end()) catchUp(device->second, now);
+    }
+}
+
+void Store::ruleChanged(DeviceEntry& entry, std::string_view domain, WallTime now) {
+    if (domain.empty()) {
+        entry.activity.lookUpAllAgain(now);
+    } else {
+        entry.activity.lookUpAgain(domain, now);
+    }
+}
+
+void Store::ruleChanged(const Child& child, std::string_view domain, WallTime now) {
+    for (const auto& [order, id] : child.devices) {
+        if (auto device = devices.find(id); device != devices.end()) ruleChanged(device->second, domain, now);
     }
 }
 

@@ -37,6 +37,7 @@ struct ParentAccount {
     std::string familyId;
     std::string memberId;
     std::deque<std::string> sessions;  // token hashes, oldest first
+    std::string registeredFrom;        // the remote address that registered it; empty for one that joined
 };
 
 struct Session {
@@ -121,6 +122,7 @@ public:
     std::unordered_map<std::string, Enrollment> enrollments;  // by the service's device id
     std::unordered_map<std::string, std::string> enrollmentByCode;
     std::unordered_map<std::string, std::size_t> pendingEnrollmentsBySource;
+    std::unordered_map<std::string, std::size_t> registrationsBySource;  // accounts that still exist
 
     std::uint64_t nextOrder() { return nextOrder_++; }
     std::string dohBaseUrl() const { return options.origin + "/dns-query"; }
@@ -135,6 +137,9 @@ public:
                                 std::optional<std::string> region);
     Member& addMember(ParentAccount& parent, const std::string& familyId, std::string_view role,
                       std::optional<std::string> invitedBy, const std::string& nowText);
+    // Whether `source` may register another account, and counting one it registered.
+    bool mayRegister(const std::string& source) const;
+    void registered(ParentAccount& parent, const std::string& source);
     void removeParent(const std::string& parentId);
     void removeFamily(const std::string& familyId);
     FamilyEntry& family(const std::string& familyId) { return families.at(familyId); }
@@ -165,6 +170,11 @@ public:
     // policy, its link to a child) and before its log is read, so earlier queries keep theirs.
     void catchUp(DeviceEntry& entry, WallTime now);
     void catchUpChild(const Child& child, WallTime now);
+    // A rule for `domain` (every domain when empty) changed at `now`, after the catch-up: the
+    // device's made-up traffic, or that of each device of the child, asks for what it covers again
+    // at its next query.
+    void ruleChanged(DeviceEntry& entry, std::string_view domain, WallTime now);
+    void ruleChanged(const Child& child, std::string_view domain, WallTime now);
 
 private:
     struct Expiry {

@@ -24,21 +24,24 @@ using norvanta::standin::ServiceOptions;
 
 constexpr std::string_view usage = R"(usage: norvanta-stand-in [options]
 
-  --port N              listen on 127.0.0.1:N (default: a free port)
-  --ca-out FILE         write the CA certificate to FILE (default: a new temporary folder)
-  --env-out FILE        write the application's settings (origins, CA file) to FILE
-  --token-ttl S         seconds a session token is accepted (default 900)
-  --refresh-ttl S       seconds a token can still be refreshed after it was issued (default 604800)
-  --enrollment-ttl S    seconds an enrolment code can be completed (default 600)
-  --invitation-ttl S    seconds an invitation code can be used (default 86400)
-  --online-window S     seconds a device counts as online after a check-in (default 180)
-  --activity-window S   seconds a device makes DNS queries after a check-in (default 300)
-  --query-interval S    seconds between two queries of one device (default 10)
-  --dns-server IP       the DNS server manual enrolment hands out (default 127.0.0.1)
-  --quiet               do not log requests
+  --port N                        listen on 127.0.0.1:N (default: a free port)
+  --ca-out FILE                   write the CA certificate to FILE (default: a new temporary folder)
+  --env-out FILE                  write the application's settings (origins, CA file) to FILE
+  --token-ttl S                   seconds a session token is accepted (default 900)
+  --refresh-ttl S                 seconds a token can still be refreshed after it was issued (default 604800)
+  --enrollment-ttl S              seconds an enrolment code can be completed (default 600)
+  --invitation-ttl S              seconds an invitation code can be used (default 86400)
+  --online-window S               seconds a device counts as online after a check-in (default 180)
+  --activity-window S             seconds a device makes DNS queries after a check-in (default 300)
+  --query-interval S              seconds between two queries of one device (default 10)
+  --dns-server IP                 the DNS server manual enrolment hands out (default 127.0.0.1)
+  --logs-per-device N             made-up activity entries kept per device, oldest dropped first (default 1000)
+  --devices-per-family N          devices one family may add (default 100)
+  --registrations-per-address N   accounts one address may register and keep (default 10)
+  --quiet                         do not log requests
 )";
 
-std::optional<long> seconds(std::string_view text) {
+std::optional<long> wholeNumber(std::string_view text) {
     long value = 0;
     auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc{} || end != text.data() + text.size() || value < 0) {
@@ -73,7 +76,7 @@ int main(int argc, char** argv) {
             return fail("missing value after " + std::string(arg) + "\n" + std::string(usage));
         }
         std::string_view value = argv[++i];
-        auto number = seconds(value);
+        auto number = wholeNumber(value);
         if (arg == "--port") {
             if (!number || *number > 65535) return fail("--port needs a port number");
             port = static_cast<int>(*number);
@@ -83,6 +86,14 @@ int main(int argc, char** argv) {
             envOut = value;
         } else if (arg == "--dns-server") {
             options.dnsServerIP = value;
+        } else if (arg == "--logs-per-device" || arg == "--devices-per-family" ||
+                   arg == "--registrations-per-address") {
+            if (!number || *number < 1) return fail(std::string(arg) + " needs a whole number of at least 1");
+            auto& limits = options.limits;
+            auto& limit = arg == "--logs-per-device"      ? limits.logsPerDevice
+                          : arg == "--devices-per-family" ? limits.devicesPerFamily
+                                                          : limits.registrationsPerSource;
+            limit = static_cast<std::size_t>(*number);
         } else if (!number) {
             return fail(std::string(arg) + " needs a whole number of seconds");
         } else if (arg == "--token-ttl") {

@@ -1,9 +1,12 @@
 // norvanta-stand-in-measure: runs a stand-in in-process with the production password cost and
 // prints how it behaves under load: sign-ins at once against one sign-in, a cheap request made
 // while they run, connections and latency of 200 requests in a row on one client, and the rate of
-// requests once many devices exist. Real time throughout; it is a measuring tool, not a test.
+// requests once many devices exist; then, on virtual time, what one family's made-up activity
+// holds in memory at the stored-state limits. Real time otherwise; it is a measuring tool, not a
+// test.
 
 #include <curl/curl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "StandInServer.h"
+#include "platform/TestRunLoop.h"
 
 namespace {
 
@@ -82,12 +86,61 @@ std::string loginBody(const std::string& email) {
     return nlohmann::json{{"email", email}, {"password", "secret-pass"}}.dump();
 }
 
+// Heap bytes in use.
+std::size_t heapInUse() { return mallinfo2().uordblks; }
+
+// One family filling the default limits: as many devices as it may add, each kept making traffic
+// until it holds as many entries as it may keep; prints the heap those entries take.
+void measureStoredActivity() {
+    using namespace std::chrono_literals;
+    norvanta::platform::TestRunLoop loop;
+    ServiceOptions options;
+    options.logRequests = false;
+    options.passwordIterations = 1000;
+    options.tokenLifetime = 24h;  // the one session outlives the hours of traffic
+    const auto limits = options.limits;
+    norvanta::standin::StandInService service(options);
+    auto reply = service.handle({"POST", "/api/v1/auth/register", "", registerBody("full@example.com"), "127.0.0.1"});
+    std::string bearer = "Bearer " + nlohmann::json::parse(reply.body).value("token", "");
+    std::vector<std::string> devices;
+    for (std::size_t d = 0; d < limits.devicesPerFamily; ++d) {
+        auto added = service.handle({"POST", "/api/v1/enrollment/manual", bearer,
+                                     R"({"device_name":"TV","device_type":"smarttv"})", "127.0.0.1"});
+        devices.push_back(nlohmann::json::parse(added.body)["device"].value("id", ""));
+    }
+    const std::size_t before = heapInUse();
+    // A check-in every activity window, until each device has made more queries than it keeps.
+    const auto needed = options.queryInterval * static_cast<long>(limits.logsPerDevice + 100);
+    for (auto elapsed = 0s; elapsed < needed; elapsed += options.activityWindow) {
+        for (const auto& id : devices) {
+            service.handle({"POST", "/api/v1/device/checkin", "",
+                            nlohmann::json{{"device_id", id}, {"device_type", "smarttv"}}.dump(), "127.0.0.1"});
+        }
+        loop.advance(options.activityWindow);
+    }
+    std::size_t entries = 0;
+    for (const auto& id : devices) {
+        auto logs = service.handle({"GET", "/api/v1/devices/" + id + "/logs?limit=1000", bearer, "", "127.0.0.1"});
+        entries += nlohmann::json::parse(logs.body)["logs"].size();
+    }
+    const double perEntry = static_cast<double>(heapInUse() - before) / static_cast<double>(entries);
+    std::printf(
+        "made-up activity: %zu devices of one family keep %zu entries, %.0f bytes each: %.1f MB per family, "
+        "%.0f MB for the %zu registrations one address may keep\n",
+        devices.size(), entries, perEntry, perEntry * static_cast<double>(entries) / 1e6,
+        perEntry * static_cast<double>(entries) * static_cast<double>(limits.registrationsPerSource) / 1e6,
+        limits.registrationsPerSource);
+}
+
 }  // namespace
 
 int main() {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     ServiceOptions options;
     options.logRequests = false;
+    // The many-devices measurement fills 20 families of 1,000 devices, all registered from here.
+    options.limits.devicesPerFamily = 1000;
+    options.limits.registrationsPerSource = 100;
     auto started = StandInServer::start(options);
     if (!started) {
         std::fprintf(stderr, "could not start: %s\n", started.error().c_str());
@@ -191,6 +244,8 @@ int main() {
         std::printf("with 20,000 devices in other families: %.0f requests/s on one client\n",
                     count / secondsSince(start));
     }
+    server.stop();
+    measureStoredActivity();
     std::filesystem::remove(caFile);
     curl_global_cleanup();
     return 0;
