@@ -3,12 +3,12 @@ import QtQuick.Layouts
 import Norvanta
 
 // A card of DNS activity on a Sites tab: title row with its spinner and hint, then one swipe row
-// per site (kept by site across refreshes), or the empty state.
+// per site (kept by site across refreshes), made by `row` with the list's roles, or the empty state.
 Card {
     id: root
     required property ChildDetailViewModel view
     property bool animated: true
-    property int kind
+    property Component row
     property string symbol
     property color symbolColor
     property string title
@@ -19,7 +19,6 @@ Card {
     property var rows
     property bool loading: false
     property bool realTimeWindow: true
-    signal rowAction(string domain)
     radius: Theme.cardRadius
     padding: Theme.standardPadding
 
@@ -65,17 +64,7 @@ Card {
                 spacing: Theme.childDetailRowSpacing
                 Repeater {
                     model: root.rows
-                    ActivitySiteRow {
-                        objectName: "siteRow_" + model.key
-                        width: rowColumn.width
-                        kind: root.kind
-                        domain: model.domain
-                        relativeTime: model.relativeTime
-                        wasBlocked: model.wasBlocked
-                        isAlreadyAllowed: model.isAlreadyAllowed
-                        animated: root.animated
-                        onActionRequested: root.rowAction(model.domain)
-                    }
+                    delegate: root.row
                 }
             }
         }

@@ -2,11 +2,12 @@ import QtQuick
 import QtQuick.Layouts
 import Norvanta
 
-// A site of DNS activity as a swipe row: the card over an action strip that a drag to the right
-// uncovers. `kind` picks the row: RecentActivity and BlockedSite allow the site (not while it is
-// already allowed), AllowedSite blocks it. Released past the threshold the row asks for its
-// action and springs back. With the keyboard the row takes focus in the Tab order and Space or
-// Enter asks for the same action; assistive tools press it as a button.
+// A site of DNS activity as a swipe row, shared by RecentActivityRow, BlockedSiteRow and
+// AllowedSiteRow: the card over an action strip that a drag to the right uncovers. `kind` picks
+// the row: RecentActivity and BlockedSite allow the site (not while it is already allowed),
+// AllowedSite blocks it. Released past the threshold the row emits `acted` and springs back. With
+// the keyboard the row takes focus in the Tab order and Space or Enter does the same; assistive
+// tools press it as a button.
 Item {
     id: root
     property int kind: SwipeRowController.RecentActivity
@@ -15,7 +16,7 @@ Item {
     property bool wasBlocked: false
     property bool isAlreadyAllowed: false
     property bool animated: true
-    signal actionRequested()
+    signal acted()
 
     readonly property bool blocks: kind === SwipeRowController.AllowedSite
     readonly property color stripColor: blocks ? Colors.brandRed : Colors.brandGreen
@@ -48,7 +49,7 @@ Item {
         id: controller
         kind: root.kind
         isAlreadyAllowed: root.isAlreadyAllowed
-        onActionRequested: root.actionRequested()
+        onActionRequested: root.acted()
     }
 
     Rectangle {

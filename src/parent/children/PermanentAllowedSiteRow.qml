@@ -9,7 +9,7 @@ Item {
     id: root
     property string domain
     property bool animated: true
-    signal removeRequested()
+    signal remove()
 
     implicitHeight: card.implicitHeight
     clip: true
@@ -29,7 +29,7 @@ Item {
     SwipeRowController {
         id: controller
         kind: SwipeRowController.PermanentAllowedSite
-        onActionRequested: root.removeRequested()
+        onActionRequested: root.remove()
     }
 
     Rectangle {

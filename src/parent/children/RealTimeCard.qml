@@ -137,16 +137,15 @@ Card {
                     spacing: Theme.childDetailRowSpacing
                     Repeater {
                         model: root.view.recentLogs
-                        ActivitySiteRow {
+                        RecentActivityRow {
                             objectName: "recentRow_" + model.key
                             width: recentColumn.width
-                            kind: SwipeRowController.RecentActivity
                             domain: model.domain
                             relativeTime: model.relativeTime
                             wasBlocked: model.wasBlocked
                             isAlreadyAllowed: model.isAlreadyAllowed
                             animated: root.animated
-                            onActionRequested: root.view.allowDomainFromLog(model.domain)
+                            onAllow: root.view.allowDomainFromLog(model.domain)
                         }
                     }
                     PlainText {

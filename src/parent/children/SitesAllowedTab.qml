@@ -26,7 +26,6 @@ ColumnLayout {
         Layout.fillWidth: true
         view: root.view
         animated: root.animated
-        kind: SwipeRowController.AllowedSite
         symbol: "checkmark.shield.fill"
         symbolColor: Colors.brandGreen
         title: "Sites Visited"
@@ -37,7 +36,14 @@ ColumnLayout {
         rows: root.view.allowedLogs
         loading: root.view.isLoadingAllowedLogs
         realTimeWindow: root.view.allowedTimeFilter === ChildDetailViewModel.RealTime
-        onRowAction: (domain) => root.view.blockDomainFromLog(domain)
+        row: AllowedSiteRow {
+            objectName: "siteRow_" + model.key
+            width: parent ? parent.width : 0
+            domain: model.domain
+            relativeTime: model.relativeTime
+            animated: root.animated
+            onBlock: root.view.blockDomainFromLog(model.domain)
+        }
     }
     Card {
         Layout.fillWidth: true
@@ -107,7 +113,7 @@ ColumnLayout {
                             width: allowedColumn.width
                             domain: model.domain
                             animated: root.animated
-                            onRemoveRequested: {
+                            onRemove: {
                                 allowedRemoval.removing(index)
                                 root.view.removeAllowedDomain(model.domain)
                             }
