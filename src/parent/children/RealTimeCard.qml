@@ -281,23 +281,23 @@ Card {
                     onAddRequested: root.view.addBlockedDomain()
                 }
                 // A positioner, not a layout: a layout shown and losing a row before its first
-                // layout pass may keep the deleted row and lay it out on the next frame. Each row
-                // keeps a small margin above and below it.
+                // layout pass may keep the deleted row and lay it out on the next frame.
                 Column {
                     id: blockedRowColumn
                     visible: blockedRows.count > 0
                     Layout.fillWidth: true
-                    topPadding: Theme.smallSpacing
-                    bottomPadding: Theme.smallSpacing
-                    spacing: Theme.cardSpacing + 2 * Theme.smallSpacing
+                    spacing: Theme.smallSpacing
                     Repeater {
                         id: blockedRows
                         model: root.view.blockedDomains
+                        // Each row padded above and below, inside the list's own spacing.
                         RowLayout {
                             required property string modelData
                             required property int index
                             readonly property string rowKey: modelData
+                            objectName: "blockedRow_" + modelData
                             width: blockedRowColumn.width
+                            height: implicitHeight + 2 * Theme.smallSpacing
                             SymbolIcon { name: "nosign"; size: Theme.captionSize; color: Colors.brandRed }
                             PlainText {
                                 Layout.fillWidth: true
