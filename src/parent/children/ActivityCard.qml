@@ -49,13 +49,14 @@ Card {
                 color: Theme.secondaryText
             }
         }
-        Rectangle {
+        RoundedBox {
+            objectName: "activityRowsBox"
             visible: root.rows.count > 0
             Layout.fillWidth: true
             implicitHeight: rowColumn.implicitHeight
             radius: Theme.blockedCardRadius
             color: Theme.cardSurface
-            clip: true
+            outside: root.color
             // A positioner, not a layout: a layout shown and losing a row before its first layout
             // pass may keep the deleted row and lay it out on the next frame.
             Column {

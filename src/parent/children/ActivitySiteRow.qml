@@ -168,6 +168,7 @@ Item {
             onActiveChanged: if (!active) controller.touchEnded(last.x, last.y)
         }
     }
-    // Inside the row, which clips everything beyond its edges (the card slides out of it).
-    FocusRing { target: root; gap: -Theme.focusRingGap }
+    // Inside the row, which clips everything beyond its edges (the card slides out of it), and
+    // rounded so that the rounded corners of the list's box do not cut it.
+    FocusRing { target: root; gap: -Theme.focusRingGap; cornerRadius: Theme.boxRadius }
 }

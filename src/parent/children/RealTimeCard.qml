@@ -123,12 +123,13 @@ Card {
                 }
             }
             Caption { text: "Sites visited in the last 60 seconds will appear here. Swipe right to add to allowed list." }
-            Rectangle {
+            RoundedBox {
+                objectName: "recentActivityBox"
                 Layout.fillWidth: true
                 implicitHeight: recentColumn.implicitHeight
                 radius: Theme.boxRadius
                 color: root.inset
-                clip: true
+                outside: root.color
                 // A positioner, not a layout: a layout shown and losing a row before its first
                 // layout pass may keep the deleted row and lay it out on the next frame.
                 Column {

@@ -46,6 +46,7 @@ ColumnLayout {
         }
     }
     Card {
+        id: allowedCard
         Layout.fillWidth: true
         radius: Theme.cardRadius
         padding: Theme.standardPadding
@@ -89,13 +90,14 @@ ColumnLayout {
                 font.pixelSize: Theme.captionSize
                 color: Theme.secondaryText
             }
-            Rectangle {
+            RoundedBox {
+                objectName: "permanentAllowedBox"
                 visible: root.view.allowedDomainRows.count > 0
                 Layout.fillWidth: true
                 implicitHeight: allowedColumn.implicitHeight
                 radius: Theme.blockedCardRadius
                 color: root.inset
-                clip: true
+                outside: allowedCard.color
                 RowRemovalFocus { id: allowedRemoval; rows: allowedRows; after: allowedAddRow.input }
                 // A positioner, not a layout: a Qt Quick layout that has just been shown (the tab
                 // chosen) and loses a row before its first layout pass keeps the deleted row and

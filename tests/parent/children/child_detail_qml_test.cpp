@@ -299,6 +299,33 @@ TEST_F(ChildDetailQmlTest, TheTabsAndActivityRowsShowTheirWholeFocusRing) {
     EXPECT_TRUE(focusRingShowsWhole(harness.window));
 }
 
+TEST_F(ChildDetailQmlTest, TheAllowedListsRowsStayInsideTheRoundedCornersOfTheirBox) {
+    view->reloadAfterLink();
+    client.child.answer(readJson<records::ChildProfileWithDevices>(
+        childJson(deviceJson("d-1", "iPad"), policyJson(false, "blacklist", "", R"("a.com","b.com")"))));
+    settle();
+    harness.tap("tab2");
+    settle();
+    QQuickItem* box = harness.findVisible("permanentAllowedBox");
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->height() > 0; }));
+    harness.scrollTo(box);
+    // Drawing lays the screen out first: the box is measured once it has been drawn.
+    harness.window.grabWindow();
+    const QRectF area = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
+    const QImage shot = harness.window.grabWindow();
+    const auto pixel = [&](qreal x, qreal y) { return shot.pixelColor(QPointF(x, y).toPoint()); };
+    // The card the box stands on, just beside the box; and a row, well inside it.
+    const QColor card = pixel(area.left() - 4, area.center().y());
+    ASSERT_NE(pixel(area.left() + 4, area.center().y()), card) << "the rows are drawn";
+    const QPointF corners[] = {area.topLeft() + QPointF(1, 1), area.topRight() + QPointF(-2, 1),
+                               area.bottomLeft() + QPointF(1, -2), area.bottomRight() + QPointF(-2, -2)};
+    for (const QPointF& corner : corners) {
+        EXPECT_EQ(pixel(corner.x(), corner.y()), card) << "a row pokes out of the corner at " << corner.x() << ","
+                                                      << corner.y();
+    }
+}
+
 TEST_F(ChildDetailQmlTest, TheLinkSheetsUnassignedDeviceShowsItsFocusRing) {
     focus("linkDeviceButton");
     harness.press(Qt::Key_Space);
