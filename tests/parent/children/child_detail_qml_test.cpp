@@ -326,6 +326,19 @@ TEST_F(ChildDetailQmlTest, TheAllowedListsRowsStayInsideTheRoundedCornersOfTheir
     }
 }
 
+TEST_F(ChildDetailQmlTest, TheRealTimeBlockedSitesStandFourApartEachPaddedFour) {
+    view->reloadAfterLink();
+    client.child.answer(readJson<records::ChildProfileWithDevices>(
+        childJson(deviceJson("d-1", "iPad"), policyJson(false, "blacklist", R"("a.com","b.com")", ""))));
+    settle();
+    QQuickItem* first = harness.findVisible("blockedRow_a.com");
+    QQuickItem* second = harness.findVisible("blockedRow_b.com");
+    ASSERT_TRUE(first && second);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second->y() > first->y(); }));
+    EXPECT_EQ(second->y() - (first->y() + first->height()), 4);
+    EXPECT_EQ(first->height(), first->implicitHeight() + 2 * 4) << "4 above and 4 below the row's content";
+}
+
 TEST_F(ChildDetailQmlTest, TheLinkSheetsUnassignedDeviceShowsItsFocusRing) {
     focus("linkDeviceButton");
     harness.press(Qt::Key_Space);
