@@ -7,7 +7,8 @@ import Norvanta
 // the row: RecentActivity and BlockedSite allow the site (not while it is already allowed),
 // AllowedSite blocks it. Released past the threshold the row emits `acted` and springs back. With
 // the keyboard the row takes focus in the Tab order and Space or Enter does the same; assistive
-// tools press it as a button.
+// tools press it as a button. When the action succeeds, the card washes briefly in the strip's
+// colour: the desktop's stand-in for the success haptic.
 Item {
     id: root
     property int kind: SwipeRowController.RecentActivity
@@ -49,8 +50,9 @@ Item {
         id: controller
         kind: root.kind
         isAlreadyAllowed: root.isAlreadyAllowed
-        onActionRequested: root.acted()
+        onActionRequested: { confirmation.expect(); root.acted() }
     }
+    ActionConfirmation { id: confirmation }
 
     Rectangle {
         objectName: "actionStrip"
@@ -88,6 +90,17 @@ Item {
             NumberAnimation {
                 duration: Motion.springDuration(controller.springResponse, controller.springDampingFraction)
                 easing: Motion.spring(controller.springResponse, controller.springDampingFraction)
+            }
+        }
+        // The desktop's stand-in for the success haptic: the card washes in the action's colour.
+        Rectangle {
+            objectName: "actionConfirmation"
+            anchors.fill: parent
+            color: root.stripColor
+            opacity: confirmation.shown ? Theme.confirmationOpacity : 0
+            Behavior on opacity {
+                enabled: root.animated
+                NumberAnimation { duration: Theme.confirmationFadeDuration; easing.type: Easing.InOutQuad }
             }
         }
         RowLayout {
