@@ -543,6 +543,9 @@ public:
     const int cardFadeStagger = 100;
     Q_PROPERTY(qreal cardFadeOffset MEMBER cardFadeOffset CONSTANT)
     const qreal cardFadeOffset = 20;
+    // A background refresh's change of the list.
+    Q_PROPERTY(int listChangeDuration MEMBER listChangeDuration CONSTANT)
+    const int listChangeDuration = 200;
     Q_PROPERTY(int listFadeDuration MEMBER listFadeDuration CONSTANT)
     const int listFadeDuration = 200;
 
