@@ -21,7 +21,8 @@ ActionConfirmation::ActionConfirmation(QObject* parent) : QObject(parent) {
     // The screens listen from the first control that can show a confirmation on.
     static const bool listening = [] {
         platform::desktopHaptics().setListener([](platform::NotificationFeedback feedback) {
-            if (feedback != platform::NotificationFeedback::success) return;
+            // Without a main run loop there is no screen to show it on.
+            if (feedback != platform::NotificationFeedback::success || !platform::hasMainRunLoop()) return;
             platform::mainQueue().async(&ActionConfirmation::successPlayed);
         });
         return true;
