@@ -6,7 +6,9 @@
 # tools/run.sh --two-devices starts two instances against the one stand-in, as two devices (say
 # a parent's phone and a child's tablet): each has a home, data folder (defaults store, saved VPN
 # configuration) and keychain (a gnome-keyring in a D-Bus session of its own) that the other
-# never sees, all thrown away when the script ends.
+# never sees, all thrown away when the script ends. Their windows open side by side, each titled
+# by the role chosen in it ("Norvanta — parent", "Norvanta — child"); on a virtual display the
+# script prints how to look at it and drive it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -63,14 +65,12 @@ fi
 
 # ---- Two devices ----
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-  for n in $(seq 99 -1 50); do
-    [ -e "/tmp/.X$n-lock" ] && continue
-    Xvfb ":$n" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb=$!
-    export DISPLAY=":$n"
-    break
-  done
-  [ -n "$xvfb" ] || { echo "run: no free display for Xvfb" >&2; exit 1; }
+  # Xvfb picks a free display itself and names it once it listens.
+  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  xvfb=$!
+  for _ in $(seq 1 50); do [ -s "$work/display" ] && break; sleep 0.1; done
+  [ -s "$work/display" ] || { echo "run: the virtual display did not start" >&2; exit 1; }
+  export DISPLAY=":$(cat "$work/display")"
 fi
 # The devices get runtime folders of their own, so a Wayland socket named relative to the
 # desktop's runtime folder is named by its full path.
@@ -88,8 +88,8 @@ if command -v dbus-run-session >/dev/null && command -v gnome-keyring-daemon >/d
 # a gnome-keyring unlocked with a password made for this run, so no item of one device reaches
 # the other (without gnome-keyring the keychain keeps items in the process's memory instead).
 start_device() {
-  local name=$1
-  shift
+  local name=$1 place=$2
+  shift 2
   local root="$work/$name"
   mkdir -m 700 -p "$root/home" "$root/runtime"
   setsid env -u DBUS_SESSION_BUS_ADDRESS -u GNOME_KEYRING_CONTROL -u SSH_AUTH_SOCK \
@@ -115,12 +115,21 @@ start_device() {
       "$@" || status=$?
       [ -n "${daemon:-}" ] && kill "$daemon" 2>/dev/null
       exit "$status"
-    ' device-session "$app" "$@" &
+    ' device-session "$app" -qwindowgeometry "$place" "$@" &
   device_pids+=($!)
 }
 
-start_device "Norvanta device 1" "$@"
-start_device "Norvanta device 2" "$@"
-echo "run: two devices against one stand-in; the parent's scanner reads QR images from $work/camera"
+# Phone-sized windows (the application's own size), side by side with a gap between them.
+start_device "Norvanta device 1" 390x844+0+0 "$@"
+start_device "Norvanta device 2" 390x844+410+0 "$@"
+echo "run: two devices against one stand-in: choose Parent in the left window and Child in the right"
+echo "run: one; each window's title then names its role. The parent's scanner reads QR images from"
+echo "run:   $work/camera"
+if [ -n "$xvfb" ]; then
+  echo "run: both windows are on the virtual display $DISPLAY (no window of this desktop shows it):"
+  echo "run:   see it:   xwd -display $DISPLAY -root -silent | python3 $PWD/tools/xwd-to-png.py screen.png"
+  echo "run:   drive it: DISPLAY=$DISPLAY xdotool search --name 'Norvanta — child' windowfocus --sync key Tab"
+  echo "run:             DISPLAY=$DISPLAY xdotool mousemove 195 420 click 1   (a tap in the left window)"
+fi
 # Ends when either device closes; the trap then closes the other.
 wait -n "${device_pids[@]}" || true

@@ -28,21 +28,7 @@ xdotool windowfocus "$window"
 sleep 1
 
 shot() {
-  xwd -root -silent >"$work/shot.xwd"
-  python3 - "$work/shot.xwd" "$out/$1.png" <<'PY'
-import struct, sys, zlib
-data = open(sys.argv[1], 'rb').read()
-h = struct.unpack('>25I', data[:100])
-header, width, height, bpp, bpl, ncolors = h[0], h[4], h[5], h[11], h[12], h[19]
-start, n = header + 12 * ncolors, bpp // 8
-rows = bytearray()
-for y in range(height):
-    line = data[start + y * bpl: start + y * bpl + width * n]
-    rows += b'\0' + bytes(c for x in range(width) for c in (line[n*x+2], line[n*x+1], line[n*x]))
-chunk = lambda t, d: struct.pack('>I', len(d)) + t + d + struct.pack('>I', zlib.crc32(t + d))
-open(sys.argv[2], 'wb').write(b'\x89PNG\r\n\x1a\n' + chunk(b'IHDR', struct.pack('>IIBBBBB', width, height, 8, 2, 0, 0, 0))
-                              + chunk(b'IDAT', zlib.compress(bytes(rows))) + chunk(b'IEND', b''))
-PY
+  xwd -root -silent | python3 tools/xwd-to-png.py "$out/$1.png"
   echo "$out/$1.png"
 }
 key() { for k in "$@"; do xdotool key "$k"; sleep 0.4; done; }

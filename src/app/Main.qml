@@ -11,7 +11,10 @@ Window {
     width: Theme.phoneWidth
     height: Theme.phoneHeight
     visible: true
-    title: "Norvanta"
+    // Names the device's role once it has one, so that a parent's and a child's device open side
+    // by side on one desktop are told apart.
+    title: !window.app || window.app.roleManager.currentRole === RoleManager.Unset ? "Norvanta"
+        : window.app.roleManager.currentRole === RoleManager.Parent ? "Norvanta — parent" : "Norvanta — child"
     color: Theme.background
 
     // The screens draw their dark colours while the appearance manager says so.

@@ -1,29 +1,27 @@
 import QtQuick
 import Norvanta
 
-// Three dots, one lit at a time, advancing every 0.3 seconds while shown.
+// Three dots, one lit at a time, advancing every 0.3 seconds on the main run loop while shown.
 Row {
     id: root
-    property real animationPhase: 0
-    readonly property int litDot: Math.floor(animationPhase) % 3
+    readonly property int animationPhase: phase.animationPhase
     spacing: Theme.dotSpacing
 
-    NumberAnimation on animationPhase {
-        from: 0
-        to: 3
-        duration: 3 * Theme.dotStepDuration
-        loops: Animation.Infinite
+    LoadingDotsPhase {
+        id: phase
         running: root.visible
+        interval: Theme.dotStepDuration
     }
     Repeater {
-        model: 3
+        model: phase.dotCount
         Rectangle {
             required property int index
+            objectName: "loadingDot" + index
             width: Theme.dotSize
             height: Theme.dotSize
             radius: width / 2
             color: Colors.brandBlue
-            opacity: index === root.litDot ? 1 : Theme.dotDimOpacity
+            opacity: index === root.animationPhase ? 1 : Theme.dotDimOpacity
         }
     }
 }

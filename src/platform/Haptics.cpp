@@ -18,12 +18,31 @@ std::vector<NotificationFeedback> RecordingHaptics::played() const {
     return played_;
 }
 
+void DesktopHaptics::notificationOccurred(NotificationFeedback feedback) {
+    Listener listener;
+    {
+        std::lock_guard lock(mutex_);
+        listener = listener_;
+    }
+    // Called outside the lock: a listener may play or set a listener itself.
+    if (listener) listener(feedback);
+}
+
+void DesktopHaptics::setListener(Listener listener) {
+    std::lock_guard lock(mutex_);
+    listener_ = std::move(listener);
+}
+
+DesktopHaptics& desktopHaptics() {
+    static DesktopHaptics instance;
+    return instance;
+}
+
 Haptics& haptics() {
     if (Haptics* installed = installedHaptics.load(std::memory_order_acquire)) {
         return *installed;
     }
-    static SilentHaptics instance;
-    return instance;
+    return desktopHaptics();
 }
 
 void installHaptics(Haptics* haptics) { installedHaptics.store(haptics, std::memory_order_release); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <mutex>
 #include <vector>
 
@@ -15,10 +16,18 @@ public:
     virtual void notificationOccurred(NotificationFeedback feedback) = 0;
 };
 
-// A machine without haptic hardware, as this desktop is: nothing plays.
-class SilentHaptics final : public Haptics {
+// The stand-in on a machine without haptic hardware, as this desktop is: nothing vibrates, but
+// each feedback goes to the one listener the screens set, which shows it to the eye on the control
+// that acted. Safe to use from any thread; the listener runs on the thread that played.
+class DesktopHaptics final : public Haptics {
 public:
-    void notificationOccurred(NotificationFeedback) override {}
+    using Listener = std::function<void(NotificationFeedback)>;
+    void notificationOccurred(NotificationFeedback feedback) override;
+    void setListener(Listener listener);
+
+private:
+    std::mutex mutex_;
+    Listener listener_;
 };
 
 // Keeps every feedback played, in order, for tests. Safe to use from any thread.
@@ -32,8 +41,9 @@ private:
     std::vector<NotificationFeedback> played_;
 };
 
-// The haptics in force: the installed one, else SilentHaptics.
+// The haptics in force: the installed one, else the desktop's stand-in.
 Haptics& haptics();
+DesktopHaptics& desktopHaptics();
 void installHaptics(Haptics* haptics);
 
 }  // namespace norvanta::platform

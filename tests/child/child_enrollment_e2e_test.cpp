@@ -54,6 +54,7 @@ protected:
 
 TEST_F(ChildEnrollmentEndToEnd, AParentCompletesTheEnrolmentAndTheChildProtectsItself) {
     ASSERT_TRUE(ui.shown("childEnrollmentView/startEnrollmentButton"));
+    EXPECT_EQ(ui.window()->title(), "Norvanta — child") << "the window names the device it is";
     ui.tap("startEnrollmentButton");
     ASSERT_TRUE(ui.shown("enrollmentQRCode")) << "no QR code after starting the enrolment";
     ASSERT_TRUE(ui.shown("qrCodeImage"));

@@ -8,10 +8,17 @@ using namespace norvanta::platform;
 
 namespace {
 
-TEST(Haptics, WithoutAnInstalledOneTheSilentDefaultIsInForce) {
+TEST(Haptics, WithoutAnInstalledOneTheDesktopStandInHandsEveryFeedbackToItsListener) {
     installHaptics(nullptr);
-    EXPECT_NE(dynamic_cast<SilentHaptics*>(&haptics()), nullptr);
+    ASSERT_EQ(&haptics(), &desktopHaptics());
+    std::vector<NotificationFeedback> shown;
+    desktopHaptics().setListener([&](NotificationFeedback feedback) { shown.push_back(feedback); });
     haptics().notificationOccurred(NotificationFeedback::success);
+    haptics().notificationOccurred(NotificationFeedback::error);
+    desktopHaptics().setListener(nullptr);
+    haptics().notificationOccurred(NotificationFeedback::warning);
+    EXPECT_EQ(shown, (std::vector<NotificationFeedback>{NotificationFeedback::success, NotificationFeedback::error}))
+        << "a feedback played without a listener goes nowhere, and nothing fails";
 }
 
 TEST(Haptics, TheInstalledOneReceivesEveryFeedbackInOrderUntilRemoved) {

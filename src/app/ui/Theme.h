@@ -543,6 +543,9 @@ public:
     const int cardFadeStagger = 100;
     Q_PROPERTY(qreal cardFadeOffset MEMBER cardFadeOffset CONSTANT)
     const qreal cardFadeOffset = 20;
+    // A background refresh's change of the list.
+    Q_PROPERTY(int listChangeDuration MEMBER listChangeDuration CONSTANT)
+    const int listChangeDuration = 200;
     Q_PROPERTY(int listFadeDuration MEMBER listFadeDuration CONSTANT)
     const int listFadeDuration = 200;
 
@@ -633,6 +636,11 @@ public:
     // The platform's standard red (the delete button) and the palette colours the rows use.
     Q_PROPERTY(qreal tintOpacity MEMBER tintOpacity CONSTANT)
     const qreal tintOpacity = 0.1;
+    // The desktop's stand-in for the success haptic: the wash over the control that acted.
+    Q_PROPERTY(qreal confirmationOpacity MEMBER confirmationOpacity CONSTANT)
+    const qreal confirmationOpacity = 0.3;
+    Q_PROPERTY(int confirmationFadeDuration MEMBER confirmationFadeDuration CONSTANT)
+    const int confirmationFadeDuration = 150;
     Q_PROPERTY(qreal badgeOpacity MEMBER badgeOpacity CONSTANT)
     const qreal badgeOpacity = 0.15;
     Q_PROPERTY(qreal childDetailPlaceholderOpacity MEMBER childDetailPlaceholderOpacity CONSTANT)

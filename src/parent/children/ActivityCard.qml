@@ -3,12 +3,12 @@ import QtQuick.Layouts
 import Norvanta
 
 // A card of DNS activity on a Sites tab: title row with its spinner and hint, then one swipe row
-// per site (kept by site across refreshes), or the empty state.
+// per site (kept by site across refreshes), made by `row` with the list's roles, or the empty state.
 Card {
     id: root
     required property ChildDetailViewModel view
     property bool animated: true
-    property int kind
+    property Component row
     property string symbol
     property color symbolColor
     property string title
@@ -19,7 +19,6 @@ Card {
     property var rows
     property bool loading: false
     property bool realTimeWindow: true
-    signal rowAction(string domain)
     radius: Theme.cardRadius
     padding: Theme.standardPadding
 
@@ -50,13 +49,14 @@ Card {
                 color: Theme.secondaryText
             }
         }
-        Rectangle {
+        RoundedBox {
+            objectName: "activityRowsBox"
             visible: root.rows.count > 0
             Layout.fillWidth: true
             implicitHeight: rowColumn.implicitHeight
             radius: Theme.blockedCardRadius
             color: Theme.cardSurface
-            clip: true
+            outside: root.color
             // A positioner, not a layout: a layout shown and losing a row before its first layout
             // pass may keep the deleted row and lay it out on the next frame.
             Column {
@@ -65,17 +65,7 @@ Card {
                 spacing: Theme.childDetailRowSpacing
                 Repeater {
                     model: root.rows
-                    ActivitySiteRow {
-                        objectName: "siteRow_" + model.key
-                        width: rowColumn.width
-                        kind: root.kind
-                        domain: model.domain
-                        relativeTime: model.relativeTime
-                        wasBlocked: model.wasBlocked
-                        isAlreadyAllowed: model.isAlreadyAllowed
-                        animated: root.animated
-                        onActionRequested: root.rowAction(model.domain)
-                    }
+                    delegate: root.row
                 }
             }
         }

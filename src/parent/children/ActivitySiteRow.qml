@@ -2,11 +2,13 @@ import QtQuick
 import QtQuick.Layouts
 import Norvanta
 
-// A site of DNS activity as a swipe row: the card over an action strip that a drag to the right
-// uncovers. `kind` picks the row: RecentActivity and BlockedSite allow the site (not while it is
-// already allowed), AllowedSite blocks it. Released past the threshold the row asks for its
-// action and springs back. With the keyboard the row takes focus in the Tab order and Space or
-// Enter asks for the same action; assistive tools press it as a button.
+// A site of DNS activity as a swipe row, shared by RecentActivityRow, BlockedSiteRow and
+// AllowedSiteRow: the card over an action strip that a drag to the right uncovers. `kind` picks
+// the row: RecentActivity and BlockedSite allow the site (not while it is already allowed),
+// AllowedSite blocks it. Released past the threshold the row emits `acted` and springs back. With
+// the keyboard the row takes focus in the Tab order and Space or Enter does the same; assistive
+// tools press it as a button. When the action succeeds, the card washes briefly in the strip's
+// colour: the desktop's stand-in for the success haptic.
 Item {
     id: root
     property int kind: SwipeRowController.RecentActivity
@@ -15,7 +17,7 @@ Item {
     property bool wasBlocked: false
     property bool isAlreadyAllowed: false
     property bool animated: true
-    signal actionRequested()
+    signal acted()
 
     readonly property bool blocks: kind === SwipeRowController.AllowedSite
     readonly property color stripColor: blocks ? Colors.brandRed : Colors.brandGreen
@@ -48,8 +50,9 @@ Item {
         id: controller
         kind: root.kind
         isAlreadyAllowed: root.isAlreadyAllowed
-        onActionRequested: root.actionRequested()
+        onActionRequested: { confirmation.expect(); root.acted() }
     }
+    ActionConfirmation { id: confirmation }
 
     Rectangle {
         objectName: "actionStrip"
@@ -87,6 +90,17 @@ Item {
             NumberAnimation {
                 duration: Motion.springDuration(controller.springResponse, controller.springDampingFraction)
                 easing: Motion.spring(controller.springResponse, controller.springDampingFraction)
+            }
+        }
+        // The desktop's stand-in for the success haptic: the card washes in the action's colour.
+        Rectangle {
+            objectName: "actionConfirmation"
+            anchors.fill: parent
+            color: root.stripColor
+            opacity: confirmation.shown ? Theme.confirmationOpacity : 0
+            Behavior on opacity {
+                enabled: root.animated
+                NumberAnimation { duration: Theme.confirmationFadeDuration; easing.type: Easing.InOutQuad }
             }
         }
         RowLayout {
@@ -167,6 +181,7 @@ Item {
             onActiveChanged: if (!active) controller.touchEnded(last.x, last.y)
         }
     }
-    // Inside the row, which clips everything beyond its edges (the card slides out of it).
-    FocusRing { target: root; gap: -Theme.focusRingGap }
+    // Inside the row, which clips everything beyond its edges (the card slides out of it), and
+    // rounded so that the rounded corners of the list's box do not cut it.
+    FocusRing { target: root; gap: -Theme.focusRingGap; cornerRadius: Theme.boxRadius }
 }

@@ -63,7 +63,7 @@ Card {
                     iconName: model.iconName
                     isOnline: model.isOnline
                     animated: root.animated
-                    onUnlinkRequested: root.view.requestUnlink(deviceId)
+                    onUnlink: root.view.requestUnlink(deviceId)
                 }
             }
         }

@@ -9,7 +9,7 @@ Item {
     id: root
     property string domain
     property bool animated: true
-    signal removeRequested()
+    signal remove()
 
     implicitHeight: card.implicitHeight
     clip: true
@@ -29,7 +29,7 @@ Item {
     SwipeRowController {
         id: controller
         kind: SwipeRowController.PermanentAllowedSite
-        onActionRequested: root.removeRequested()
+        onActionRequested: root.remove()
     }
 
     Rectangle {
@@ -95,6 +95,7 @@ Item {
             onActiveChanged: if (!active) controller.touchEnded(last.x, last.y)
         }
     }
-    // Inside the row, which clips everything beyond its edges (the card slides out of it).
-    FocusRing { target: root; gap: -Theme.focusRingGap }
+    // Inside the row, which clips everything beyond its edges (the card slides out of it), and
+    // rounded so that the rounded corners of the list's box do not cut it.
+    FocusRing { target: root; gap: -Theme.focusRingGap; cornerRadius: Theme.boxRadius }
 }

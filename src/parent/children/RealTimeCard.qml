@@ -123,12 +123,13 @@ Card {
                 }
             }
             Caption { text: "Sites visited in the last 60 seconds will appear here. Swipe right to add to allowed list." }
-            Rectangle {
+            RoundedBox {
+                objectName: "recentActivityBox"
                 Layout.fillWidth: true
                 implicitHeight: recentColumn.implicitHeight
                 radius: Theme.boxRadius
                 color: root.inset
-                clip: true
+                outside: root.color
                 // A positioner, not a layout: a layout shown and losing a row before its first
                 // layout pass may keep the deleted row and lay it out on the next frame.
                 Column {
@@ -137,16 +138,15 @@ Card {
                     spacing: Theme.childDetailRowSpacing
                     Repeater {
                         model: root.view.recentLogs
-                        ActivitySiteRow {
+                        RecentActivityRow {
                             objectName: "recentRow_" + model.key
                             width: recentColumn.width
-                            kind: SwipeRowController.RecentActivity
                             domain: model.domain
                             relativeTime: model.relativeTime
                             wasBlocked: model.wasBlocked
                             isAlreadyAllowed: model.isAlreadyAllowed
                             animated: root.animated
-                            onActionRequested: root.view.allowDomainFromLog(model.domain)
+                            onAllow: root.view.allowDomainFromLog(model.domain)
                         }
                     }
                     PlainText {
@@ -282,23 +282,23 @@ Card {
                     onAddRequested: root.view.addBlockedDomain()
                 }
                 // A positioner, not a layout: a layout shown and losing a row before its first
-                // layout pass may keep the deleted row and lay it out on the next frame. Each row
-                // keeps a small margin above and below it.
+                // layout pass may keep the deleted row and lay it out on the next frame.
                 Column {
                     id: blockedRowColumn
                     visible: blockedRows.count > 0
                     Layout.fillWidth: true
-                    topPadding: Theme.smallSpacing
-                    bottomPadding: Theme.smallSpacing
-                    spacing: Theme.cardSpacing + 2 * Theme.smallSpacing
+                    spacing: Theme.smallSpacing
                     Repeater {
                         id: blockedRows
                         model: root.view.blockedDomains
+                        // Each row padded above and below, inside the list's own spacing.
                         RowLayout {
                             required property string modelData
                             required property int index
                             readonly property string rowKey: modelData
+                            objectName: "blockedRow_" + modelData
                             width: blockedRowColumn.width
+                            height: implicitHeight + 2 * Theme.smallSpacing
                             SymbolIcon { name: "nosign"; size: Theme.captionSize; color: Colors.brandRed }
                             PlainText {
                                 Layout.fillWidth: true

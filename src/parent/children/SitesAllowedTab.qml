@@ -26,7 +26,6 @@ ColumnLayout {
         Layout.fillWidth: true
         view: root.view
         animated: root.animated
-        kind: SwipeRowController.AllowedSite
         symbol: "checkmark.shield.fill"
         symbolColor: Colors.brandGreen
         title: "Sites Visited"
@@ -37,9 +36,17 @@ ColumnLayout {
         rows: root.view.allowedLogs
         loading: root.view.isLoadingAllowedLogs
         realTimeWindow: root.view.allowedTimeFilter === ChildDetailViewModel.RealTime
-        onRowAction: (domain) => root.view.blockDomainFromLog(domain)
+        row: AllowedSiteRow {
+            objectName: "siteRow_" + model.key
+            width: parent ? parent.width : 0
+            domain: model.domain
+            relativeTime: model.relativeTime
+            animated: root.animated
+            onBlock: root.view.blockDomainFromLog(model.domain)
+        }
     }
     Card {
+        id: allowedCard
         Layout.fillWidth: true
         radius: Theme.cardRadius
         padding: Theme.standardPadding
@@ -83,13 +90,14 @@ ColumnLayout {
                 font.pixelSize: Theme.captionSize
                 color: Theme.secondaryText
             }
-            Rectangle {
+            RoundedBox {
+                objectName: "permanentAllowedBox"
                 visible: root.view.allowedDomainRows.count > 0
                 Layout.fillWidth: true
                 implicitHeight: allowedColumn.implicitHeight
                 radius: Theme.blockedCardRadius
                 color: root.inset
-                clip: true
+                outside: allowedCard.color
                 RowRemovalFocus { id: allowedRemoval; rows: allowedRows; after: allowedAddRow.input }
                 // A positioner, not a layout: a Qt Quick layout that has just been shown (the tab
                 // chosen) and loses a row before its first layout pass keeps the deleted row and
@@ -107,7 +115,7 @@ ColumnLayout {
                             width: allowedColumn.width
                             domain: model.domain
                             animated: root.animated
-                            onRemoveRequested: {
+                            onRemove: {
                                 allowedRemoval.removing(index)
                                 root.view.removeAllowedDomain(model.domain)
                             }

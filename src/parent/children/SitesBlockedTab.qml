@@ -24,7 +24,6 @@ ColumnLayout {
         Layout.fillWidth: true
         view: root.view
         animated: root.animated
-        kind: SwipeRowController.BlockedSite
         symbol: "nosign"
         symbolColor: Colors.brandRed
         title: "Blocked Sites"
@@ -35,6 +34,14 @@ ColumnLayout {
         rows: root.view.blockedLogs
         loading: root.view.isLoadingBlockedLogs
         realTimeWindow: root.view.blockedTimeFilter === ChildDetailViewModel.RealTime
-        onRowAction: (domain) => root.view.allowDomainFromLog(domain)
+        row: BlockedSiteRow {
+            objectName: "siteRow_" + model.key
+            width: parent ? parent.width : 0
+            domain: model.domain
+            relativeTime: model.relativeTime
+            isAlreadyAllowed: model.isAlreadyAllowed
+            animated: root.animated
+            onAllow: root.view.allowDomainFromLog(model.domain)
+        }
     }
 }

@@ -14,7 +14,7 @@ Item {
     property string iconName
     property bool isOnline: false
     property bool animated: true
-    signal unlinkRequested()
+    signal unlink()
 
     implicitHeight: card.implicitHeight
     activeFocusOnTab: true
@@ -33,7 +33,7 @@ Item {
     SwipeRowController {
         id: controller
         kind: SwipeRowController.Device
-        onActionRequested: root.unlinkRequested()
+        onActionRequested: root.unlink()
     }
 
     // Hidden at rest, so that its red does not show around the card's rounded corners.
@@ -144,7 +144,7 @@ Item {
                 objectName: "removeDeviceButton"
                 size: Theme.bodySize
                 accessibleName: "Unlink " + root.name
-                onClicked: root.unlinkRequested()
+                onClicked: root.unlink()
             }
         }
     }

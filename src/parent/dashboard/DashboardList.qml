@@ -41,35 +41,56 @@ Flickable {
                 onClicked: scroller.model.showHomeNetwork = true
             }
             // Keyed by the child: a refresh updates the cards in place and keeps the keyboard
-            // focus where it was.
-            Repeater {
-                model: scroller.model.childCardRows
-                ChildDashboardCard {
-                    id: card
-                    required property var childCard
-                    required property int index
-                    objectName: "childCard_" + childCard.id
-                    Layout.fillWidth: true
-                    Layout.topMargin: Theme.cardGap
-                    child: childCard
-                    opacity: scroller.model.cardsAppeared ? 1 : 0
-                    transform: Translate {
-                        y: scroller.model.cardsAppeared ? 0 : Theme.cardFadeOffset
-                        Behavior on y { enabled: scroller.animated; CardFade { delay: card.index * Theme.cardFadeStagger } }
-                    }
-                    Behavior on opacity { enabled: scroller.animated; CardFade { delay: card.index * Theme.cardFadeStagger } }
-                    onTapped: scroller.model.openChild(index)
-                    onAddDeviceTapped: scroller.model.addDevice(index)
-                }
-            }
-            DashedButton {
-                objectName: "addAnotherChildButton"
+            // focus where it was. A positioner, so that when a background refresh brings, drops or
+            // reorders children the cards and the button below them move to their new places, and
+            // a new card fades in, with the list's ease-in-out.
+            Column {
+                id: childCards
+                objectName: "childCards"
                 Layout.fillWidth: true
-                Layout.topMargin: Theme.cardGap
-                Layout.bottomMargin: Theme.listBottomInset
-                text: "Add Another Child"
-                symbol: "plus.circle.fill"
-                onClicked: scroller.model.showAddChild = true
+                topPadding: Theme.cardGap
+                spacing: Theme.cardGap
+                bottomPadding: Theme.listBottomInset
+                Repeater {
+                    model: scroller.model.childCardRows
+                    // Fades in as a new row; the card inside fades with `cardsAppeared`.
+                    Item {
+                        id: slot
+                        required property var childCard
+                        required property int index
+                        width: childCards.width
+                        implicitHeight: card.implicitHeight
+                        ChildDashboardCard {
+                            id: card
+                            objectName: "childCard_" + slot.childCard.id
+                            width: slot.width
+                            child: slot.childCard
+                            opacity: scroller.model.cardsAppeared ? 1 : 0
+                            transform: Translate {
+                                y: scroller.model.cardsAppeared ? 0 : Theme.cardFadeOffset
+                                Behavior on y { enabled: scroller.animated; CardFade { delay: slot.index * Theme.cardFadeStagger } }
+                            }
+                            Behavior on opacity { enabled: scroller.animated; CardFade { delay: slot.index * Theme.cardFadeStagger } }
+                            onTapped: scroller.model.openChild(slot.index)
+                            onAddDeviceTapped: scroller.model.addDevice(slot.index)
+                        }
+                    }
+                }
+                DashedButton {
+                    objectName: "addAnotherChildButton"
+                    width: childCards.width
+                    text: "Add Another Child"
+                    symbol: "plus.circle.fill"
+                    onClicked: scroller.model.showAddChild = true
+                }
+                add: Transition {
+                    enabled: scroller.animated
+                    NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Theme.listChangeDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.easeInOutCurve }
+                }
+                move: Transition {
+                    enabled: scroller.animated
+                    NumberAnimation { properties: "x,y"; duration: Theme.listChangeDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.easeInOutCurve }
+                }
             }
         }
     }

@@ -46,6 +46,7 @@ TEST_F(FirstRunTest, ChoosesParentAndRegionCreatesAnAccountSignsOutAndSignsInAga
     // ---- Role and region ----
     ASSERT_TRUE(ui.shown("roleSelectionView/parentRoleCard"));
     EXPECT_EQ(ui.text("welcomeTitle"), "Welcome to Norvanta");
+    EXPECT_EQ(ui.window()->title(), "Norvanta") << "no role yet";
     ui.tap("parentRoleCard");
     ASSERT_TRUE(ui.shown("countrySelectionView/regionCard_newzealand"));
     ui.tap("regionCard_newzealand");
@@ -53,6 +54,7 @@ TEST_F(FirstRunTest, ChoosesParentAndRegionCreatesAnAccountSignsOutAndSignsInAga
 
     ASSERT_TRUE(ui.shown("loginView/signUpButton")) << "the sign-in screen did not follow the region";
     EXPECT_EQ(app->roleManager()->currentRole(), RoleManager::DeviceRole::Parent);
+    EXPECT_EQ(ui.window()->title(), "Norvanta — parent") << "the window names the device it is";
     EXPECT_TRUE(ui.gone("roleSelectionView"));
 
     // ---- Account creation ----

@@ -299,6 +299,102 @@ TEST_F(ChildDetailQmlTest, TheTabsAndActivityRowsShowTheirWholeFocusRing) {
     EXPECT_TRUE(focusRingShowsWhole(harness.window));
 }
 
+TEST_F(ChildDetailQmlTest, TheAllowedListsRowsStayInsideTheRoundedCornersOfTheirBox) {
+    view->reloadAfterLink();
+    client.child.answer(readJson<records::ChildProfileWithDevices>(
+        childJson(deviceJson("d-1", "iPad"), policyJson(false, "blacklist", "", R"("a.com","b.com")"))));
+    settle();
+    harness.tap("tab2");
+    settle();
+    QQuickItem* box = harness.findVisible("permanentAllowedBox");
+    ASSERT_TRUE(box);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return box->height() > 0; }));
+    harness.scrollTo(box);
+    // Drawing lays the screen out first: the box is measured once it has been drawn.
+    harness.window.grabWindow();
+    const QRectF area = box->mapRectToScene(QRectF(0, 0, box->width(), box->height()));
+    const QImage shot = harness.window.grabWindow();
+    const auto pixel = [&](qreal x, qreal y) { return shot.pixelColor(QPointF(x, y).toPoint()); };
+    // The card the box stands on, just beside the box; and a row, well inside it.
+    const QColor card = pixel(area.left() - 4, area.center().y());
+    ASSERT_NE(pixel(area.left() + 4, area.center().y()), card) << "the rows are drawn";
+    const QPointF corners[] = {area.topLeft() + QPointF(1, 1), area.topRight() + QPointF(-2, 1),
+                               area.bottomLeft() + QPointF(1, -2), area.bottomRight() + QPointF(-2, -2)};
+    for (const QPointF& corner : corners) {
+        EXPECT_EQ(pixel(corner.x(), corner.y()), card) << "a row pokes out of the corner at " << corner.x() << ","
+                                                      << corner.y();
+    }
+}
+
+TEST_F(ChildDetailQmlTest, TheRealTimeBlockedSitesStandFourApartEachPaddedFour) {
+    view->reloadAfterLink();
+    client.child.answer(readJson<records::ChildProfileWithDevices>(
+        childJson(deviceJson("d-1", "iPad"), policyJson(false, "blacklist", R"("a.com","b.com")", ""))));
+    settle();
+    QQuickItem* first = harness.findVisible("blockedRow_a.com");
+    QQuickItem* second = harness.findVisible("blockedRow_b.com");
+    ASSERT_TRUE(first && second);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second->y() > first->y(); }));
+    EXPECT_EQ(second->y() - (first->y() + first->height()), 4);
+    EXPECT_EQ(first->height(), first->implicitHeight() + 2 * 4) << "4 above and 4 below the row's content";
+}
+
+// Without haptics, the row that allowed or blocked a site confirms it to the eye for a moment.
+TEST_F(ChildDetailQmlTest, ARowWhoseActionSucceededConfirmsItForAMomentOnThePlatformClock) {
+    const auto confirmation = [&](const std::string& row) {
+        QQuickItem* wash = harness.find((row + "/actionConfirmation").c_str());
+        return wash ? wash->opacity() : -1.0;
+    };
+    loop.advance(2s);
+    ASSERT_GT(client.logs.size(), 0u);
+    client.logs.answer(logs(logJson(3, "www.tiktok.com", true) + "," + logJson(2, "discord.com", true)),
+                       client.logs.size() - 1);
+    settle();
+    focus("recentRow_tiktok.com");
+    harness.press(Qt::Key_Return);
+    ASSERT_EQ(client.count("allowChildDomain"), 1u);
+    settle();
+    EXPECT_EQ(confirmation("recentRow_tiktok.com"), 0) << "nothing shows before the answer";
+    client.policy.answer(readJson<records::ChildPolicy>(policyJson(false, "blacklist", "", R"("tiktok.com")")));
+    settle();
+    EXPECT_GT(confirmation("recentRow_tiktok.com"), 0);
+    EXPECT_EQ(confirmation("recentRow_discord.com"), 0) << "only the row that acted";
+    loop.advance(std::chrono::milliseconds(590));
+    settle();
+    EXPECT_GT(confirmation("recentRow_tiktok.com"), 0);
+    loop.advance(std::chrono::milliseconds(10));
+    settle();
+    EXPECT_EQ(confirmation("recentRow_tiktok.com"), 0);
+
+    // A failed action plays nothing, and so shows nothing.
+    focus("recentRow_discord.com");
+    harness.press(Qt::Key_Return);
+    ASSERT_EQ(client.count("allowChildDomain"), 2u);
+    client.policy.fail(client::NetworkError::invalidResponse());
+    settle();
+    EXPECT_EQ(confirmation("recentRow_discord.com"), 0);
+}
+
+TEST_F(ChildDetailQmlTest, ASiteBlockedFromTheSitesVisitedCardConfirmsItOnItsRow) {
+    harness.tap("tab2");
+    settle();
+    ASSERT_GT(client.logs.size(), 0u);
+    client.logs.answer(logs(logJson(4, "www.example.com", false)), client.logs.size() - 1);
+    settle();
+    ASSERT_TRUE(harness.isShown("siteRow_example.com"));
+    focus("siteRow_example.com");
+    harness.press(Qt::Key_Return);
+    ASSERT_EQ(client.count("blockChildDomain"), 1u);
+    client.policy.answer(readJson<records::ChildPolicy>(policyJson(false, "blacklist", R"("example.com")", "")));
+    settle();
+    QQuickItem* wash = harness.find("siteRow_example.com/actionConfirmation");
+    ASSERT_TRUE(wash);
+    EXPECT_GT(wash->opacity(), 0) << "the row itself does not change after a block: only this shows it took";
+    loop.advance(std::chrono::milliseconds(600));
+    settle();
+    EXPECT_EQ(wash->opacity(), 0);
+}
+
 TEST_F(ChildDetailQmlTest, TheLinkSheetsUnassignedDeviceShowsItsFocusRing) {
     focus("linkDeviceButton");
     harness.press(Qt::Key_Space);

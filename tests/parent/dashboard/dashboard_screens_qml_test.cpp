@@ -7,6 +7,8 @@
 #include "app/AuthState.h"
 #include "platform/qt/CameraNotificationCenter.h"
 
+#include <QAnimationDriver>
+
 #include <string>
 #include <vector>
 
@@ -78,6 +80,72 @@ TEST_F(DashboardScreensTest, ScanningAChildsCodeEnrolsTheDeviceAndReloadsTheList
     ASSERT_TRUE(runUntil([&] { return requestsTo(childrenPath) == 2; }));
     ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-1/deviceLabel"); }));
     EXPECT_EQ(ui.text("childCard_c-1/deviceLabel"), "Mia's iPad");
+}
+
+// Qt Quick's animations on a clock the test moves, so that an animation is seen part-way through.
+class SteppedAnimations : public QAnimationDriver {
+public:
+    SteppedAnimations() { install(); }
+    ~SteppedAnimations() override { uninstall(); }
+    // Animations started since the last step join the clock through queued events first.
+    void step(int milliseconds) {
+        QCoreApplication::processEvents();
+        elapsed_ += milliseconds;
+        advance();
+    }
+    qint64 elapsed() const override { return elapsed_; }
+
+private:
+    qint64 elapsed_ = 0;
+};
+
+TEST_F(DashboardScreensTest, ABackgroundRefreshMovesTheCardsToTheirNewPlacesWithTheListsEaseInOut) {
+    const std::string twoChildren =
+        R"({"children":[{"id":"c-0","family_id":"f-1","name":"Leo","is_active":true,"created_at":"x","updated_at":"x","devices":[]},)"
+        R"({"id":"c-1","family_id":"f-1","name":"Mia","is_active":true,"created_at":"x","updated_at":"x","devices":[]}]})";
+    service.on("GET", childrenPath, json(200, oneChild));
+    service.on("GET", childrenPath, json(200, twoChildren));
+    SteppedAnimations animations;
+    ASSERT_TRUE(ui.show("DeviceListView", "",
+                        {{"authState", QVariant::fromValue(&authState)},
+                         {"appearanceManager", QVariant::fromValue(&appearance)}}));
+    ASSERT_TRUE(runUntil([&] { return ui.find("childCard_c-1") != nullptr; }));
+    // Drawn, and the cards' first fade-in over.
+    ui.window.grabWindow();
+    animations.step(1000);
+    QQuickItem* mia = ui.find("childCard_c-1");
+    ASSERT_TRUE(mia);
+    ASSERT_EQ(mia->opacity(), 1);
+    const auto top = [](QQuickItem* item) { return item->mapToScene(QPointF(0, 0)).y(); };
+    const qreal before = top(mia);
+
+    // The timer's refresh brings a child before Mia.
+    loop.advance(std::chrono::seconds(30));
+    ASSERT_TRUE(runUntil([&] { return ui.find("childCard_c-0") != nullptr; }));
+    ui.window.grabWindow();
+    QQuickItem* leo = ui.find("childCard_c-0");
+    ASSERT_TRUE(leo);
+    EXPECT_EQ(leo->opacity(), 1) << "a background refresh never fades the cards themselves";
+    QQuickItem* leoRow = leo->parentItem();
+    EXPECT_NEAR(top(mia), before, 0.5) << "Mia's card starts from where it stood";
+    EXPECT_NEAR(leoRow->opacity(), 0, 0.01) << "the new card starts unseen";
+
+    // An ease-in-out starts slowly: a quarter of the time covers 13 % of the way (a linear
+    // change would cover 25 %); half the time, half the way.
+    animations.step(50);
+    const qreal quarterTime = top(mia);
+    EXPECT_NEAR(leoRow->opacity(), 0.13, 0.03);
+    animations.step(50);
+    const qreal halfTime = top(mia);
+    EXPECT_NEAR(leoRow->opacity(), 0.5, 0.03);
+    animations.step(100);
+    // Below Leo's card and the gap between cards.
+    const qreal target = top(leo) + leo->height() + 8;
+    ASSERT_GT(target, before + 1);
+    EXPECT_NEAR(top(mia), target, 0.5) << "after 0.2 s the card stands in its new place";
+    EXPECT_NEAR((quarterTime - before) / (target - before), 0.13, 0.03);
+    EXPECT_NEAR((halfTime - before) / (target - before), 0.5, 0.03);
+    EXPECT_EQ(leoRow->opacity(), 1);
 }
 
 // Each sheet of the dashboard: the taps that open it, and its own button that closes it again.
