@@ -6,6 +6,7 @@
 #include "app/AuthState.h"
 
 #include <QQuickItem>
+#include <QWindow>
 
 #include <nlohmann/json.hpp>
 
@@ -81,6 +82,61 @@ TEST_F(FamilyScreensTest, AMemberSwitchMovesOnceTheServiceConfirmsAndRemovalAsks
     ASSERT_TRUE(ui.isShown("removeConfirmation"));
     ui.tap("confirmButton");
     ASSERT_TRUE(runUntil([&] { return requestsTo(familyPath + "/members/m-2") == 2; }));
+}
+
+TEST_F(FamilyScreensTest, TheRemovalQuestionOpensOnCancelHoweverTheMemberSheetGoes) {
+    // How the question comes up once "Remove from Family" has the focus in the member sheet, and
+    // whether the person is in another window meanwhile (no item of this one has the active focus).
+    struct Case {
+        const char* name;
+        bool away;
+        bool sameTurn;
+    };
+    const Case cases[] = {
+        {"Return, the sheet gone before the question rises", false, false},
+        {"the sheet going in the same turn as the question rises", false, true},
+        {"the sheet going as the question rises, the person in another window", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.on("GET", familyPath, json(200, familyJson()));
+        ASSERT_TRUE(ui.show("FamilyMembersView", "", {{"authState", QVariant::fromValue(&authState)}}));
+        ASSERT_TRUE(runUntil([&] { return ui.isShown("memberRow_m-2"); }));
+        ui.find("memberRow_m-2")->forceActiveFocus(Qt::TabFocusReason);
+        ui.press(Qt::Key_Return);
+        ASSERT_TRUE(ui.isShown("familyMemberSheet"));
+        ASSERT_EQ(ui.focused(), "canManageDevicesSwitch");
+        ASSERT_EQ(ui.tabOrder(3), (Names{"canManagePoliciesSwitch", "accountActiveSwitch", "removeFromFamilyButton"}));
+
+        QWindow elsewhere;
+        if (c.away) {
+            elsewhere.resize(100, 100);
+            elsewhere.show();
+            elsewhere.requestActivate();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+        }
+        if (c.sameTurn) {
+            QMetaObject::invokeMethod(model(), "requestRemoval");
+            model()->setProperty("showRemoveConfirmation", true);
+        } else {
+            ui.press(Qt::Key_Return);
+        }
+        loop.advance(platform::Seconds(0.3));
+        // The slide and the fade run on the animation clock: wait for them, briefly.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.isShown("familyMemberSheet"); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find("removeConfirmation")->opacity() == 1; }, 5000));
+        if (c.away) {
+            elsewhere.hide();
+            ui.window.requestActivate();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&ui.window));
+        }
+        EXPECT_EQ(ui.focused(), "cancelConfirmationButton");
+        ui.press(Qt::Key_Return);
+        EXPECT_FALSE(ui.find("removeConfirmation")->property("shown").toBool());
+        loop.advance(platform::Seconds(1));
+        EXPECT_EQ(requestsTo(familyPath + "/members/m-2"), 0u) << "Return at the question removed the member";
+        EXPECT_TRUE(ui.isShown("memberRow_m-2"));
+    }
 }
 
 TEST_F(FamilyScreensTest, CancellingAnInvitationFromTheKeyboardHandsTheFocusToTheOneThatTakesItsPlace) {
