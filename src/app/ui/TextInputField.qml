@@ -33,6 +33,7 @@ Basic.TextField {
         color: root.outlined ? Theme.cardSurface : Theme.inputField
         border.width: !root.outlined ? 0 : root.activeFocus ? Theme.focusRingWidth : Theme.hairline
         border.color: root.activeFocus ? Theme.focusRing : Colors.opacity(Colors.neutralGray, Theme.dividerOpacity)
+        // Shown however the field took the focus, the mouse included: typing goes there.
         FocusRing {
             target: root
             cornerRadius: Theme.fieldRadius

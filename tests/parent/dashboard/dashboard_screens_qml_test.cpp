@@ -2,6 +2,7 @@
 // the dashboard through the add-device sheet and the scanner to a reloaded list, and the logout.
 
 #include "DashboardTestSupport.h"
+#include "FocusRingCheck.h"
 #include "QmlHarness.h"
 #include "app/AppearanceManager.h"
 #include "app/AuthState.h"
@@ -78,6 +79,36 @@ TEST_F(DashboardScreensTest, ScanningAChildsCodeEnrolsTheDeviceAndReloadsTheList
     ASSERT_TRUE(runUntil([&] { return requestsTo(childrenPath) == 2; }));
     ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-1/deviceLabel"); }));
     EXPECT_EQ(ui.text("childCard_c-1/deviceLabel"), "Mia's iPad");
+}
+
+TEST_F(DashboardScreensTest, TheAddDeviceSheetsFirstOptionShowsItsFocusOnlyOnceTheKeyboardIsUsed) {
+    service.on("GET", childrenPath, json(200, oneChild));
+    ASSERT_TRUE(showDashboard());
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-1"); }));
+    const auto ringShown = [&] { return shownFocusRing(ui.window.activeFocusItem()) != nullptr; };
+
+    // Opened with the mouse, the first option holds the focus, ready for the keyboard, but does not
+    // look chosen.
+    ui.tap("childCard_c-1/addDeviceTile");
+    ASSERT_TRUE(ui.isShown("addDeviceSheet"));
+    ASSERT_EQ(ui.focused(), "scanOption");
+    EXPECT_FALSE(ringShown()) << "the option looks chosen before any key was pressed";
+    ui.press(Qt::Key_Tab);
+    ASSERT_EQ(ui.focused(), "manualOption");
+    EXPECT_TRUE(focusRingShowsWhole(ui.window));
+    // The mouse again: the ring goes, the focus stays.
+    ui.tap("addDeviceTitle");
+    EXPECT_EQ(ui.focused(), "manualOption");
+    EXPECT_FALSE(ringShown());
+    ui.press(Qt::Key_Escape);
+    ASSERT_TRUE(runUntil([&] { return !ui.isShown("addDeviceSheet"); }));
+
+    // Opened from the keyboard, the focus shows at once.
+    ui.find("childCard_c-1/addDeviceTile")->forceActiveFocus(Qt::TabFocusReason);
+    ui.press(Qt::Key_Space);
+    ASSERT_TRUE(ui.isShown("addDeviceSheet"));
+    ASSERT_EQ(ui.focused(), "scanOption");
+    EXPECT_TRUE(focusRingShowsWhole(ui.window));
 }
 
 // Each sheet of the dashboard: the taps that open it, and its own button that closes it again.
