@@ -28,6 +28,13 @@ bool isExpired(const records::FamilyInvitation& invitation) {
     return expiry && platform::clock().now() > *expiry;
 }
 
+// The second line of an invitation's row. Once the time is up the time-left text stands alone:
+// "Expires in Expired" says nothing that "Expired" does not.
+QString timeLeftLine(const records::FamilyInvitation& invitation) {
+    const std::string left = invitation.timeRemaining();
+    return left == records::invitationExpiredText ? text(left) : QStringLiteral("Expires in ") + text(left);
+}
+
 // Runs `work` on the main queue while the screen still exists.
 template <class Work>
 void onMain(const QPointer<FamilyMembersView>& self, Work work) {
@@ -71,7 +78,7 @@ QVariantList FamilyMembersView::pendingInvitations() const {
         list.push_back(QVariantMap{
             {"id", text(invitation.id)},
             {"inviteCode", text(invitation.inviteCode)},
-            {"timeRemaining", text(invitation.timeRemaining())},
+            {"timeLeft", timeLeftLine(invitation)},
             {"expired", isExpired(invitation)},
         });
     }

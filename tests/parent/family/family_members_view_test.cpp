@@ -4,9 +4,11 @@
 #include "FamilyTestSupport.h"
 #include "parent/family/FamilyMembersView.h"
 #include "platform/qt/Pasteboard.h"
+#include "records/DateFormats.h"
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -68,9 +70,7 @@ TEST_F(FamilyMembersViewTest, ThePrimaryParentOpensEveryOtherMemberAndSeesInvita
 
     const QVariantList invitations = view.pendingInvitations();
     ASSERT_EQ(invitations.size(), 2);
-    EXPECT_EQ(invitations[0].toMap().value("timeRemaining").toString(), "Expired");
     EXPECT_TRUE(invitations[0].toMap().value("expired").toBool());
-    EXPECT_EQ(invitations[1].toMap().value("timeRemaining").toString(), "Unknown");
     EXPECT_FALSE(invitations[1].toMap().value("expired").toBool()) << "an unreadable expiry is not expired";
 
     view.selectMember("m-1");
@@ -78,6 +78,33 @@ TEST_F(FamilyMembersViewTest, ThePrimaryParentOpensEveryOtherMemberAndSeesInvita
     view.selectMember("m-3");
     EXPECT_TRUE(view.showMemberSheet());
     EXPECT_EQ(view.selectedMember()->id, "m-3");
+}
+
+TEST_F(FamilyMembersViewTest, AnInvitationsLineSaysTheTimeLeftOrThatItExpired) {
+    const auto in = [](std::chrono::seconds left) { return records::formatRfc3339Utc(platform::clock().now() + left); };
+    const struct {
+        const char* name;
+        std::string expiresAt;
+        const char* line;
+    } cases[] = {
+        {"hours and minutes left", in(std::chrono::seconds(2 * 3600 + 10 * 60 + 30)), "Expires in 2h 10m"},
+        {"under an hour left", in(std::chrono::seconds(5 * 60 + 30)), "Expires in 5m"},
+        {"run out at this moment", in(std::chrono::seconds(0)), "Expired"},
+        {"run out long ago", "2020-01-01T00:00:00Z", "Expired"},
+        {"an expiry that does not read as a date", "not a date", "Expires in Unknown"},
+    };
+    std::string invitations;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        invitations += (i ? "," : "") + invitationJson("i-" + std::to_string(i), "CODE0" + std::to_string(i),
+                                                       cases[i].expiresAt);
+    service.on("GET", familyPath, json(200, familyJson(true, "", invitations)));
+    loadAndSettle();
+    const QVariantList shown = view.pendingInvitations();
+    ASSERT_EQ(shown.size(), static_cast<qsizetype>(std::size(cases)));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(shown[static_cast<qsizetype>(i)].toMap().value("timeLeft").toString().toStdString(), cases[i].line);
+    }
 }
 
 TEST_F(FamilyMembersViewTest, AMemberWhoIsNotPrimaryOpensNobodyAndSeesNoInvitations) {
