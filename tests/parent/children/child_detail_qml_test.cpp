@@ -312,6 +312,28 @@ TEST_F(ChildDetailQmlTest, TheLinkSheetsUnassignedDeviceShowsItsFocusRing) {
     EXPECT_TRUE(focusRingShowsWhole(harness.window));
 }
 
+TEST_F(ChildDetailQmlTest, TheLinkSheetsRowsStartTheirTitlesInOneColumn) {
+    focus("linkDeviceButton");
+    harness.press(Qt::Key_Space);
+    settle();
+    ASSERT_TRUE(harness.isShown("linkDeviceView"));
+    client.children.answer(readJson<records::ChildrenResponse>(R"({"unassigned_devices":[)" +
+                                                               deviceJson("d-9", "Living Room TV") + "]}"));
+    settle();
+    const char* const titles[] = {"phoneOrTabletRow/rowTitle", "consoleOrTvRow/rowTitle", "unassignedRow_d-9/rowTitle"};
+    QQuickItem* first = harness.findVisible(titles[0]);
+    ASSERT_TRUE(first);
+    // The rows are laid out on the next frame.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return harness.findVisible(titles[2]) && first->width() > 0; }));
+    const qreal column = first->mapToScene({0, 0}).x();
+    for (const char* title : titles) {
+        SCOPED_TRACE(title);
+        QQuickItem* text = harness.findVisible(title);
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->mapToScene({0, 0}).x(), column);
+    }
+}
+
 TEST_F(ChildDetailQmlTest, TheBlockSwitchSendsOneUpdatePerToggle) {
     harness.tap("blockInternetSwitch");
     settle();
