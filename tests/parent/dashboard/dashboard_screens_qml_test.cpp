@@ -111,6 +111,36 @@ TEST_F(DashboardScreensTest, TheAddDeviceSheetsFirstOptionShowsItsFocusOnlyOnceT
     EXPECT_TRUE(focusRingShowsWhole(ui.window));
 }
 
+TEST_F(DashboardScreensTest, EachPrimaryButtonThatCannotActIsGreyAsItsScreenDrawsIt) {
+    const QColor grey(0x8E, 0x8E, 0x93);
+    QColor faded = grey;
+    faded.setAlphaF(0.5);
+    const struct {
+        const char* screen;
+        const char* bindings;
+        const char* button;
+        QColor fill;
+    } cases[] = {
+        {"ManualEnrollmentView", "animated: false; childId: \"c-1\"", "addDeviceButton", grey},
+        {"JoinFamilyView", "animated: false", "validateCodeButton", grey},
+        {"DeleteAccountSheet", "model: SettingsViewModel {}", "deleteMyAccountButton", grey},
+        {"AddChildView", "animated: false", "createChildButton", grey},
+        {"LoginView", "animated: false", "signInButton", faded},
+        {"RegisterView", "animated: false", "createAccountButton", faded},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        ASSERT_TRUE(ui.show(c.screen, c.bindings, {{"authState", QVariant::fromValue(&authState)}}));
+        const std::string fill = std::string(c.button) + "/buttonFill";
+        QQuickItem* box = ui.find(fill.c_str());
+        ASSERT_TRUE(box);
+        EXPECT_FALSE(ui.find(c.button)->isEnabled());
+        const auto colors = box->property("colors").value<QList<QColor>>();
+        ASSERT_EQ(colors.size(), 1);
+        EXPECT_EQ(colors.front().name(QColor::HexArgb).toStdString(), c.fill.name(QColor::HexArgb).toStdString());
+    }
+}
+
 // Each sheet of the dashboard: the taps that open it, and its own button that closes it again.
 struct DashboardSheet {
     std::vector<const char*> opening;
