@@ -252,6 +252,11 @@ TEST_F(DashboardScreensTest, AConsoleRegisteredByHandShowsItsInstructionsAndDone
     ASSERT_TRUE(runUntil([&] { return ui.isShown("manualSetupInstructions"); }));
     EXPECT_EQ(ui.focused(), "copyIPAddressButton")
         << "the form's button went with the form; the page's first control has the focus";
+    ui.press(Qt::Key_Tab);
+    ui.press(Qt::Key_Backtab);
+    ASSERT_EQ(ui.focused(), "copyIPAddressButton");
+    EXPECT_TRUE(focusRingShowsWhole(ui.window));
+    EXPECT_TRUE(focusRingClearOfContent(ui.window));
     EXPECT_EQ(bodyOf("/api/v1/enrollment/manual"),
               R"({"device_name":"Den TV","device_type":"smarttv","child_id":"c-1"})");
     EXPECT_EQ(ui.text("dnsServerAddress"), "203.0.113.53");

@@ -2,6 +2,7 @@
 // the keyboard, against the scripted service.
 
 #include "FamilyTestSupport.h"
+#include "FocusRingCheck.h"
 #include "QmlHarness.h"
 #include "app/AuthState.h"
 
@@ -82,6 +83,21 @@ TEST_F(FamilyScreensTest, AMemberSwitchMovesOnceTheServiceConfirmsAndRemovalAsks
     ASSERT_TRUE(ui.isShown("removeConfirmation"));
     ui.tap("confirmButton");
     ASSERT_TRUE(runUntil([&] { return requestsTo(familyPath + "/members/m-2") == 2; }));
+}
+
+TEST_F(FamilyScreensTest, ANewInvitationOpensOnCopyCodeWithItsRingClearOfTheText) {
+    service.on("GET", familyPath, json(200, familyJson()));
+    service.on("POST", invitePath,
+               json(201, R"({"invite_code":"XYZ789","expires_at":"2099-01-01T00:00:00Z","qr_data":"norvanta://join?code=XYZ789"})"));
+    ASSERT_TRUE(ui.show("FamilyMembersView", "animated: false", {{"authState", QVariant::fromValue(&authState)}}));
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("createInvitationButton"); }));
+    ui.find("createInvitationButton")->forceActiveFocus(Qt::TabFocusReason);
+    ui.press(Qt::Key_Space);
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("copyCodeButton"); }));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(ui.focused(), "copyCodeButton");
+    EXPECT_TRUE(focusRingShowsWhole(ui.window));
+    EXPECT_TRUE(focusRingClearOfContent(ui.window));
 }
 
 TEST_F(FamilyScreensTest, TheRemovalQuestionOpensOnCancelHoweverTheMemberSheetGoes) {
