@@ -334,6 +334,39 @@ TEST_F(ChildDetailQmlTest, TheLinkSheetsRowsStartTheirTitlesInOneColumn) {
     }
 }
 
+TEST_F(ChildDetailQmlTest, TheAddSiteFieldsShowTheirWholeSampleOnAPhone) {
+    const struct {
+        const char* tab;
+        const char* field;
+        const char* placeholder;
+    } fields[] = {
+        {"tab0", "realTimeAllowedField", "Add allowed site (e.g., example.com)"},
+        {"tab0", "blockedField", "Add blocked site (e.g., example.com)"},
+        {"tab2", "sitesAllowedField", "Add allowed site (e.g., example.com)"},
+    };
+    ASSERT_EQ(harness.window.width(), 390);
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.field);
+        harness.tap(f.tab);
+        settle();
+        QQuickItem* field = harness.findVisible(f.field);
+        ASSERT_TRUE(field);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return field->width() > 0; }));
+        // The text item that draws the placeholder where it can be seen.
+        QQuickItem* shown = nullptr;
+        for (QQuickItem* item : field->childItems()) {
+            if (item->isVisible() && item->property("text").toString() == QLatin1String(f.placeholder) &&
+                item->property("color").value<QColor>().alpha() > 0)
+                shown = item;
+        }
+        ASSERT_TRUE(shown) << "no placeholder shows";
+        EXPECT_FALSE(shown->property("truncated").toBool()) << "the sample is cut off";
+        // And all of it inside the field's text area.
+        const qreal textEnd = shown->mapToItem(field, {shown->property("contentWidth").toReal(), 0}).x();
+        EXPECT_LE(textEnd, field->width() - field->property("rightPadding").toReal());
+    }
+}
+
 TEST_F(ChildDetailQmlTest, TheBlockSwitchSendsOneUpdatePerToggle) {
     harness.tap("blockInternetSwitch");
     settle();
