@@ -58,8 +58,8 @@ inline ::testing::AssertionResult focusRingClearOfContent(QQuickWindow& window) 
     const QImage image = window.grabWindow().convertToFormat(QImage::Format_RGB32);
     const qreal scale = image.width() / qreal(window.width());
     const qreal border = ring->property("border").value<QObject*>()->property("width").toReal();
-    const QRectF inner = ring->mapRectToScene(QRectF(0, 0, ring->width(), ring->height()))
-                             .adjusted(border, border, -border, -border);
+    const QRectF inner =
+        ring->mapRectToScene(QRectF(0, 0, ring->width(), ring->height())).adjusted(border, border, -border, -border);
     const int left = int(std::ceil(inner.left() * scale));
     const int top = int(std::ceil(inner.top() * scale));
     const int right = int(std::floor(inner.right() * scale)) - 1;
@@ -89,8 +89,9 @@ inline ::testing::AssertionResult focusRingClearOfContent(QQuickWindow& window) 
         const int difference = std::abs(qRed(pixel) - qRed(background)) + std::abs(qGreen(pixel) - qGreen(background)) +
                                std::abs(qBlue(pixel) - qBlue(background));
         if (difference > 48) {
-            return ::testing::AssertionFailure() << "what " << qPrintable(focused->objectName()) << " draws touches its ring at "
-                                                 << at.x() / scale << "," << at.y() / scale;
+            return ::testing::AssertionFailure()
+                   << "what " << qPrintable(focused->objectName()) << " draws touches its ring at " << at.x() / scale
+                   << "," << at.y() / scale;
         }
     }
     return ::testing::AssertionSuccess();

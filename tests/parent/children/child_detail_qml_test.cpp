@@ -317,8 +317,8 @@ TEST_F(ChildDetailQmlTest, TheLinkSheetsRowsStartTheirTitlesInOneColumn) {
     harness.press(Qt::Key_Space);
     settle();
     ASSERT_TRUE(harness.isShown("linkDeviceView"));
-    client.children.answer(readJson<records::ChildrenResponse>(R"({"unassigned_devices":[)" +
-                                                               deviceJson("d-9", "Living Room TV") + "]}"));
+    client.children.answer(
+        readJson<records::ChildrenResponse>(R"({"unassigned_devices":[)" + deviceJson("d-9", "Living Room TV") + "]}"));
     settle();
     const char* const titles[] = {"phoneOrTabletRow/rowTitle", "consoleOrTvRow/rowTitle", "unassignedRow_d-9/rowTitle"};
     QQuickItem* first = harness.findVisible(titles[0]);

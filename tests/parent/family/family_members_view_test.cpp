@@ -95,8 +95,8 @@ TEST_F(FamilyMembersViewTest, AnInvitationsLineSaysTheTimeLeftOrThatItExpired) {
     };
     std::string invitations;
     for (std::size_t i = 0; i < std::size(cases); ++i)
-        invitations += (i ? "," : "") + invitationJson("i-" + std::to_string(i), "CODE0" + std::to_string(i),
-                                                       cases[i].expiresAt);
+        invitations +=
+            (i ? "," : "") + invitationJson("i-" + std::to_string(i), "CODE0" + std::to_string(i), cases[i].expiresAt);
     service.on("GET", familyPath, json(200, familyJson(true, "", invitations)));
     loadAndSettle();
     const QVariantList shown = view.pendingInvitations();

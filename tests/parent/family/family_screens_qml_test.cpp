@@ -87,8 +87,11 @@ TEST_F(FamilyScreensTest, AMemberSwitchMovesOnceTheServiceConfirmsAndRemovalAsks
 
 TEST_F(FamilyScreensTest, ANewInvitationOpensOnCopyCodeWithItsRingClearOfTheText) {
     service.on("GET", familyPath, json(200, familyJson()));
-    service.on("POST", invitePath,
-               json(201, R"({"invite_code":"XYZ789","expires_at":"2099-01-01T00:00:00Z","qr_data":"norvanta://join?code=XYZ789"})"));
+    service.on(
+        "POST", invitePath,
+        json(
+            201,
+            R"({"invite_code":"XYZ789","expires_at":"2099-01-01T00:00:00Z","qr_data":"norvanta://join?code=XYZ789"})"));
     ASSERT_TRUE(ui.show("FamilyMembersView", "animated: false", {{"authState", QVariant::fromValue(&authState)}}));
     ASSERT_TRUE(runUntil([&] { return ui.isShown("createInvitationButton"); }));
     ui.find("createInvitationButton")->forceActiveFocus(Qt::TabFocusReason);
