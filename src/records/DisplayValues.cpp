@@ -231,7 +231,7 @@ std::string invitationTimeRemaining(std::string_view expiresAt) {
     if (!instant) return "Unknown";
 
     const double remaining = secondsBetween(instantOf(platform::clock().now()), *instant);
-    if (remaining <= 0) return "Expired";
+    if (remaining <= 0) return std::string(invitationExpiredText);
     const double hours = std::trunc(remaining / 3600);
     const double minutes = std::trunc(std::fmod(remaining, 3600) / 60);
     if (hours < 1) return count(minutes) + "m";

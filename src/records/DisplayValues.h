@@ -40,8 +40,9 @@ std::string baseDomain(std::string_view domain);
 // characters of the name as stored when it has fewer than two words.
 std::string initials(std::string_view displayName);
 
-// The time left before an RFC 3339 expiry: "Nm", "Nh Mm", "Expired", or "Unknown" when the
-// text is not an RFC 3339 date-time.
+// The time left before an RFC 3339 expiry: "Nm", "Nh Mm", `invitationExpiredText` once it has
+// passed, or "Unknown" when the text is not an RFC 3339 date-time.
 std::string invitationTimeRemaining(std::string_view expiresAt);
+inline constexpr std::string_view invitationExpiredText = "Expired";
 
 }  // namespace norvanta::records

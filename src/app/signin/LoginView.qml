@@ -186,6 +186,7 @@ FocusScope {
                             text: "Sign In"
                             symbol: "arrow.right.circle.fill"
                             filled: view.isFormValid
+                            disabledColor: Theme.disabledFill
                             busy: view.isLoading
                             enabled: !view.isLoading && view.isFormValid
                             onClicked: view.login()

@@ -290,6 +290,7 @@ FocusScope {
                             symbol: "checkmark.circle.fill"
                             colors: [Colors.brandGreen, Theme.greenDeep]
                             filled: view.isFormValid
+                            disabledColor: Theme.disabledFill
                             busy: view.isLoading
                             enabled: !view.isLoading && view.isFormValid
                             onClicked: view.registerAccount()

@@ -1,5 +1,7 @@
 #include "app/ui/FocusReturn.h"
 
+#include <QQuickWindow>
+
 #include <algorithm>
 
 namespace norvanta::app {
@@ -31,6 +33,16 @@ QQuickItem* firstControlIn(QQuickItem* item) {
     return next != nullptr && containsItem(item, next) ? next : nullptr;
 }
 
+// The item that the focus rests on in the tree that holds `item`, also while its window is not the
+// one with the keyboard (or it is in none yet): the end of the chain of focus scopes from the top.
+QQuickItem* focusHolder(QQuickItem* item) {
+    if (item == nullptr) return nullptr;
+    QQuickItem* at = item->window() != nullptr ? item->window()->contentItem() : item;
+    while (at->parentItem() != nullptr) at = at->parentItem();
+    while (at->isFocusScope() && at->scopedFocusItem() != nullptr) at = at->scopedFocusItem();
+    return at;
+}
+
 void moveFocusTo(const QList<QQuickItem*>& candidates, QQuickItem* screen) {
     for (QQuickItem* item : candidates) {
         if (item == nullptr || !item->isVisible()) continue;
@@ -46,8 +58,10 @@ void moveFocusTo(const QList<QQuickItem*>& candidates, QQuickItem* screen) {
 
 void FocusReturn::giveBack(const QJSValue& overlay, const QJSValue& before, const QJSValue& screen,
                            const QJSValue& current) const {
-    QQuickItem* const focused = itemOf(current);
     QQuickItem* const over = itemOf(overlay);
+    // With no active focus item, the focus still rests somewhere: an alert that opened meanwhile
+    // keeps it on its answer, even though another window has the keyboard now.
+    QQuickItem* const focused = itemOf(current) != nullptr ? itemOf(current) : focusHolder(over);
     if (focused != nullptr && !containsItem(over, focused) && !containsItem(focused, over)) return;
     moveFocusTo(QList<QQuickItem*>{itemOf(before)}, itemOf(screen));
 }

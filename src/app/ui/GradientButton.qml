@@ -9,9 +9,11 @@ import Norvanta
 //                      symbol: "arrow.right.circle.fill"; filled: view.isFormValid
 //                      enabled: !view.isLoading && view.isFormValid; busy: view.isLoading
 //                      onClicked: view.login() }
-// `filled` false draws the disabled grey without a shadow; the look follows `filled` only, so a
-// button that is busy keeps its colour while `enabled` turns it off. `busy` shows a white spinner
-// in place of the label. The label is "buttonLabel" and the spinner "buttonSpinner" inside it.
+// `filled` false draws `disabledColor` without a shadow: the plain grey, or the faded grey
+// (Theme.disabledFill) of the sign-in forms. The look follows `filled` only, so a button that is
+// busy keeps its colour while `enabled` turns it off. `busy` shows a white spinner in place of
+// the label. The label is "buttonLabel", the spinner "buttonSpinner" and the fill "buttonFill"
+// inside it.
 Pressable {
     id: root
     property string text
@@ -19,6 +21,7 @@ Pressable {
     property bool symbolTrailing: false
     property var colors: [Colors.brandBlue, Colors.brandBlueDeep]
     property bool filled: true
+    property color disabledColor: Theme.systemGray
     property bool busy: false
     property real radius: Theme.buttonRadius
     property real spacing: Theme.labelSpacing
@@ -39,9 +42,10 @@ Pressable {
     }
     GradientBox {
         id: fill
+        objectName: "buttonFill"
         anchors.fill: parent
         cornerRadius: root.radius
-        colors: root.filled ? root.colors : [Theme.disabledFill]
+        colors: root.filled ? root.colors : [root.disabledColor]
     }
     RowLayout {
         id: label

@@ -24,6 +24,9 @@ Pressable {
     accessibleName: lead !== "" ? lead + " " + text : text
     accessibleRole: Accessible.Link
     focusRadius: Theme.focusRingGap
+    // Text has no fill around it: the ring keeps a whole gap clear of the letters and the symbol,
+    // whose ink reaches the edges of the row.
+    focusGap: Theme.focusRingGap + Theme.focusRingWidth
     touchMargin: Theme.linkTouchMargin
     implicitWidth: row.implicitWidth
     implicitHeight: row.implicitHeight

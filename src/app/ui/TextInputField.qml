@@ -8,15 +8,19 @@ import Norvanta
 //     TextInputField { objectName: "deviceNameField"; Layout.fillWidth: true; outlined: true
 //                      text: view.deviceName; placeholderText: "e.g., Emma's iPad"
 //                      accessibleName: "Device Name (optional)"; onTextEdited: view.deviceName = text }
-// `masked` hides the text. Taking the focus scrolls it into view. Return does nothing here (a
-// screen that wants it handles `accepted`). The typed text is always plain, but the style draws
-// `placeholderText` in Qt's default format, which reads anything like HTML as markup: give it the
-// screen's own words, never text from outside.
+// `masked` hides the text. `placeholderFits` draws the placeholder smaller where the field is too
+// narrow for all of it (down to the footnote size, then cut off), so that a sample at its end
+// still shows; typed text keeps its size. Taking the focus scrolls it into view. Return does
+// nothing here (a screen that wants it handles `accepted`). The typed text is always plain, but
+// the style draws `placeholderText` in Qt's default format, which reads anything like HTML as
+// markup: give it the screen's own words, never text from outside.
 Basic.TextField {
     id: root
     property string accessibleName
     property bool masked: false
     property bool outlined: false
+    property bool placeholderFits: false
+    readonly property color hintColor: outlined ? Theme.secondaryText : Colors.opacity(Theme.secondaryText, Theme.placeholderOpacity)
 
     echoMode: masked ? TextInput.Password : TextInput.Normal
     passwordCharacter: "\u2022"
@@ -25,7 +29,8 @@ Basic.TextField {
     color: Theme.primaryText
     selectionColor: Colors.opacity(Colors.brandBlue, Theme.selectionOpacity)
     selectedTextColor: Theme.primaryText
-    placeholderTextColor: outlined ? Theme.secondaryText : Colors.opacity(Theme.secondaryText, Theme.placeholderOpacity)
+    // The style's own placeholder cannot shrink to fit: a fitting one is drawn in its place.
+    placeholderTextColor: placeholderFits ? "transparent" : hintColor
     padding: outlined ? Theme.fieldSpacing / 2 + Theme.labelSpacing / 2 : Theme.controlInset
     Accessible.name: accessibleName
     background: Rectangle {
@@ -33,11 +38,30 @@ Basic.TextField {
         color: root.outlined ? Theme.cardSurface : Theme.inputField
         border.width: !root.outlined ? 0 : root.activeFocus ? Theme.focusRingWidth : Theme.hairline
         border.color: root.activeFocus ? Theme.focusRing : Colors.opacity(Colors.neutralGray, Theme.dividerOpacity)
+        // Shown however the field took the focus, the mouse included: typing goes there.
         FocusRing {
             target: root
             cornerRadius: Theme.fieldRadius
             visible: !root.outlined && root.activeFocus
         }
+    }
+    PlainText {
+        objectName: "fittedPlaceholder"
+        visible: root.placeholderFits && root.length === 0 && root.preeditText === ""
+        x: root.leftPadding
+        y: root.topPadding
+        width: root.width - root.leftPadding - root.rightPadding
+        height: root.height - root.topPadding - root.bottomPadding
+        verticalAlignment: Text.AlignVCenter
+        text: root.placeholderText
+        font.family: root.font.family
+        font.pixelSize: root.font.pixelSize
+        fontSizeMode: Text.HorizontalFit
+        minimumPixelSize: Theme.footnoteSize
+        elide: Text.ElideRight
+        color: root.hintColor
+        // The field's accessible name already says it.
+        Accessible.ignored: true
     }
     onActiveFocusChanged: if (activeFocus) FocusReveal.show(root)
 }

@@ -21,6 +21,8 @@ RowLayout {
         outlined: true
         Layout.fillWidth: true
         placeholderText: root.placeholder
+        // A narrow column keeps the sample domain at the end of the placeholder in view.
+        placeholderFits: true
         accessibleName: root.placeholder
         inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText | Qt.ImhUrlCharactersOnly
         onTextEdited: root.edited(text)

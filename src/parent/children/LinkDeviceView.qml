@@ -65,11 +65,26 @@ FocusScope {
                 size: Theme.bodySize
                 color: choice.symbolColor
             }
+            // The texts fill the column, so that it takes the row's free width and every title
+            // starts right after its symbol.
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: Theme.nameLineSpacing
-                PlainText { text: choice.title; font.family: Theme.fontFamily; font.pixelSize: Theme.bodySize; color: Theme.primaryText }
-                PlainText { text: choice.subtitle; font.family: Theme.fontFamily; font.pixelSize: Theme.captionSize; color: Theme.secondaryText }
+                PlainText {
+                    objectName: "rowTitle"
+                    Layout.fillWidth: true
+                    text: choice.title
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.bodySize
+                    color: Theme.primaryText
+                }
+                PlainText {
+                    Layout.fillWidth: true
+                    text: choice.subtitle
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.captionSize
+                    color: Theme.secondaryText
+                }
             }
             SymbolIcon { name: "chevron.right"; size: Theme.captionSize; color: Theme.secondaryText }
         }

@@ -82,6 +82,7 @@ Pressable {
                 Layout.fillWidth: true
                 spacing: Theme.nameLineSpacing
                 PlainText {
+                    objectName: "rowTitle"
                     Layout.fillWidth: true
                     text: root.name
                     elide: Text.ElideRight

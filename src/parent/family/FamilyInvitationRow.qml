@@ -2,7 +2,7 @@ import QtQuick
 import QtQuick.Layouts
 import Norvanta
 
-// A pending invitation: its code, the time left (red once expired) and the button that cancels it.
+// A pending invitation: its code, the time left or "Expired" (red once expired) and the button that cancels it.
 Item {
     id: root
     property var invitation: ({})
@@ -40,7 +40,7 @@ Item {
             }
             PlainText {
                 objectName: "invitationTimeLeft"
-                text: "Expires in " + (root.invitation.timeRemaining || "")
+                text: root.invitation.timeLeft || ""
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.captionSize
                 color: root.invitation.expired ? Colors.brandRed : Theme.secondaryText

@@ -27,6 +27,13 @@ bool isExpired(const records::FamilyInvitation& invitation) {
     return expiry && records::instantOf(platform::clock().now()) > *expiry;
 }
 
+// The second line of an invitation's row. Once the time is up the time-left text stands alone:
+// "Expires in Expired" says nothing that "Expired" does not.
+QString timeLeftLine(const records::FamilyInvitation& invitation) {
+    const std::string left = invitation.timeRemaining();
+    return left == records::invitationExpiredText ? text(left) : QStringLiteral("Expires in ") + text(left);
+}
+
 // Runs `work` on the main queue while the screen still exists.
 template <class Work>
 void onMain(const QPointer<FamilyMembersView>& self, Work work) {
@@ -72,7 +79,7 @@ QVariantList FamilyMembersView::pendingInvitations() const {
         list.push_back(QVariantMap{
             {"id", text(invitation.id)},
             {"inviteCode", text(invitation.inviteCode)},
-            {"timeRemaining", text(invitation.timeRemaining())},
+            {"timeLeft", timeLeftLine(invitation)},
             {"expired", isExpired(invitation)},
         });
     }

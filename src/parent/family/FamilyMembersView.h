@@ -36,8 +36,8 @@ class FamilyMembersView : public QObject {
     // One map per member, in the service's order: id, displayName, email, hasEmail, isPrimaryRole,
     // initials, isActive, openable.
     Q_PROPERTY(QVariantList members READ members NOTIFY familyChanged)
-    // One map per pending invitation, shown to the primary parent only: id, inviteCode,
-    // timeRemaining, expired.
+    // One map per pending invitation, shown to the primary parent only: id, inviteCode, timeLeft
+    // (the row's line: "Expires in 2h 10m", or "Expired" alone), expired.
     Q_PROPERTY(QVariantList pendingInvitations READ pendingInvitations NOTIFY familyChanged)
     // The same maps as rows keyed by the invitation's id (role "invitationRow"), for the list: the
     // time left is read from the clock and redrawn in place while the screen is shown, so a row

@@ -321,8 +321,8 @@ TEST_F(ChildDetailQmlTest, TheAllowedListsRowsStayInsideTheRoundedCornersOfTheir
     const QPointF corners[] = {area.topLeft() + QPointF(1, 1), area.topRight() + QPointF(-2, 1),
                                area.bottomLeft() + QPointF(1, -2), area.bottomRight() + QPointF(-2, -2)};
     for (const QPointF& corner : corners) {
-        EXPECT_EQ(pixel(corner.x(), corner.y()), card) << "a row pokes out of the corner at " << corner.x() << ","
-                                                      << corner.y();
+        EXPECT_EQ(pixel(corner.x(), corner.y()), card)
+            << "a row pokes out of the corner at " << corner.x() << "," << corner.y();
     }
 }
 
@@ -432,6 +432,61 @@ TEST_F(ChildDetailQmlTest, ALinkAnsweredAfterCancelStillReloadsTheChild) {
     settle();
     EXPECT_EQ(view->deviceCount(), 2);
     EXPECT_TRUE(harness.find("deviceRow_d-9"));
+}
+
+TEST_F(ChildDetailQmlTest, TheLinkSheetsRowsStartTheirTitlesInOneColumn) {
+    focus("linkDeviceButton");
+    harness.press(Qt::Key_Space);
+    settle();
+    ASSERT_TRUE(harness.isShown("linkDeviceView"));
+    client.children.answer(
+        readJson<records::ChildrenResponse>(R"({"unassigned_devices":[)" + deviceJson("d-9", "Living Room TV") + "]}"));
+    settle();
+    const char* const titles[] = {"phoneOrTabletRow/rowTitle", "consoleOrTvRow/rowTitle", "unassignedRow_d-9/rowTitle"};
+    QQuickItem* first = harness.findVisible(titles[0]);
+    ASSERT_TRUE(first);
+    // The rows are laid out on the next frame.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return harness.findVisible(titles[2]) && first->width() > 0; }));
+    const qreal column = first->mapToScene({0, 0}).x();
+    for (const char* title : titles) {
+        SCOPED_TRACE(title);
+        QQuickItem* text = harness.findVisible(title);
+        ASSERT_TRUE(text);
+        EXPECT_EQ(text->mapToScene({0, 0}).x(), column);
+    }
+}
+
+TEST_F(ChildDetailQmlTest, TheAddSiteFieldsShowTheirWholeSampleOnAPhone) {
+    const struct {
+        const char* tab;
+        const char* field;
+        const char* placeholder;
+    } fields[] = {
+        {"tab0", "realTimeAllowedField", "Add allowed site (e.g., example.com)"},
+        {"tab0", "blockedField", "Add blocked site (e.g., example.com)"},
+        {"tab2", "sitesAllowedField", "Add allowed site (e.g., example.com)"},
+    };
+    ASSERT_EQ(harness.window.width(), 390);
+    for (const auto& f : fields) {
+        SCOPED_TRACE(f.field);
+        harness.tap(f.tab);
+        settle();
+        QQuickItem* field = harness.findVisible(f.field);
+        ASSERT_TRUE(field);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return field->width() > 0; }));
+        // The text item that draws the placeholder where it can be seen.
+        QQuickItem* shown = nullptr;
+        for (QQuickItem* item : field->childItems()) {
+            if (item->isVisible() && item->property("text").toString() == QLatin1String(f.placeholder) &&
+                item->property("color").value<QColor>().alpha() > 0)
+                shown = item;
+        }
+        ASSERT_TRUE(shown) << "no placeholder shows";
+        EXPECT_FALSE(shown->property("truncated").toBool()) << "the sample is cut off";
+        // And all of it inside the field's text area.
+        const qreal textEnd = shown->mapToItem(field, {shown->property("contentWidth").toReal(), 0}).x();
+        EXPECT_LE(textEnd, field->width() - field->property("rightPadding").toReal());
+    }
 }
 
 TEST_F(ChildDetailQmlTest, TheBlockSwitchSendsOneUpdatePerToggle) {

@@ -2,6 +2,7 @@
 // the dashboard through the add-device sheet and the scanner to a reloaded list, and the logout.
 
 #include "DashboardTestSupport.h"
+#include "FocusRingCheck.h"
 #include "QmlHarness.h"
 #include "app/AppearanceManager.h"
 #include "app/AuthState.h"
@@ -106,9 +107,9 @@ TEST_F(DashboardScreensTest, ABackgroundRefreshMovesTheCardsToTheirNewPlacesWith
     service.on("GET", childrenPath, json(200, oneChild));
     service.on("GET", childrenPath, json(200, twoChildren));
     SteppedAnimations animations;
-    ASSERT_TRUE(ui.show("DeviceListView", "",
-                        {{"authState", QVariant::fromValue(&authState)},
-                         {"appearanceManager", QVariant::fromValue(&appearance)}}));
+    ASSERT_TRUE(ui.show(
+        "DeviceListView", "",
+        {{"authState", QVariant::fromValue(&authState)}, {"appearanceManager", QVariant::fromValue(&appearance)}}));
     ASSERT_TRUE(runUntil([&] { return ui.find("childCard_c-1") != nullptr; }));
     // Drawn, and the cards' first fade-in over.
     ui.window.grabWindow();
@@ -146,6 +147,66 @@ TEST_F(DashboardScreensTest, ABackgroundRefreshMovesTheCardsToTheirNewPlacesWith
     EXPECT_NEAR((quarterTime - before) / (target - before), 0.13, 0.03);
     EXPECT_NEAR((halfTime - before) / (target - before), 0.5, 0.03);
     EXPECT_EQ(leoRow->opacity(), 1);
+}
+
+TEST_F(DashboardScreensTest, TheAddDeviceSheetsFirstOptionShowsItsFocusOnlyOnceTheKeyboardIsUsed) {
+    service.on("GET", childrenPath, json(200, oneChild));
+    ASSERT_TRUE(showDashboard());
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-1"); }));
+    const auto ringShown = [&] { return shownFocusRing(ui.window.activeFocusItem()) != nullptr; };
+
+    // Opened with the mouse, the first option holds the focus, ready for the keyboard, but does not
+    // look chosen.
+    ui.tap("childCard_c-1/addDeviceTile");
+    ASSERT_TRUE(ui.isShown("addDeviceSheet"));
+    ASSERT_EQ(ui.focused(), "scanOption");
+    EXPECT_FALSE(ringShown()) << "the option looks chosen before any key was pressed";
+    ui.press(Qt::Key_Tab);
+    ASSERT_EQ(ui.focused(), "manualOption");
+    EXPECT_TRUE(focusRingShowsWhole(ui.window));
+    // The mouse again: the ring goes, the focus stays.
+    ui.tap("addDeviceTitle");
+    EXPECT_EQ(ui.focused(), "manualOption");
+    EXPECT_FALSE(ringShown());
+    ui.press(Qt::Key_Escape);
+    ASSERT_TRUE(runUntil([&] { return !ui.isShown("addDeviceSheet"); }));
+
+    // Opened from the keyboard, the focus shows at once.
+    ui.find("childCard_c-1/addDeviceTile")->forceActiveFocus(Qt::TabFocusReason);
+    ui.press(Qt::Key_Space);
+    ASSERT_TRUE(ui.isShown("addDeviceSheet"));
+    ASSERT_EQ(ui.focused(), "scanOption");
+    EXPECT_TRUE(focusRingShowsWhole(ui.window));
+}
+
+TEST_F(DashboardScreensTest, EachPrimaryButtonThatCannotActIsGreyAsItsScreenDrawsIt) {
+    const QColor grey(0x8E, 0x8E, 0x93);
+    QColor faded = grey;
+    faded.setAlphaF(0.5);
+    const struct {
+        const char* screen;
+        const char* bindings;
+        const char* button;
+        QColor fill;
+    } cases[] = {
+        {"ManualEnrollmentView", "animated: false; childId: \"c-1\"", "addDeviceButton", grey},
+        {"JoinFamilyView", "animated: false", "validateCodeButton", grey},
+        {"DeleteAccountSheet", "model: SettingsViewModel {}", "deleteMyAccountButton", grey},
+        {"AddChildView", "animated: false", "createChildButton", grey},
+        {"LoginView", "animated: false", "signInButton", faded},
+        {"RegisterView", "animated: false", "createAccountButton", faded},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.screen);
+        ASSERT_TRUE(ui.show(c.screen, c.bindings, {{"authState", QVariant::fromValue(&authState)}}));
+        const std::string fill = std::string(c.button) + "/buttonFill";
+        QQuickItem* box = ui.find(fill.c_str());
+        ASSERT_TRUE(box);
+        EXPECT_FALSE(ui.find(c.button)->isEnabled());
+        const auto colors = box->property("colors").value<QList<QColor>>();
+        ASSERT_EQ(colors.size(), 1);
+        EXPECT_EQ(colors.front().name(QColor::HexArgb).toStdString(), c.fill.name(QColor::HexArgb).toStdString());
+    }
 }
 
 // Each sheet of the dashboard: the taps that open it, and its own button that closes it again.
@@ -259,6 +320,11 @@ TEST_F(DashboardScreensTest, AConsoleRegisteredByHandShowsItsInstructionsAndDone
     ASSERT_TRUE(runUntil([&] { return ui.isShown("manualSetupInstructions"); }));
     EXPECT_EQ(ui.focused(), "copyIPAddressButton")
         << "the form's button went with the form; the page's first control has the focus";
+    ui.press(Qt::Key_Tab);
+    ui.press(Qt::Key_Backtab);
+    ASSERT_EQ(ui.focused(), "copyIPAddressButton");
+    EXPECT_TRUE(focusRingShowsWhole(ui.window));
+    EXPECT_TRUE(focusRingClearOfContent(ui.window));
     EXPECT_EQ(bodyOf("/api/v1/enrollment/manual"),
               R"({"device_name":"Den TV","device_type":"smarttv","child_id":"c-1"})");
     EXPECT_EQ(ui.text("dnsServerAddress"), "203.0.113.53");

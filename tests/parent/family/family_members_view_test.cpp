@@ -4,9 +4,11 @@
 #include "FamilyTestSupport.h"
 #include "parent/family/FamilyMembersView.h"
 #include "platform/qt/Pasteboard.h"
+#include "records/DateFormats.h"
 
 #include <nlohmann/json.hpp>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -68,9 +70,7 @@ TEST_F(FamilyMembersViewTest, ThePrimaryParentOpensEveryOtherMemberAndSeesInvita
 
     const QVariantList invitations = view.pendingInvitations();
     ASSERT_EQ(invitations.size(), 2);
-    EXPECT_EQ(invitations[0].toMap().value("timeRemaining").toString(), "Expired");
     EXPECT_TRUE(invitations[0].toMap().value("expired").toBool());
-    EXPECT_EQ(invitations[1].toMap().value("timeRemaining").toString(), "Unknown");
     EXPECT_FALSE(invitations[1].toMap().value("expired").toBool()) << "an unreadable expiry is not expired";
 
     view.selectMember("m-1");
@@ -84,14 +84,14 @@ TEST_F(FamilyMembersViewTest, ThePrimaryParentOpensEveryOtherMemberAndSeesInvita
 TEST_F(FamilyMembersViewTest, AnInvitationsColourAndTextAgreeForEveryYear) {
     const struct {
         const char* expiresAt;
-        const char* timeRemaining;
+        const char* timeLeft;
         bool expired;
     } table[] = {
-        {"0001-01-01T00:00:00Z", "Expired", true},         // before the wall clock's span
-        {"1600-06-01T12:00:00.5Z", "Expired", true},       // before it, with a fraction
-        {"2025-12-31T23:59:00Z", "Expired", true},         // a minute ago
-        {"2026-01-01T00:05:30Z", "5m", false},             // in five and a half minutes
-        {"9999-12-31T23:59:59Z", "69898631h 59m", false},  // after the wall clock's span
+        {"0001-01-01T00:00:00Z", "Expired", true},                    // before the wall clock's span
+        {"1600-06-01T12:00:00.5Z", "Expired", true},                  // before it, with a fraction
+        {"2025-12-31T23:59:00Z", "Expired", true},                    // a minute ago
+        {"2026-01-01T00:05:30Z", "Expires in 5m", false},             // in five and a half minutes
+        {"9999-12-31T23:59:59Z", "Expires in 69898631h 59m", false},  // after the wall clock's span
     };
     std::string invitations;
     for (std::size_t i = 0; i < std::size(table); ++i) {
@@ -104,8 +104,35 @@ TEST_F(FamilyMembersViewTest, AnInvitationsColourAndTextAgreeForEveryYear) {
     ASSERT_EQ(rows.size(), static_cast<qsizetype>(std::size(table)));
     for (std::size_t i = 0; i < std::size(table); ++i) {
         const QVariantMap row = rows[static_cast<qsizetype>(i)].toMap();
-        EXPECT_EQ(row.value("timeRemaining").toString(), table[i].timeRemaining) << table[i].expiresAt;
+        EXPECT_EQ(row.value("timeLeft").toString(), table[i].timeLeft) << table[i].expiresAt;
         EXPECT_EQ(row.value("expired").toBool(), table[i].expired) << table[i].expiresAt;
+    }
+}
+
+TEST_F(FamilyMembersViewTest, AnInvitationsLineSaysTheTimeLeftOrThatItExpired) {
+    const auto in = [](std::chrono::seconds left) { return records::formatRfc3339Utc(platform::clock().now() + left); };
+    const struct {
+        const char* name;
+        std::string expiresAt;
+        const char* line;
+    } cases[] = {
+        {"hours and minutes left", in(std::chrono::seconds(2 * 3600 + 10 * 60 + 30)), "Expires in 2h 10m"},
+        {"under an hour left", in(std::chrono::seconds(5 * 60 + 30)), "Expires in 5m"},
+        {"run out at this moment", in(std::chrono::seconds(0)), "Expired"},
+        {"run out long ago", "2020-01-01T00:00:00Z", "Expired"},
+        {"an expiry that does not read as a date", "not a date", "Expires in Unknown"},
+    };
+    std::string invitations;
+    for (std::size_t i = 0; i < std::size(cases); ++i)
+        invitations +=
+            (i ? "," : "") + invitationJson("i-" + std::to_string(i), "CODE0" + std::to_string(i), cases[i].expiresAt);
+    service.on("GET", familyPath, json(200, familyJson(true, "", invitations)));
+    loadAndSettle();
+    const QVariantList shown = view.pendingInvitations();
+    ASSERT_EQ(shown.size(), static_cast<qsizetype>(std::size(cases)));
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        SCOPED_TRACE(cases[i].name);
+        EXPECT_EQ(shown[static_cast<qsizetype>(i)].toMap().value("timeLeft").toString().toStdString(), cases[i].line);
     }
 }
 

@@ -2,11 +2,13 @@
 // the keyboard, against the scripted service.
 
 #include "FamilyTestSupport.h"
+#include "FocusRingCheck.h"
 #include "QmlHarness.h"
 #include "app/AuthState.h"
 #include "records/DateFormats.h"
 
 #include <QQuickItem>
+#include <QWindow>
 
 #include <nlohmann/json.hpp>
 
@@ -95,6 +97,79 @@ TEST_F(FamilyScreensTest, AMemberSwitchMovesOnceTheServiceConfirmsAndRemovalAsks
     ASSERT_TRUE(runUntil([&] { return requestsTo(familyPath + "/members/m-2") == 2; }));
 }
 
+TEST_F(FamilyScreensTest, ANewInvitationOpensOnCopyCodeWithItsRingClearOfTheText) {
+    service.on("GET", familyPath, json(200, familyJson()));
+    service.on(
+        "POST", invitePath,
+        json(
+            201,
+            R"({"invite_code":"XYZ789","expires_at":"2099-01-01T00:00:00Z","qr_data":"norvanta://join?code=XYZ789"})"));
+    ASSERT_TRUE(ui.show("FamilyMembersView", "animated: false", {{"authState", QVariant::fromValue(&authState)}}));
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("createInvitationButton"); }));
+    ui.find("createInvitationButton")->forceActiveFocus(Qt::TabFocusReason);
+    ui.press(Qt::Key_Space);
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("copyCodeButton"); }));
+    QCoreApplication::processEvents();
+    ASSERT_EQ(ui.focused(), "copyCodeButton");
+    EXPECT_TRUE(focusRingShowsWhole(ui.window));
+    EXPECT_TRUE(focusRingClearOfContent(ui.window));
+}
+
+TEST_F(FamilyScreensTest, TheRemovalQuestionOpensOnCancelHoweverTheMemberSheetGoes) {
+    // How the question comes up once "Remove from Family" has the focus in the member sheet, and
+    // whether the person is in another window meanwhile (no item of this one has the active focus).
+    struct Case {
+        const char* name;
+        bool away;
+        bool sameTurn;
+    };
+    const Case cases[] = {
+        {"Return, the sheet gone before the question rises", false, false},
+        {"the sheet going in the same turn as the question rises", false, true},
+        {"the sheet going as the question rises, the person in another window", true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        service.on("GET", familyPath, json(200, familyJson()));
+        ASSERT_TRUE(ui.show("FamilyMembersView", "", {{"authState", QVariant::fromValue(&authState)}}));
+        ASSERT_TRUE(runUntil([&] { return ui.isShown("memberRow_m-2"); }));
+        ui.find("memberRow_m-2")->forceActiveFocus(Qt::TabFocusReason);
+        ui.press(Qt::Key_Return);
+        ASSERT_TRUE(ui.isShown("familyMemberSheet"));
+        ASSERT_EQ(ui.focused(), "canManageDevicesSwitch");
+        ASSERT_EQ(ui.tabOrder(3), (Names{"canManagePoliciesSwitch", "accountActiveSwitch", "removeFromFamilyButton"}));
+
+        QWindow elsewhere;
+        if (c.away) {
+            elsewhere.resize(100, 100);
+            elsewhere.show();
+            elsewhere.requestActivate();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+        }
+        if (c.sameTurn) {
+            QMetaObject::invokeMethod(model(), "requestRemoval");
+            model()->setProperty("showRemoveConfirmation", true);
+        } else {
+            ui.press(Qt::Key_Return);
+        }
+        loop.advance(platform::Seconds(0.3));
+        // The slide and the fade run on the animation clock: wait for them, briefly.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.isShown("familyMemberSheet"); }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find("removeConfirmation")->opacity() == 1; }, 5000));
+        if (c.away) {
+            elsewhere.hide();
+            ui.window.requestActivate();
+            ASSERT_TRUE(QTest::qWaitForWindowActive(&ui.window));
+        }
+        EXPECT_EQ(ui.focused(), "cancelConfirmationButton");
+        ui.press(Qt::Key_Return);
+        EXPECT_FALSE(ui.find("removeConfirmation")->property("shown").toBool());
+        loop.advance(platform::Seconds(1));
+        EXPECT_EQ(requestsTo(familyPath + "/members/m-2"), 0u) << "Return at the question removed the member";
+        EXPECT_TRUE(ui.isShown("memberRow_m-2"));
+    }
+}
+
 TEST_F(FamilyScreensTest, CancellingAnInvitationFromTheKeyboardHandsTheFocusToTheOneThatTakesItsPlace) {
     // The family as the service gives it with these invitations pending.
     const auto familyWith = [](const Names& codes) {
@@ -157,11 +232,11 @@ TEST_F(FamilyScreensTest, AnInvitationsTimeLeftCountsDownInPlace) {
     const struct {
         int seconds;
         const char* shown;
-    } steps[] = {{31, "1m"}, {60, "0m"}, {60, "Expired"}};
+    } steps[] = {{31, "Expires in 1m"}, {60, "Expires in 0m"}, {60, "Expired"}};
     for (const auto& step : steps) {
         loop.advance(platform::Seconds(step.seconds));
         QCoreApplication::processEvents();
-        EXPECT_EQ(ui.text("invitationRow_ABC123/invitationTimeLeft"), QString("Expires in ") + step.shown);
+        EXPECT_EQ(ui.text("invitationRow_ABC123/invitationTimeLeft"), step.shown);
         EXPECT_EQ(ui.find("invitationRow_ABC123"), row) << "the row is redrawn, not made anew";
         EXPECT_TRUE(cancel->hasActiveFocus());
     }
