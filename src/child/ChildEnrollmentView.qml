@@ -201,6 +201,9 @@ FocusScope {
                         ColumnLayout {
                             objectName: "startingState"
                             Layout.fillWidth: true
+                            // Qt 6.4's layout keeps the width a column had while hidden when it is shown
+                            // again; a width of its own keeps the spinner and texts centred in the card.
+                            Layout.preferredWidth: parent.width
                             visible: view.isLoading
                             spacing: Theme.stateSpacing
                             Item { Layout.preferredHeight: Theme.startingPadding - Theme.stateSpacing }

@@ -1,11 +1,15 @@
 // How the child screens look in the dark and in windows wider than a phone: boxes inside cards
-// stay visible, and the instructions' header keeps its lock beside its title.
+// stay visible, the instructions' header keeps its lock beside its title, and the enrolment's
+// starting spinner stays in the middle of its card.
 
 #include "ChildTestSupport.h"
 #include "QmlHarness.h"
 #include "app/QmlModule.h"
 
 #include <QColor>
+#include <QTest>
+
+#include <cmath>
 
 namespace norvanta::child::test {
 namespace {
@@ -79,6 +83,29 @@ TEST_F(ChildScreenLayoutTest, TheInstructionsKeepTheirLockBesideTheTitleAtEveryW
             << "the lock reaches down to y " << sceneRect(lock).bottom() << ", the subtitle starts at "
             << sceneRect(subtitle).top();
     }
+}
+
+TEST_F(ChildScreenLayoutTest, TheStartingSpinnerStandsInTheMiddleOfTheCardAtEveryWidth) {
+    for (const int width : {390, 430, 1024}) {
+        SCOPED_TRACE(width);
+        harness = std::make_unique<QmlHarness>();
+        ASSERT_TRUE(harness->show("ChildEnrollmentView", "", {{"childAppState", stateProperty()}}, width, 932));
+        harness->tap("startEnrollmentButton");
+        loop.runPending();
+        QCoreApplication::processEvents();
+        QQuickItem* starting = harness->findVisible("startingState");
+        QQuickItem* card = harness->findVisible("childEnrollmentCard");
+        ASSERT_NE(starting, nullptr);
+        ASSERT_NE(card, nullptr);
+        // The layouts settle on the next frame.
+        (void)QTest::qWaitFor([&] {
+            return std::abs(sceneRect(starting).center().x() - sceneRect(card).center().x()) <= 1.0;
+        });
+        EXPECT_NEAR(sceneRect(starting).center().x(), sceneRect(card).center().x(), 1.0)
+            << "the starting state is " << starting->width() << " wide in a card " << card->width() << " wide";
+    }
+    harness.reset();
+    letPollingWorkersEnd(loop);
 }
 
 }  // namespace
