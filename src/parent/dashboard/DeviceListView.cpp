@@ -123,6 +123,11 @@ QDateTime DeviceListView::lastRefreshTimeText() const {
 }
 
 QString DeviceListView::refreshText() const {
+    readRefreshText_ = currentRefreshText();
+    return readRefreshText_;
+}
+
+QString DeviceListView::currentRefreshText() const {
     return QStringLiteral("Updated ") +
            relativeDateTimeText(lastRefreshTime_, platform::clock().now(), platform::environment().localeId);
 }
@@ -130,11 +135,9 @@ QString DeviceListView::refreshText() const {
 void DeviceListView::updateTick() { tick_.setShown(isShown_ && scenePhase_ != ScenePhase::Background); }
 
 void DeviceListView::redrawRefreshText() {
-    QString text = refreshText();
-    if (text == announcedRefreshText_) {
+    if (readRefreshText_.isEmpty() || currentRefreshText() == readRefreshText_) {
         return;
     }
-    announcedRefreshText_ = std::move(text);
     emit refreshTextChanged();
 }
 

@@ -99,8 +99,8 @@ public:
     platform::WallTime lastRefreshTime() const { return lastRefreshTime_; }
     QDateTime lastRefreshTimeText() const;
     // "Updated " and the time of the last fetch relative to now; announced again whenever it reads
-    // differently while the dashboard is in view (the tick runs in every phase but the background,
-    // as an inactive window is still seen).
+    // differently from what was last read, while the dashboard is in view (the tick runs in every
+    // phase but the background, as an inactive window is still seen).
     QString refreshText() const;
     const app::RelativeTimeTick& relativeTimeTick() const { return tick_; }
 
@@ -190,9 +190,12 @@ private:
     void setChildren(std::vector<records::ChildProfileWithDevices> children);
     void setLastRefreshTime(platform::WallTime time);
     void updateTick();
-    // Announces the refresh text when it reads differently from the one last announced: the only
-    // way it is announced, so that a tick never takes a text on screen for one it replaced.
+    // Announces the refresh text when it reads differently from the one last read: the only way it
+    // is announced, so that a tick never takes a text on screen for one it replaced. Until the text
+    // has been read nothing shows it, and it is not made: the relative date formatter loads
+    // megabytes of locale and calendar data, which a start that has no answer yet does without.
     void redrawRefreshText();
+    QString currentRefreshText() const;
 
     QPointer<app::AuthState> authState_;
     QPointer<app::AppearanceManager> appearanceManager_;
@@ -214,7 +217,7 @@ private:
     bool isBackgroundRefreshing_ = false;
     platform::WallTime lastRefreshTime_;
     app::RelativeTimeTick tick_;
-    QString announcedRefreshText_;
+    mutable QString readRefreshText_;
 };
 
 }  // namespace norvanta::parent

@@ -306,6 +306,8 @@ TEST_F(DeviceListViewTest, TheUpdatedTextMovesOnWithTheClockWhileTheDashboardIsS
     QStringList texts;
     QObject::connect(&view, &DeviceListView::refreshTextChanged, &view, [&] { texts.append(view.refreshText()); });
     QSignalSpy childrenChanges(&view, &DeviceListView::childrenChanged);
+    // The summary card reads the text once it is drawn.
+    EXPECT_EQ(view.refreshText(), "Updated in 0 sec.");
     loop.advance(10min);
     ASSERT_EQ(texts.size(), 69) << "each second for a minute, then each minute";
     EXPECT_EQ(texts.front(), "Updated 1 sec. ago");
@@ -327,6 +329,23 @@ TEST_F(DeviceListViewTest, TheUpdatedTextMovesOnWithTheClockWhileTheDashboardIsS
     EXPECT_FALSE(view.relativeTimeTick().isRunning());
     loop.advance(5min);
     EXPECT_EQ(texts.size(), 70);
+}
+
+// Until something shows "Updated ...", the tick neither makes nor announces it: making it loads the
+// date formatter's data, which a start still waiting for its first answer does without.
+TEST_F(DeviceListViewTest, TheUpdatedTextIsAnnouncedOnlyOnceSomethingHasReadIt) {
+    service.on("GET", childrenPath, json(200, twoChildren));
+    showAndLoad();
+    view.setScenePhase(Phase::Inactive);
+    ASSERT_FALSE(view.hasRefreshTimer());
+    ASSERT_TRUE(view.relativeTimeTick().isRunning());
+    QSignalSpy announcements(&view, &DeviceListView::refreshTextChanged);
+    loop.advance(2min);
+    EXPECT_EQ(announcements.count(), 0);
+    EXPECT_EQ(view.refreshText(), "Updated 2 min. ago");
+    loop.advance(1min);
+    EXPECT_EQ(announcements.count(), 1);
+    EXPECT_EQ(view.refreshText(), "Updated 3 min. ago");
 }
 
 TEST_F(DeviceListViewTest, ThemeEntryNamesTheCurrentModeAndCyclesIt) {
