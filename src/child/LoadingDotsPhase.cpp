@@ -1,5 +1,7 @@
 #include "child/LoadingDotsPhase.h"
 
+#include "app/PropertyAssign.h"
+
 #include <QPointer>
 
 namespace norvanta::child {
@@ -11,16 +13,11 @@ LoadingDotsPhase::~LoadingDotsPhase() {
 }
 
 void LoadingDotsPhase::setRunning(bool running) {
-    if (running_ == running) return;
-    running_ = running;
-    emit runningChanged();
-    follow();
+    if (app::assignProperty(this, running_, running, &LoadingDotsPhase::runningChanged)) follow();
 }
 
 void LoadingDotsPhase::setInterval(int milliseconds) {
-    if (interval_ == milliseconds) return;
-    interval_ = milliseconds;
-    emit intervalChanged();
+    if (!app::assignProperty(this, interval_, milliseconds, &LoadingDotsPhase::intervalChanged)) return;
     if (timer_) stop();
     follow();
 }
@@ -56,9 +53,7 @@ void LoadingDotsPhase::stop() {
 }
 
 void LoadingDotsPhase::setAnimationPhase(int phase) {
-    if (animationPhase_ == phase) return;
-    animationPhase_ = phase;
-    emit animationPhaseChanged();
+    app::assignProperty(this, animationPhase_, phase, &LoadingDotsPhase::animationPhaseChanged);
 }
 
 }  // namespace norvanta::child

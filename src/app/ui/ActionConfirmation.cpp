@@ -2,6 +2,8 @@
 
 #include "platform/Haptics.h"
 
+#include "app/PropertyAssign.h"
+
 #include <QPointer>
 
 #include <utility>
@@ -51,9 +53,7 @@ void ActionConfirmation::show() {
 }
 
 void ActionConfirmation::setShown(bool shown) {
-    if (shown_ == shown) return;
-    shown_ = shown;
-    emit shownChanged();
+    assignProperty(this, shown_, shown, &ActionConfirmation::shownChanged);
 }
 
 }  // namespace norvanta::app

@@ -1,5 +1,7 @@
 #include "app/ui/CornerMask.h"
 
+#include "app/PropertyAssign.h"
+
 #include <QPainter>
 #include <QPainterPath>
 
@@ -8,17 +10,11 @@ namespace norvanta::app {
 CornerMask::CornerMask(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
 
 void CornerMask::setCorner(Qt::Corner corner) {
-    if (corner_ == corner) return;
-    corner_ = corner;
-    emit changed();
-    update();
+    if (assignProperty(this, corner_, corner, &CornerMask::changed)) update();
 }
 
 void CornerMask::setColor(const QColor& color) {
-    if (color_ == color) return;
-    color_ = color;
-    emit changed();
-    update();
+    if (assignProperty(this, color_, color, &CornerMask::changed)) update();
 }
 
 void CornerMask::paint(QPainter* painter) {
