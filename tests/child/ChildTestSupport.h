@@ -7,7 +7,7 @@
 #include "app/ChildAppState.h"
 #include "app/Services.h"
 #include "child/BackgroundService.h"
-#include "child/ChildEnrollmentView.h"
+#include "child/ChildEnrollmentViewModel.h"
 #include "child/VPNDNSManager.h"
 #include "client/NetworkService.h"
 #include "platform/DefaultsStore.h"

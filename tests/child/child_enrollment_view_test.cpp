@@ -1,5 +1,5 @@
 #include "ChildTestSupport.h"
-#include "child/ChildEnrollmentView.h"
+#include "child/ChildEnrollmentViewModel.h"
 
 #include <nlohmann/json.hpp>
 
@@ -14,7 +14,7 @@ constexpr const char* initAnswer =
 class ChildEnrollmentViewTest : public ChildServicesTest {
 protected:
     ChildEnrollmentViewTest() {
-        view = std::make_unique<ChildEnrollmentView>();
+        view = std::make_unique<ChildEnrollmentViewModel>();
         view->deviceName = [] { return QStringLiteral("Zoë’s Tablet"); };
         view->setChildAppState(&state);
     }
@@ -45,7 +45,7 @@ protected:
         };
     }
 
-    std::unique_ptr<ChildEnrollmentView> view;
+    std::unique_ptr<ChildEnrollmentViewModel> view;
 };
 
 TEST_F(ChildEnrollmentViewTest, StartingShowsTheCodeAndTheQRPayloadAndPollsFiveSecondsLater) {

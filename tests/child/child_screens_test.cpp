@@ -1,7 +1,7 @@
 #include "ChildTestSupport.h"
-#include "child/ChildHomeView.h"
-#include "child/ChildSettingsView.h"
-#include "child/DoHInstructionsView.h"
+#include "child/ChildHomeViewModel.h"
+#include "child/ChildSettingsViewModel.h"
+#include "child/DoHInstructionsViewModel.h"
 #include "platform/Environment.h"
 #include "platform/qt/Pasteboard.h"
 
@@ -27,7 +27,7 @@ struct VPNCase {
     const char* name;
     std::optional<int> status;  // absent: nothing configured
     QString vpnStatusText;
-    ChildHomeView::ProtectionCard card;
+    ChildHomeViewModel::ProtectionCard card;
     bool settingsReconnect;
     bool settingsEnable;
 };
@@ -37,9 +37,9 @@ class ChildScreensByVPN : public ChildScreensTest, public ::testing::WithParamIn
 TEST_P(ChildScreensByVPN, TheHomeAndSettingsScreensFollowTheVPNState) {
     const VPNCase& c = GetParam();
     if (c.status) vpnIn(*c.status);
-    ChildHomeView home;
+    ChildHomeViewModel home;
     home.setChildAppState(&state);
-    ChildSettingsView settings;
+    ChildSettingsViewModel settings;
     settings.setChildAppState(&state);
     EXPECT_EQ(home.vpnStatusText(), c.vpnStatusText);
     EXPECT_EQ(home.protectionCard(), c.card);
@@ -50,18 +50,18 @@ TEST_P(ChildScreensByVPN, TheHomeAndSettingsScreensFollowTheVPNState) {
 INSTANTIATE_TEST_SUITE_P(
     Table, ChildScreensByVPN,
     ::testing::Values(
-        VPNCase{"Connected", 3, "Active", ChildHomeView::ProtectionCard::Active, false, false},
-        VPNCase{"Connecting", 2, "Connecting...", ChildHomeView::ProtectionCard::Connecting, true, false},
-        VPNCase{"Reasserting", 4, "Connecting...", ChildHomeView::ProtectionCard::Connecting, true, false},
-        VPNCase{"ConfiguredButDown", 1, "Disconnected", ChildHomeView::ProtectionCard::Disconnected, true, false},
-        VPNCase{"NothingConfigured", std::nullopt, "Needs Setup", ChildHomeView::ProtectionCard::ProtectionRequired,
+        VPNCase{"Connected", 3, "Active", ChildHomeViewModel::ProtectionCard::Active, false, false},
+        VPNCase{"Connecting", 2, "Connecting...", ChildHomeViewModel::ProtectionCard::Connecting, true, false},
+        VPNCase{"Reasserting", 4, "Connecting...", ChildHomeViewModel::ProtectionCard::Connecting, true, false},
+        VPNCase{"ConfiguredButDown", 1, "Disconnected", ChildHomeViewModel::ProtectionCard::Disconnected, true, false},
+        VPNCase{"NothingConfigured", std::nullopt, "Needs Setup", ChildHomeViewModel::ProtectionCard::ProtectionRequired,
                 false, true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ChildScreensTest, TheHomeStatusFollowsTheLinkToTheService) {
-    ChildHomeView home;
+    ChildHomeViewModel home;
     home.setChildAppState(&state);
-    QSignalSpy changes(&home, &ChildHomeView::stateChanged);
+    QSignalSpy changes(&home, &ChildHomeViewModel::stateChanged);
     EXPECT_EQ(home.statusTitle(), "Connecting...");
     EXPECT_EQ(home.statusSubtitle(), "Establishing connection to Norvanta server");
     EXPECT_EQ(home.statusSymbol(), "shield.slash");
@@ -89,7 +89,7 @@ TEST_F(ChildScreensTest, TimeAgoText) {
         {3599, "59 minutes ago"}, {3600, "11:00 PM"},   {-30, "Just now"},     {3 * 86400, "12:00 AM"},
     };
     for (const auto& [secondsAgo, expected] : table) {
-        EXPECT_EQ(ChildHomeView::timeAgoText(now.addSecs(-secondsAgo)).toStdString(), expected.toStdString())
+        EXPECT_EQ(ChildHomeViewModel::timeAgoText(now.addSecs(-secondsAgo)).toStdString(), expected.toStdString())
             << secondsAgo;
     }
     platform::resetEnvironment();
@@ -99,7 +99,7 @@ TEST_F(ChildScreensTest, TimeAgoText) {
 // of failed check-ins, which change nothing in the state it comes from, once a minute.
 TEST_F(ChildScreensTest, TheLastCheckinMovesOnThroughTenMinutesOfFailedCheckins) {
     platform::installEnvironment({"en_US", "UTC"});
-    ChildHomeView home;
+    ChildHomeViewModel home;
     home.setChildAppState(&state);
     EXPECT_FALSE(home.relativeTimeTick().isRunning()) << "not before the screen is shown";
     home.appeared();
@@ -109,10 +109,10 @@ TEST_F(ChildScreensTest, TheLastCheckinMovesOnThroughTenMinutesOfFailedCheckins)
     loop.runPending();
     ASSERT_EQ(home.lastCheckinText(), "Last check-in: Just now");
 
-    QSignalSpy shown(&home, &ChildHomeView::lastCheckinTextChanged);
+    QSignalSpy shown(&home, &ChildHomeViewModel::lastCheckinTextChanged);
     QSignalSpy stateChanges(&state, &app::ChildAppState::lastCheckinTimeChanged);
     QStringList texts;
-    QObject::connect(&home, &ChildHomeView::lastCheckinTextChanged, &home,
+    QObject::connect(&home, &ChildHomeViewModel::lastCheckinTextChanged, &home,
                      [&] { texts.append(home.lastCheckinText()); });
     for (std::size_t minute = 1; minute <= 10; ++minute) {
         loop.advance(platform::Seconds(60));
@@ -132,7 +132,7 @@ TEST_F(ChildScreensTest, TheLastCheckinMovesOnThroughTenMinutesOfFailedCheckins)
 }
 
 TEST_F(ChildScreensTest, ComingIntoViewRunsTheStartSequenceOnceQueued) {
-    ChildHomeView home;
+    ChildHomeViewModel home;
     home.setChildAppState(&state);
     home.appeared();
     EXPECT_EQ(network.checkinCount(), 0u);
@@ -146,17 +146,17 @@ TEST_F(ChildScreensTest, ComingIntoViewRunsTheStartSequenceOnceQueued) {
 
 TEST_F(ChildScreensTest, TheEnableActionsConfigureAgainAfterAnEarlierAttempt) {
     service.setHasAttemptedDNSConfig(true);
-    ChildHomeView home;
+    ChildHomeViewModel home;
     home.setChildAppState(&state);
     home.enableProtection();
     loop.advance(platform::Seconds(1.5));
     EXPECT_EQ(saved().size(), 1u);
     EXPECT_TRUE(service.hasAttemptedDNSConfig());
-    EXPECT_EQ(home.protectionCard(), ChildHomeView::ProtectionCard::Active);
+    EXPECT_EQ(home.protectionCard(), ChildHomeViewModel::ProtectionCard::Active);
 }
 
 TEST_F(ChildScreensTest, SettingsShowTheDeviceIdentifierCut) {
-    ChildSettingsView settings;
+    ChildSettingsViewModel settings;
     settings.setChildAppState(&state);
     const std::pair<QString, QString> table[] = {
         {"0b7c6f1e-2d4a-4c59", "0b7c6f1e..."}, {"12345678", "12345678..."}, {"abc", "abc..."}, {"", "..."}};
@@ -167,7 +167,7 @@ TEST_F(ChildScreensTest, SettingsShowTheDeviceIdentifierCut) {
 }
 
 TEST_F(ChildScreensTest, SettingsCopyForceSyncAndReconnect) {
-    ChildSettingsView settings;
+    ChildSettingsViewModel settings;
     settings.setChildAppState(&state);
     settings.copyEndpoint();
     EXPECT_EQ(pasteboard.copied(), QStringList{"https://dns.example/q/dev-1"});
@@ -199,9 +199,9 @@ TEST_F(ChildScreensTest, ResetStopsTheTimersForgetsTheEnrolmentAndKeepsTheVPN) {
     network.answerCheckin(0, R"({"status":"ok"})");
     loop.runPending();
     ASSERT_EQ(saved().size(), 1u);
-    ChildSettingsView settings;
+    ChildSettingsViewModel settings;
     settings.setChildAppState(&state);
-    QSignalSpy dismissed(&settings, &ChildSettingsView::dismiss);
+    QSignalSpy dismissed(&settings, &ChildSettingsViewModel::dismiss);
     settings.resetEnrollment();
     EXPECT_EQ(dismissed.count(), 1);
     EXPECT_FALSE(state.isEnrolled());
@@ -214,9 +214,9 @@ TEST_F(ChildScreensTest, ResetStopsTheTimersForgetsTheEnrolmentAndKeepsTheVPN) {
 }
 
 TEST_F(ChildScreensTest, TheInstructionsCloseTwoSecondsAfterEnablingWhenAConfigurationExists) {
-    DoHInstructionsView instructions;
+    DoHInstructionsViewModel instructions;
     instructions.setChildAppState(&state);
-    QSignalSpy dismissed(&instructions, &DoHInstructionsView::dismiss);
+    QSignalSpy dismissed(&instructions, &DoHInstructionsViewModel::dismiss);
     preferences.hold(Operation::start, true);  // saved, but the tunnel has not connected yet
     instructions.enableProtection();
     EXPECT_TRUE(instructions.isApplyingDNS());
@@ -231,9 +231,9 @@ TEST_F(ChildScreensTest, TheInstructionsCloseTwoSecondsAfterEnablingWhenAConfigu
 }
 
 TEST_F(ChildScreensTest, TheInstructionsStayOpenWhileThePermissionPromptIsOpen) {
-    DoHInstructionsView instructions;
+    DoHInstructionsViewModel instructions;
     instructions.setChildAppState(&state);
-    QSignalSpy dismissed(&instructions, &DoHInstructionsView::dismiss);
+    QSignalSpy dismissed(&instructions, &DoHInstructionsViewModel::dismiss);
     preferences.hold(Operation::save, true);
     instructions.enableProtection();
     loop.advance(platform::Seconds(2.1));
@@ -247,7 +247,7 @@ TEST_F(ChildScreensTest, TheInstructionsStayOpenWhileThePermissionPromptIsOpen) 
 }
 
 TEST_F(ChildScreensTest, TheInstructionsListSevenStepsWithOnlyTheLastMarked) {
-    const QVariantList steps = DoHInstructionsView::steps();
+    const QVariantList steps = DoHInstructionsViewModel::steps();
     ASSERT_EQ(steps.size(), 7);
     for (int i = 0; i < 7; ++i) {
         const QVariantMap step = steps[i].toMap();

@@ -3,7 +3,7 @@
 // without a camera, with one log line that names the file and the loader's reason, however often
 // the module is asked for.
 
-#include "child/QRCodeView.h"
+#include "child/QRCodeImage.h"
 #include "platform/Log.h"
 #include "platform/qt/CameraFrameSource.h"
 #include "platform/qt/CameraQRDecoder.h"
@@ -38,7 +38,7 @@ protected:
         ::unsetenv(platform::cameraImagesVariable);
         // The module as the build placed it: the cases below must fail for their file alone.
         platform::useCodesModuleFile({});
-        code = QRCodeView::generateQRCode(QStringLiteral("hello"));
+        code = QRCodeImage::generateQRCode(QStringLiteral("hello"));
         ASSERT_TRUE(code.has_value()) << "the built codes module did not draw a code";
         ASSERT_EQ(platform::decodeQRCode(*code), "hello");
     }
@@ -73,8 +73,8 @@ TEST_F(CodesModuleMissingTest, EachUnloadableFileLeavesNoCodesNoCameraAndOneLogL
 
         EXPECT_EQ(platform::decodeQRCode(*code), std::nullopt);
         EXPECT_EQ(platform::decodeQRCode(*code), std::nullopt);
-        EXPECT_FALSE(QRCodeView::generateQRCode(QStringLiteral("hello")).has_value());
-        QRCodeView view;
+        EXPECT_FALSE(QRCodeImage::generateQRCode(QStringLiteral("hello")).has_value());
+        QRCodeImage view;
         view.setText(QStringLiteral("hello"));
         EXPECT_FALSE(view.hasCode());
 
@@ -92,7 +92,7 @@ TEST_F(CodesModuleMissingTest, EachUnloadableFileLeavesNoCodesNoCameraAndOneLogL
 
     // The built module again: codes and their reading come back.
     platform::useCodesModuleFile({});
-    const auto again = QRCodeView::generateQRCode(QStringLiteral("hello"));
+    const auto again = QRCodeImage::generateQRCode(QStringLiteral("hello"));
     ASSERT_TRUE(again.has_value());
     EXPECT_EQ(*again, *code);
     EXPECT_EQ(platform::decodeQRCode(*again), "hello");

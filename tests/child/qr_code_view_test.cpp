@@ -1,7 +1,7 @@
 #define ZX_USE_UTF8 1
 
-#include "child/ChildEnrollmentView.h"
-#include "child/QRCodeView.h"
+#include "child/ChildEnrollmentViewModel.h"
+#include "child/QRCodeImage.h"
 
 #include <ZXing/ReadBarcode.h>
 
@@ -23,10 +23,10 @@ std::optional<std::pair<std::string, std::string>> decode(const QImage& image) {
 }
 
 TEST(QRCodeViewTest, TheImageDecodesBackToTheSameTextAtLevelM) {
-    const QString payload = QString::fromStdString(ChildEnrollmentView::qrPayload(
+    const QString payload = QString::fromStdString(ChildEnrollmentViewModel::qrPayload(
         {"ABC123", "0b7c6f1e-2d4a-4c59-9a8e-3f1d2c4b5a69", "Zoë’s iPad – ÄÖÜ 😀", "ios"}));
     for (const QString& text : {payload, QStringLiteral("hello"), QStringLiteral("https://dns.example/q?id=1")}) {
-        const auto image = QRCodeView::generateQRCode(text);
+        const auto image = QRCodeImage::generateQRCode(text);
         ASSERT_TRUE(image.has_value()) << text.toStdString();
         const auto decoded = decode(*image);
         ASSERT_TRUE(decoded.has_value()) << text.toStdString();
@@ -36,17 +36,17 @@ TEST(QRCodeViewTest, TheImageDecodesBackToTheSameTextAtLevelM) {
 }
 
 TEST(QRCodeViewTest, EachModuleIsTenPixelsAndTheSameTextGivesTheSamePicture) {
-    const auto first = QRCodeView::generateQRCode("same text");
-    const auto second = QRCodeView::generateQRCode("same text");
+    const auto first = QRCodeImage::generateQRCode("same text");
+    const auto second = QRCodeImage::generateQRCode("same text");
     ASSERT_TRUE(first && second);
     EXPECT_EQ(*first, *second);
     EXPECT_EQ(first->width(), first->height());
-    EXPECT_EQ(first->width() % QRCodeView::pixelsPerModule, 0);
+    EXPECT_EQ(first->width() % QRCodeImage::pixelsPerModule, 0);
     // A version-1 code (21 modules) with its quiet zone, drawn at ten pixels per module.
-    EXPECT_EQ(first->width(), (21 + 2) * QRCodeView::pixelsPerModule);
+    EXPECT_EQ(first->width(), (21 + 2) * QRCodeImage::pixelsPerModule);
     // Within a module every pixel has one colour: nothing is smoothed.
-    for (int y = 0; y < first->height(); y += QRCodeView::pixelsPerModule) {
-        for (int x = 0; x < first->width(); x += QRCodeView::pixelsPerModule) {
+    for (int y = 0; y < first->height(); y += QRCodeImage::pixelsPerModule) {
+        for (int x = 0; x < first->width(); x += QRCodeImage::pixelsPerModule) {
             const QRgb corner = first->pixel(x, y);
             EXPECT_EQ(first->pixel(x + 9, y + 9), corner);
             EXPECT_TRUE(qGray(corner) == 0 || qGray(corner) == 255);
@@ -56,9 +56,9 @@ TEST(QRCodeViewTest, EachModuleIsTenPixelsAndTheSameTextGivesTheSamePicture) {
 
 // The encoder makes no code of an empty message; the view then shows its grey symbol.
 TEST(QRCodeViewTest, ATextTooLongForACodeOrEmptyGivesNoImage) {
-    EXPECT_FALSE(QRCodeView::generateQRCode(QString()).has_value());
-    EXPECT_FALSE(QRCodeView::generateQRCode(QString(5000, QLatin1Char('x'))).has_value());
-    QRCodeView view;
+    EXPECT_FALSE(QRCodeImage::generateQRCode(QString()).has_value());
+    EXPECT_FALSE(QRCodeImage::generateQRCode(QString(5000, QLatin1Char('x'))).has_value());
+    QRCodeImage view;
     view.setText(QString(5000, QLatin1Char('x')));
     EXPECT_FALSE(view.hasCode());
     view.setText("short");

@@ -3,7 +3,7 @@
 // For every test that runs the child's enrolment polling: the fixture waits for the polling
 // workers before it takes away the main queue they post to and the client they call.
 
-#include "child/ChildEnrollmentView.h"
+#include "child/ChildEnrollmentViewModel.h"
 #include "platform/TestRunLoop.h"
 
 #include <gtest/gtest.h>
@@ -15,12 +15,12 @@ namespace norvanta::child::test {
 // A worker counts from the moment its run starts, so one that has not reached its first sleep yet
 // (or has already left it) is waited for too; each round wakes whoever sleeps by then.
 inline void letPollingWorkersEnd(platform::TestRunLoop& loop) {
-    for (int round = 0; round < 10 && ChildEnrollmentView::runningWorkers() > 0; ++round) {
-        loop.runUntil([&] { return ChildEnrollmentView::runningWorkers() == 0 || loop.sleepingCount() > 0; });
-        loop.advance(platform::Seconds(ChildEnrollmentView::pollInterval));
+    for (int round = 0; round < 10 && ChildEnrollmentViewModel::runningWorkers() > 0; ++round) {
+        loop.runUntil([&] { return ChildEnrollmentViewModel::runningWorkers() == 0 || loop.sleepingCount() > 0; });
+        loop.advance(platform::Seconds(ChildEnrollmentViewModel::pollInterval));
     }
     loop.runPending();
-    EXPECT_EQ(ChildEnrollmentView::runningWorkers(), 0) << "a polling worker outlives the fixture";
+    EXPECT_EQ(ChildEnrollmentViewModel::runningWorkers(), 0) << "a polling worker outlives the fixture";
 }
 
 }  // namespace norvanta::child::test

@@ -1,7 +1,7 @@
 #include "ChildDeviceSamples.h"
 
 #include "app/ChildAppState.h"
-#include "child/ChildEnrollmentView.h"
+#include "child/ChildEnrollmentViewModel.h"
 #include "child/VPNDNSManager.h"
 #include "platform/VpnPreferences.h"
 
@@ -79,7 +79,7 @@ void PreviewClock::setShift(platform::Seconds shift) {
 void endEnrollmentPolling(PreviewClock& clock) {
     clock.wakeSleepers();
     const QDeadlineTimer deadline(5000);
-    while (child::ChildEnrollmentView::runningWorkers() > 0 && !deadline.hasExpired()) {
+    while (child::ChildEnrollmentViewModel::runningWorkers() > 0 && !deadline.hasExpired()) {
         QCoreApplication::processEvents();
         QThread::msleep(1);
     }

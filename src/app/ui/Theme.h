@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/ui/Motion.h"
-#include "app/ui/Palette.h"
+#include "app/ui/Colors.h"
 
 #include <QColor>
 #include <QEasingCurve>

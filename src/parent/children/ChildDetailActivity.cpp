@@ -1,7 +1,7 @@
 // The DNS activity of the child detail screen: which list is fetched when, with which window and
 // limit, the 2-second timers that keep a 60-second window live, and how a batch becomes rows.
 
-#include "parent/children/ChildDetailView.h"
+#include "parent/children/ChildDetailViewModel.h"
 
 #include "app/Services.h"
 #include "client/NetworkService.h"
@@ -10,7 +10,7 @@
 
 namespace norvanta::parent {
 
-void ChildDetailView::setSelectedTab(Tab tab) {
+void ChildDetailViewModel::setSelectedTab(Tab tab) {
     const auto value = static_cast<ChildDetailTab>(tab);
     if (selectedTab_ == value) return;
     selectedTab_ = value;
@@ -18,7 +18,7 @@ void ChildDetailView::setSelectedTab(Tab tab) {
     handleTabChange();
 }
 
-void ChildDetailView::setBlockedTimeFilter(TimeFilter filter) {
+void ChildDetailViewModel::setBlockedTimeFilter(TimeFilter filter) {
     const auto value = static_cast<ActivityTimeFilter>(filter);
     if (blockedTimeFilter_ == value) return;
     blockedTimeFilter_ = value;
@@ -26,7 +26,7 @@ void ChildDetailView::setBlockedTimeFilter(TimeFilter filter) {
     handleBlockedFilterChange();
 }
 
-void ChildDetailView::setAllowedTimeFilter(TimeFilter filter) {
+void ChildDetailViewModel::setAllowedTimeFilter(TimeFilter filter) {
     const auto value = static_cast<ActivityTimeFilter>(filter);
     if (allowedTimeFilter_ == value) return;
     allowedTimeFilter_ = value;
@@ -34,7 +34,7 @@ void ChildDetailView::setAllowedTimeFilter(TimeFilter filter) {
     handleAllowedFilterChange();
 }
 
-ActivityTimeFilter ChildDetailView::filterOf(ActivityList which) const {
+ActivityTimeFilter ChildDetailViewModel::filterOf(ActivityList which) const {
     switch (which) {
     case ActivityList::recent: return ActivityTimeFilter::realTime;
     case ActivityList::blocked: return blockedTimeFilter_;
@@ -43,7 +43,7 @@ ActivityTimeFilter ChildDetailView::filterOf(ActivityList which) const {
     return ActivityTimeFilter::realTime;
 }
 
-void ChildDetailView::handleTabChange() {
+void ChildDetailViewModel::handleTabChange() {
     for (const auto which : {ActivityList::recent, ActivityList::blocked, ActivityList::allowed}) stopTimer(which);
     switch (selectedTab_) {
     case ChildDetailTab::realTime:
@@ -61,15 +61,15 @@ void ChildDetailView::handleTabChange() {
     }
 }
 
-void ChildDetailView::handleBlockedFilterChange() {
+void ChildDetailViewModel::handleBlockedFilterChange() {
     handleFilterChange(ActivityList::blocked, ChildDetailTab::sitesBlocked);
 }
 
-void ChildDetailView::handleAllowedFilterChange() {
+void ChildDetailViewModel::handleAllowedFilterChange() {
     handleFilterChange(ActivityList::allowed, ChildDetailTab::sitesAllowed);
 }
 
-void ChildDetailView::handleFilterChange(ActivityList which, ChildDetailTab tab) {
+void ChildDetailViewModel::handleFilterChange(ActivityList which, ChildDetailTab tab) {
     // A window chosen for a tab not on screen takes effect when that tab is selected.
     if (selectedTab_ != tab) return;
     stopTimer(which);
@@ -77,10 +77,10 @@ void ChildDetailView::handleFilterChange(ActivityList which, ChildDetailTab tab)
     if (filterOf(which) == ActivityTimeFilter::realTime) startTimer(which);
 }
 
-void ChildDetailView::startTimer(ActivityList which) {
+void ChildDetailViewModel::startTimer(ActivityList which) {
     auto& state = list(which);
     if (state.timer) state.timer->invalidate();
-    const QPointer<ChildDetailView> self(this);
+    const QPointer<ChildDetailViewModel> self(this);
     state.timer =
         platform::Timer::scheduled(platform::Seconds(activityInterval), true, [self, which](platform::Timer&) {
             if (self) self->fetch(which);
@@ -89,7 +89,7 @@ void ChildDetailView::startTimer(ActivityList which) {
 
 // Stopping a list's timer also retires the requests it sent: their answers are for a tab or a
 // window that is no longer shown.
-void ChildDetailView::stopTimer(ActivityList which) {
+void ChildDetailViewModel::stopTimer(ActivityList which) {
     auto& state = list(which);
     if (state.timer) {
         state.timer->invalidate();
@@ -98,7 +98,7 @@ void ChildDetailView::stopTimer(ActivityList which) {
     retire(which);
 }
 
-void ChildDetailView::retire(ActivityList which) {
+void ChildDetailViewModel::retire(ActivityList which) {
     auto& state = list(which);
     ++state.generation;
     state.inFlight = false;
@@ -108,7 +108,7 @@ void ChildDetailView::retire(ActivityList which) {
 // A request out asked for the devices of before: its answer would draw rows of a device the child
 // no longer has, beside "No devices linked yet" once the last one is gone. A list that had one out
 // asks again for the devices of now, and without devices every list empties at once.
-void ChildDetailView::handleDevicesChange() {
+void ChildDetailViewModel::handleDevicesChange() {
     for (const auto which : {ActivityList::recent, ActivityList::blocked, ActivityList::allowed}) {
         if (!list(which).inFlight && !devices_.empty()) continue;
         retire(which);
@@ -116,14 +116,14 @@ void ChildDetailView::handleDevicesChange() {
     }
 }
 
-void ChildDetailView::setLoading(ActivityList which, bool value) {
+void ChildDetailViewModel::setLoading(ActivityList which, bool value) {
     auto& state = list(which);
     if (state.isLoading == value) return;
     state.isLoading = value;
     emit loadingChanged();
 }
 
-void ChildDetailView::fetch(ActivityList which) {
+void ChildDetailViewModel::fetch(ActivityList which) {
     auto& state = list(which);
     if (devices_.empty()) {
         state.model->apply({}, allowedDomains_);
@@ -142,12 +142,12 @@ void ChildDetailView::fetch(ActivityList which) {
     app::networkService().getLogs(
         ids, window, limit,
         onMain<std::vector<records::DNSLog>>(
-            [which, generation](ChildDetailView& self, client::Result<std::vector<records::DNSLog>> result) {
+            [which, generation](ChildDetailViewModel& self, client::Result<std::vector<records::DNSLog>> result) {
                 self.handleLogsResult(which, generation, result);
             }));
 }
 
-void ChildDetailView::applyActivityAnswer(const QString& logsJson) {
+void ChildDetailViewModel::applyActivityAnswer(const QString& logsJson) {
     const QByteArray utf8 = logsJson.toUtf8();
     const auto answer = records::read<records::DNSLogsResponse>(std::string_view(utf8.constData(), utf8.size()));
     if (!answer) return;
@@ -155,7 +155,7 @@ void ChildDetailView::applyActivityAnswer(const QString& logsJson) {
         handleLogsResult(which, list(which).generation, answer->logs);
 }
 
-void ChildDetailView::handleLogsResult(ActivityList which, std::uint64_t generation,
+void ChildDetailViewModel::handleLogsResult(ActivityList which, std::uint64_t generation,
                                        const client::Result<std::vector<records::DNSLog>>& result) {
     auto& state = list(which);
     if (generation != state.generation) return;

@@ -1,6 +1,6 @@
 #include "parent/dashboard/ChildDashboardCard.h"
 
-#include "parent/dashboard/ChildAvatarView.h"
+#include "parent/dashboard/ChildAvatar.h"
 
 #include <QVariantList>
 

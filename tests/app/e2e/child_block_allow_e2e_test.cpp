@@ -8,8 +8,8 @@
 #include "QmlHarness.h"
 #include "StandInTestSupport.h"
 #include "app/Services.h"
-#include "parent/children/ChildDetailView.h"
-#include "parent/dashboard/DeviceListView.h"
+#include "parent/children/ChildDetailViewModel.h"
+#include "parent/dashboard/DeviceListViewModel.h"
 
 #include <QCoreApplication>
 
@@ -21,7 +21,7 @@ namespace norvanta::app {
 namespace {
 
 using namespace std::chrono_literals;
-using parent::ChildDetailView;
+using parent::ChildDetailViewModel;
 
 class ChildBlockAllowTest : public standin::testing::StandInTest {
 protected:
@@ -79,9 +79,9 @@ protected:
         return std::find(list.begin(), list.end(), domain.toStdString()) != list.end();
     }
 
-    std::unique_ptr<parent::DeviceListView> dashboard;
+    std::unique_ptr<parent::DeviceListViewModel> dashboard;
     std::unique_ptr<test::QmlHarness> harness;
-    ChildDetailView* view = nullptr;
+    ChildDetailViewModel* view = nullptr;
 };
 
 TEST_F(ChildBlockAllowTest, BlockASiteFromItsLiveRowSeeItBlockedThenAllowItBack) {
@@ -93,7 +93,7 @@ TEST_F(ChildBlockAllowTest, BlockASiteFromItsLiveRowSeeItBlockedThenAllowItBack)
     ASSERT_TRUE(checkin(deviceId).has_value());
 
     // ---- The dashboard opens the child ----
-    dashboard = std::make_unique<parent::DeviceListView>();
+    dashboard = std::make_unique<parent::DeviceListViewModel>();
     dashboard->appear();
     ASSERT_TRUE(waitFor([&] { return !dashboard->isLoading(); }));
     ASSERT_EQ(dashboard->childCount(), 1);
@@ -101,7 +101,7 @@ TEST_F(ChildBlockAllowTest, BlockASiteFromItsLiveRowSeeItBlockedThenAllowItBack)
     harness = std::make_unique<test::QmlHarness>();
     ASSERT_TRUE(harness->show(QStringLiteral("ChildDetailView"), QStringLiteral("animated: false"),
                               {{"dashboard", QVariant::fromValue(dashboard.get())}}));
-    view = harness->screen->property("model").value<ChildDetailView*>();
+    view = harness->screen->property("model").value<ChildDetailViewModel*>();
     ASSERT_TRUE(view);
     ASSERT_TRUE(waitFor([&] { return view->deviceCount() == 1; }));
     EXPECT_TRUE(pollUntil([&] { return view->recentLogs()->count() > 0; })) << "no live activity";

@@ -3,7 +3,7 @@
 #include "app/AuthState.h"
 #include "app/BiometricAuthManager.h"
 #include "app/KeychainService.h"
-#include "app/signin/LoginView.h"
+#include "app/signin/LoginViewModel.h"
 
 #include <QSignalSpy>
 
@@ -25,15 +25,15 @@ class LoginViewTest : public test::SessionTest {
 protected:
     // A sign-in screen as the parent branch makes it, on a device whose biometry is as scripted
     // now (the shared manager is made with the first sign-in screen).
-    std::unique_ptr<LoginView> makeScreen() {
+    std::unique_ptr<LoginViewModel> makeScreen() {
         manager = std::make_unique<BiometricAuthManager>();
         BiometricAuthManager::installShared(manager.get());
-        auto screen = std::make_unique<LoginView>();
+        auto screen = std::make_unique<LoginViewModel>();
         screen->setAuthState(&auth);
         screen->setRoleManager(&roles);
         return screen;
     }
-    bool settled(const LoginView& screen) {
+    bool settled(const LoginViewModel& screen) {
         return runUntil([&] { return !screen.isLoading(); });
     }
     nlohmann::json sentBody(std::size_t index = 0) { return nlohmann::json::parse(service.requests().at(index).body); }

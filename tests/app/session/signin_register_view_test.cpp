@@ -1,7 +1,7 @@
 #include "SessionTestSupport.h"
 
 #include "app/AuthState.h"
-#include "app/signin/RegisterView.h"
+#include "app/signin/RegisterViewModel.h"
 
 #include <QSignalSpy>
 
@@ -19,13 +19,13 @@ using test::registerPath;
 
 class RegisterViewTest : public test::SessionTest {
 protected:
-    std::unique_ptr<RegisterView> makeScreen() {
-        auto screen = std::make_unique<RegisterView>();
+    std::unique_ptr<RegisterViewModel> makeScreen() {
+        auto screen = std::make_unique<RegisterViewModel>();
         screen->setAuthState(&auth);
         screen->setRoleManager(&roles);
         return screen;
     }
-    static void fill(RegisterView& screen, const QString& name, const QString& email, const QString& phone,
+    static void fill(RegisterViewModel& screen, const QString& name, const QString& email, const QString& phone,
                      const QString& password, const QString& confirmation) {
         screen.setName(name);
         screen.setEmail(email);
@@ -33,7 +33,7 @@ protected:
         screen.setPassword(password);
         screen.setConfirmPassword(confirmation);
     }
-    static void fillValid(RegisterView& screen) {
+    static void fillValid(RegisterViewModel& screen) {
         fill(screen, "Pat Lee", "pat@example.com", "+61 412 345 678", "secret1", "secret1");
     }
     nlohmann::json sentBody() { return nlohmann::json::parse(service.requests().at(0).body); }
@@ -145,7 +145,7 @@ TEST_F(RegisterViewTest, CreatesTheAccountWithTheTextsAsTypedAndTheRegion) {
     service.on("POST", "/sg" + registerPath, json(201, authBody("tok-new", "pat@example.com", "Pat Lee")));
     defaults.set(client::NetworkService::regionKey, std::string("singapore"));
     auto screen = makeScreen();
-    QSignalSpy dismissed(screen.get(), &RegisterView::dismissed);
+    QSignalSpy dismissed(screen.get(), &RegisterViewModel::dismissed);
     fill(*screen, " Pat Lee ", "@", "+61 412 34", "abcdef", "abcdef");
     screen->registerAccount();
     EXPECT_TRUE(screen->isLoading());
@@ -168,7 +168,7 @@ TEST_F(RegisterViewTest, AnAccountTheDeviceCannotKeepSaysSoAndStaysOpen) {
     platform::installKeychain(&refusing);
     service.on("POST", registerPath, json(201, authBody("tok-new")));
     auto screen = makeScreen();
-    QSignalSpy dismissed(screen.get(), &RegisterView::dismissed);
+    QSignalSpy dismissed(screen.get(), &RegisterViewModel::dismissed);
     QSignalSpy announced(&auth, &AuthState::isLoggedInChanged);
     fillValid(*screen);
     screen->registerAccount();
@@ -209,7 +209,7 @@ TEST_F(RegisterViewTest, FailuresAreShownAndEverythingTypedStays) {
         service.clearScript();
         service.on("POST", registerPath, c.answer);
         auto screen = makeScreen();
-        QSignalSpy dismissed(screen.get(), &RegisterView::dismissed);
+        QSignalSpy dismissed(screen.get(), &RegisterViewModel::dismissed);
         fillValid(*screen);
         screen->registerAccount();
         ASSERT_TRUE(runUntil([&] { return screen->showError(); }));
@@ -254,7 +254,7 @@ TEST_F(RegisterViewTest, ClosingDuringTheRequestStillSignsInOnSuccess) {
         return answer;
     });
     auto screen = makeScreen();
-    QSignalSpy dismissed(screen.get(), &RegisterView::dismissed);
+    QSignalSpy dismissed(screen.get(), &RegisterViewModel::dismissed);
     fillValid(*screen);
     screen->registerAccount();
     screen->dismiss();  // "Back"

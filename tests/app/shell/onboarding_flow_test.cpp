@@ -1,9 +1,9 @@
 #include "ShellTestSupport.h"
 
 #include "app/RoleManager.h"
-#include "app/onboarding/CountrySelectionView.h"
-#include "app/onboarding/RegionCard.h"
-#include "app/onboarding/RoleSelectionView.h"
+#include "app/onboarding/CountrySelectionViewModel.h"
+#include "app/onboarding/RegionCardModel.h"
+#include "app/onboarding/RoleSelectionViewModel.h"
 
 #include <QSignalSpy>
 
@@ -23,15 +23,15 @@ protected:
         roles.setRoleManager(manager.get());
     }
     // The region screen is made when the parent card is tapped.
-    std::unique_ptr<CountrySelectionView> openRegions() {
+    std::unique_ptr<CountrySelectionViewModel> openRegions() {
         roles.chooseParent();
-        auto regions = std::make_unique<CountrySelectionView>();
+        auto regions = std::make_unique<CountrySelectionViewModel>();
         regions->setRoleManager(manager.get());
         return regions;
     }
 
     std::unique_ptr<RoleManager> manager;
-    RoleSelectionView roles;
+    RoleSelectionViewModel roles;
 };
 
 TEST_F(OnboardingFlowTest, TheChildCardStoresTheChildRoleAndNoRegion) {
@@ -41,7 +41,7 @@ TEST_F(OnboardingFlowTest, TheChildCardStoresTheChildRoleAndNoRegion) {
 }
 
 TEST_F(OnboardingFlowTest, TheParentCardShowsTheRegionsAndBackStoresNothing) {
-    QSignalSpy shows(&roles, &RoleSelectionView::showsRegionSelectionChanged);
+    QSignalSpy shows(&roles, &RoleSelectionViewModel::showsRegionSelectionChanged);
     auto regions = openRegions();
     EXPECT_TRUE(roles.showsRegionSelection());
     regions->selectRegion(Region::Singapore);
@@ -98,7 +98,7 @@ TEST_F(OnboardingFlowTest, TheEntranceMovesHeaderAndCardsToRest) {
     EXPECT_DOUBLE_EQ(roles.cardsOpacity(), 1);
     EXPECT_DOUBLE_EQ(roles.cardsOffset(), 0);
 
-    CountrySelectionView regions;
+    CountrySelectionViewModel regions;
     EXPECT_DOUBLE_EQ(regions.contentOpacity(), 0);
     EXPECT_DOUBLE_EQ(regions.contentOffset(), 30);
     regions.appear();
@@ -114,8 +114,8 @@ TEST_F(OnboardingFlowTest, ARoleManagerThatGoesAwayLeavesTheScreenInert) {
     EXPECT_TRUE(store.writes.empty());
 }
 
-TEST(RegionCard, ShowsItsRegionsNameAndFlag) {
-    RegionCard card;
+TEST(RegionCardModel, ShowsItsRegionsNameAndFlag) {
+    RegionCardModel card;
     card.setRegionText(QStringLiteral("newzealand"));
     EXPECT_EQ(card.displayName(), "New Zealand");
     EXPECT_EQ(card.flag(), RoleManager::flag(Region::NewZealand));

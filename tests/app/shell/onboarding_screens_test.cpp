@@ -5,7 +5,7 @@
 
 #include "app/QmlModule.h"
 #include "app/RoleManager.h"
-#include "app/onboarding/RoleSelectionView.h"
+#include "app/onboarding/RoleSelectionViewModel.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -105,7 +105,7 @@ TEST_F(OnboardingScreensTest, ShowsTheWelcomeAndBothRoleCards) {
 
 TEST_F(OnboardingScreensTest, AnAnimatedStartDrawsTheWindowBeforeMakingTheWordsThenFadesThemIn) {
     make(390, 844, false, true);
-    auto* model = screen->findChild<RoleSelectionView*>();
+    auto* model = screen->findChild<RoleSelectionViewModel*>();
     ASSERT_TRUE(model);
     bool framed = false;
     bool wordsInFirstFrame = false;
@@ -117,7 +117,7 @@ TEST_F(OnboardingScreensTest, AnAnimatedStartDrawsTheWindowBeforeMakingTheWordsT
     });
     // The entrance starts once the words exist, from transparent, so that they fade in.
     double headerAtEntrance = -1;
-    QObject::connect(model, &RoleSelectionView::logoOpacityChanged, &window, [&] {
+    QObject::connect(model, &RoleSelectionViewModel::logoOpacityChanged, &window, [&] {
         QQuickItem* header = find("roleHeader");
         headerAtEntrance = header ? header->opacity() : -1;
     });

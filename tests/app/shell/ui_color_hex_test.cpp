@@ -1,5 +1,5 @@
 #include "app/ui/ColorHex.h"
-#include "app/ui/Palette.h"
+#include "app/ui/Colors.h"
 
 #include <QString>
 
@@ -47,7 +47,7 @@ TEST(ColorFromHex, ReadsThreeSixAndEightDigitsAndGivesOpaqueBlackOtherwise) {
     }
 }
 
-TEST(Palette, NamesTheBrandColours) {
+TEST(Colors, NamesTheBrandColours) {
     struct Named {
         const char* name;
         QColor color;

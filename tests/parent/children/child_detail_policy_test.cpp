@@ -3,7 +3,7 @@
 // domains trimmed and lower-cased, lists replaced by the service's answer, and the common failure.
 
 #include "ChildrenTestSupport.h"
-#include "parent/children/ChildDetailView.h"
+#include "parent/children/ChildDetailViewModel.h"
 #include "platform/Haptics.h"
 
 #include <QSignalSpy>
@@ -11,7 +11,7 @@
 namespace norvanta::parent::test {
 namespace {
 
-using Tab = ChildDetailView::Tab;
+using Tab = ChildDetailViewModel::Tab;
 
 class PolicyTest : public ChildScreenTest {
 protected:
@@ -38,11 +38,11 @@ protected:
     static constexpr auto success = platform::NotificationFeedback::success;
 
     platform::RecordingHaptics haptics;
-    ChildDetailView view;
+    ChildDetailViewModel view;
 };
 
 TEST_F(PolicyTest, ALoadedBlockedPolicyOnTheRealTimeTabSendsOneUpdateWithTheLoadedMode) {
-    QSignalSpy blocked(&view, &ChildDetailView::isBlockedChanged);
+    QSignalSpy blocked(&view, &ChildDetailViewModel::isBlockedChanged);
     load(policyJson(true, "whitelist", R"("x.com")", R"("khan.org")"));
     ASSERT_EQ(client.count("updateChildPolicy"), 1u);
     EXPECT_EQ(client.last("updateChildPolicy").arguments, (std::vector<std::string>{"c-1", "true", "whitelist"}));

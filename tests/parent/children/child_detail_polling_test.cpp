@@ -3,7 +3,7 @@
 // per list at a time, and answers for a tab or window no longer shown dropped.
 
 #include "ChildrenTestSupport.h"
-#include "parent/children/ChildDetailView.h"
+#include "parent/children/ChildDetailViewModel.h"
 #include "platform/Log.h"
 
 #include <QSignalSpy>
@@ -14,9 +14,9 @@ namespace norvanta::parent::test {
 namespace {
 
 using namespace std::chrono_literals;
-using Tab = ChildDetailView::Tab;
-using Filter = ChildDetailView::TimeFilter;
-using List = ChildDetailView::ActivityList;
+using Tab = ChildDetailViewModel::Tab;
+using Filter = ChildDetailViewModel::TimeFilter;
+using List = ChildDetailViewModel::ActivityList;
 
 const std::string threeDevices = deviceJson("d-1") + "," + deviceJson("d-2") + "," + deviceJson("d-3");
 
@@ -39,7 +39,7 @@ protected:
         loop.runPending();
     }
 
-    ChildDetailView view;
+    ChildDetailViewModel view;
 };
 
 TEST_F(PollingTest, FirstAppearanceSendsNothingUntilTheDevicesHaveArrivedThenPollsEveryTwoSeconds) {
@@ -252,7 +252,7 @@ TEST_F(PollingTest, UnlinkingADeviceRetiresTheActivityFetchOut) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ChildDetailView screen;
+        ChildDetailViewModel screen;
         screen.setChild(readJson<records::ChildProfileWithDevices>(childJson(c.devices)));
         client.calls.clear();
         screen.loadChild();

@@ -5,7 +5,7 @@
 #include "ChildrenTestSupport.h"
 #include "FocusRingCheck.h"
 #include "QmlHarness.h"
-#include "parent/children/ChildDetailView.h"
+#include "parent/children/ChildDetailViewModel.h"
 
 #include <chrono>
 
@@ -18,7 +18,7 @@ class ChildDetailQmlTest : public ChildScreenTest {
 protected:
     void SetUp() override {
         ASSERT_TRUE(harness.show(QStringLiteral("ChildDetailView"), QStringLiteral("animated: false")));
-        view = harness.screen->property("model").value<ChildDetailView*>();
+        view = harness.screen->property("model").value<ChildDetailViewModel*>();
         ASSERT_TRUE(view);
         view->setChild(readJson<records::ChildProfileWithDevices>(childJson("")));
         view->loadChild();
@@ -61,7 +61,7 @@ protected:
     }
 
     app::test::QmlHarness harness;
-    ChildDetailView* view = nullptr;
+    ChildDetailViewModel* view = nullptr;
 };
 
 TEST_F(ChildDetailQmlTest, EnterOnAnActivityRowAllowsItsSiteOnceUntilItIsAllowed) {
@@ -506,7 +506,7 @@ TEST_F(ChildDetailQmlTest, TheBlockSwitchSendsOneUpdatePerToggle) {
 TEST_F(ChildDetailQmlTest, ChoosingATabFetchesItsListAndShowsItsCard) {
     harness.tap("tab1");
     settle();
-    EXPECT_EQ(view->selectedTab(), ChildDetailView::Tab::SitesBlocked);
+    EXPECT_EQ(view->selectedTab(), ChildDetailViewModel::Tab::SitesBlocked);
     EXPECT_EQ(client.last("getLogs").limit, 100);
     EXPECT_TRUE(harness.isShown("blockedFilterPicker"));
     EXPECT_FALSE(harness.isShown("deleteChildButton"));

@@ -4,7 +4,7 @@
 
 #include "ChildrenTestSupport.h"
 #include "parent/children/ChildAge.h"
-#include "parent/children/ChildDetailView.h"
+#include "parent/children/ChildDetailViewModel.h"
 
 #include <QSignalSpy>
 
@@ -27,7 +27,7 @@ protected:
         loop.runPending();
     }
 
-    ChildDetailView view;
+    ChildDetailViewModel view;
     int updates = 0;
 };
 
@@ -112,7 +112,7 @@ TEST_F(ChildDetailViewTest, UnlinkWithoutADeviceSendsNothingAndItsMessageSaysThi
 }
 
 TEST_F(ChildDetailViewTest, RenameSendsTheNameAsTypedThenReloadsAndCloses) {
-    QSignalSpy closed(&view, &ChildDetailView::dismissRequested);
+    QSignalSpy closed(&view, &ChildDetailViewModel::dismissRequested);
     view.saveName(QString());
     EXPECT_EQ(client.count("updateChild"), 0u) << "an empty name sends nothing";
     view.saveName(QStringLiteral(" Mia Rose "));
@@ -126,7 +126,7 @@ TEST_F(ChildDetailViewTest, RenameSendsTheNameAsTypedThenReloadsAndCloses) {
 }
 
 TEST_F(ChildDetailViewTest, AFailedRenameOrDeleteKeepsTheScreenOpenWithTheError) {
-    QSignalSpy closed(&view, &ChildDetailView::dismissRequested);
+    QSignalSpy closed(&view, &ChildDetailViewModel::dismissRequested);
     view.saveName(QStringLiteral("Leo"));
     client.updated.fail(client::NetworkError::forbidden());
     loop.runPending();
@@ -140,7 +140,7 @@ TEST_F(ChildDetailViewTest, AFailedRenameOrDeleteKeepsTheScreenOpenWithTheError)
 }
 
 TEST_F(ChildDetailViewTest, ADeleteAnsweredAfterTheScreenWentStillReloadsTheDashboard) {
-    auto gone = std::make_unique<ChildDetailView>();
+    auto gone = std::make_unique<ChildDetailViewModel>();
     gone->setChild(readJson<records::ChildProfileWithDevices>(childJson("")));
     gone->setOnUpdate([this] { ++updates; });
     EXPECT_EQ(gone->deleteTitle(), "Delete Mia?");

@@ -2,9 +2,9 @@
 // rename form.
 
 #include "ChildrenTestSupport.h"
-#include "parent/children/AddChildView.h"
+#include "parent/children/AddChildViewModel.h"
 #include "parent/children/ChildAge.h"
-#include "parent/children/EditChildNameView.h"
+#include "parent/children/EditChildNameViewModel.h"
 #include "platform/Log.h"
 
 #include <QSignalSpy>
@@ -50,7 +50,7 @@ protected:
     AddChildViewTest() {
         form.setOnChildAdded([this] { ++added; });
     }
-    AddChildView form;
+    AddChildViewModel form;
     int added = 0;
 };
 
@@ -70,7 +70,7 @@ TEST_F(AddChildViewTest, CreatesWithTheNameAsTypedAndTheReadBirthYear) {
 }
 
 TEST_F(AddChildViewTest, SuccessLogsTheChildTellsOnceAndCloses) {
-    QSignalSpy closed(&form, &AddChildView::dismissRequested);
+    QSignalSpy closed(&form, &AddChildViewModel::dismissRequested);
     platform::LogCapture capture;
     form.setName(QStringLiteral("Leo"));
     form.setBirthYear(QStringLiteral("+2018"));
@@ -89,7 +89,7 @@ TEST_F(AddChildViewTest, SuccessLogsTheChildTellsOnceAndCloses) {
 // child exists, so its line is written and the presenter told.
 TEST_F(AddChildViewTest, AChildCreatedAfterCancelIsStillLoggedAndReported) {
     platform::LogCapture capture;
-    auto closing = std::make_unique<AddChildView>();
+    auto closing = std::make_unique<AddChildViewModel>();
     closing->setOnChildAdded([this] { ++added; });
     closing->setName(QStringLiteral("Leo"));
     closing->createChild();
@@ -103,7 +103,7 @@ TEST_F(AddChildViewTest, AChildCreatedAfterCancelIsStillLoggedAndReported) {
 }
 
 TEST_F(AddChildViewTest, FailureShowsTheErrorAndKeepsTheForm) {
-    QSignalSpy closed(&form, &AddChildView::dismissRequested);
+    QSignalSpy closed(&form, &AddChildViewModel::dismissRequested);
     form.setName(QStringLiteral("Leo"));
     form.setBirthYear(QStringLiteral("2018"));
     form.createChild();
@@ -119,14 +119,14 @@ TEST_F(AddChildViewTest, FailureShowsTheErrorAndKeepsTheForm) {
 }
 
 TEST(EditChildNameViewTest, StartsFromTheCurrentNameAndHandsOverTheTextAsTyped) {
-    EditChildNameView form;
+    EditChildNameViewModel form;
     QString handed;
     int saves = 0;
     form.setOnSave([&](const QString& name) {
         handed = name;
         ++saves;
     });
-    QSignalSpy closed(&form, &EditChildNameView::dismissRequested);
+    QSignalSpy closed(&form, &EditChildNameViewModel::dismissRequested);
     form.setCurrentName(QStringLiteral("Mia"));
     form.appear();
     EXPECT_EQ(form.name(), "Mia");

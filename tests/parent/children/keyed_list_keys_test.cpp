@@ -3,9 +3,9 @@
 // with a key of its own, through the screens that show such lists and through the model itself.
 
 #include "ChildrenTestSupport.h"
-#include "parent/children/ChildDetailView.h"
+#include "parent/children/ChildDetailViewModel.h"
 #include "parent/children/KeyedListModel.h"
-#include "parent/children/LinkDeviceView.h"
+#include "parent/children/LinkDeviceViewModel.h"
 
 #include <set>
 
@@ -75,7 +75,7 @@ TEST_F(KeyedRowsTest, UniqueKeysAreDistinctAndAFirstTextKeepsItsOwnKey) {
 
 TEST_F(KeyedRowsTest, AllowedDomainsThatCollideAfterAddingADomain) {
     for (const auto& change : changes) {
-        ChildDetailView view;
+        ChildDetailViewModel view;
         view.setChild(readJson<records::ChildProfileWithDevices>(childJson("")));
         view.loadChild();
         client.child.answer(readJson<records::ChildProfileWithDevices>(
@@ -95,7 +95,7 @@ TEST_F(KeyedRowsTest, AllowedDomainsThatCollideAfterAddingADomain) {
 
 TEST_F(KeyedRowsTest, AChildsDevicesWhoseIdentifiersCollideOnReload) {
     for (const auto& change : changes) {
-        ChildDetailView view;
+        ChildDetailViewModel view;
         view.setChild(readJson<records::ChildProfileWithDevices>(childJson("")));
         view.loadChild();
         client.child.answer(readJson<records::ChildProfileWithDevices>(childJson(devicesJson(change.before))));
@@ -116,7 +116,7 @@ TEST_F(KeyedRowsTest, UnassignedDevicesWhoseIdentifiersCollideOnReload) {
                                                    "]}");
     };
     for (const auto& change : changes) {
-        LinkDeviceView sheet;
+        LinkDeviceViewModel sheet;
         sheet.setChildId(QStringLiteral("c-1"));
         sheet.loadUnassignedDevices();
         client.children.answer(answer(change.before));

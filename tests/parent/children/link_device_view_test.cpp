@@ -2,7 +2,7 @@
 // its children), linking, deleting with its confirmation, and enrolment completion.
 
 #include "ChildrenTestSupport.h"
-#include "parent/children/LinkDeviceView.h"
+#include "parent/children/LinkDeviceViewModel.h"
 
 #include <QSignalSpy>
 
@@ -28,7 +28,7 @@ protected:
         loop.runPending();
     }
 
-    LinkDeviceView sheet;
+    LinkDeviceViewModel sheet;
     int linked = 0;
 };
 
@@ -56,7 +56,7 @@ TEST_F(LinkDeviceViewTest, ASuccessfulLinkTellsThePresenterBeforeTheSheetCloses)
     loadList();
     std::vector<std::string> order;
     sheet.setOnDeviceLinked([&] { order.push_back("linked"); });
-    QObject::connect(&sheet, &LinkDeviceView::dismissRequested, [&] { order.push_back("closed"); });
+    QObject::connect(&sheet, &LinkDeviceViewModel::dismissRequested, [&] { order.push_back("closed"); });
     sheet.linkDevice(1);
     EXPECT_EQ(client.last("linkDeviceToChild").arguments, (std::vector<std::string>{"c-1", "u-2"}));
     client.done.answer({});
@@ -70,24 +70,24 @@ TEST_F(LinkDeviceViewTest, ASuccessfulLinkTellsThePresenterBeforeTheSheetCloses)
 TEST_F(LinkDeviceViewTest, AnAnswerAfterTheSheetClosedStillTellsThePresenter) {
     struct Case {
         const char* name;
-        void (*act)(LinkDeviceView&);
+        void (*act)(LinkDeviceViewModel&);
         bool succeeds;
         int told;
     };
     const Case cases[] = {
-        {"a link", [](LinkDeviceView& s) { s.linkDevice(1); }, true, 1},
+        {"a link", [](LinkDeviceViewModel& s) { s.linkDevice(1); }, true, 1},
         {"a delete",
-         [](LinkDeviceView& s) {
+         [](LinkDeviceViewModel& s) {
              s.requestDelete(0);
              s.deleteDevice();
          },
          true, 1},
-        {"a failed link", [](LinkDeviceView& s) { s.linkDevice(1); }, false, 0},
+        {"a failed link", [](LinkDeviceViewModel& s) { s.linkDevice(1); }, false, 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         int told = 0;
-        auto closing = std::make_unique<LinkDeviceView>();
+        auto closing = std::make_unique<LinkDeviceViewModel>();
         closing->setChildId(QStringLiteral("c-1"));
         closing->setOnDeviceLinked([&] { ++told; });
         closing->loadUnassignedDevices();
@@ -108,7 +108,7 @@ TEST_F(LinkDeviceViewTest, AnAnswerAfterTheSheetClosedStillTellsThePresenter) {
 
 TEST_F(LinkDeviceViewTest, AFailedLinkKeepsTheSheetOpen) {
     loadList();
-    QSignalSpy closed(&sheet, &LinkDeviceView::dismissRequested);
+    QSignalSpy closed(&sheet, &LinkDeviceViewModel::dismissRequested);
     sheet.linkDevice(0);
     client.done.fail(client::NetworkError::forbidden());
     loop.runPending();
@@ -121,7 +121,7 @@ TEST_F(LinkDeviceViewTest, DeletingAsksFirstThenRemovesEveryEntryOfTheIdAndStays
     EXPECT_EQ(sheet.deleteMessage(),
               "This will permanently delete this device and unregister it from Norvanta. This cannot be undone.");
     loadList();
-    QSignalSpy closed(&sheet, &LinkDeviceView::dismissRequested);
+    QSignalSpy closed(&sheet, &LinkDeviceViewModel::dismissRequested);
     sheet.requestDelete(0);
     EXPECT_TRUE(sheet.showDeleteConfirmation());
     EXPECT_EQ(client.count("deleteDevice"), 0u);
@@ -150,7 +150,7 @@ TEST_F(LinkDeviceViewTest, AFailedDeleteChangesNothing) {
 }
 
 TEST_F(LinkDeviceViewTest, EnrolmentCompletionTellsOnceAndCloses) {
-    QSignalSpy closed(&sheet, &LinkDeviceView::dismissRequested);
+    QSignalSpy closed(&sheet, &LinkDeviceViewModel::dismissRequested);
     sheet.handleEnrollmentComplete();
     EXPECT_EQ(linked, 1);
     EXPECT_EQ(closed.count(), 1);

@@ -4,8 +4,8 @@
 
 #include "DashboardTestSupport.h"
 #include "app/QmlModule.h"
-#include "child/QRCodeView.h"
-#include "parent/dashboard/ScannerView.h"
+#include "child/QRCodeImage.h"
+#include "parent/dashboard/ScannerViewModel.h"
 #include "platform/qt/CameraFrameSource.h"
 #include "platform/qt/CameraNotificationCenter.h"
 #include "platform/qt/CameraPreview.h"
@@ -92,18 +92,18 @@ TEST_F(CameraTest, DecodesTheEnrolmentPayloadFromAQRImage) {
 }
 
 TEST_F(CameraTest, DecodesTheCodeTheChildDeviceDraws) {
-    const auto drawn = child::QRCodeView::generateQRCode(QString::fromStdString(payload));
+    const auto drawn = child::QRCodeImage::generateQRCode(QString::fromStdString(payload));
     ASSERT_TRUE(drawn.has_value());
     EXPECT_EQ(platform::decodeQRCode(*drawn), payload);
     EXPECT_EQ(platform::decodeQRCode(inAScene(*drawn)), payload) << "as the camera sees the child's screen";
 
     // And through the scanner, as the scanner screen receives it.
     auto scanner = fedScanner();
-    ScannerView screen;
+    ScannerViewModel screen;
     scanner->startScanning();
     loop.runPending();
     source->feed(inAScene(*drawn));
-    ASSERT_TRUE(runUntil([&] { return screen.state() != ScannerView::State::Camera; }));
+    ASSERT_TRUE(runUntil([&] { return screen.state() != ScannerViewModel::State::Camera; }));
     EXPECT_EQ(screen.deviceName(), "Zoë's iPad");
     EXPECT_FALSE(screen.showError());
 }
@@ -198,7 +198,7 @@ TEST_F(CameraTest, TheImageFolderStandInFeedsTheScannerScreen) {
     auto images = std::make_unique<platform::ImageFileFrameSource>(dir.path());
     auto* imageSource = images.get();
     CameraQRScanner scanner(std::move(images));
-    ScannerView screen;
+    ScannerViewModel screen;
     scanner.startScanning();
     loop.runPending();
     ASSERT_TRUE(imageSource->isRunning());
@@ -206,16 +206,16 @@ TEST_F(CameraTest, TheImageFolderStandInFeedsTheScannerScreen) {
         loop.advance(0.5s);
         ASSERT_TRUE(runUntil([&] { return !scanner.isDecoding(); }));
     }
-    EXPECT_EQ(screen.state(), ScannerView::State::Camera);
+    EXPECT_EQ(screen.state(), ScannerViewModel::State::Camera);
     EXPECT_TRUE(imageSource->isRunning()) << "an unreadable file is skipped";
 
     // The child's code appears in the folder, as the two-device run puts it there.
     ASSERT_TRUE(qrImage(payload).save(dir.filePath("3-child.png")));
-    for (int tick = 0; tick < 6 && screen.state() == ScannerView::State::Camera; ++tick) {
+    for (int tick = 0; tick < 6 && screen.state() == ScannerViewModel::State::Camera; ++tick) {
         loop.advance(0.5s);
-        runUntil([&] { return screen.state() != ScannerView::State::Camera; });
+        runUntil([&] { return screen.state() != ScannerViewModel::State::Camera; });
     }
-    ASSERT_EQ(screen.state(), ScannerView::State::CodeScanned);
+    ASSERT_EQ(screen.state(), ScannerViewModel::State::CodeScanned);
     EXPECT_EQ(screen.scannedCode().toStdString(), payload);
     EXPECT_EQ(screen.deviceName(), "Zoë's iPad");
     EXPECT_FALSE(imageSource->isRunning()) << "the camera stops after a code";

@@ -1,7 +1,7 @@
 // The child card's content: counts, online chip, the first three devices and the overflow line,
 // and the child's colour and initial.
 
-#include "parent/dashboard/ChildAvatarView.h"
+#include "parent/dashboard/ChildAvatar.h"
 #include "parent/dashboard/ChildDashboardCard.h"
 #include "records/Coding.h"
 

@@ -5,8 +5,8 @@
 #include "DashboardTestSupport.h"
 #include "app/AppearanceManager.h"
 #include "app/AuthState.h"
-#include "parent/dashboard/DeviceListView.h"
-#include "parent/dashboard/ScannerView.h"
+#include "parent/dashboard/DeviceListViewModel.h"
+#include "parent/dashboard/ScannerViewModel.h"
 #include "platform/qt/CameraNotificationCenter.h"
 
 #include <QSignalSpy>
@@ -21,8 +21,8 @@ namespace norvanta::parent::test {
 namespace {
 
 using namespace std::chrono_literals;
-using Content = DeviceListView::Content;
-using Phase = DeviceListView::ScenePhase;
+using Content = DeviceListViewModel::Content;
+using Phase = DeviceListViewModel::ScenePhase;
 
 // A device as the service writes it; `online` absent leaves "is_online" out.
 std::string device(const std::string& id, bool active, std::optional<bool> online, const std::string& name = "Tablet",
@@ -76,7 +76,7 @@ protected:
 
     app::AuthState authState;
     app::AppearanceManager appearance;
-    DeviceListView view;
+    DeviceListViewModel view;
 };
 
 TEST_F(DeviceListViewTest, FirstLoadShowsSpinnerThenTheFamilyWithItsCounts) {
@@ -258,7 +258,7 @@ TEST_F(DeviceListViewTest, ADashboardDestroyedDuringALoadLeavesNoTimer) {
 
     service.on("GET", childrenPath, gate.hold(json(200, twoChildren)));
     {
-        DeviceListView shortLived;
+        DeviceListViewModel shortLived;
         shortLived.setScenePhase(Phase::Active);
         shortLived.appear();
         ASSERT_TRUE(service.waitForRequests(1));
@@ -304,8 +304,8 @@ TEST_F(DeviceListViewTest, TheUpdatedTextMovesOnWithTheClockWhileTheDashboardIsS
     view.setScenePhase(Phase::Inactive);
     ASSERT_FALSE(view.hasRefreshTimer());
     QStringList texts;
-    QObject::connect(&view, &DeviceListView::refreshTextChanged, &view, [&] { texts.append(view.refreshText()); });
-    QSignalSpy childrenChanges(&view, &DeviceListView::childrenChanged);
+    QObject::connect(&view, &DeviceListViewModel::refreshTextChanged, &view, [&] { texts.append(view.refreshText()); });
+    QSignalSpy childrenChanges(&view, &DeviceListViewModel::childrenChanged);
     // The summary card reads the text once it is drawn.
     EXPECT_EQ(view.refreshText(), "Updated in 0 sec.");
     loop.advance(10min);
@@ -339,7 +339,7 @@ TEST_F(DeviceListViewTest, TheUpdatedTextIsAnnouncedOnlyOnceSomethingHasReadIt) 
     view.setScenePhase(Phase::Inactive);
     ASSERT_FALSE(view.hasRefreshTimer());
     ASSERT_TRUE(view.relativeTimeTick().isRunning());
-    QSignalSpy announcements(&view, &DeviceListView::refreshTextChanged);
+    QSignalSpy announcements(&view, &DeviceListViewModel::refreshTextChanged);
     loop.advance(2min);
     EXPECT_EQ(announcements.count(), 0);
     EXPECT_EQ(view.refreshText(), "Updated 2 min. ago");
@@ -405,7 +405,7 @@ TEST_F(DeviceListViewTest, AnEnrolmentNoDoneReportsStillReloadsTheShownDashboard
         service.on("POST", "/api/v1/enrollment/complete",
                    answer.hold(json(200, R"({"message":"ok","doh_endpoint":"https://doh.example/a","device":)" +
                                              device("d-a", true, true) + "}")));
-        auto scanner = std::make_unique<ScannerView>();
+        auto scanner = std::make_unique<ScannerViewModel>();
         scanner->setChildId("c-1");
         scanner->handleScannedCode(
             QString(R"({"enrollment_code":"A-CODE","device_id":"d-a","device_name":"Tablet","device_type":"ios"})"));
@@ -420,7 +420,7 @@ TEST_F(DeviceListViewTest, AnEnrolmentNoDoneReportsStillReloadsTheShownDashboard
         ASSERT_TRUE(runUntil([&] { return view.deviceCount() == 1; }));
         EXPECT_EQ(requestsTo(childrenPath), loads + 1);
         if (scanner) {
-            EXPECT_EQ(scanner->state(), ScannerView::State::Camera);
+            EXPECT_EQ(scanner->state(), ScannerViewModel::State::Camera);
             EXPECT_FALSE(scanner->enrollmentSuccess());
         }
         view.disappear();

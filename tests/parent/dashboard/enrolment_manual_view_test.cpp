@@ -2,7 +2,7 @@
 // device, the enable rule, the instructions page, and failures.
 
 #include "DashboardTestSupport.h"
-#include "parent/dashboard/ManualEnrollmentView.h"
+#include "parent/dashboard/ManualEnrollmentViewModel.h"
 
 #include <string>
 #include <vector>
@@ -18,11 +18,11 @@ const std::string registered =
 
 class ManualEnrollmentViewTest : public ParentScreenTest {
 protected:
-    void enrollAndSettle(ManualEnrollmentView& screen) {
+    void enrollAndSettle(ManualEnrollmentViewModel& screen) {
         screen.enroll();
         ASSERT_TRUE(runUntil([&] { return !screen.isLoading(); }));
     }
-    ManualEnrollmentView view;
+    ManualEnrollmentViewModel view;
 };
 
 TEST_F(ManualEnrollmentViewTest, TheBodyCarriesEachKindsRawValueAndTheInputsAsTyped) {
@@ -51,7 +51,7 @@ TEST_F(ManualEnrollmentViewTest, TheBodyCarriesEachKindsRawValueAndTheInputsAsTy
     std::size_t n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ManualEnrollmentView screen;
+        ManualEnrollmentViewModel screen;
         if (!c.type.isEmpty()) screen.setSelectedDeviceTypeText(c.type);
         screen.setDeviceName(c.deviceName);
         screen.setDeviceIP(c.ip);
@@ -128,8 +128,8 @@ TEST_F(ManualEnrollmentViewTest, AFailureFoundBeforeSendingIsSettledOnTheMainQue
 
 TEST_F(ManualEnrollmentViewTest, DoneReportsBeforeClosingAndCancelNeverReports) {
     std::vector<std::string> order;
-    QObject::connect(&view, &ManualEnrollmentView::enrollmentCompleted, [&] { order.push_back("completed"); });
-    QObject::connect(&view, &ManualEnrollmentView::dismissRequested, [&] { order.push_back("dismissed"); });
+    QObject::connect(&view, &ManualEnrollmentViewModel::enrollmentCompleted, [&] { order.push_back("completed"); });
+    QObject::connect(&view, &ManualEnrollmentViewModel::dismissRequested, [&] { order.push_back("dismissed"); });
     view.cancel();
     view.done();
     EXPECT_EQ(order, (std::vector<std::string>{"dismissed", "completed", "dismissed"}));

@@ -8,11 +8,11 @@
 #include "app/ChildAppState.h"
 #include "app/Services.h"
 #include "child/BackgroundService.h"
-#include "child/ChildEnrollmentView.h"
-#include "child/QRCodeView.h"
+#include "child/ChildEnrollmentViewModel.h"
+#include "child/QRCodeImage.h"
 #include "child/VPNDNSManager.h"
-#include "parent/dashboard/DeviceListView.h"
-#include "parent/dashboard/ScannerView.h"
+#include "parent/dashboard/DeviceListViewModel.h"
+#include "parent/dashboard/ScannerViewModel.h"
 #include "platform/VpnPreferences.h"
 #include "platform/qt/CameraFrameSource.h"
 #include "platform/qt/CameraQRScanner.h"
@@ -62,8 +62,8 @@ protected:
     platform::VPNPreferences preferences{vpnStore};
     child::VPNDNSManager vpnManager;
     child::BackgroundService background{vpnManager};
-    std::unique_ptr<DeviceListView> dashboard;
-    std::unique_ptr<child::ChildEnrollmentView> childView;
+    std::unique_ptr<DeviceListViewModel> dashboard;
+    std::unique_ptr<child::ChildEnrollmentViewModel> childView;
 };
 
 TEST_F(ScanToEnrolTest, TheChildsShownCodeScannedByTheParentEnrolsTheDeviceUnderTheChild) {
@@ -72,8 +72,8 @@ TEST_F(ScanToEnrolTest, TheChildsShownCodeScannedByTheParentEnrolsTheDeviceUnder
     const std::string childId = createChild("Mia").id;
     ASSERT_FALSE(childId.empty());
 
-    dashboard = std::make_unique<DeviceListView>();
-    dashboard->setScenePhase(DeviceListView::ScenePhase::Active);
+    dashboard = std::make_unique<DeviceListViewModel>();
+    dashboard->setScenePhase(DeviceListViewModel::ScenePhase::Active);
     dashboard->appear();
     ASSERT_TRUE(runUntil([&] { return !dashboard->isLoading(); }));
     ASSERT_EQ(dashboard->childCount(), 1);
@@ -81,22 +81,22 @@ TEST_F(ScanToEnrolTest, TheChildsShownCodeScannedByTheParentEnrolsTheDeviceUnder
 
     // ---- The child device shows its code ----
     app::ChildAppState childState;
-    childView = std::make_unique<child::ChildEnrollmentView>();
+    childView = std::make_unique<child::ChildEnrollmentViewModel>();
     childView->deviceName = [] { return QStringLiteral("Zoë's iPad"); };
     childView->setChildAppState(&childState);
     childView->startEnrollment();
     ASSERT_TRUE(runUntil([&] { return !childView->qrCodeData().isEmpty(); }));
-    const auto shown = child::QRCodeView::generateQRCode(childView->qrCodeData());
+    const auto shown = child::QRCodeImage::generateQRCode(childView->qrCodeData());
     ASSERT_TRUE(shown.has_value());
 
     // ---- The parent's camera (the image-folder stand-in) sees it ----
     QTemporaryDir folder;
     ASSERT_TRUE(shown->save(folder.filePath("child-screen.png")));
     platform::CameraQRScanner camera(std::make_unique<platform::ImageFileFrameSource>(folder.path()));
-    ScannerView scanner;
+    ScannerViewModel scanner;
     scanner.setChildId(QString::fromStdString(childId));
     camera.startScanning();
-    ASSERT_TRUE(runUntil([&] { return scanner.state() == ScannerView::State::CodeScanned; }));
+    ASSERT_TRUE(runUntil([&] { return scanner.state() == ScannerViewModel::State::CodeScanned; }));
     EXPECT_EQ(scanner.deviceName(), "Zoë's iPad");
     EXPECT_FALSE(camera.isScanning()) << "the camera stops after the code";
 

@@ -3,7 +3,7 @@
 
 #include "DashboardTestSupport.h"
 #include "children/ChildrenTestSupport.h"
-#include "parent/dashboard/ScannerView.h"
+#include "parent/dashboard/ScannerViewModel.h"
 #include "platform/qt/CameraNotificationCenter.h"
 
 #include <QSignalSpy>
@@ -27,7 +27,7 @@ void postScanned(const QVariant& object) {
 
 class ScannerViewTest : public ParentScreenTest {
 protected:
-    ScannerView view;
+    ScannerViewModel view;
 };
 
 TEST_F(ScannerViewTest, PayloadsThatAreNotAQRCodeDataShowTheFormatError) {
@@ -48,9 +48,9 @@ TEST_F(ScannerViewTest, PayloadsThatAreNotAQRCodeDataShowTheFormatError) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ScannerView screen;
+        ScannerViewModel screen;
         screen.handleScannedCode(c.text);
-        EXPECT_EQ(screen.state(), ScannerView::State::CodeScanned);
+        EXPECT_EQ(screen.state(), ScannerViewModel::State::CodeScanned);
         EXPECT_EQ(screen.scannedCode(), c.text);
         EXPECT_EQ(screen.showError(), !c.valid);
         EXPECT_EQ(screen.errorMessage(), c.valid ? "" : "Invalid QR code format");
@@ -61,13 +61,13 @@ TEST_F(ScannerViewTest, ObjectsThatAreNotNonEmptyTextAreIgnored) {
     view.handleScannedCode(QVariant());
     view.handleScannedCode(QVariant(42));
     view.handleScannedCode(QString());
-    EXPECT_EQ(view.state(), ScannerView::State::Camera);
+    EXPECT_EQ(view.state(), ScannerViewModel::State::Camera);
     EXPECT_TRUE(view.scannedCode().isEmpty());
 }
 
 TEST_F(ScannerViewTest, TheNotificationIsHeededOnlyWhileTheCameraIsShown) {
     postScanned(payload);
-    EXPECT_EQ(view.state(), ScannerView::State::CodeScanned);
+    EXPECT_EQ(view.state(), ScannerViewModel::State::CodeScanned);
     EXPECT_EQ(view.deviceName(), "Mia's iPad");
     const QString other = R"({"enrollment_code":"Z","device_id":"d","device_name":"Leo's Phone","device_type":"ios"})";
     postScanned(other);
@@ -89,7 +89,7 @@ TEST_F(ScannerViewTest, APayloadWithoutANameKeepsTheFieldAndTheFieldWinsWhenSend
     EXPECT_TRUE(view.isProcessing());
     ASSERT_TRUE(runUntil([&] { return !view.isProcessing(); }));
     EXPECT_EQ(bodyOf(completePath), R"({"enrollment_code":"ABC","device_name":"  ","child_id":"c-1"})");
-    EXPECT_EQ(view.state(), ScannerView::State::Success);
+    EXPECT_EQ(view.state(), ScannerViewModel::State::Success);
 }
 
 TEST_F(ScannerViewTest, WithoutAChildTheDeviceIsSentUnassignedUnderThePayloadsName) {
@@ -133,13 +133,13 @@ TEST_F(ScannerViewTest, AFailureShowsTheErrorWithTheSessionAndRegionNote) {
         else
             defaults.remove(client::NetworkService::regionKey);
 
-        ScannerView screen;
+        ScannerViewModel screen;
         screen.handleScannedCode(payload);
         screen.completeEnrollment();
         ASSERT_TRUE(runUntil([&] { return !screen.isProcessing(); }));
         EXPECT_TRUE(screen.showError());
         EXPECT_EQ(screen.errorMessage(), c.message);
-        EXPECT_EQ(screen.state(), ScannerView::State::CodeScanned);
+        EXPECT_EQ(screen.state(), ScannerViewModel::State::CodeScanned);
         EXPECT_EQ(screen.scannedCode(), payload) << "the code stays until the parent rescans";
     }
 }
@@ -159,7 +159,7 @@ TEST_F(ScannerViewTest, RescanReturnsToTheCameraKeepingTheName) {
     view.handleScannedCode(QString("bad"));
     view.setDeviceName("Kept");
     view.rescan();
-    EXPECT_EQ(view.state(), ScannerView::State::Camera);
+    EXPECT_EQ(view.state(), ScannerViewModel::State::Camera);
     EXPECT_TRUE(view.scannedCode().isEmpty());
     EXPECT_FALSE(view.showError());
     EXPECT_EQ(view.deviceName(), "Kept");
@@ -199,7 +199,7 @@ TEST_F(HeldScannerViewTest, AnAnswerForAnEarlierScanChangesNothingOnScreen) {
                              [&](const QString& name, const QVariant& object) {
                                  if (name == deviceEnrolledNotification) announced.push_back(object.toString());
                              });
-        ScannerView screen;
+        ScannerViewModel screen;
         screen.setChildId("c-1");
         screen.handleScannedCode(payload);
         screen.completeEnrollment();
@@ -210,17 +210,17 @@ TEST_F(HeldScannerViewTest, AnAnswerForAnEarlierScanChangesNothingOnScreen) {
         EXPECT_EQ(announced, std::vector<QString>(c.announced, "c-1"));
         EXPECT_FALSE(screen.enrollmentSuccess());
         EXPECT_FALSE(screen.showError());
-        EXPECT_EQ(screen.state(), ScannerView::State::Camera);
+        EXPECT_EQ(screen.state(), ScannerViewModel::State::Camera);
 
         screen.handleScannedCode(deviceB);
-        EXPECT_EQ(screen.state(), ScannerView::State::CodeScanned);
+        EXPECT_EQ(screen.state(), ScannerViewModel::State::CodeScanned);
         EXPECT_FALSE(screen.isProcessing());
         screen.completeEnrollment();
         EXPECT_EQ(held.last("completeEnrollment").arguments,
                   (std::vector<std::string>{"B-CODE", "Leo's Phone", "c-1"}));
         held.enrolled.fail(client::NetworkError::notFound());
         loop.runPending();
-        EXPECT_EQ(screen.state(), ScannerView::State::CodeScanned) << "B's own answer is shown";
+        EXPECT_EQ(screen.state(), ScannerViewModel::State::CodeScanned) << "B's own answer is shown";
         EXPECT_TRUE(screen.showError());
         QObject::disconnect(connection);
     }
@@ -228,8 +228,8 @@ TEST_F(HeldScannerViewTest, AnAnswerForAnEarlierScanChangesNothingOnScreen) {
 
 TEST_F(ScannerViewTest, DoneReportsBeforeClosingAndCancelNeverReports) {
     std::vector<std::string> order;
-    QObject::connect(&view, &ScannerView::enrollmentCompleted, [&] { order.push_back("completed"); });
-    QObject::connect(&view, &ScannerView::dismissRequested, [&] { order.push_back("dismissed"); });
+    QObject::connect(&view, &ScannerViewModel::enrollmentCompleted, [&] { order.push_back("completed"); });
+    QObject::connect(&view, &ScannerViewModel::dismissRequested, [&] { order.push_back("dismissed"); });
     view.cancel();
     EXPECT_EQ(order, (std::vector<std::string>{"dismissed"}));
     order.clear();

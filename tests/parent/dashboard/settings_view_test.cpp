@@ -4,7 +4,7 @@
 #include "DashboardTestSupport.h"
 #include "app/AppearanceManager.h"
 #include "app/AuthState.h"
-#include "parent/dashboard/SettingsView.h"
+#include "parent/dashboard/SettingsViewModel.h"
 #include "platform/Log.h"
 
 #include <memory>
@@ -32,7 +32,7 @@ protected:
     }
     app::AuthState authState;
     app::AppearanceManager appearance;
-    SettingsView view;
+    SettingsViewModel view;
 };
 
 TEST_F(SettingsViewTest, FailedDeletionsShowTheirTextsAndKeepTheParentSignedIn) {
@@ -78,7 +78,7 @@ TEST_F(SettingsViewTest, SuccessSendsThePasswordAsTypedThenSignsOutAndCloses) {
     service.on("DELETE", accountPath, json(200, R"({"message":"deleted"})"));
     std::vector<std::string> order;
     QObject::connect(&authState, &app::AuthState::isLoggedInChanged, [&] { order.push_back("signed out"); });
-    QObject::connect(&view, &SettingsView::dismissRequested, [&] { order.push_back("closed"); });
+    QObject::connect(&view, &SettingsViewModel::dismissRequested, [&] { order.push_back("closed"); });
     view.setDeleteAccountPassword(" pass word ");
     EXPECT_TRUE(view.canDelete());
     deleteAndSettle();
@@ -109,7 +109,7 @@ TEST_F(SettingsViewTest, AConfirmedDeletionEndsItsSessionWhateverBecameOfTheScre
         service.clearScript();
         service.on("DELETE", accountPath, answer.hold(json(200, R"({"message":"deleted"})")));
         authState.login("session-token", "p-1", "pat@example.com", "");
-        auto screen = std::make_unique<SettingsView>();
+        auto screen = std::make_unique<SettingsViewModel>();
         screen->setAuthState(&authState);
         screen->continueAccountDeletion();
         screen->setDeleteAccountPassword("hunter2");

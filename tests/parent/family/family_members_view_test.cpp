@@ -2,7 +2,7 @@
 // invitations, permission changes and removal.
 
 #include "FamilyTestSupport.h"
-#include "parent/family/FamilyMembersView.h"
+#include "parent/family/FamilyMembersViewModel.h"
 #include "platform/qt/Pasteboard.h"
 #include "records/DateFormats.h"
 
@@ -43,7 +43,7 @@ protected:
     }
 
     platform::RecordingPasteboard pasteboard;
-    FamilyMembersView view;
+    FamilyMembersViewModel view;
 };
 
 TEST_F(FamilyMembersViewTest, ThePrimaryParentOpensEveryOtherMemberAndSeesInvitations) {
@@ -223,15 +223,15 @@ TEST_F(FamilyMembersViewTest, CancellingAnInvitationSendsItsCodeThenReloads) {
 TEST_F(FamilyMembersViewTest, EachSwitchSendsOneKeyAndShowsTheConfirmedValue) {
     struct Case {
         const char* name;
-        void (FamilyMembersView::*set)(bool);
+        void (FamilyMembersViewModel::*set)(bool);
         const char* key;
         bool value;
         const char* field;
     };
     const std::vector<Case> cases = {
-        {"devices", &FamilyMembersView::setCanManageDevices, "can_manage_devices", false, "canManageDevices"},
-        {"policies", &FamilyMembersView::setCanManagePolicies, "can_manage_policies", true, "canManagePolicies"},
-        {"account", &FamilyMembersView::setAccountActive, "is_active", false, "isActive"},
+        {"devices", &FamilyMembersViewModel::setCanManageDevices, "can_manage_devices", false, "canManageDevices"},
+        {"policies", &FamilyMembersViewModel::setCanManagePolicies, "can_manage_policies", true, "canManagePolicies"},
+        {"account", &FamilyMembersViewModel::setAccountActive, "is_active", false, "isActive"},
     };
     openSam();
     const std::string path = familyPath + "/members/m-2";
@@ -285,7 +285,7 @@ TEST_F(FamilyMembersViewTest, RemovalRemovesTheMemberItWasRequestedFor) {
     view.requestRemoval();
     view.selectMember("m-3");
     view.closeMemberSheet();
-    loop.advance(FamilyMembersView::removalConfirmationDelay);
+    loop.advance(FamilyMembersViewModel::removalConfirmationDelay);
     ASSERT_TRUE(view.showRemoveConfirmation());
     view.removeMember();
     ASSERT_TRUE(runUntil([&] { return requestsTo(familyPath) == 2 && !view.isLoading(); }));
@@ -299,7 +299,7 @@ TEST_F(FamilyMembersViewTest, RemovalSuccessClearsTheMemberAndFailureKeepsIt) {
     openSam();
     service.on("DELETE", familyPath + "/members/m-2", json(500, R"({"error":"Try later"})"));
     view.requestRemoval();
-    loop.advance(FamilyMembersView::removalConfirmationDelay);
+    loop.advance(FamilyMembersViewModel::removalConfirmationDelay);
     view.removeMember();
     ASSERT_TRUE(runUntil([&] { return view.showError(); }));
     EXPECT_EQ(view.errorMessage(), "Try later");
@@ -310,7 +310,7 @@ TEST_F(FamilyMembersViewTest, RemovalSuccessClearsTheMemberAndFailureKeepsIt) {
     service.on("DELETE", familyPath + "/members/m-2", json(200, R"({"message":"removed"})"));
     service.on("GET", familyPath, json(200, familyJson(true, memberJson("m-1", "primary", "Pat"))));
     view.requestRemoval();
-    loop.advance(FamilyMembersView::removalConfirmationDelay);
+    loop.advance(FamilyMembersViewModel::removalConfirmationDelay);
     view.removeMember();
     ASSERT_TRUE(runUntil([&] { return !view.selectedMember() && !view.isLoading(); }));
     EXPECT_EQ(view.members().size(), 1);

@@ -2,7 +2,7 @@
 // address mismatch, the success banner's timing and the display texts.
 
 #include "FamilyTestSupport.h"
-#include "parent/family/HomeNetworkView.h"
+#include "parent/family/HomeNetworkViewModel.h"
 
 #include <nlohmann/json.hpp>
 
@@ -32,7 +32,7 @@ protected:
         ASSERT_TRUE(view.isLoading());
         ASSERT_TRUE(runUntil([&] { return !view.isLoading(); }));
     }
-    HomeNetworkView view;
+    HomeNetworkViewModel view;
 };
 
 TEST_F(HomeNetworkViewTest, ANetworkNotSetUpOffersToCreateOneForTheCurrentAddress) {
@@ -154,10 +154,10 @@ TEST_F(HomeNetworkViewTest, DatesAndModesReadAsShown) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(HomeNetworkView::formatDate(c.timestamp), c.shown);
+        EXPECT_EQ(HomeNetworkViewModel::formatDate(c.timestamp), c.shown);
     }
-    EXPECT_EQ(HomeNetworkView::capitalized("blacklist"), "Blacklist");
-    EXPECT_EQ(HomeNetworkView::capitalized("WHITE list"), "White List");
+    EXPECT_EQ(HomeNetworkViewModel::capitalized("blacklist"), "Blacklist");
+    EXPECT_EQ(HomeNetworkViewModel::capitalized("WHITE list"), "White List");
 }
 
 TEST_F(HomeNetworkViewTest, ANetworkWithoutAnAddressReadsNotSet) {

@@ -3,8 +3,8 @@
 
 #include "FamilyTestSupport.h"
 #include "app/AuthState.h"
-#include "app/signin/RegisterView.h"
-#include "parent/family/JoinFamilyView.h"
+#include "app/signin/RegisterViewModel.h"
+#include "parent/family/JoinFamilyViewModel.h"
 
 #include <QSignalSpy>
 
@@ -49,7 +49,7 @@ protected:
     // A device on which no parent is signed in yet.
     bool signedOut_ = (client::NetworkService::clearToken(), true);
     app::AuthState authState;
-    JoinFamilyView view;
+    JoinFamilyViewModel view;
 };
 
 TEST_F(JoinFamilyViewTest, TheCodeIsUpperCasedWholeAndNeedsSixCharacters) {
@@ -100,7 +100,7 @@ TEST_F(JoinFamilyViewTest, ParseInviteCodeReadsTheCodeParameterOrASixCharacterTe
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        EXPECT_EQ(JoinFamilyView::parseInviteCode(c.scanned), c.code);
+        EXPECT_EQ(JoinFamilyViewModel::parseInviteCode(c.scanned), c.code);
     }
 }
 
@@ -198,7 +198,7 @@ TEST_F(JoinFamilyViewTest, CanJoinNeedsEveryFieldMatchingPasswordsAndAValidInvit
 // must still be told to show the capital again.
 TEST_F(JoinFamilyViewTest, ALetterTypedOverItsOwnCapitalIsGivenBackUpperCased) {
     view.setInviteCode("ABCDEF");
-    QSignalSpy changes(&view, &JoinFamilyView::inviteCodeChanged);
+    QSignalSpy changes(&view, &JoinFamilyViewModel::inviteCodeChanged);
     view.setInviteCode("ABCDEf");
     EXPECT_EQ(view.inviteCode(), "ABCDEF");
     EXPECT_EQ(changes.count(), 1) << "the field keeps \"ABCDEf\" unless told";
@@ -223,7 +223,7 @@ TEST_F(JoinFamilyViewTest, ThePasswordsCompareAsAccountCreationComparesThem) {
         {"a trailing space", "secret1 ", "secret1", false},
     };
     reachCompleteForm();
-    app::RegisterView registration;
+    app::RegisterViewModel registration;
     registration.setName("Sam");
     registration.setEmail("sam@example.com");
     registration.setPhone("5551234567");
@@ -308,7 +308,7 @@ TEST_F(JoinFamilyViewTest, ASuccessfulJoinSignsInWithTheTypedIdentityAndCloses) 
             201,
             R"({"message":"Joined","token":"joined-token","parent_id":"p-9","family_id":"f-1","family_name":"The Lees","role":"member"})"));
     bool dismissed = false;
-    QObject::connect(&view, &JoinFamilyView::dismissed, [&] { dismissed = true; });
+    QObject::connect(&view, &JoinFamilyViewModel::dismissed, [&] { dismissed = true; });
     reachCompleteForm();
     joinAndSettle();
     EXPECT_FALSE(view.showError()) << view.errorMessage().toStdString();

@@ -1,0 +1,22 @@
+#include "app/onboarding/RegionCardModel.h"
+#include "app/PropertyAssign.h"
+
+namespace norvanta::app {
+
+void RegionCardModel::setRegion(RoleManager::Region region) {
+    assignProperty(this, region_, region, &RegionCardModel::regionChanged);
+}
+
+void RegionCardModel::setRegionText(const QString& text) {
+    if (const auto region = RoleManager::regionFromRawValue(text)) setRegion(*region);
+}
+
+void RegionCardModel::setIsSelected(bool selected) {
+    assignProperty(this, isSelected_, selected, &RegionCardModel::isSelectedChanged);
+}
+
+void RegionCardModel::setIsPressed(bool pressed) {
+    assignProperty(this, isPressed_, pressed, &RegionCardModel::isPressedChanged);
+}
+
+}  // namespace norvanta::app

@@ -1,0 +1,38 @@
+#include "app/onboarding/RoleSelectionViewModel.h"
+
+#include "app/PropertyAssign.h"
+
+namespace norvanta::app {
+
+RoleSelectionViewModel::RoleSelectionViewModel(QObject* parent) : QObject(parent) {}
+
+void RoleSelectionViewModel::setRoleManager(RoleManager* roleManager) {
+    if (roleManager_ == roleManager) return;
+    disconnect(pendingConnection_);
+    roleManager_ = roleManager;
+    if (roleManager_) {
+        pendingConnection_ = connect(roleManager_, &RoleManager::pendingParentSelectionChanged, this,
+                                     &RoleSelectionViewModel::showsRegionSelectionChanged);
+    }
+    emit roleManagerChanged();
+    emit showsRegionSelectionChanged();
+}
+
+bool RoleSelectionViewModel::showsRegionSelection() const { return roleManager_ && roleManager_->pendingParentSelection(); }
+
+void RoleSelectionViewModel::appear() {
+    assignProperty(this, logoScale_, 1, &RoleSelectionViewModel::logoScaleChanged);
+    assignProperty(this, logoOpacity_, 1, &RoleSelectionViewModel::logoOpacityChanged);
+    assignProperty(this, cardsOpacity_, 1, &RoleSelectionViewModel::cardsOpacityChanged);
+    assignProperty(this, cardsOffset_, 0, &RoleSelectionViewModel::cardsOffsetChanged);
+}
+
+void RoleSelectionViewModel::chooseParent() {
+    if (roleManager_) roleManager_->setPendingParentSelection(true);
+}
+
+void RoleSelectionViewModel::chooseChild() {
+    if (roleManager_) roleManager_->setRole(RoleManager::DeviceRole::Child);
+}
+
+}  // namespace norvanta::app

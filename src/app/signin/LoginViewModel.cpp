@@ -1,0 +1,178 @@
+#include "app/signin/LoginViewModel.h"
+
+#include "app/KeychainService.h"
+#include "app/Services.h"
+#include "app/PropertyAssign.h"
+#include "client/NetworkService.h"
+#include "platform/Dispatch.h"
+
+#include <utility>
+
+namespace norvanta::app {
+
+LoginViewModel::LoginViewModel(QObject* parent) : QObject(parent), biometricManager_(BiometricAuthManager::shared()) {
+    connect(&biometricManager_, &BiometricAuthManager::isBiometricAvailableChanged, this,
+            &LoginViewModel::biometricButtonChanged);
+    connect(&biometricManager_, &BiometricAuthManager::biometricTypeChanged, this, &LoginViewModel::biometricButtonChanged);
+}
+
+void LoginViewModel::setAuthState(AuthState* state) {
+    assignProperty(this, authState_, state, &LoginViewModel::authStateChanged);
+}
+
+void LoginViewModel::setRoleManager(RoleManager* manager) {
+    assignProperty(this, roleManager_, manager, &LoginViewModel::roleManagerChanged);
+}
+
+void LoginViewModel::setEmail(const QString& value) {
+    assignProperty(this, email_, value, &LoginViewModel::emailChanged, &LoginViewModel::formValidityChanged);
+}
+
+void LoginViewModel::setPassword(const QString& value) {
+    assignProperty(this, password_, value, &LoginViewModel::passwordChanged, &LoginViewModel::formValidityChanged);
+}
+
+void LoginViewModel::setShowError(bool value) { assignProperty(this, showError_, value, &LoginViewModel::showErrorChanged); }
+
+void LoginViewModel::setShowRegister(bool value) {
+    assignProperty(this, showRegister_, value, &LoginViewModel::showRegisterChanged);
+}
+
+void LoginViewModel::setShowJoinFamily(bool value) {
+    assignProperty(this, showJoinFamily_, value, &LoginViewModel::showJoinFamilyChanged);
+}
+
+void LoginViewModel::setRememberMe(bool value) { assignProperty(this, rememberMe_, value, &LoginViewModel::rememberMeChanged); }
+
+bool LoginViewModel::isFormValid() const {
+    return !email_.isEmpty() && email_.contains(QLatin1Char('@')) && !password_.isEmpty();
+}
+
+bool LoginViewModel::showsBiometricButton() const {
+    return hasSavedCredentials_ && biometricManager_.isBiometricAvailable();
+}
+
+QString LoginViewModel::biometricSymbol() const {
+    switch (biometricManager_.biometricType()) {
+    case BiometricAuthManager::BiometricType::FaceID: return QStringLiteral("faceid");
+    case BiometricAuthManager::BiometricType::TouchID: return QStringLiteral("touchid");
+    case BiometricAuthManager::BiometricType::None: break;
+    }
+    return QStringLiteral("lock.fill");
+}
+
+QString LoginViewModel::biometricName() const {
+    switch (biometricManager_.biometricType()) {
+    case BiometricAuthManager::BiometricType::FaceID: return QStringLiteral("Face ID");
+    case BiometricAuthManager::BiometricType::TouchID: return QStringLiteral("Touch ID");
+    case BiometricAuthManager::BiometricType::None: break;
+    }
+    return QStringLiteral("Biometric");
+}
+
+void LoginViewModel::appear() {
+    // The header springs in and the form eases in; the layout animates these changes.
+    assignProperty(this, logoScale_, 1.0, &LoginViewModel::logoScaleChanged);
+    assignProperty(this, logoOpacity_, 1.0, &LoginViewModel::logoOpacityChanged);
+    assignProperty(this, formOpacity_, 1.0, &LoginViewModel::formOpacityChanged);
+    assignProperty(this, formOffset_, 0.0, &LoginViewModel::formOffsetChanged);
+    loadSavedCredentials();
+}
+
+void LoginViewModel::loadSavedCredentials() {
+    auto& keychain = KeychainService::shared();
+    const bool hasEmail = keychain.load(KeychainService::emailKey).has_value();
+    setHasSavedCredentials(hasEmail && keychain.load(KeychainService::passwordKey).has_value());
+    if (const auto email = keychain.load(KeychainService::emailKey)) {
+        setEmail(QString::fromStdString(*email));
+        setRememberMe(true);
+    }
+}
+
+void LoginViewModel::login() {
+    if (isLoading_) {
+        return;
+    }
+    setIsLoading(true);
+    setErrorMessage(QString());
+    sendLogin(email_.toStdString(), password_.toStdString(), true);
+}
+
+void LoginViewModel::loginWithBiometrics() {
+    if (isLoading_) {
+        return;
+    }
+    setIsLoading(true);
+    setErrorMessage(QString());
+    const QPointer<LoginViewModel> self(this);
+    biometricManager_.authenticate([self](std::expected<RememberedCredentials, BiometricError> outcome) {
+        if (!outcome) {
+            // The failure may be reported before authenticate returns; settle it on a later turn.
+            const BiometricError error = outcome.error();
+            platform::mainQueue().async([self, error] {
+                if (!self) {
+                    return;
+                }
+                self->setIsLoading(false);
+                if (error == BiometricError::userCancelled) {
+                    return;
+                }
+                self->showFailure(description(error));
+            });
+            return;
+        }
+        if (self) {
+            self->sendLogin(outcome->email, outcome->password, false);
+        }
+    });
+}
+
+void LoginViewModel::sendLogin(const std::string& email, const std::string& password, bool fromFields) {
+    const QPointer<LoginViewModel> self(this);
+    networkService().login(
+        email, password, [self, email, password, fromFields](client::Result<records::AuthResponse> result) {
+            platform::mainQueue().async([self, email, password, fromFields, result = std::move(result)] {
+                if (!self) {
+                    return;
+                }
+                self->setIsLoading(false);
+                if (!result) {
+                    self->showFailure(QString::fromStdString(result.error().description()));
+                    return;
+                }
+                if (fromFields) {
+                    // Remember exactly what was sent and accepted: the fields may have been edited
+                    // while the request was under way.
+                    auto& keychain = KeychainService::shared();
+                    if (self->rememberMe_) {
+                        (void)keychain.save(KeychainService::emailKey, email);
+                        (void)keychain.save(KeychainService::passwordKey, password);
+                    } else {
+                        (void)keychain.remove(KeychainService::emailKey);
+                        (void)keychain.remove(KeychainService::passwordKey);
+                    }
+                }
+                if (self->authState_ && !self->authState_->saveLogin(*result)) {
+                    self->showFailure(QString::fromStdString(client::KeychainFailure{}.description()));
+                }
+            });
+        });
+}
+
+void LoginViewModel::showFailure(const QString& message) {
+    setErrorMessage(message);
+    setShowError(true);
+}
+
+void LoginViewModel::setIsLoading(bool value) { assignProperty(this, isLoading_, value, &LoginViewModel::isLoadingChanged); }
+
+void LoginViewModel::setErrorMessage(const QString& value) {
+    assignProperty(this, errorMessage_, value, &LoginViewModel::errorMessageChanged);
+}
+
+void LoginViewModel::setHasSavedCredentials(bool value) {
+    assignProperty(this, hasSavedCredentials_, value, &LoginViewModel::hasSavedCredentialsChanged,
+                   &LoginViewModel::biometricButtonChanged);
+}
+
+}  // namespace norvanta::app

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "app/AuthState.h"
+#include "app/RoleManager.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+namespace norvanta::app {
+
+// The parent's account-creation screen, shown as a sheet over the sign-in screen. It checks the
+// form on the device, rates the password as it is typed, and creates the account with the region
+// chosen at set-up. A success signs the parent in through AuthState and closes the sheet; a
+// failure is shown in an alert and keeps everything that was typed.
+class RegisterViewModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(norvanta::app::AuthState* authState READ authState WRITE setAuthState NOTIFY authStateChanged)
+    Q_PROPERTY(norvanta::app::RoleManager* roleManager READ roleManager WRITE setRoleManager NOTIFY roleManagerChanged)
+    Q_PROPERTY(QString name READ name WRITE setName NOTIFY formChanged)
+    Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY formChanged)
+    Q_PROPERTY(QString phone READ phone WRITE setPhone NOTIFY formChanged)
+    Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY formChanged)
+    Q_PROPERTY(QString confirmPassword READ confirmPassword WRITE setConfirmPassword NOTIFY formChanged)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    Q_PROPERTY(QString errorMessage READ errorMessage WRITE setErrorMessage NOTIFY errorMessageChanged)
+    Q_PROPERTY(bool showError READ showError WRITE setShowError NOTIFY showErrorChanged)
+    Q_PROPERTY(double headerOpacity READ headerOpacity NOTIFY appearanceChanged)
+    Q_PROPERTY(double formOpacity READ formOpacity NOTIFY appearanceChanged)
+    Q_PROPERTY(double formOffset READ formOffset NOTIFY appearanceChanged)
+    Q_PROPERTY(bool isFormValid READ isFormValid NOTIFY formChanged)
+    Q_PROPERTY(int passwordStrength READ passwordStrength NOTIFY formChanged)
+    // 0 weak, 1 fair, 2 good, 3 strong: the level of the score, which picks the meter's colour.
+    Q_PROPERTY(int strengthLevel READ strengthLevel NOTIFY formChanged)
+    Q_PROPERTY(QString strengthLabel READ strengthLabel NOTIFY formChanged)
+    Q_PROPERTY(bool showsStrengthMeter READ showsStrengthMeter NOTIFY formChanged)
+    Q_PROPERTY(bool showsMismatchWarning READ showsMismatchWarning NOTIFY formChanged)
+
+public:
+    explicit RegisterViewModel(QObject* parent = nullptr);
+
+    AuthState* authState() const { return authState_; }
+    void setAuthState(AuthState* state);
+    RoleManager* roleManager() const { return roleManager_; }
+    void setRoleManager(RoleManager* manager);
+
+    QString name() const { return name_; }
+    void setName(const QString& value);
+    QString email() const { return email_; }
+    void setEmail(const QString& value);
+    QString phone() const { return phone_; }
+    void setPhone(const QString& value);
+    QString password() const { return password_; }
+    void setPassword(const QString& value);
+    QString confirmPassword() const { return confirmPassword_; }
+    void setConfirmPassword(const QString& value);
+    bool isLoading() const { return isLoading_; }
+    QString errorMessage() const { return errorMessage_; }
+    void setErrorMessage(const QString& value);
+    bool showError() const { return showError_; }
+    void setShowError(bool value);
+    double headerOpacity() const { return headerOpacity_; }
+    double formOpacity() const { return formOpacity_; }
+    double formOffset() const { return formOffset_; }
+
+    bool isFormValid() const;
+    int passwordStrength() const;
+    int strengthLevel() const;
+    QString strengthLabel() const;
+    bool showsStrengthMeter() const { return !password_.isEmpty(); }
+    bool showsMismatchWarning() const;
+
+    static int strengthOf(const QString& password);
+
+    Q_INVOKABLE void appear();
+    // The Create Account button.
+    Q_INVOKABLE void registerAccount();
+    // Closes the sheet (the Back button, a success); a request under way goes on.
+    Q_INVOKABLE void dismiss();
+
+signals:
+    void authStateChanged();
+    void roleManagerChanged();
+    void formChanged();
+    void isLoadingChanged();
+    void errorMessageChanged();
+    void showErrorChanged();
+    void appearanceChanged();
+    // The presenter closes the sheet.
+    void dismissed();
+
+private:
+    void setIsLoading(bool value);
+    void setText(QString& field, const QString& value);
+
+    QPointer<AuthState> authState_;
+    QPointer<RoleManager> roleManager_;
+    QString name_;
+    QString email_;
+    QString phone_;
+    QString password_;
+    QString confirmPassword_;
+    bool isLoading_ = false;
+    QString errorMessage_;
+    bool showError_ = false;
+    double headerOpacity_ = 0;
+    double formOpacity_ = 0;
+    double formOffset_ = 30;
+};
+
+}  // namespace norvanta::app

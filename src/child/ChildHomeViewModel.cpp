@@ -1,0 +1,151 @@
+#include "child/ChildHomeViewModel.h"
+
+#include "child/BackgroundService.h"
+#include "platform/Clock.h"
+#include "platform/Dispatch.h"
+#include "platform/Environment.h"
+
+#include <QLocale>
+#include <QTimeZone>
+
+#include <chrono>
+#include <utility>
+
+namespace norvanta::child {
+
+namespace platform = norvanta::platform;
+
+ChildHomeViewModel::ChildHomeViewModel(QObject* parent) : QObject(parent) {
+    VPNDNSManager& vpn = VPNDNSManager::shared();
+    connect(&vpn, &VPNDNSManager::isConnectedChanged, this, &ChildHomeViewModel::stateChanged);
+    connect(&vpn, &VPNDNSManager::isConnectingChanged, this, &ChildHomeViewModel::stateChanged);
+    connect(&vpn, &VPNDNSManager::isConfiguredChanged, this, &ChildHomeViewModel::stateChanged);
+    connect(this, &ChildHomeViewModel::stateChanged, this, &ChildHomeViewModel::redrawLastCheckin);
+    connect(&tick_, &app::RelativeTimeTick::ticked, this, &ChildHomeViewModel::redrawLastCheckin);
+}
+
+void ChildHomeViewModel::setChildAppState(app::ChildAppState* state) {
+    if (childAppState_ == state) return;
+    for (auto& connection : stateConnections_) disconnect(connection);
+    childAppState_ = state;
+    if (state) {
+        stateConnections_[0] =
+            connect(state, &app::ChildAppState::isConnectedToServerChanged, this, &ChildHomeViewModel::stateChanged);
+        stateConnections_[1] =
+            connect(state, &app::ChildAppState::lastCheckinTimeChanged, this, &ChildHomeViewModel::stateChanged);
+        stateConnections_[2] =
+            connect(state, &app::ChildAppState::dohConfigWarningChanged, this, &ChildHomeViewModel::stateChanged);
+        stateConnections_[3] = connect(state, &QObject::destroyed, this, &ChildHomeViewModel::stateChanged);
+    }
+    emit childAppStateChanged();
+    emit stateChanged();
+}
+
+void ChildHomeViewModel::setShowSettings(bool value) {
+    if (showSettings_ == value) return;
+    showSettings_ = value;
+    emit showSettingsChanged();
+}
+
+void ChildHomeViewModel::setShowDoHInstructions(bool value) {
+    if (showDoHInstructions_ == value) return;
+    showDoHInstructions_ = value;
+    emit showDoHInstructionsChanged();
+}
+
+bool ChildHomeViewModel::isServerConnected() const { return childAppState_ && childAppState_->isConnectedToServer(); }
+
+QString ChildHomeViewModel::statusSymbol() const {
+    return isServerConnected() ? QStringLiteral("shield.fill") : QStringLiteral("shield.slash");
+}
+
+QString ChildHomeViewModel::statusTitle() const {
+    return isServerConnected() ? QStringLiteral("Protection Active") : QStringLiteral("Connecting...");
+}
+
+QString ChildHomeViewModel::statusSubtitle() const {
+    return isServerConnected() ? QStringLiteral("Your internet activity is being monitored")
+                               : QStringLiteral("Establishing connection to Norvanta server");
+}
+
+QString ChildHomeViewModel::serverConnectionText() const {
+    return isServerConnected() ? QStringLiteral("Connected") : QStringLiteral("Disconnected");
+}
+
+QString ChildHomeViewModel::vpnStatusText() const {
+    switch (protectionCard()) {
+    case ProtectionCard::Active: return QStringLiteral("Active");
+    case ProtectionCard::Connecting: return QStringLiteral("Connecting...");
+    case ProtectionCard::Disconnected: return QStringLiteral("Disconnected");
+    case ProtectionCard::ProtectionRequired: break;
+    }
+    return QStringLiteral("Needs Setup");
+}
+
+ChildHomeViewModel::ProtectionCard ChildHomeViewModel::protectionCard() const {
+    const VPNDNSManager& vpn = VPNDNSManager::shared();
+    if (vpn.isConnected()) return ProtectionCard::Active;
+    if (vpn.isConnecting()) return ProtectionCard::Connecting;
+    if (vpn.isConfigured()) return ProtectionCard::Disconnected;
+    return ProtectionCard::ProtectionRequired;
+}
+
+QString ChildHomeViewModel::protectionRequiredText() const {
+    const QString warning = childAppState_ ? childAppState_->dohConfigWarning() : QString();
+    if (!warning.isEmpty()) return warning;
+    return QStringLiteral(
+        "Tap below to enable DNS protection. You'll see a VPN permission prompt - this is safe and only routes DNS "
+        "queries through Norvanta.");
+}
+
+bool ChildHomeViewModel::hasLastCheckin() const { return childAppState_ && childAppState_->lastCheckinTime().isValid(); }
+
+QString ChildHomeViewModel::lastCheckinText() const {
+    if (!hasLastCheckin()) return QString();
+    return QStringLiteral("Last check-in: ") + timeAgoText(childAppState_->lastCheckinTime());
+}
+
+void ChildHomeViewModel::redrawLastCheckin() {
+    QString text = lastCheckinText();
+    if (text == announcedCheckinText_) return;
+    announcedCheckinText_ = std::move(text);
+    emit lastCheckinTextChanged();
+}
+
+QString ChildHomeViewModel::timeAgoText(const QDateTime& date) {
+    const auto now = std::chrono::duration_cast<std::chrono::milliseconds>(platform::clock().now().time_since_epoch());
+    const qint64 elapsedMs = now.count() - date.toMSecsSinceEpoch();
+    const qint64 seconds = elapsedMs / 1000;  // truncated toward zero
+    if (seconds < 60) return QStringLiteral("Just now");
+    if (seconds < 3600) {
+        const qint64 minutes = seconds / 60;
+        return QString::number(minutes) +
+               (minutes == 1 ? QStringLiteral(" minute ago") : QStringLiteral(" minutes ago"));
+    }
+    const platform::Environment environment = platform::environment();
+    const QTimeZone zone(QByteArray::fromStdString(environment.timeZoneId));
+    const QDateTime local = zone.isValid() ? date.toTimeZone(zone) : date.toLocalTime();
+    return QLocale(QString::fromStdString(environment.localeId)).toString(local.time(), QLocale::ShortFormat);
+}
+
+void ChildHomeViewModel::appeared() {
+    tick_.setShown(true);
+    // Queued: the screen can come into view while the enrolment that made it appear is still
+    // being stored, and the check-in must carry what was stored.
+    const QPointer<app::ChildAppState> state(childAppState_);
+    platform::mainQueue().async([state] {
+        if (state && state->isEnrolled()) BackgroundService::shared().startServices(*state);
+    });
+}
+
+void ChildHomeViewModel::statusCircleShown() {
+    if (isPulsing_) return;
+    isPulsing_ = true;
+    emit isPulsingChanged();
+}
+
+void ChildHomeViewModel::refresh() { BackgroundService::shared().performCheckin(); }
+
+void ChildHomeViewModel::enableProtection() { BackgroundService::shared().enableProtection(); }
+
+}  // namespace norvanta::child

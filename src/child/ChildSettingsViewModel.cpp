@@ -1,0 +1,67 @@
+#include "child/ChildSettingsViewModel.h"
+
+#include "child/BackgroundService.h"
+#include "platform/qt/Pasteboard.h"
+
+namespace norvanta::child {
+
+ChildSettingsViewModel::ChildSettingsViewModel(QObject* parent) : QObject(parent) {
+    VPNDNSManager& vpn = VPNDNSManager::shared();
+    connect(&vpn, &VPNDNSManager::isConnectedChanged, this, &ChildSettingsViewModel::stateChanged);
+    connect(&vpn, &VPNDNSManager::isConfiguredChanged, this, &ChildSettingsViewModel::stateChanged);
+}
+
+void ChildSettingsViewModel::setChildAppState(app::ChildAppState* state) {
+    if (childAppState_ == state) return;
+    disconnect(deviceIDConnection_);
+    childAppState_ = state;
+    if (state) {
+        deviceIDConnection_ =
+            connect(state, &app::ChildAppState::deviceIDChanged, this, &ChildSettingsViewModel::stateChanged);
+    }
+    emit childAppStateChanged();
+    emit stateChanged();
+}
+
+void ChildSettingsViewModel::setShowResetConfirmation(bool value) {
+    if (showResetConfirmation_ == value) return;
+    showResetConfirmation_ = value;
+    emit showResetConfirmationChanged();
+}
+
+QString ChildSettingsViewModel::deviceIdText() const {
+    const QString id = childAppState_ ? childAppState_->deviceID() : QString();
+    return id.left(8) + QStringLiteral("...");
+}
+
+bool ChildSettingsViewModel::showsReconnect() const {
+    const VPNDNSManager& vpn = VPNDNSManager::shared();
+    return vpn.isConfigured() && !vpn.isConnected();
+}
+
+bool ChildSettingsViewModel::showsEnable() const { return !VPNDNSManager::shared().isConfigured(); }
+
+void ChildSettingsViewModel::reconnectVPN() {
+    VPNDNSManager::shared().startVPN([](VPNDNSManager::Result) {});
+}
+
+void ChildSettingsViewModel::enableProtection() { BackgroundService::shared().enableProtection(); }
+
+void ChildSettingsViewModel::copyEndpoint() {
+    platform::copyToPasteboard(childAppState_ ? childAppState_->dohEndpoint() : QString());
+}
+
+void ChildSettingsViewModel::forceSync() {
+    BackgroundService& service = BackgroundService::shared();
+    service.performCheckin();
+    service.checkVPNStatus();
+}
+
+void ChildSettingsViewModel::resetEnrollment() {
+    setShowResetConfirmation(false);
+    BackgroundService::shared().stopTimers();
+    if (childAppState_) childAppState_->reset();
+    emit dismiss();
+}
+
+}  // namespace norvanta::child

@@ -1,0 +1,67 @@
+#pragma once
+
+#include "client/ClientError.h"
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+namespace norvanta::parent {
+
+// The sheet that creates a child profile from a name and an optional birth year. Names go exactly
+// as typed; an unreadable birth year is no error, the child is then created without one. A child
+// created after the sheet closed is still logged and reported through onChildAdded.
+class AddChildViewModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
+    Q_PROPERTY(QString birthYear READ birthYear WRITE setBirthYear NOTIFY birthYearChanged)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    Q_PROPERTY(bool canCreate READ canCreate NOTIFY canCreateChanged)
+    Q_PROPERTY(bool showError READ showError WRITE setShowError NOTIFY showErrorChanged)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
+
+public:
+    explicit AddChildViewModel(QObject* parent = nullptr);
+
+    void setOnChildAdded(std::function<void()> callback) { onChildAdded_ = std::move(callback); }
+
+    QString name() const { return name_; }
+    void setName(const QString& value);
+    QString birthYear() const { return birthYear_; }
+    void setBirthYear(const QString& value);
+    bool isLoading() const { return isLoading_; }
+    // The create button: a name, and no request under way.
+    bool canCreate() const { return !name_.isEmpty() && !isLoading_; }
+    bool showError() const { return showError_; }
+    void setShowError(bool value);
+    QString errorMessage() const { return errorMessage_; }
+
+    Q_INVOKABLE void createChild();
+    Q_INVOKABLE void cancel() { emit dismissRequested(); }
+
+signals:
+    void nameChanged();
+    void birthYearChanged();
+    void isLoadingChanged();
+    void canCreateChanged();
+    void showErrorChanged();
+    void errorMessageChanged();
+    void childAdded();
+    void dismissRequested();
+
+private:
+    void setIsLoading(bool value);
+    void fail(const client::ClientError& error);
+
+    std::function<void()> onChildAdded_;
+    QString name_;
+    QString birthYear_;
+    bool isLoading_ = false;
+    bool showError_ = false;
+    QString errorMessage_;
+};
+
+}  // namespace norvanta::parent

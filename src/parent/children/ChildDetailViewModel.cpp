@@ -1,0 +1,436 @@
+#include "parent/children/ChildDetailViewModel.h"
+
+#include "app/Services.h"
+#include "client/NetworkService.h"
+#include "parent/children/ChildAge.h"
+#include "parent/dashboard/ChildAvatar.h"
+#include "parent/dashboard/ChildDashboardCard.h"
+#include "parent/dashboard/DeviceListViewModel.h"
+#include "platform/Haptics.h"
+#include "platform/Log.h"
+#include "records/Coding.h"
+
+#include <algorithm>
+#include <utility>
+
+namespace norvanta::parent {
+
+namespace {
+
+QStringList toStringList(const std::vector<std::string>& texts) {
+    QStringList list;
+    list.reserve(static_cast<qsizetype>(texts.size()));
+    for (const auto& text : texts) list.append(QString::fromStdString(text));
+    return list;
+}
+
+}  // namespace
+
+ChildDetailViewModel::ChildDetailViewModel(QObject* parent)
+    : QObject(parent),
+      deviceRows_({"id", "name", "presenceText", "iconName", "isOnline"}),
+      allowedDomainRows_({"domain"}) {
+    for (auto& state : lists_) state.model = new ActivityListModel(this);
+    connect(&tick_, &app::RelativeTimeTick::ticked, this, &ChildDetailViewModel::redrawRelativeTimes);
+}
+
+ChildDetailViewModel::~ChildDetailViewModel() {
+    // The run loop holds a valid timer; a screen that goes away takes its timers with it.
+    for (auto& state : lists_) {
+        if (state.timer) state.timer->invalidate();
+    }
+    if (deviceStatusTimer_) deviceStatusTimer_->invalidate();
+}
+
+void ChildDetailViewModel::setChild(records::ChildProfileWithDevices child) {
+    child_ = std::move(child);
+    emit childChanged();
+}
+
+void ChildDetailViewModel::setDashboard(DeviceListViewModel* dashboard) {
+    if (dashboard_ == dashboard) return;
+    dashboard_ = dashboard;
+    if (dashboard && dashboard->selectedChild()) {
+        child_ = *dashboard->selectedChild();
+        const QPointer<DeviceListViewModel> reload(dashboard);
+        onUpdate_ = [reload] {
+            if (reload) reload->loadChildren();
+        };
+    }
+    emit childChanged();
+}
+
+QString ChildDetailViewModel::initial() const { return avatarInitial(child_.name); }
+
+QColor ChildDetailViewModel::avatarColor() const { return parent::avatarColor(child_); }
+
+QString ChildDetailViewModel::ageText() const {
+    if (!child_.birthYear) return {};
+    const auto age = ageInYears(currentGregorianYear(), *child_.birthYear);
+    if (!age) return {};
+    return QString::number(*age) + QStringLiteral(" years old");
+}
+
+int ChildDetailViewModel::onlineDeviceCount() const {
+    return static_cast<int>(
+        std::count_if(devices_.begin(), devices_.end(), [](const auto& d) { return d.isOnlineNow(); }));
+}
+
+void ChildDetailViewModel::setDevices(std::vector<records::Device> devices) {
+    const bool sameDevices = std::equal(devices_.begin(), devices_.end(), devices.begin(), devices.end(),
+                                        [](const auto& a, const auto& b) { return a.id == b.id; });
+    devices_ = std::move(devices);
+    showDeviceRows();
+    emit devicesChanged();
+    if (!sameDevices) handleDevicesChange();
+}
+
+void ChildDetailViewModel::redrawRelativeTimes() {
+    showDeviceRows();
+    for (auto& state : lists_) state.model->redrawRelativeTimes();
+}
+
+void ChildDetailViewModel::showDeviceRows() {
+    std::vector<std::string> ids;
+    for (const auto& device : devices_) ids.push_back(device.id);
+    const auto keys = KeyedListModel::uniqueKeys(ids);
+    std::vector<KeyedRow> rows;
+    for (std::size_t i = 0; i < devices_.size(); ++i) {
+        const auto& device = devices_[i];
+        rows.push_back(KeyedRow{keys[i],
+                                {QString::fromStdString(device.id), ChildDashboardCard::deviceLabel(device),
+                                 QString::fromStdString(device.presenceText()),
+                                 QString::fromStdString(device.iconName()), device.isOnlineNow()}});
+    }
+    deviceRows_.replace(std::move(rows));
+}
+
+QStringList ChildDetailViewModel::tabTitles() {
+    QStringList titles;
+    for (const auto tab : allChildDetailTabs) titles.append(QString::fromUtf8(rawValue(tab)));
+    return titles;
+}
+
+QStringList ChildDetailViewModel::timeFilterTitles() {
+    QStringList titles;
+    for (const auto filter : allActivityTimeFilters) titles.append(QString::fromUtf8(rawValue(filter)));
+    return titles;
+}
+
+// --- Presentation flags ---
+
+void ChildDetailViewModel::setShowError(bool value) {
+    if (showError_ == value) return;
+    showError_ = value;
+    emit showErrorChanged();
+}
+void ChildDetailViewModel::setShowLinkDevice(bool value) {
+    if (showLinkDevice_ == value) return;
+    showLinkDevice_ = value;
+    emit showLinkDeviceChanged();
+}
+void ChildDetailViewModel::setShowDeleteConfirmation(bool value) {
+    if (showDeleteConfirmation_ == value) return;
+    showDeleteConfirmation_ = value;
+    emit showDeleteConfirmationChanged();
+}
+void ChildDetailViewModel::setShowEditName(bool value) {
+    if (showEditName_ == value) return;
+    showEditName_ = value;
+    emit showEditNameChanged();
+}
+void ChildDetailViewModel::setShowUnlinkConfirmation(bool value) {
+    if (showUnlinkConfirmation_ == value) return;
+    showUnlinkConfirmation_ = value;
+    emit showUnlinkConfirmationChanged();
+}
+
+QString ChildDetailViewModel::deleteTitle() const { return QStringLiteral("Delete ") + childName() + QStringLiteral("?"); }
+
+QString ChildDetailViewModel::unlinkMessage() const {
+    const QString label =
+        deviceToUnlink_ ? ChildDashboardCard::deviceLabel(*deviceToUnlink_) : QStringLiteral("this device");
+    return QStringLiteral("This will remove ") + label + QStringLiteral(" from ") + childName() +
+           QStringLiteral("'s profile. The device will still exist and can be linked to another child.");
+}
+
+QString ChildDetailViewModel::blockedWarning() const {
+    return QStringLiteral("Internet is blocked for ") + childName() + QStringLiteral(". Only allowed sites will work.");
+}
+
+void ChildDetailViewModel::fail(const client::ClientError& error) {
+    errorMessage_ = QString::fromStdString(error.description());
+    emit errorMessageChanged();
+    setShowError(true);
+}
+
+void ChildDetailViewModel::notifyUpdate() {
+    if (onUpdate_) onUpdate_();
+}
+
+// --- Life cycle ---
+
+void ChildDetailViewModel::loadChild() {
+    tick_.setShown(true);
+    app::networkService().getChild(child_.id,
+                                   onMain<records::ChildProfileWithDevices>(
+                                       [](ChildDetailViewModel& self, auto result) { self.applyLoadedChild(result); }));
+    handleTabChange();
+    startDeviceStatusTimer();
+}
+
+void ChildDetailViewModel::applyLoadedChild(const client::Result<records::ChildProfileWithDevices>& result) {
+    if (!result) {
+        fail(result.error());
+        return;
+    }
+    setDevices(result->devices);
+    if (!result->policy) return;
+    const auto& policy = *result->policy;
+    // Every policy field is in place before anything hears of the change, so the switch's change
+    // hook sends the loaded block mode, not the one shown before.
+    const bool blockChanged = isBlocked_ != policy.isBlocked;
+    const bool modeChanged = blockMode_ != policy.blockMode;
+    isBlocked_ = policy.isBlocked;
+    blockMode_ = policy.blockMode;
+    setBlockedDomains(policy.blockedDomains);
+    setAllowedDomains(policy.allowedDomains);
+    if (modeChanged) emit blockModeChanged();
+    if (blockChanged) {
+        emit isBlockedChanged();
+        if (selectedTab_ == ChildDetailTab::realTime) handleBlockChange(isBlocked_);
+    }
+}
+
+void ChildDetailViewModel::applyChildAnswer(const QString& childJson) {
+    const QByteArray utf8 = childJson.toUtf8();
+    auto answer = records::read<records::ChildProfileWithDevices>(std::string_view(utf8.constData(), utf8.size()));
+    if (!answer) return;
+    setChild(*answer);
+    applyLoadedChild(*answer);
+}
+
+void ChildDetailViewModel::startDeviceStatusTimer() {
+    // A second appearance without a disappearance between would otherwise leave the first timer
+    // ticking beside the new one.
+    if (deviceStatusTimer_) deviceStatusTimer_->invalidate();
+    const QPointer<ChildDetailViewModel> self(this);
+    deviceStatusTimer_ =
+        platform::Timer::scheduled(platform::Seconds(deviceStatusInterval), true, [self](platform::Timer&) {
+            if (self) self->refreshDeviceStatus();
+        });
+}
+
+void ChildDetailViewModel::refreshDeviceStatus() {
+    app::networkService().getChild(child_.id,
+                                   onMain<records::ChildProfileWithDevices>(
+                                       [](ChildDetailViewModel& self, auto result) { self.applyDeviceStatus(result); }));
+}
+
+void ChildDetailViewModel::applyDeviceStatus(const client::Result<records::ChildProfileWithDevices>& result) {
+    // A failed status refresh is silent; the next tick tries again.
+    if (result) setDevices(result->devices);
+}
+
+void ChildDetailViewModel::stopAllTimers() {
+    tick_.setShown(false);
+    for (const auto which : {ActivityList::recent, ActivityList::blocked, ActivityList::allowed}) stopTimer(which);
+    if (deviceStatusTimer_) {
+        deviceStatusTimer_->invalidate();
+        deviceStatusTimer_.reset();
+    }
+}
+
+void ChildDetailViewModel::reloadAfterLink() {
+    app::networkService().getChild(child_.id,
+                                   onMain<records::ChildProfileWithDevices>(
+                                       [](ChildDetailViewModel& self, auto result) { self.applyLoadedChild(result); }));
+}
+
+void ChildDetailViewModel::attachLinkSheet(LinkDeviceViewModel* sheet) {
+    if (!sheet) return;
+    const QPointer<ChildDetailViewModel> self(this);
+    sheet->setOnDeviceLinked([self] {
+        if (self) self->reloadAfterLink();
+    });
+}
+
+// --- Devices and the child ---
+
+void ChildDetailViewModel::requestUnlink(const QString& deviceId) {
+    const auto found =
+        std::find_if(devices_.begin(), devices_.end(), [&](const auto& d) { return d.id == deviceId.toStdString(); });
+    if (found == devices_.end()) return;
+    deviceToUnlink_ = *found;
+    emit unlinkMessageChanged();
+    setShowUnlinkConfirmation(true);
+}
+
+void ChildDetailViewModel::unlinkDevice() {
+    if (!deviceToUnlink_) return;
+    const std::string deviceId = deviceToUnlink_->id;
+    app::networkService().unlinkDeviceFromChild(child_.id, deviceId,
+                                                reportingUpdate<void>(
+                                                    [deviceId](ChildDetailViewModel& self) {
+                                                        auto kept = self.devices_;
+                                                        std::erase_if(kept,
+                                                                      [&](const auto& d) { return d.id == deviceId; });
+                                                        self.setDevices(std::move(kept));
+                                                    },
+                                                    {}));
+}
+
+void ChildDetailViewModel::saveName(const QString& name) {
+    editedName_ = name;
+    if (editedName_.isEmpty()) return;
+    app::networkService().updateChild(
+        child_.id, editedName_.toStdString(), std::nullopt, std::nullopt,
+        reportingUpdate<records::ChildProfile>({}, [](ChildDetailViewModel& self) { emit self.dismissRequested(); }));
+}
+
+void ChildDetailViewModel::deleteChild() {
+    app::networkService().deleteChild(
+        child_.id, reportingUpdate<void>({}, [](ChildDetailViewModel& self) { emit self.dismissRequested(); }));
+}
+
+// --- Policy ---
+
+QStringList ChildDetailViewModel::blockedDomainTexts() const { return toStringList(blockedDomains_); }
+QStringList ChildDetailViewModel::allowedDomainTexts() const { return toStringList(allowedDomains_); }
+
+void ChildDetailViewModel::setNewDomain(const QString& value) {
+    if (newDomain_ == value) return;
+    newDomain_ = value;
+    emit newDomainChanged();
+}
+
+void ChildDetailViewModel::setNewBlockedDomain(const QString& value) {
+    if (newBlockedDomain_ == value) return;
+    newBlockedDomain_ = value;
+    emit newBlockedDomainChanged();
+}
+
+void ChildDetailViewModel::setBlockedDomains(std::vector<std::string> domains) {
+    if (blockedDomains_ == domains) return;
+    blockedDomains_ = std::move(domains);
+    emit blockedDomainsChanged();
+}
+
+void ChildDetailViewModel::setAllowedDomains(std::vector<std::string> domains) {
+    if (allowedDomains_ == domains) return;
+    allowedDomains_ = std::move(domains);
+    const auto keys = KeyedListModel::uniqueKeys(allowedDomains_);
+    std::vector<KeyedRow> rows;
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+        rows.push_back(KeyedRow{keys[i], {QString::fromStdString(allowedDomains_[i])}});
+    }
+    allowedDomainRows_.replace(std::move(rows));
+    for (auto& state : lists_) state.model->updateAllowed(allowedDomains_);
+    emit allowedDomainsChanged();
+}
+
+void ChildDetailViewModel::setIsBlocked(bool value) {
+    if (isBlocked_ == value) return;
+    isBlocked_ = value;
+    emit isBlockedChanged();
+    // The switch is on screen only on the Real-Time tab.
+    if (selectedTab_ == ChildDetailTab::realTime) handleBlockChange(value);
+}
+
+void ChildDetailViewModel::handleBlockChange(bool newValue) {
+    if (newValue && blockMode_ != "whitelist") {
+        blockMode_ = "whitelist";
+        emit blockModeChanged();
+    }
+    updatePolicy();
+}
+
+void ChildDetailViewModel::updatePolicy() {
+    app::networkService().updateChildPolicy(
+        child_.id, isBlocked_, blockMode_,
+        onMain<records::ChildPolicy>([](ChildDetailViewModel& self, client::Result<records::ChildPolicy> result) {
+            if (!result) {
+                self.fail(result.error());
+                return;
+            }
+            self.setBlockedDomains(result->blockedDomains);
+            self.setAllowedDomains(result->allowedDomains);
+        }));
+}
+
+std::string ChildDetailViewModel::cleanedDomain(const QString& typed) {
+    const QString lowered = typed.toLower();
+    const auto strip = [](QChar c) { return c.category() == QChar::Separator_Space || c == QLatin1Char('\t'); };
+    qsizetype first = 0;
+    qsizetype last = lowered.size();
+    while (first < last && strip(lowered.at(first))) ++first;
+    while (last > first && strip(lowered.at(last - 1))) --last;
+    return lowered.mid(first, last - first).toStdString();
+}
+
+void ChildDetailViewModel::sendDomain(PolicyCall call, const std::string& domain,
+                                 std::function<void(ChildDetailViewModel&, const records::ChildPolicy&)> onSuccess) {
+    (app::networkService().*call)(
+        child_.id, domain,
+        onMain<records::ChildPolicy>(
+            [onSuccess = std::move(onSuccess)](ChildDetailViewModel& self, client::Result<records::ChildPolicy> result) {
+                if (!result) {
+                    self.fail(result.error());
+                    return;
+                }
+                onSuccess(self, *result);
+            }));
+}
+
+void ChildDetailViewModel::addAllowedDomain() {
+    if (newDomain_.isEmpty()) return;
+    const std::string domain = cleanedDomain(newDomain_);
+    if (domain.empty()) return;
+    sendDomain(&client::NetworkService::allowChildDomain, domain, [](ChildDetailViewModel& self, const auto& policy) {
+        self.setAllowedDomains(policy.allowedDomains);
+        self.setNewDomain({});
+    });
+}
+
+void ChildDetailViewModel::addBlockedDomain() {
+    if (newBlockedDomain_.isEmpty()) return;
+    const std::string domain = cleanedDomain(newBlockedDomain_);
+    if (domain.empty()) return;
+    sendDomain(&client::NetworkService::blockChildDomain, domain, [](ChildDetailViewModel& self, const auto& policy) {
+        self.setBlockedDomains(policy.blockedDomains);
+        self.setNewBlockedDomain({});
+    });
+}
+
+bool ChildDetailViewModel::isDomainAllowed(const QString& domain) const {
+    return isDomainInList(allowedDomains_, domain.toStdString());
+}
+
+void ChildDetailViewModel::allowDomainFromLog(const QString& baseDomain) {
+    if (isDomainAllowed(baseDomain)) return;
+    sendDomain(&client::NetworkService::allowChildDomain, baseDomain.toStdString(),
+               [](ChildDetailViewModel& self, const auto& policy) {
+                   self.setAllowedDomains(policy.allowedDomains);
+                   platform::haptics().notificationOccurred(platform::NotificationFeedback::success);
+               });
+}
+
+void ChildDetailViewModel::blockDomainFromLog(const QString& baseDomain) {
+    sendDomain(&client::NetworkService::blockChildDomain, baseDomain.toStdString(),
+               [](ChildDetailViewModel& self, const auto& policy) {
+                   self.setBlockedDomains(policy.blockedDomains);
+                   platform::haptics().notificationOccurred(platform::NotificationFeedback::success);
+               });
+}
+
+void ChildDetailViewModel::removeAllowedDomain(const QString& domain) {
+    sendDomain(&client::NetworkService::removeChildAllowedDomain, domain.toStdString(),
+               [](ChildDetailViewModel& self, const auto& policy) { self.setAllowedDomains(policy.allowedDomains); });
+}
+
+void ChildDetailViewModel::removeBlockedDomain(const QString& domain) {
+    sendDomain(&client::NetworkService::unblockChildDomain, domain.toStdString(),
+               [](ChildDetailViewModel& self, const auto& policy) { self.setBlockedDomains(policy.blockedDomains); });
+}
+
+}  // namespace norvanta::parent

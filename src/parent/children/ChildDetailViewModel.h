@@ -1,0 +1,350 @@
+#pragma once
+
+#include "app/ui/RelativeTimeTick.h"
+#include "client/ClientError.h"
+#include "client/NetworkService.h"
+#include "parent/children/ActivityListModel.h"
+#include "parent/children/ActivityReducer.h"
+#include "parent/children/ChildDetailTab.h"
+#include "parent/children/KeyedListModel.h"
+#include "parent/children/LinkDeviceViewModel.h"
+#include "parent/children/ReportingCallback.h"
+#include "parent/dashboard/DeviceListViewModel.h"
+#include "platform/Dispatch.h"
+#include "records/ChildrenRecords.h"
+
+#include <QColor>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace norvanta::parent {
+
+// The parent's screen for one child: header, tabs (Real-Time, Sites Blocked, Sites Allowed), the
+// child's devices refreshed every 15 seconds, the filtering policy and the DNS activity. The
+// devices' "Last seen" and the activity's times are read from the clock and redrawn on a tick while
+// the screen is shown, between loadChild and stopAllTimers.
+//
+// Activity is polled every 2 seconds only for the list on screen and only for a 60-second window.
+// Each list keeps one request out at a time (a tick while its answer is awaited is skipped) and a
+// generation that tab and window changes and the screen's disappearance move on: an answer asked
+// for under an older generation is dropped, so a late answer for a window no longer shown never
+// overwrites the list. A change of the child's devices retires the requests out as well.
+//
+// The block switch's change hook (handleBlockChange) runs for every new value of `isBlocked` while
+// the switch is on screen (the Real-Time tab), whether the user moved it or a load brought it; a
+// load sets every policy field before the hook runs, so the update sends the loaded mode.
+class ChildDetailViewModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    // Opening from the dashboard: its selected child, and its reload as `onUpdate`.
+    Q_PROPERTY(norvanta::parent::DeviceListViewModel* dashboard READ dashboard WRITE setDashboard NOTIFY childChanged)
+    Q_PROPERTY(QString childId READ childId NOTIFY childChanged)
+    Q_PROPERTY(QString childName READ childName NOTIFY childChanged)
+    Q_PROPERTY(QString initial READ initial NOTIFY childChanged)
+    Q_PROPERTY(QColor avatarColor READ avatarColor NOTIFY childChanged)
+    Q_PROPERTY(QString ageText READ ageText NOTIFY childChanged)
+    Q_PROPERTY(norvanta::parent::KeyedListModel* devices READ deviceRows CONSTANT)
+    Q_PROPERTY(int deviceCount READ deviceCount NOTIFY devicesChanged)
+    Q_PROPERTY(int onlineDeviceCount READ onlineDeviceCount NOTIFY devicesChanged)
+    Q_PROPERTY(Tab selectedTab READ selectedTab WRITE setSelectedTab NOTIFY selectedTabChanged)
+    Q_PROPERTY(bool isBlocked READ isBlocked WRITE setIsBlocked NOTIFY isBlockedChanged)
+    Q_PROPERTY(QString blockMode READ blockMode NOTIFY blockModeChanged)
+    Q_PROPERTY(QStringList blockedDomains READ blockedDomainTexts NOTIFY blockedDomainsChanged)
+    Q_PROPERTY(QStringList allowedDomains READ allowedDomainTexts NOTIFY allowedDomainsChanged)
+    Q_PROPERTY(norvanta::parent::KeyedListModel* allowedDomainRows READ allowedDomainRows CONSTANT)
+    Q_PROPERTY(QString newDomain READ newDomain WRITE setNewDomain NOTIFY newDomainChanged)
+    Q_PROPERTY(QString newBlockedDomain READ newBlockedDomain WRITE setNewBlockedDomain NOTIFY newBlockedDomainChanged)
+    Q_PROPERTY(norvanta::parent::ActivityListModel* recentLogs READ recentLogs CONSTANT)
+    Q_PROPERTY(norvanta::parent::ActivityListModel* blockedLogs READ blockedLogs CONSTANT)
+    Q_PROPERTY(norvanta::parent::ActivityListModel* allowedLogs READ allowedLogs CONSTANT)
+    Q_PROPERTY(bool isLoadingRecentLogs READ isLoadingRecentLogs NOTIFY loadingChanged)
+    Q_PROPERTY(bool isLoadingBlockedLogs READ isLoadingBlockedLogs NOTIFY loadingChanged)
+    Q_PROPERTY(bool isLoadingAllowedLogs READ isLoadingAllowedLogs NOTIFY loadingChanged)
+    Q_PROPERTY(
+        TimeFilter blockedTimeFilter READ blockedTimeFilter WRITE setBlockedTimeFilter NOTIFY blockedTimeFilterChanged)
+    Q_PROPERTY(
+        TimeFilter allowedTimeFilter READ allowedTimeFilter WRITE setAllowedTimeFilter NOTIFY allowedTimeFilterChanged)
+    Q_PROPERTY(QStringList tabTitles READ tabTitles CONSTANT)
+    Q_PROPERTY(QStringList timeFilterTitles READ timeFilterTitles CONSTANT)
+    Q_PROPERTY(bool showError READ showError WRITE setShowError NOTIFY showErrorChanged)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
+    Q_PROPERTY(bool showLinkDevice READ showLinkDevice WRITE setShowLinkDevice NOTIFY showLinkDeviceChanged)
+    Q_PROPERTY(bool showDeleteConfirmation READ showDeleteConfirmation WRITE setShowDeleteConfirmation NOTIFY
+                   showDeleteConfirmationChanged)
+    Q_PROPERTY(bool showEditName READ showEditName WRITE setShowEditName NOTIFY showEditNameChanged)
+    Q_PROPERTY(bool showUnlinkConfirmation READ showUnlinkConfirmation WRITE setShowUnlinkConfirmation NOTIFY
+                   showUnlinkConfirmationChanged)
+    Q_PROPERTY(QString deleteTitle READ deleteTitle NOTIFY childChanged)
+    Q_PROPERTY(QString unlinkMessage READ unlinkMessage NOTIFY unlinkMessageChanged)
+    Q_PROPERTY(QString blockedWarning READ blockedWarning NOTIFY childChanged)
+
+public:
+    enum class Tab { RealTime, SitesBlocked, SitesAllowed };
+    Q_ENUM(Tab)
+    enum class TimeFilter { RealTime, Last5Minutes, LastHour, Today };
+    Q_ENUM(TimeFilter)
+    enum class ActivityList { recent, blocked, allowed };
+
+    static constexpr double deviceStatusInterval = 15.0;
+    static constexpr double activityInterval = 2.0;
+    static constexpr std::int64_t recentWindow = 60;
+    static constexpr std::int64_t recentFetchLimit = 20;
+    static constexpr std::size_t recentDisplayCap = 10;
+    static constexpr std::int64_t sitesFetchLimit = 100;
+
+    explicit ChildDetailViewModel(QObject* parent = nullptr);
+    ~ChildDetailViewModel() override;
+
+    // The child the screen is for, and what runs after a successful unlink, rename or delete.
+    void setChild(records::ChildProfileWithDevices child);
+    void setOnUpdate(std::function<void()> onUpdate) { onUpdate_ = std::move(onUpdate); }
+    DeviceListViewModel* dashboard() const { return dashboard_; }
+    void setDashboard(DeviceListViewModel* dashboard);
+
+    const records::ChildProfileWithDevices& child() const { return child_; }
+    QString childId() const { return QString::fromStdString(child_.id); }
+    QString childName() const { return QString::fromStdString(child_.name); }
+    QString initial() const;
+    QColor avatarColor() const;
+    // "N years old", or empty when the child has no birth year or the age does not fit.
+    QString ageText() const;
+
+    const std::vector<records::Device>& devices() const { return devices_; }
+    KeyedListModel* deviceRows() { return &deviceRows_; }
+    int deviceCount() const { return static_cast<int>(devices_.size()); }
+    int onlineDeviceCount() const;
+
+    Tab selectedTab() const { return static_cast<Tab>(selectedTab_); }
+    ChildDetailTab tab() const { return selectedTab_; }
+    void setSelectedTab(Tab tab);
+
+    bool isBlocked() const { return isBlocked_; }
+    // The switch: a new value runs the change hook while the switch is on screen.
+    void setIsBlocked(bool value);
+    QString blockMode() const { return QString::fromStdString(blockMode_); }
+    const std::vector<std::string>& blockedDomains() const { return blockedDomains_; }
+    const std::vector<std::string>& allowedDomains() const { return allowedDomains_; }
+    QStringList blockedDomainTexts() const;
+    QStringList allowedDomainTexts() const;
+    KeyedListModel* allowedDomainRows() { return &allowedDomainRows_; }
+    QString newDomain() const { return newDomain_; }
+    void setNewDomain(const QString& value);
+    QString newBlockedDomain() const { return newBlockedDomain_; }
+    void setNewBlockedDomain(const QString& value);
+
+    ActivityListModel* recentLogs() { return list(ActivityList::recent).model; }
+    ActivityListModel* blockedLogs() { return list(ActivityList::blocked).model; }
+    ActivityListModel* allowedLogs() { return list(ActivityList::allowed).model; }
+    bool isLoadingRecentLogs() const { return list(ActivityList::recent).isLoading; }
+    bool isLoadingBlockedLogs() const { return list(ActivityList::blocked).isLoading; }
+    bool isLoadingAllowedLogs() const { return list(ActivityList::allowed).isLoading; }
+    bool hasTimer(ActivityList which) const { return list(which).timer != nullptr; }
+    bool hasDeviceStatusTimer() const { return deviceStatusTimer_ != nullptr; }
+    const app::RelativeTimeTick& relativeTimeTick() const { return tick_; }
+    TimeFilter blockedTimeFilter() const { return static_cast<TimeFilter>(blockedTimeFilter_); }
+    void setBlockedTimeFilter(TimeFilter filter);
+    TimeFilter allowedTimeFilter() const { return static_cast<TimeFilter>(allowedTimeFilter_); }
+    void setAllowedTimeFilter(TimeFilter filter);
+    static QStringList tabTitles();
+    static QStringList timeFilterTitles();
+
+    bool showError() const { return showError_; }
+    void setShowError(bool value);
+    QString errorMessage() const { return errorMessage_; }
+    bool showLinkDevice() const { return showLinkDevice_; }
+    void setShowLinkDevice(bool value);
+    bool showDeleteConfirmation() const { return showDeleteConfirmation_; }
+    void setShowDeleteConfirmation(bool value);
+    bool showEditName() const { return showEditName_; }
+    void setShowEditName(bool value);
+    bool showUnlinkConfirmation() const { return showUnlinkConfirmation_; }
+    void setShowUnlinkConfirmation(bool value);
+    const std::optional<records::Device>& deviceToUnlink() const { return deviceToUnlink_; }
+    QString editedName() const { return editedName_; }
+    QString deleteTitle() const;
+    QString unlinkMessage() const;
+    QString blockedWarning() const;
+
+    // Life cycle: appearing loads the child and starts the timers; disappearing stops them all.
+    Q_INVOKABLE void loadChild();
+    Q_INVOKABLE void stopAllTimers();
+    // "Done": closes the screen.
+    Q_INVOKABLE void done() { emit dismissRequested(); }
+
+    // Devices.
+    Q_INVOKABLE void showLinkDeviceSheet() { setShowLinkDevice(true); }
+    Q_INVOKABLE void requestUnlink(const QString& deviceId);
+    Q_INVOKABLE void unlinkDevice();
+    Q_INVOKABLE void reloadAfterLink();
+    // The link-device sheet, as it is made: it tells this screen of a device linked, enrolled or
+    // deleted through a callback that outlives the sheet, so that a link answered after the sheet
+    // closed still reloads the child.
+    Q_INVOKABLE void attachLinkSheet(norvanta::parent::LinkDeviceViewModel* sheet);
+
+    // The child.
+    Q_INVOKABLE void saveName(const QString& name);
+    Q_INVOKABLE void deleteChild();
+
+    // Policy.
+    Q_INVOKABLE void addAllowedDomain();
+    Q_INVOKABLE void addBlockedDomain();
+    Q_INVOKABLE void allowDomainFromLog(const QString& baseDomain);
+    Q_INVOKABLE void blockDomainFromLog(const QString& baseDomain);
+    Q_INVOKABLE bool isDomainAllowed(const QString& domain) const;
+    Q_INVOKABLE void removeAllowedDomain(const QString& domain);
+    Q_INVOKABLE void removeBlockedDomain(const QString& domain);
+
+    // Takes a child answer (JSON) as the child the screen is for and as the answer to its load; a
+    // text that does not read changes nothing.
+    Q_INVOKABLE void applyChildAnswer(const QString& childJson);
+    // Takes an activity answer (JSON) as the answer to the fetch of each activity list would
+    // arrive; a text that does not read changes nothing.
+    Q_INVOKABLE void applyActivityAnswer(const QString& logsJson);
+
+    // The answers of the service, on the main queue. Public so that tests can feed them.
+    void applyLoadedChild(const client::Result<records::ChildProfileWithDevices>& result);
+    void applyDeviceStatus(const client::Result<records::ChildProfileWithDevices>& result);
+
+    // The cleaned form of a typed domain: lower-cased, then stripped of leading and trailing
+    // Unicode space separators and tabs (line breaks stay).
+    static std::string cleanedDomain(const QString& typed);
+
+signals:
+    void childChanged();
+    void devicesChanged();
+    void selectedTabChanged();
+    void isBlockedChanged();
+    void blockModeChanged();
+    void blockedDomainsChanged();
+    void allowedDomainsChanged();
+    void newDomainChanged();
+    void newBlockedDomainChanged();
+    void loadingChanged();
+    void blockedTimeFilterChanged();
+    void allowedTimeFilterChanged();
+    void showErrorChanged();
+    void errorMessageChanged();
+    void showLinkDeviceChanged();
+    void showDeleteConfirmationChanged();
+    void showEditNameChanged();
+    void showUnlinkConfirmationChanged();
+    void unlinkMessageChanged();
+    // The screen is to close.
+    void dismissRequested();
+
+private:
+    struct ListState {
+        ActivityListModel* model = nullptr;
+        bool isLoading = false;
+        std::shared_ptr<platform::Timer> timer;
+        std::uint64_t generation = 0;
+        // A request of the current generation is out.
+        bool inFlight = false;
+    };
+    ListState& list(ActivityList which) { return lists_[static_cast<std::size_t>(which)]; }
+    const ListState& list(ActivityList which) const { return lists_[static_cast<std::size_t>(which)]; }
+
+    // Activity polling.
+    void handleTabChange();
+    void handleBlockedFilterChange();
+    void handleAllowedFilterChange();
+    void handleFilterChange(ActivityList which, ChildDetailTab tab);
+    void startTimer(ActivityList which);
+    void stopTimer(ActivityList which);
+    // Drops the answer of the list's request out, if any: it is for what is no longer shown.
+    void retire(ActivityList which);
+    void handleDevicesChange();
+    void fetch(ActivityList which);
+    void handleLogsResult(ActivityList which, std::uint64_t generation,
+                          const client::Result<std::vector<records::DNSLog>>& result);
+    void setLoading(ActivityList which, bool value);
+    ActivityTimeFilter filterOf(ActivityList which) const;
+
+    // Devices.
+    void startDeviceStatusTimer();
+    void refreshDeviceStatus();
+    void setDevices(std::vector<records::Device> devices);
+    // Makes the device rows show `devices_`, presence read from the clock now; only the rows that
+    // read differently are announced.
+    void showDeviceRows();
+    void redrawRelativeTimes();
+
+    // Policy.
+    void handleBlockChange(bool newValue);
+    void updatePolicy();
+    using PolicyCall = void (client::NetworkService::*)(const std::string&, const std::string&,
+                                                        std::function<void(client::Result<records::ChildPolicy>)>);
+    void sendDomain(PolicyCall call, const std::string& domain,
+                    std::function<void(ChildDetailViewModel&, const records::ChildPolicy&)> onSuccess);
+    void setBlockedDomains(std::vector<std::string> domains);
+    void setAllowedDomains(std::vector<std::string> domains);
+
+    void fail(const client::ClientError& error);
+    void notifyUpdate();
+
+    // A service callback that moves to the main queue and runs `handler` there, unless the screen
+    // has gone meanwhile.
+    template <class T>
+    std::function<void(client::Result<T>)> onMain(std::function<void(ChildDetailViewModel&, client::Result<T>)> handler) {
+        const QPointer<ChildDetailViewModel> self(this);
+        return [self, handler = std::move(handler)](client::Result<T> result) {
+            platform::mainQueue().async([self, handler, result = std::move(result)]() mutable {
+                if (self) handler(*self, std::move(result));
+            });
+        };
+    }
+
+    // The callback of an unlink, rename or delete: on the main queue, a failure shows its error; a
+    // success runs `before` on the screen, tells `onUpdate` and runs `after`. The dashboard hears
+    // of a success even when this screen has closed meanwhile.
+    template <class T>
+    std::function<void(client::Result<T>)> reportingUpdate(std::function<void(ChildDetailViewModel&)> before,
+                                                           std::function<void(ChildDetailViewModel&)> after) {
+        return reportingCallback<T>(
+            this, onUpdate_, [](ChildDetailViewModel& self, const client::ClientError& error) { self.fail(error); },
+            std::move(before), std::move(after));
+    }
+
+    records::ChildProfileWithDevices child_;
+    std::function<void()> onUpdate_;
+    QPointer<DeviceListViewModel> dashboard_;
+
+    std::vector<records::Device> devices_;
+    KeyedListModel deviceRows_;
+    bool showError_ = false;
+    QString errorMessage_;
+    bool showLinkDevice_ = false;
+    bool showDeleteConfirmation_ = false;
+    bool showEditName_ = false;
+    QString editedName_;
+    bool showUnlinkConfirmation_ = false;
+    std::optional<records::Device> deviceToUnlink_;
+    ChildDetailTab selectedTab_ = ChildDetailTab::realTime;
+    bool isBlocked_ = false;
+    std::string blockMode_ = "blacklist";
+    std::vector<std::string> blockedDomains_;
+    std::vector<std::string> allowedDomains_;
+    KeyedListModel allowedDomainRows_;
+    QString newDomain_;
+    QString newBlockedDomain_;
+    ActivityTimeFilter blockedTimeFilter_ = ActivityTimeFilter::realTime;
+    ActivityTimeFilter allowedTimeFilter_ = ActivityTimeFilter::realTime;
+    std::array<ListState, 3> lists_;
+    ActivityReducer reducer_;
+    std::shared_ptr<platform::Timer> deviceStatusTimer_;
+    app::RelativeTimeTick tick_;
+};
+
+}  // namespace norvanta::parent

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+namespace norvanta::parent {
+
+// The rename form: starts from the child's current name, hands the typed name over on "Save".
+class EditChildNameViewModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QString currentName READ currentName WRITE setCurrentName NOTIFY currentNameChanged)
+    Q_PROPERTY(QString name READ name WRITE setName NOTIFY nameChanged)
+    Q_PROPERTY(bool canSave READ canSave NOTIFY nameChanged)
+
+public:
+    using QObject::QObject;
+
+    void setOnSave(std::function<void(const QString&)> callback) { onSave_ = std::move(callback); }
+    QString currentName() const { return currentName_; }
+    void setCurrentName(const QString& value);
+    QString name() const { return name_; }
+    void setName(const QString& value);
+    bool canSave() const { return !name_.isEmpty(); }
+
+    // Each time the form is shown.
+    Q_INVOKABLE void appear() { setName(currentName_); }
+    Q_INVOKABLE void save();
+    Q_INVOKABLE void cancel() { emit dismissRequested(); }
+
+signals:
+    void currentNameChanged();
+    void nameChanged();
+    void saved(const QString& name);
+    void dismissRequested();
+
+private:
+    std::function<void(const QString&)> onSave_;
+    QString currentName_;
+    QString name_;
+};
+
+}  // namespace norvanta::parent

@@ -1,0 +1,402 @@
+#include "parent/dashboard/DeviceListViewModel.h"
+
+#include "app/Services.h"
+#include "client/NetworkService.h"
+#include "parent/dashboard/ChildDashboardCard.h"
+#include "parent/dashboard/RelativeUpdateText.h"
+#include "parent/dashboard/ScannerViewModel.h"
+#include "platform/Environment.h"
+#include "platform/qt/CameraNotificationCenter.h"
+#include "records/Coding.h"
+
+#include <QGuiApplication>
+#include <QTimeZone>
+
+#include <chrono>
+#include <utility>
+
+namespace norvanta::parent {
+
+namespace {
+
+DeviceListViewModel::ScenePhase phaseOf(Qt::ApplicationState state) {
+    switch (state) {
+    case Qt::ApplicationActive: return DeviceListViewModel::ScenePhase::Active;
+    case Qt::ApplicationInactive: return DeviceListViewModel::ScenePhase::Inactive;
+    case Qt::ApplicationHidden:
+    case Qt::ApplicationSuspended: break;
+    }
+    return DeviceListViewModel::ScenePhase::Background;
+}
+
+}  // namespace
+
+DeviceListViewModel::DeviceListViewModel(QObject* parent) : QObject(parent), lastRefreshTime_(platform::clock().now()) {
+    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+        scenePhase_ = phaseOf(QGuiApplication::applicationState());
+        connect(application, &QGuiApplication::applicationStateChanged, this,
+                [this](Qt::ApplicationState state) { setScenePhase(phaseOf(state)); });
+    }
+    // An enrolment confirmed under a sheet that has since moved on (a scan after "Scan Again", a
+    // scanner left with "Cancel") reaches no completion of the sheets; the device is the family's
+    // all the same.
+    connect(&platform::NotificationCenter::defaultCenter(), &platform::NotificationCenter::notified, this,
+            [this](const QString& name) {
+                if (isShown_ && name == QLatin1String(deviceEnrolledNotification)) {
+                    loadChildren();
+                }
+            });
+    connect(&tick_, &app::RelativeTimeTick::ticked, this, &DeviceListViewModel::redrawRefreshText);
+}
+
+DeviceListViewModel::~DeviceListViewModel() {
+    // The run loop holds a valid timer; a dashboard that goes away takes its timer with it.
+    if (refreshTimer_) {
+        refreshTimer_->invalidate();
+    }
+}
+
+template <class T>
+void DeviceListViewModel::assign(T& field, const T& value, void (DeviceListViewModel::*changed)()) {
+    if (field == value) {
+        return;
+    }
+    field = value;
+    emit(this->*changed)();
+}
+
+void DeviceListViewModel::setAuthState(app::AuthState* state) {
+    if (authState_ == state) {
+        return;
+    }
+    authState_ = state;
+    emit authStateChanged();
+}
+
+void DeviceListViewModel::setAppearanceManager(app::AppearanceManager* manager) {
+    if (appearanceManager_ == manager) {
+        return;
+    }
+    if (appearanceManager_) {
+        disconnect(appearanceManager_, nullptr, this, nullptr);
+    }
+    appearanceManager_ = manager;
+    if (manager) {
+        connect(manager, &app::AppearanceManager::currentModeChanged, this, &DeviceListViewModel::themeChanged);
+    }
+    emit appearanceManagerChanged();
+    emit themeChanged();
+}
+
+void DeviceListViewModel::setScenePhase(ScenePhase phase) {
+    if (scenePhase_ == phase) {
+        return;
+    }
+    scenePhase_ = phase;
+    emit scenePhaseChanged();
+    updateTick();
+    if (phase == ScenePhase::Active) {
+        startAutoRefresh();
+    } else {
+        stopAutoRefresh();
+    }
+}
+
+QVariantList DeviceListViewModel::childCards() const {
+    QVariantList cards;
+    for (const auto& child : children_) {
+        cards.append(ChildDashboardCard::content(child));
+    }
+    return cards;
+}
+
+DeviceListViewModel::Content DeviceListViewModel::content() const {
+    if (isLoading_) {
+        return Content::Loading;
+    }
+    return children_.empty() ? Content::EmptyFamily : Content::List;
+}
+
+QDateTime DeviceListViewModel::lastRefreshTimeText() const {
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(lastRefreshTime_.time_since_epoch());
+    return QDateTime::fromMSecsSinceEpoch(ms.count(), Qt::UTC);
+}
+
+QString DeviceListViewModel::refreshText() const {
+    readRefreshText_ = currentRefreshText();
+    return readRefreshText_;
+}
+
+QString DeviceListViewModel::currentRefreshText() const {
+    return QStringLiteral("Updated ") +
+           relativeDateTimeText(lastRefreshTime_, platform::clock().now(), platform::environment().localeId);
+}
+
+void DeviceListViewModel::updateTick() { tick_.setShown(isShown_ && scenePhase_ != ScenePhase::Background); }
+
+void DeviceListViewModel::redrawRefreshText() {
+    if (readRefreshText_.isEmpty() || currentRefreshText() == readRefreshText_) {
+        return;
+    }
+    emit refreshTextChanged();
+}
+
+int DeviceListViewModel::deviceCount() const {
+    int count = 0;
+    for (const auto& child : children_) {
+        count += static_cast<int>(child.devices.size());
+    }
+    return count;
+}
+
+int DeviceListViewModel::onlineCount() const {
+    int count = 0;
+    for (const auto& child : children_) {
+        count += ChildDashboardCard::onlineCount(child);
+    }
+    return count;
+}
+
+QString DeviceListViewModel::childLabel() const {
+    return childCount() == 1 ? QStringLiteral("Child") : QStringLiteral("Children");
+}
+
+QString DeviceListViewModel::deviceLabel() const {
+    return deviceCount() == 1 ? QStringLiteral("Device") : QStringLiteral("Devices");
+}
+
+QString DeviceListViewModel::themeTitle() const {
+    const auto mode =
+        appearanceManager_ ? appearanceManager_->currentMode() : app::AppearanceManager::AppearanceMode::System;
+    return QStringLiteral("Theme: ") + app::AppearanceManager::rawValue(mode);
+}
+
+QString DeviceListViewModel::themeSymbol() const {
+    const auto mode =
+        appearanceManager_ ? appearanceManager_->currentMode() : app::AppearanceManager::AppearanceMode::System;
+    switch (mode) {
+    case app::AppearanceManager::AppearanceMode::System: return QStringLiteral("circle.lefthalf.fill");
+    case app::AppearanceManager::AppearanceMode::Light: return QStringLiteral("sun.max.fill");
+    case app::AppearanceManager::AppearanceMode::Dark: return QStringLiteral("moon.fill");
+    }
+    return {};
+}
+
+void DeviceListViewModel::setShowAddChild(bool value) { assign(showAddChild_, value, &DeviceListViewModel::showAddChildChanged); }
+void DeviceListViewModel::setShowLogoutConfirmation(bool value) {
+    assign(showLogoutConfirmation_, value, &DeviceListViewModel::showLogoutConfirmationChanged);
+}
+void DeviceListViewModel::setShowSettings(bool value) { assign(showSettings_, value, &DeviceListViewModel::showSettingsChanged); }
+void DeviceListViewModel::setShowHomeNetwork(bool value) {
+    assign(showHomeNetwork_, value, &DeviceListViewModel::showHomeNetworkChanged);
+}
+void DeviceListViewModel::setShowFamilyMembers(bool value) {
+    assign(showFamilyMembers_, value, &DeviceListViewModel::showFamilyMembersChanged);
+}
+void DeviceListViewModel::setShowAddDevice(bool value) {
+    assign(showAddDevice_, value, &DeviceListViewModel::showAddDeviceChanged);
+}
+
+QVariantMap DeviceListViewModel::selectedChildCard() const {
+    return selectedChild_ ? ChildDashboardCard::content(*selectedChild_) : QVariantMap{};
+}
+
+QVariantMap DeviceListViewModel::childForNewDeviceCard() const {
+    return childForNewDevice_ ? ChildDashboardCard::content(*childForNewDevice_) : QVariantMap{};
+}
+
+void DeviceListViewModel::appear() {
+    isShown_ = true;
+    updateTick();
+    loadChildren();
+    startAutoRefresh();
+}
+
+void DeviceListViewModel::disappear() {
+    isShown_ = false;
+    updateTick();
+    stopAutoRefresh();
+}
+
+void DeviceListViewModel::loadChildren() {
+    // A reload of a list on screen keeps it there; only an empty list gives way to the spinner.
+    setIsLoading(children_.empty());
+    setCardsAppeared(false);
+    const QPointer<DeviceListViewModel> self(this);
+    app::networkService().getChildren([self](client::Result<records::ChildrenResponse> result) {
+        platform::mainQueue().async([self, result = std::move(result)]() mutable {
+            if (!self) {
+                return;
+            }
+            self->setIsLoading(false);
+            self->setLastRefreshTime(platform::clock().now());
+            if (result) {
+                self->setChildren(std::move(result->children));
+                self->setCardsAppeared(true);
+                self->startAutoRefresh();
+            } else {
+                self->setChildren({});
+                self->setCardsAppeared(true);
+            }
+        });
+    });
+}
+
+void DeviceListViewModel::backgroundRefresh() {
+    if (isBackgroundRefreshing_ || isLoading_) {
+        return;
+    }
+    setIsBackgroundRefreshing(true);
+    const QPointer<DeviceListViewModel> self(this);
+    app::networkService().getChildren([self](client::Result<records::ChildrenResponse> result) {
+        platform::mainQueue().async([self, result = std::move(result)]() mutable {
+            if (!self) {
+                return;
+            }
+            self->setIsBackgroundRefreshing(false);
+            self->setLastRefreshTime(platform::clock().now());
+            // A failure keeps the list on screen as it was.
+            if (result) {
+                self->setChildren(std::move(result->children));
+            }
+        });
+    });
+}
+
+void DeviceListViewModel::startAutoRefresh() {
+    if (refreshTimer_ || !isShown_ || scenePhase_ != ScenePhase::Active) {
+        return;
+    }
+    const QPointer<DeviceListViewModel> self(this);
+    refreshTimer_ =
+        platform::Timer::scheduled(platform::Seconds(refreshInterval), true, [self](platform::Timer& timer) {
+            if (!self) {
+                timer.invalidate();
+                return;
+            }
+            self->backgroundRefresh();
+        });
+    emit hasRefreshTimerChanged();
+}
+
+void DeviceListViewModel::stopAutoRefresh() {
+    if (!refreshTimer_) {
+        return;
+    }
+    refreshTimer_->invalidate();
+    refreshTimer_.reset();
+    emit hasRefreshTimerChanged();
+}
+
+void DeviceListViewModel::logout() {
+    setShowLogoutConfirmation(false);
+    stopAutoRefresh();
+    if (authState_) {
+        authState_->logout();
+    }
+}
+
+void DeviceListViewModel::listShown() { setCardsAppeared(true); }
+
+void DeviceListViewModel::openChild(int index) {
+    if (index < 0 || index >= childCount()) {
+        return;
+    }
+    selectedChild_ = children_[static_cast<std::size_t>(index)];
+    emit selectedChildChanged();
+}
+
+void DeviceListViewModel::addDevice(int index) {
+    if (index < 0 || index >= childCount()) {
+        return;
+    }
+    childForNewDevice_ = children_[static_cast<std::size_t>(index)];
+    emit childForNewDeviceChanged();
+    setShowAddDevice(true);
+}
+
+void DeviceListViewModel::clearSelectedChild() {
+    if (!selectedChild_) {
+        return;
+    }
+    selectedChild_.reset();
+    emit selectedChildChanged();
+}
+
+void DeviceListViewModel::addDeviceFinished() {
+    setShowAddDevice(false);
+    loadChildren();
+}
+
+void DeviceListViewModel::addChildClosed() {
+    setShowAddChild(false);
+    loadChildren();
+}
+
+void DeviceListViewModel::cycleTheme() {
+    if (appearanceManager_) {
+        appearanceManager_->cycleMode();
+    }
+}
+
+void DeviceListViewModel::showPreview(const QString& childrenJson) {
+    const QByteArray utf8 = childrenJson.toUtf8();
+    auto response = records::read<records::ChildrenResponse>(std::string_view(utf8.constData(), utf8.size()));
+    setIsLoading(false);
+    setChildren(response ? std::move(response->children) : std::vector<records::ChildProfileWithDevices>{});
+    setCardsAppeared(true);
+}
+
+void DeviceListViewModel::setIsLoading(bool value) {
+    if (isLoading_ == value) {
+        return;
+    }
+    isLoading_ = value;
+    emit isLoadingChanged();
+    emit contentChanged();
+    redrawRefreshText();
+}
+
+void DeviceListViewModel::setCardsAppeared(bool value) {
+    if (cardsAppeared_ == value) {
+        return;
+    }
+    cardsAppeared_ = value;
+    emit cardsAppearedChanged();
+    redrawRefreshText();
+}
+
+void DeviceListViewModel::setIsBackgroundRefreshing(bool value) {
+    if (isBackgroundRefreshing_ == value) {
+        return;
+    }
+    isBackgroundRefreshing_ = value;
+    emit isBackgroundRefreshingChanged();
+    redrawRefreshText();
+}
+
+void DeviceListViewModel::setChildren(std::vector<records::ChildProfileWithDevices> children) {
+    const bool wasEmpty = children_.empty();
+    children_ = std::move(children);
+    std::vector<std::string> ids;
+    for (const auto& child : children_) ids.push_back(child.id);
+    const auto keys = KeyedListModel::uniqueKeys(ids);
+    std::vector<KeyedRow> rows;
+    for (std::size_t i = 0; i < children_.size(); ++i) {
+        rows.push_back(KeyedRow{keys[i], {ChildDashboardCard::content(children_[i])}});
+    }
+    childCardRows_.replace(std::move(rows));
+    emit childrenChanged();
+    if (wasEmpty != children_.empty()) {
+        emit contentChanged();
+    }
+    redrawRefreshText();
+}
+
+void DeviceListViewModel::setLastRefreshTime(platform::WallTime time) {
+    lastRefreshTime_ = time;
+    emit lastRefreshTimeChanged();
+    redrawRefreshText();
+}
+
+}  // namespace norvanta::parent

@@ -1,0 +1,223 @@
+#pragma once
+
+#include "app/AppearanceManager.h"
+#include "app/AuthState.h"
+#include "app/ui/RelativeTimeTick.h"
+#include "parent/children/KeyedListModel.h"
+#include "platform/Clock.h"
+#include "platform/Dispatch.h"
+#include "records/ChildrenRecords.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace norvanta::parent {
+
+// The parent's home screen, "My Family": the family's children with their devices, a summary of
+// children, devices and devices online, and the way to every other parent screen (all sheets).
+//
+// While the dashboard is shown and the application is active it refreshes the list every 30
+// seconds in the background. The timer runs only under both conditions: an answer to a load that
+// arrives after the dashboard was left (a sign-out during the load) must not start a timer that
+// would go on fetching for a screen nobody sees.
+class DeviceListViewModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(norvanta::app::AuthState* authState READ authState WRITE setAuthState NOTIFY authStateChanged)
+    Q_PROPERTY(norvanta::app::AppearanceManager* appearanceManager READ appearanceManager WRITE setAppearanceManager
+                   NOTIFY appearanceManagerChanged)
+    Q_PROPERTY(ScenePhase scenePhase READ scenePhase WRITE setScenePhase NOTIFY scenePhaseChanged)
+    // One map per child, in the service's order (see ChildDashboardCard::content).
+    Q_PROPERTY(QVariantList childCards READ childCards NOTIFY childrenChanged)
+    // The same maps as rows keyed by the child's id (role "childCard"), for the list: a refresh updates
+    // a child's card in place, so a card that has the keyboard focus keeps it.
+    Q_PROPERTY(norvanta::parent::KeyedListModel* childCardRows READ childCardRows CONSTANT)
+    Q_PROPERTY(Content content READ content NOTIFY contentChanged)
+    Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    Q_PROPERTY(bool cardsAppeared READ cardsAppeared NOTIFY cardsAppearedChanged)
+    Q_PROPERTY(bool isBackgroundRefreshing READ isBackgroundRefreshing NOTIFY isBackgroundRefreshingChanged)
+    Q_PROPERTY(bool hasRefreshTimer READ hasRefreshTimer NOTIFY hasRefreshTimerChanged)
+    Q_PROPERTY(QDateTime lastRefreshTime READ lastRefreshTimeText NOTIFY lastRefreshTimeChanged)
+    Q_PROPERTY(QString refreshText READ refreshText NOTIFY refreshTextChanged)
+    Q_PROPERTY(int childCount READ childCount NOTIFY childrenChanged)
+    Q_PROPERTY(int deviceCount READ deviceCount NOTIFY childrenChanged)
+    Q_PROPERTY(int onlineCount READ onlineCount NOTIFY childrenChanged)
+    Q_PROPERTY(QString childLabel READ childLabel NOTIFY childrenChanged)
+    Q_PROPERTY(QString deviceLabel READ deviceLabel NOTIFY childrenChanged)
+    Q_PROPERTY(QString themeTitle READ themeTitle NOTIFY themeChanged)
+    Q_PROPERTY(QString themeSymbol READ themeSymbol NOTIFY themeChanged)
+    Q_PROPERTY(bool showAddChild READ showAddChild WRITE setShowAddChild NOTIFY showAddChildChanged)
+    Q_PROPERTY(bool showLogoutConfirmation READ showLogoutConfirmation WRITE setShowLogoutConfirmation NOTIFY
+                   showLogoutConfirmationChanged)
+    Q_PROPERTY(bool showSettings READ showSettings WRITE setShowSettings NOTIFY showSettingsChanged)
+    Q_PROPERTY(bool showHomeNetwork READ showHomeNetwork WRITE setShowHomeNetwork NOTIFY showHomeNetworkChanged)
+    Q_PROPERTY(bool showFamilyMembers READ showFamilyMembers WRITE setShowFamilyMembers NOTIFY showFamilyMembersChanged)
+    Q_PROPERTY(bool showAddDevice READ showAddDevice WRITE setShowAddDevice NOTIFY showAddDeviceChanged)
+    // The selected child (the detail sheet is shown while it is not empty) and the child the
+    // add-device sheet is for, as card maps; empty when absent.
+    Q_PROPERTY(QVariantMap selectedChild READ selectedChildCard NOTIFY selectedChildChanged)
+    Q_PROPERTY(QVariantMap childForNewDevice READ childForNewDeviceCard NOTIFY childForNewDeviceChanged)
+
+public:
+    enum class ScenePhase { Active, Inactive, Background };
+    Q_ENUM(ScenePhase)
+    // What fills the screen: the loading view, the list, or the empty-family view.
+    enum class Content { Loading, List, EmptyFamily };
+    Q_ENUM(Content)
+
+    static constexpr double refreshInterval = 30.0;
+
+    explicit DeviceListViewModel(QObject* parent = nullptr);
+    ~DeviceListViewModel() override;
+
+    app::AuthState* authState() const { return authState_; }
+    void setAuthState(app::AuthState* state);
+    app::AppearanceManager* appearanceManager() const { return appearanceManager_; }
+    void setAppearanceManager(app::AppearanceManager* manager);
+    ScenePhase scenePhase() const { return scenePhase_; }
+    // A change to background or inactive stops the timer; a change to active starts it (without
+    // fetching). Setting the phase it already has changes nothing.
+    void setScenePhase(ScenePhase phase);
+
+    const std::vector<records::ChildProfileWithDevices>& children() const { return children_; }
+    QVariantList childCards() const;
+    KeyedListModel* childCardRows() { return &childCardRows_; }
+    Content content() const;
+    bool isLoading() const { return isLoading_; }
+    bool cardsAppeared() const { return cardsAppeared_; }
+    bool isBackgroundRefreshing() const { return isBackgroundRefreshing_; }
+    bool hasRefreshTimer() const { return refreshTimer_ != nullptr; }
+    platform::WallTime lastRefreshTime() const { return lastRefreshTime_; }
+    QDateTime lastRefreshTimeText() const;
+    // "Updated " and the time of the last fetch relative to now; announced again whenever it reads
+    // differently from what was last read, while the dashboard is in view (the tick runs in every
+    // phase but the background, as an inactive window is still seen).
+    QString refreshText() const;
+    const app::RelativeTimeTick& relativeTimeTick() const { return tick_; }
+
+    int childCount() const { return static_cast<int>(children_.size()); }
+    int deviceCount() const;
+    int onlineCount() const;
+    QString childLabel() const;
+    QString deviceLabel() const;
+    // "Theme: " and the current mode's name, and the mode's symbol.
+    QString themeTitle() const;
+    QString themeSymbol() const;
+
+    bool showAddChild() const { return showAddChild_; }
+    void setShowAddChild(bool value);
+    bool showLogoutConfirmation() const { return showLogoutConfirmation_; }
+    void setShowLogoutConfirmation(bool value);
+    bool showSettings() const { return showSettings_; }
+    void setShowSettings(bool value);
+    bool showHomeNetwork() const { return showHomeNetwork_; }
+    void setShowHomeNetwork(bool value);
+    bool showFamilyMembers() const { return showFamilyMembers_; }
+    void setShowFamilyMembers(bool value);
+    bool showAddDevice() const { return showAddDevice_; }
+    void setShowAddDevice(bool value);
+    const std::optional<records::ChildProfileWithDevices>& selectedChild() const { return selectedChild_; }
+    QVariantMap selectedChildCard() const;
+    const std::optional<records::ChildProfileWithDevices>& childForNewDevice() const { return childForNewDevice_; }
+    QVariantMap childForNewDeviceCard() const;
+
+    // The screen is shown: load, then start the timer. The screen is no longer shown: stop it.
+    Q_INVOKABLE void appear();
+    Q_INVOKABLE void disappear();
+    // The foreground load (both refresh buttons, the sheets' completions).
+    Q_INVOKABLE void loadChildren();
+    // One timer tick.
+    Q_INVOKABLE void backgroundRefresh();
+    Q_INVOKABLE void startAutoRefresh();
+    Q_INVOKABLE void stopAutoRefresh();
+    // The confirmed logout: stops the timer, then ends the session.
+    Q_INVOKABLE void logout();
+    // The list became visible: the cards fade in.
+    Q_INVOKABLE void listShown();
+    // A child card's area: opens the child's detail sheet.
+    Q_INVOKABLE void openChild(int index);
+    // A child card's "Add Device" tile: opens the add-device sheet for that child.
+    Q_INVOKABLE void addDevice(int index);
+    // The detail sheet was closed.
+    Q_INVOKABLE void clearSelectedChild();
+    // A device was enrolled from the add-device sheet: close the sheet, then reload.
+    Q_INVOKABLE void addDeviceFinished();
+    // The add-child sheet was closed, however: reload.
+    Q_INVOKABLE void addChildClosed();
+    // The theme entry of the account menu.
+    Q_INVOKABLE void cycleTheme();
+    // For previews: shows the children of a children answer (JSON) as if a load had returned
+    // them, without a request or a timer. A text that does not read shows the empty family.
+    Q_INVOKABLE void showPreview(const QString& childrenJson);
+
+signals:
+    void authStateChanged();
+    void appearanceManagerChanged();
+    void scenePhaseChanged();
+    void childrenChanged();
+    void contentChanged();
+    void isLoadingChanged();
+    void cardsAppearedChanged();
+    void isBackgroundRefreshingChanged();
+    void hasRefreshTimerChanged();
+    void lastRefreshTimeChanged();
+    void refreshTextChanged();
+    void themeChanged();
+    void showAddChildChanged();
+    void showLogoutConfirmationChanged();
+    void showSettingsChanged();
+    void showHomeNetworkChanged();
+    void showFamilyMembersChanged();
+    void showAddDeviceChanged();
+    void selectedChildChanged();
+    void childForNewDeviceChanged();
+
+private:
+    template <class T>
+    void assign(T& field, const T& value, void (DeviceListViewModel::*changed)());
+    void setIsLoading(bool value);
+    void setCardsAppeared(bool value);
+    void setIsBackgroundRefreshing(bool value);
+    void setChildren(std::vector<records::ChildProfileWithDevices> children);
+    void setLastRefreshTime(platform::WallTime time);
+    void updateTick();
+    // Announces the refresh text when it reads differently from the one last read: the only way it
+    // is announced, so that a tick never takes a text on screen for one it replaced. Until the text
+    // has been read nothing shows it, and it is not made: the relative date formatter loads
+    // megabytes of locale and calendar data, which a start that has no answer yet does without.
+    void redrawRefreshText();
+    QString currentRefreshText() const;
+
+    QPointer<app::AuthState> authState_;
+    QPointer<app::AppearanceManager> appearanceManager_;
+    ScenePhase scenePhase_ = ScenePhase::Active;
+    bool isShown_ = false;
+    std::vector<records::ChildProfileWithDevices> children_;
+    KeyedListModel childCardRows_{{"childCard"}};
+    bool isLoading_ = true;
+    bool showAddChild_ = false;
+    std::optional<records::ChildProfileWithDevices> selectedChild_;
+    bool showLogoutConfirmation_ = false;
+    bool showSettings_ = false;
+    bool showHomeNetwork_ = false;
+    bool showFamilyMembers_ = false;
+    bool showAddDevice_ = false;
+    std::optional<records::ChildProfileWithDevices> childForNewDevice_;
+    bool cardsAppeared_ = false;
+    std::shared_ptr<platform::Timer> refreshTimer_;
+    bool isBackgroundRefreshing_ = false;
+    platform::WallTime lastRefreshTime_;
+    app::RelativeTimeTick tick_;
+    mutable QString readRefreshText_;
+};
+
+}  // namespace norvanta::parent
