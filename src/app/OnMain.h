@@ -37,4 +37,17 @@ auto completionOnMain(Object* object, Handler handler) {
     };
 }
 
+// A completion for work that must run on the main queue whatever became of `object` meanwhile (a
+// request whose success someone else relies on even once the screen has closed): what it is given
+// goes to `handler(object, values...)` on the main queue, always. `object` is a QPointer, null once
+// the object is gone; check it again after anything that may close the screen.
+template <class Object, class Handler>
+auto completionOnMainEvenIfGone(Object* object, Handler handler) {
+    return [self = QPointer<Object>(object), handler = std::move(handler)](auto... values) {
+        platform::mainQueue().async([self, handler, ... values = std::move(values)]() mutable {
+            handler(self, std::move(values)...);
+        });
+    };
+}
+
 }  // namespace norvanta::app

@@ -1,7 +1,7 @@
 #pragma once
 
+#include "app/OnMain.h"
 #include "client/ClientError.h"
-#include "platform/Dispatch.h"
 
 #include <QPointer>
 
@@ -22,10 +22,9 @@ std::function<void(client::Result<T>)> reportingCallback(
     std::type_identity_t<std::function<void(Screen&, const client::ClientError&)>> failed,
     std::type_identity_t<std::function<void(Screen&)>> before,
     std::type_identity_t<std::function<void(Screen&)>> after) {
-    const QPointer<Screen> self(screen);
-    return [self, report = std::move(report), failed = std::move(failed), before = std::move(before),
-            after = std::move(after)](client::Result<T> result) {
-        platform::mainQueue().async([self, report, failed, before, after, result = std::move(result)] {
+    return app::completionOnMainEvenIfGone(
+        screen, [report = std::move(report), failed = std::move(failed), before = std::move(before),
+                 after = std::move(after)](const QPointer<Screen>& self, client::Result<T> result) {
             if (!result) {
                 if (self) failed(*self, result.error());
                 return;
@@ -34,7 +33,6 @@ std::function<void(client::Result<T>)> reportingCallback(
             if (report) report();
             if (self && after) after(*self);
         });
-    };
 }
 
 }  // namespace norvanta::parent

@@ -1,5 +1,6 @@
 // Work handed back to the main thread for an object: it runs there, in order, after a delay on the
-// run loop's clock where one is asked, and never once the object is gone.
+// run loop's clock where one is asked, and never once the object is gone, unless it is work that
+// must run all the same, which then learns that the object is gone.
 
 #include "app/OnMain.h"
 #include "platform/TestRunLoop.h"
@@ -65,6 +66,31 @@ TEST(OnMain, ACompletionCalledOnAnotherThreadHandsItsValuesToTheMainQueue) {
     late(1);
     closed.reset();
     loop.runPending();
+}
+
+TEST(OnMain, ACompletionThatMustRunRunsOnTheMainQueueAlsoOnceTheObjectIsGone) {
+    platform::TestRunLoop loop;
+    std::vector<std::string> told;
+    Screen screen;
+    auto completion = completionOnMainEvenIfGone(&screen, [&told](const QPointer<Screen>& self, std::string text) {
+        told.push_back(text);
+        if (self) self->seen.push_back(text);
+    });
+    std::thread worker([&] { completion(std::string("open")); });
+    worker.join();
+    EXPECT_TRUE(told.empty()) << "the worker thread runs nothing of it";
+    loop.runPending();
+    EXPECT_EQ(told, (std::vector<std::string>{"open"}));
+    EXPECT_EQ(screen.seen, (std::vector<std::string>{"open"}));
+
+    auto closed = std::make_unique<Screen>();
+    auto late = completionOnMainEvenIfGone(closed.get(), [&told](const QPointer<Screen>& self, std::string text) {
+        told.push_back(self ? "open: " + text : "gone: " + text);
+    });
+    late(std::string("deleted"));
+    closed.reset();
+    loop.runPending();
+    EXPECT_EQ(told, (std::vector<std::string>{"open", "gone: deleted"}));
 }
 
 }  // namespace
