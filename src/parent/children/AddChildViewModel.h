@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ErrorAlert.h"
 #include "client/ClientError.h"
 
 #include <QObject>
@@ -35,9 +36,9 @@ public:
     bool isLoading() const { return isLoading_; }
     // The create button: a name, and no request under way.
     bool canCreate() const { return !name_.isEmpty() && !isLoading_; }
-    bool showError() const { return showError_; }
-    void setShowError(bool value);
-    QString errorMessage() const { return errorMessage_; }
+    bool showError() const { return alert_.shown(); }
+    void setShowError(bool value) { alert_.setShown(value); }
+    QString errorMessage() const { return alert_.message(); }
 
     Q_INVOKABLE void createChild();
     Q_INVOKABLE void cancel() { emit dismissRequested(); }
@@ -54,14 +55,13 @@ signals:
 
 private:
     void setIsLoading(bool value);
-    void fail(const client::ClientError& error);
 
     std::function<void()> onChildAdded_;
     QString name_;
     QString birthYear_;
     bool isLoading_ = false;
-    bool showError_ = false;
-    QString errorMessage_;
+    app::ErrorAlert<AddChildViewModel> alert_{this, &AddChildViewModel::errorMessageChanged,
+                                              &AddChildViewModel::showErrorChanged};
 };
 
 }  // namespace norvanta::parent

@@ -3,6 +3,8 @@
 
 #include "parent/children/ChildDetailViewModel.h"
 
+#include "app/OnMain.h"
+#include "app/PropertyAssign.h"
 #include "app/Services.h"
 #include "client/NetworkService.h"
 #include "platform/Log.h"
@@ -11,27 +13,24 @@
 namespace norvanta::parent {
 
 void ChildDetailViewModel::setSelectedTab(Tab tab) {
-    const auto value = static_cast<ChildDetailTab>(tab);
-    if (selectedTab_ == value) return;
-    selectedTab_ = value;
-    emit selectedTabChanged();
-    handleTabChange();
+    if (app::assignProperty(this, selectedTab_, static_cast<ChildDetailTab>(tab),
+                            &ChildDetailViewModel::selectedTabChanged)) {
+        handleTabChange();
+    }
 }
 
 void ChildDetailViewModel::setBlockedTimeFilter(TimeFilter filter) {
-    const auto value = static_cast<ActivityTimeFilter>(filter);
-    if (blockedTimeFilter_ == value) return;
-    blockedTimeFilter_ = value;
-    emit blockedTimeFilterChanged();
-    handleBlockedFilterChange();
+    if (app::assignProperty(this, blockedTimeFilter_, static_cast<ActivityTimeFilter>(filter),
+                            &ChildDetailViewModel::blockedTimeFilterChanged)) {
+        handleBlockedFilterChange();
+    }
 }
 
 void ChildDetailViewModel::setAllowedTimeFilter(TimeFilter filter) {
-    const auto value = static_cast<ActivityTimeFilter>(filter);
-    if (allowedTimeFilter_ == value) return;
-    allowedTimeFilter_ = value;
-    emit allowedTimeFilterChanged();
-    handleAllowedFilterChange();
+    if (app::assignProperty(this, allowedTimeFilter_, static_cast<ActivityTimeFilter>(filter),
+                            &ChildDetailViewModel::allowedTimeFilterChanged)) {
+        handleAllowedFilterChange();
+    }
 }
 
 ActivityTimeFilter ChildDetailViewModel::filterOf(ActivityList which) const {
@@ -117,10 +116,7 @@ void ChildDetailViewModel::handleDevicesChange() {
 }
 
 void ChildDetailViewModel::setLoading(ActivityList which, bool value) {
-    auto& state = list(which);
-    if (state.isLoading == value) return;
-    state.isLoading = value;
-    emit loadingChanged();
+    app::assignProperty(this, list(which).isLoading, value, &ChildDetailViewModel::loadingChanged);
 }
 
 void ChildDetailViewModel::fetch(ActivityList which) {
@@ -141,7 +137,8 @@ void ChildDetailViewModel::fetch(ActivityList which) {
     const auto generation = state.generation;
     app::networkService().getLogs(
         ids, window, limit,
-        onMain<std::vector<records::DNSLog>>(
+        app::completionOnMain(
+            this,
             [which, generation](ChildDetailViewModel& self, client::Result<std::vector<records::DNSLog>> result) {
                 self.handleLogsResult(which, generation, result);
             }));

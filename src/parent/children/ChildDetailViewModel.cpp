@@ -1,5 +1,7 @@
 #include "parent/children/ChildDetailViewModel.h"
 
+#include "app/OnMain.h"
+#include "app/PropertyAssign.h"
 #include "app/Services.h"
 #include "client/NetworkService.h"
 #include "parent/children/ChildAge.h"
@@ -48,16 +50,18 @@ void ChildDetailViewModel::setChild(records::ChildProfileWithDevices child) {
 }
 
 void ChildDetailViewModel::setDashboard(DeviceListViewModel* dashboard) {
-    if (dashboard_ == dashboard) return;
-    dashboard_ = dashboard;
-    if (dashboard && dashboard->selectedChild()) {
-        child_ = *dashboard->selectedChild();
-        const QPointer<DeviceListViewModel> reload(dashboard);
-        onUpdate_ = [reload] {
-            if (reload) reload->loadChildren();
-        };
-    }
-    emit childChanged();
+    // The child changes with the dashboard, so the change is announced once both are in place.
+    app::assignProperty(this, dashboard_, dashboard, &ChildDetailViewModel::takeChildFromDashboard,
+                        &ChildDetailViewModel::childChanged);
+}
+
+void ChildDetailViewModel::takeChildFromDashboard() {
+    if (!dashboard_ || !dashboard_->selectedChild()) return;
+    child_ = *dashboard_->selectedChild();
+    const QPointer<DeviceListViewModel> reload(dashboard_);
+    onUpdate_ = [reload] {
+        if (reload) reload->loadChildren();
+    };
 }
 
 QString ChildDetailViewModel::initial() const { return avatarInitial(child_.name); }
@@ -119,30 +123,17 @@ QStringList ChildDetailViewModel::timeFilterTitles() {
 
 // --- Presentation flags ---
 
-void ChildDetailViewModel::setShowError(bool value) {
-    if (showError_ == value) return;
-    showError_ = value;
-    emit showErrorChanged();
-}
 void ChildDetailViewModel::setShowLinkDevice(bool value) {
-    if (showLinkDevice_ == value) return;
-    showLinkDevice_ = value;
-    emit showLinkDeviceChanged();
+    app::assignProperty(this, showLinkDevice_, value, &ChildDetailViewModel::showLinkDeviceChanged);
 }
 void ChildDetailViewModel::setShowDeleteConfirmation(bool value) {
-    if (showDeleteConfirmation_ == value) return;
-    showDeleteConfirmation_ = value;
-    emit showDeleteConfirmationChanged();
+    app::assignProperty(this, showDeleteConfirmation_, value, &ChildDetailViewModel::showDeleteConfirmationChanged);
 }
 void ChildDetailViewModel::setShowEditName(bool value) {
-    if (showEditName_ == value) return;
-    showEditName_ = value;
-    emit showEditNameChanged();
+    app::assignProperty(this, showEditName_, value, &ChildDetailViewModel::showEditNameChanged);
 }
 void ChildDetailViewModel::setShowUnlinkConfirmation(bool value) {
-    if (showUnlinkConfirmation_ == value) return;
-    showUnlinkConfirmation_ = value;
-    emit showUnlinkConfirmationChanged();
+    app::assignProperty(this, showUnlinkConfirmation_, value, &ChildDetailViewModel::showUnlinkConfirmationChanged);
 }
 
 QString ChildDetailViewModel::deleteTitle() const { return QStringLiteral("Delete ") + childName() + QStringLiteral("?"); }
@@ -158,11 +149,7 @@ QString ChildDetailViewModel::blockedWarning() const {
     return QStringLiteral("Internet is blocked for ") + childName() + QStringLiteral(". Only allowed sites will work.");
 }
 
-void ChildDetailViewModel::fail(const client::ClientError& error) {
-    errorMessage_ = QString::fromStdString(error.description());
-    emit errorMessageChanged();
-    setShowError(true);
-}
+void ChildDetailViewModel::fail(const client::ClientError& error) { alert_.show(error.description()); }
 
 void ChildDetailViewModel::notifyUpdate() {
     if (onUpdate_) onUpdate_();
@@ -173,8 +160,9 @@ void ChildDetailViewModel::notifyUpdate() {
 void ChildDetailViewModel::loadChild() {
     tick_.setShown(true);
     app::networkService().getChild(child_.id,
-                                   onMain<records::ChildProfileWithDevices>(
-                                       [](ChildDetailViewModel& self, auto result) { self.applyLoadedChild(result); }));
+                                   app::completionOnMain(this, [](ChildDetailViewModel& self, auto result) {
+                                       self.applyLoadedChild(result);
+                                   }));
     handleTabChange();
     startDeviceStatusTimer();
 }
@@ -223,8 +211,9 @@ void ChildDetailViewModel::startDeviceStatusTimer() {
 
 void ChildDetailViewModel::refreshDeviceStatus() {
     app::networkService().getChild(child_.id,
-                                   onMain<records::ChildProfileWithDevices>(
-                                       [](ChildDetailViewModel& self, auto result) { self.applyDeviceStatus(result); }));
+                                   app::completionOnMain(this, [](ChildDetailViewModel& self, auto result) {
+                                       self.applyDeviceStatus(result);
+                                   }));
 }
 
 void ChildDetailViewModel::applyDeviceStatus(const client::Result<records::ChildProfileWithDevices>& result) {
@@ -243,8 +232,9 @@ void ChildDetailViewModel::stopAllTimers() {
 
 void ChildDetailViewModel::reloadAfterLink() {
     app::networkService().getChild(child_.id,
-                                   onMain<records::ChildProfileWithDevices>(
-                                       [](ChildDetailViewModel& self, auto result) { self.applyLoadedChild(result); }));
+                                   app::completionOnMain(this, [](ChildDetailViewModel& self, auto result) {
+                                       self.applyLoadedChild(result);
+                                   }));
 }
 
 void ChildDetailViewModel::attachLinkSheet(LinkDeviceViewModel* sheet) {
@@ -299,26 +289,24 @@ QStringList ChildDetailViewModel::blockedDomainTexts() const { return toStringLi
 QStringList ChildDetailViewModel::allowedDomainTexts() const { return toStringList(allowedDomains_); }
 
 void ChildDetailViewModel::setNewDomain(const QString& value) {
-    if (newDomain_ == value) return;
-    newDomain_ = value;
-    emit newDomainChanged();
+    app::assignProperty(this, newDomain_, value, &ChildDetailViewModel::newDomainChanged);
 }
 
 void ChildDetailViewModel::setNewBlockedDomain(const QString& value) {
-    if (newBlockedDomain_ == value) return;
-    newBlockedDomain_ = value;
-    emit newBlockedDomainChanged();
+    app::assignProperty(this, newBlockedDomain_, value, &ChildDetailViewModel::newBlockedDomainChanged);
 }
 
 void ChildDetailViewModel::setBlockedDomains(std::vector<std::string> domains) {
-    if (blockedDomains_ == domains) return;
-    blockedDomains_ = std::move(domains);
-    emit blockedDomainsChanged();
+    app::assignProperty(this, blockedDomains_, std::move(domains), &ChildDetailViewModel::blockedDomainsChanged);
 }
 
 void ChildDetailViewModel::setAllowedDomains(std::vector<std::string> domains) {
-    if (allowedDomains_ == domains) return;
-    allowedDomains_ = std::move(domains);
+    // The rows and the activity lists follow the new domains before the change is announced.
+    app::assignProperty(this, allowedDomains_, std::move(domains), &ChildDetailViewModel::showAllowedDomains,
+                        &ChildDetailViewModel::allowedDomainsChanged);
+}
+
+void ChildDetailViewModel::showAllowedDomains() {
     const auto keys = KeyedListModel::uniqueKeys(allowedDomains_);
     std::vector<KeyedRow> rows;
     for (std::size_t i = 0; i < keys.size(); ++i) {
@@ -326,29 +314,23 @@ void ChildDetailViewModel::setAllowedDomains(std::vector<std::string> domains) {
     }
     allowedDomainRows_.replace(std::move(rows));
     for (auto& state : lists_) state.model->updateAllowed(allowedDomains_);
-    emit allowedDomainsChanged();
 }
 
 void ChildDetailViewModel::setIsBlocked(bool value) {
-    if (isBlocked_ == value) return;
-    isBlocked_ = value;
-    emit isBlockedChanged();
+    if (!app::assignProperty(this, isBlocked_, value, &ChildDetailViewModel::isBlockedChanged)) return;
     // The switch is on screen only on the Real-Time tab.
     if (selectedTab_ == ChildDetailTab::realTime) handleBlockChange(value);
 }
 
 void ChildDetailViewModel::handleBlockChange(bool newValue) {
-    if (newValue && blockMode_ != "whitelist") {
-        blockMode_ = "whitelist";
-        emit blockModeChanged();
-    }
+    if (newValue) app::assignProperty(this, blockMode_, "whitelist", &ChildDetailViewModel::blockModeChanged);
     updatePolicy();
 }
 
 void ChildDetailViewModel::updatePolicy() {
     app::networkService().updateChildPolicy(
         child_.id, isBlocked_, blockMode_,
-        onMain<records::ChildPolicy>([](ChildDetailViewModel& self, client::Result<records::ChildPolicy> result) {
+        app::completionOnMain(this, [](ChildDetailViewModel& self, client::Result<records::ChildPolicy> result) {
             if (!result) {
                 self.fail(result.error());
                 return;
@@ -372,7 +354,8 @@ void ChildDetailViewModel::sendDomain(PolicyCall call, const std::string& domain
                                  std::function<void(ChildDetailViewModel&, const records::ChildPolicy&)> onSuccess) {
     (app::networkService().*call)(
         child_.id, domain,
-        onMain<records::ChildPolicy>(
+        app::completionOnMain(
+            this,
             [onSuccess = std::move(onSuccess)](ChildDetailViewModel& self, client::Result<records::ChildPolicy> result) {
                 if (!result) {
                     self.fail(result.error());

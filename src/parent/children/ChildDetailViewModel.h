@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ErrorAlert.h"
 #include "app/ui/RelativeTimeTick.h"
 #include "client/ClientError.h"
 #include "client/NetworkService.h"
@@ -160,9 +161,9 @@ public:
     static QStringList tabTitles();
     static QStringList timeFilterTitles();
 
-    bool showError() const { return showError_; }
-    void setShowError(bool value);
-    QString errorMessage() const { return errorMessage_; }
+    bool showError() const { return alert_.shown(); }
+    void setShowError(bool value) { alert_.setShown(value); }
+    QString errorMessage() const { return alert_.message(); }
     bool showLinkDevice() const { return showLinkDevice_; }
     void setShowLinkDevice(bool value);
     bool showDeleteConfirmation() const { return showDeleteConfirmation_; }
@@ -290,21 +291,13 @@ private:
                     std::function<void(ChildDetailViewModel&, const records::ChildPolicy&)> onSuccess);
     void setBlockedDomains(std::vector<std::string> domains);
     void setAllowedDomains(std::vector<std::string> domains);
+    // Makes the allowed rows and the activity lists' "allowed" marks show `allowedDomains_`.
+    void showAllowedDomains();
+    // Takes the dashboard's selected child as the child, and its reload as `onUpdate`.
+    void takeChildFromDashboard();
 
     void fail(const client::ClientError& error);
     void notifyUpdate();
-
-    // A service callback that moves to the main queue and runs `handler` there, unless the screen
-    // has gone meanwhile.
-    template <class T>
-    std::function<void(client::Result<T>)> onMain(std::function<void(ChildDetailViewModel&, client::Result<T>)> handler) {
-        const QPointer<ChildDetailViewModel> self(this);
-        return [self, handler = std::move(handler)](client::Result<T> result) {
-            platform::mainQueue().async([self, handler, result = std::move(result)]() mutable {
-                if (self) handler(*self, std::move(result));
-            });
-        };
-    }
 
     // The callback of an unlink, rename or delete: on the main queue, a failure shows its error; a
     // success runs `before` on the screen, tells `onUpdate` and runs `after`. The dashboard hears
@@ -323,8 +316,8 @@ private:
 
     std::vector<records::Device> devices_;
     KeyedListModel deviceRows_;
-    bool showError_ = false;
-    QString errorMessage_;
+    app::ErrorAlert<ChildDetailViewModel> alert_{this, &ChildDetailViewModel::errorMessageChanged,
+                                                 &ChildDetailViewModel::showErrorChanged};
     bool showLinkDevice_ = false;
     bool showDeleteConfirmation_ = false;
     bool showEditName_ = false;

@@ -1,17 +1,15 @@
 #include "parent/children/EditChildNameViewModel.h"
 
+#include "app/PropertyAssign.h"
+
 namespace norvanta::parent {
 
 void EditChildNameViewModel::setCurrentName(const QString& value) {
-    if (currentName_ == value) return;
-    currentName_ = value;
-    emit currentNameChanged();
+    app::assignProperty(this, currentName_, value, &EditChildNameViewModel::currentNameChanged);
 }
 
 void EditChildNameViewModel::setName(const QString& value) {
-    if (name_ == value) return;
-    name_ = value;
-    emit nameChanged();
+    app::assignProperty(this, name_, value, &EditChildNameViewModel::nameChanged);
 }
 
 void EditChildNameViewModel::save() {

@@ -1,13 +1,12 @@
 #include "parent/children/LinkDeviceViewModel.h"
 
+#include "app/OnMain.h"
+#include "app/PropertyAssign.h"
 #include "app/Services.h"
 #include "client/NetworkService.h"
 #include "parent/children/ReportingCallback.h"
 #include "parent/dashboard/ChildDashboardCard.h"
-#include "platform/Dispatch.h"
 #include "records/Coding.h"
-
-#include <QPointer>
 
 namespace norvanta::parent {
 
@@ -15,39 +14,23 @@ LinkDeviceViewModel::LinkDeviceViewModel(QObject* parent)
     : QObject(parent), rows_({"id", "name", "platformName", "iconName", "isOnline"}) {}
 
 void LinkDeviceViewModel::setChildId(const QString& value) {
-    if (childIdText() == value) return;
-    childId_ = value.toStdString();
-    emit childIdChanged();
+    app::assignProperty(this, childId_, value.toStdString(), &LinkDeviceViewModel::childIdChanged);
 }
 
 void LinkDeviceViewModel::setIsLoading(bool value) {
-    if (isLoading_ == value) return;
-    isLoading_ = value;
-    emit isLoadingChanged();
-}
-
-void LinkDeviceViewModel::setShowError(bool value) {
-    if (showError_ == value) return;
-    showError_ = value;
-    emit showErrorChanged();
+    app::assignProperty(this, isLoading_, value, &LinkDeviceViewModel::isLoadingChanged);
 }
 
 void LinkDeviceViewModel::setShowDeleteConfirmation(bool value) {
-    if (showDeleteConfirmation_ == value) return;
-    showDeleteConfirmation_ = value;
-    emit showDeleteConfirmationChanged();
+    app::assignProperty(this, showDeleteConfirmation_, value, &LinkDeviceViewModel::showDeleteConfirmationChanged);
 }
 
 void LinkDeviceViewModel::setShowScanner(bool value) {
-    if (showScanner_ == value) return;
-    showScanner_ = value;
-    emit showScannerChanged();
+    app::assignProperty(this, showScanner_, value, &LinkDeviceViewModel::showScannerChanged);
 }
 
 void LinkDeviceViewModel::setShowManualEnrollment(bool value) {
-    if (showManualEnrollment_ == value) return;
-    showManualEnrollment_ = value;
-    emit showManualEnrollmentChanged();
+    app::assignProperty(this, showManualEnrollment_, value, &LinkDeviceViewModel::showManualEnrollmentChanged);
 }
 
 QString LinkDeviceViewModel::deleteMessage() const {
@@ -55,12 +38,6 @@ QString LinkDeviceViewModel::deleteMessage() const {
         deviceToDelete_ ? ChildDashboardCard::deviceLabel(*deviceToDelete_) : QStringLiteral("this device");
     return QStringLiteral("This will permanently delete ") + name +
            QStringLiteral(" and unregister it from Norvanta. This cannot be undone.");
-}
-
-void LinkDeviceViewModel::fail(const std::string& description) {
-    errorMessage_ = QString::fromStdString(description);
-    emit errorMessageChanged();
-    setShowError(true);
 }
 
 void LinkDeviceViewModel::tellDeviceLinked() {
@@ -86,18 +63,16 @@ void LinkDeviceViewModel::setUnassignedDevices(std::vector<records::Device> devi
 
 void LinkDeviceViewModel::loadUnassignedDevices() {
     setIsLoading(true);
-    const QPointer<LinkDeviceViewModel> self(this);
-    app::networkService().getChildren([self](client::Result<records::ChildrenResponse> result) {
-        platform::mainQueue().async([self, result = std::move(result)] {
-            if (self) self->childrenAnswered(result);
-        });
-    });
+    app::networkService().getChildren(
+        app::completionOnMain(this, [](LinkDeviceViewModel& self, client::Result<records::ChildrenResponse> result) {
+            self.childrenAnswered(result);
+        }));
 }
 
 void LinkDeviceViewModel::childrenAnswered(const client::Result<records::ChildrenResponse>& result) {
     setIsLoading(false);
     if (!result) {
-        fail(result.error().description());
+        alert_.show(result.error().description());
         return;
     }
     setUnassignedDevices(result->unassignedDevices);
@@ -141,7 +116,7 @@ std::function<void(client::Result<void>)> LinkDeviceViewModel::reporting(std::fu
                                                                     std::function<void(LinkDeviceViewModel&)> after) {
     return reportingCallback<void>(
         this, onDeviceLinked_,
-        [](LinkDeviceViewModel& self, const client::ClientError& error) { self.fail(error.description()); },
+        [](LinkDeviceViewModel& self, const client::ClientError& error) { self.alert_.show(error.description()); },
         std::move(before), std::move(after));
 }
 

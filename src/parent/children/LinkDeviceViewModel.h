@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ErrorAlert.h"
 #include "client/ClientError.h"
 #include "parent/children/KeyedListModel.h"
 #include "records/ChildrenRecords.h"
@@ -47,9 +48,9 @@ public:
     const std::vector<records::Device>& unassignedDevices() const { return unassignedDevices_; }
     KeyedListModel* unassignedDeviceRows() { return &rows_; }
     bool isLoading() const { return isLoading_; }
-    bool showError() const { return showError_; }
-    void setShowError(bool value);
-    QString errorMessage() const { return errorMessage_; }
+    bool showError() const { return alert_.shown(); }
+    void setShowError(bool value) { alert_.setShown(value); }
+    QString errorMessage() const { return alert_.message(); }
     bool showDeleteConfirmation() const { return showDeleteConfirmation_; }
     void setShowDeleteConfirmation(bool value);
     const std::optional<records::Device>& deviceToDelete() const { return deviceToDelete_; }
@@ -91,7 +92,6 @@ private:
     void setIsLoading(bool value);
     void setUnassignedDevices(std::vector<records::Device> devices);
     void childrenAnswered(const client::Result<records::ChildrenResponse>& result);
-    void fail(const std::string& description);
     void tellDeviceLinked();
     // The callback of a link or a delete. A success changed the service's state, so the presenter
     // is told (onDeviceLinked, as it was when the request was sent) even when this sheet has closed
@@ -105,8 +105,8 @@ private:
     std::vector<records::Device> unassignedDevices_;
     KeyedListModel rows_;
     bool isLoading_ = true;
-    bool showError_ = false;
-    QString errorMessage_;
+    app::ErrorAlert<LinkDeviceViewModel> alert_{this, &LinkDeviceViewModel::errorMessageChanged,
+                                                &LinkDeviceViewModel::showErrorChanged};
     bool showDeleteConfirmation_ = false;
     std::optional<records::Device> deviceToDelete_;
     bool showScanner_ = false;
