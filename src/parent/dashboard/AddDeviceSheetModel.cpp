@@ -1,45 +1,27 @@
 #include "parent/dashboard/AddDeviceSheetModel.h"
 
+#include "app/PropertyAssign.h"
+
 namespace norvanta::parent {
 
 void AddDeviceSheetModel::setChildId(const QString& value) {
-    if (childId_ == value) {
-        return;
-    }
-    childId_ = value;
-    emit childChanged();
+    app::assignProperty(this, childId_, value, &AddDeviceSheetModel::childChanged);
 }
 
 void AddDeviceSheetModel::setChildName(const QString& value) {
-    if (childName_ == value) {
-        return;
-    }
-    childName_ = value;
-    emit childChanged();
+    app::assignProperty(this, childName_, value, &AddDeviceSheetModel::childChanged);
 }
 
 void AddDeviceSheetModel::setAuthState(app::AuthState* state) {
-    if (authState_ == state) {
-        return;
-    }
-    authState_ = state;
-    emit authStateChanged();
+    app::assignProperty(this, authState_, state, &AddDeviceSheetModel::authStateChanged);
 }
 
 void AddDeviceSheetModel::setShowScanner(bool value) {
-    if (showScanner_ == value) {
-        return;
-    }
-    showScanner_ = value;
-    emit showScannerChanged();
+    app::assignProperty(this, showScanner_, value, &AddDeviceSheetModel::showScannerChanged);
 }
 
 void AddDeviceSheetModel::setShowManualEnrollment(bool value) {
-    if (showManualEnrollment_ == value) {
-        return;
-    }
-    showManualEnrollment_ = value;
-    emit showManualEnrollmentChanged();
+    app::assignProperty(this, showManualEnrollment_, value, &AddDeviceSheetModel::showManualEnrollmentChanged);
 }
 
 void AddDeviceSheetModel::finishEnrollment() { emit completed(); }

@@ -1,5 +1,7 @@
 #include "parent/dashboard/DeviceListViewModel.h"
 
+#include "app/OnMain.h"
+#include "app/PropertyAssign.h"
 #include "app/Services.h"
 #include "client/NetworkService.h"
 #include "parent/dashboard/ChildDashboardCard.h"
@@ -56,44 +58,28 @@ DeviceListViewModel::~DeviceListViewModel() {
     }
 }
 
-template <class T>
-void DeviceListViewModel::assign(T& field, const T& value, void (DeviceListViewModel::*changed)()) {
-    if (field == value) {
-        return;
-    }
-    field = value;
-    emit(this->*changed)();
-}
-
 void DeviceListViewModel::setAuthState(app::AuthState* state) {
-    if (authState_ == state) {
-        return;
-    }
-    authState_ = state;
-    emit authStateChanged();
+    app::assignProperty(this, authState_, state, &DeviceListViewModel::authStateChanged);
 }
 
 void DeviceListViewModel::setAppearanceManager(app::AppearanceManager* manager) {
-    if (appearanceManager_ == manager) {
-        return;
-    }
-    if (appearanceManager_) {
-        disconnect(appearanceManager_, nullptr, this, nullptr);
-    }
-    appearanceManager_ = manager;
-    if (manager) {
-        connect(manager, &app::AppearanceManager::currentModeChanged, this, &DeviceListViewModel::themeChanged);
-    }
-    emit appearanceManagerChanged();
-    emit themeChanged();
+    // The theme is followed on the new manager before either change is announced.
+    const auto followTheme = [previous = appearanceManager_, manager](DeviceListViewModel* self) {
+        if (previous) {
+            disconnect(previous, nullptr, self, nullptr);
+        }
+        if (manager) {
+            connect(manager, &app::AppearanceManager::currentModeChanged, self, &DeviceListViewModel::themeChanged);
+        }
+    };
+    app::assignProperty(this, appearanceManager_, manager, followTheme, &DeviceListViewModel::appearanceManagerChanged,
+                        &DeviceListViewModel::themeChanged);
 }
 
 void DeviceListViewModel::setScenePhase(ScenePhase phase) {
-    if (scenePhase_ == phase) {
+    if (!app::assignProperty(this, scenePhase_, phase, &DeviceListViewModel::scenePhaseChanged)) {
         return;
     }
-    scenePhase_ = phase;
-    emit scenePhaseChanged();
     updateTick();
     if (phase == ScenePhase::Active) {
         startAutoRefresh();
@@ -182,19 +168,23 @@ QString DeviceListViewModel::themeSymbol() const {
     return {};
 }
 
-void DeviceListViewModel::setShowAddChild(bool value) { assign(showAddChild_, value, &DeviceListViewModel::showAddChildChanged); }
-void DeviceListViewModel::setShowLogoutConfirmation(bool value) {
-    assign(showLogoutConfirmation_, value, &DeviceListViewModel::showLogoutConfirmationChanged);
+void DeviceListViewModel::setShowAddChild(bool value) {
+    app::assignProperty(this, showAddChild_, value, &DeviceListViewModel::showAddChildChanged);
 }
-void DeviceListViewModel::setShowSettings(bool value) { assign(showSettings_, value, &DeviceListViewModel::showSettingsChanged); }
+void DeviceListViewModel::setShowLogoutConfirmation(bool value) {
+    app::assignProperty(this, showLogoutConfirmation_, value, &DeviceListViewModel::showLogoutConfirmationChanged);
+}
+void DeviceListViewModel::setShowSettings(bool value) {
+    app::assignProperty(this, showSettings_, value, &DeviceListViewModel::showSettingsChanged);
+}
 void DeviceListViewModel::setShowHomeNetwork(bool value) {
-    assign(showHomeNetwork_, value, &DeviceListViewModel::showHomeNetworkChanged);
+    app::assignProperty(this, showHomeNetwork_, value, &DeviceListViewModel::showHomeNetworkChanged);
 }
 void DeviceListViewModel::setShowFamilyMembers(bool value) {
-    assign(showFamilyMembers_, value, &DeviceListViewModel::showFamilyMembersChanged);
+    app::assignProperty(this, showFamilyMembers_, value, &DeviceListViewModel::showFamilyMembersChanged);
 }
 void DeviceListViewModel::setShowAddDevice(bool value) {
-    assign(showAddDevice_, value, &DeviceListViewModel::showAddDeviceChanged);
+    app::assignProperty(this, showAddDevice_, value, &DeviceListViewModel::showAddDeviceChanged);
 }
 
 QVariantMap DeviceListViewModel::selectedChildCard() const {
@@ -222,24 +212,19 @@ void DeviceListViewModel::loadChildren() {
     // A reload of a list on screen keeps it there; only an empty list gives way to the spinner.
     setIsLoading(children_.empty());
     setCardsAppeared(false);
-    const QPointer<DeviceListViewModel> self(this);
-    app::networkService().getChildren([self](client::Result<records::ChildrenResponse> result) {
-        platform::mainQueue().async([self, result = std::move(result)]() mutable {
-            if (!self) {
-                return;
-            }
-            self->setIsLoading(false);
-            self->setLastRefreshTime(platform::clock().now());
+    app::networkService().getChildren(app::completionOnMain(
+        this, [](DeviceListViewModel& self, client::Result<records::ChildrenResponse> result) {
+            self.setIsLoading(false);
+            self.setLastRefreshTime(platform::clock().now());
             if (result) {
-                self->setChildren(std::move(result->children));
-                self->setCardsAppeared(true);
-                self->startAutoRefresh();
+                self.setChildren(std::move(result->children));
+                self.setCardsAppeared(true);
+                self.startAutoRefresh();
             } else {
-                self->setChildren({});
-                self->setCardsAppeared(true);
+                self.setChildren({});
+                self.setCardsAppeared(true);
             }
-        });
-    });
+        }));
 }
 
 void DeviceListViewModel::backgroundRefresh() {
@@ -247,20 +232,15 @@ void DeviceListViewModel::backgroundRefresh() {
         return;
     }
     setIsBackgroundRefreshing(true);
-    const QPointer<DeviceListViewModel> self(this);
-    app::networkService().getChildren([self](client::Result<records::ChildrenResponse> result) {
-        platform::mainQueue().async([self, result = std::move(result)]() mutable {
-            if (!self) {
-                return;
-            }
-            self->setIsBackgroundRefreshing(false);
-            self->setLastRefreshTime(platform::clock().now());
+    app::networkService().getChildren(app::completionOnMain(
+        this, [](DeviceListViewModel& self, client::Result<records::ChildrenResponse> result) {
+            self.setIsBackgroundRefreshing(false);
+            self.setLastRefreshTime(platform::clock().now());
             // A failure keeps the list on screen as it was.
             if (result) {
-                self->setChildren(std::move(result->children));
+                self.setChildren(std::move(result->children));
             }
-        });
-    });
+        }));
 }
 
 void DeviceListViewModel::startAutoRefresh() {
@@ -316,11 +296,7 @@ void DeviceListViewModel::addDevice(int index) {
 }
 
 void DeviceListViewModel::clearSelectedChild() {
-    if (!selectedChild_) {
-        return;
-    }
-    selectedChild_.reset();
-    emit selectedChildChanged();
+    app::assignProperty(this, selectedChild_, std::nullopt, &DeviceListViewModel::selectedChildChanged);
 }
 
 void DeviceListViewModel::addDeviceFinished() {
@@ -348,31 +324,22 @@ void DeviceListViewModel::showPreview(const QString& childrenJson) {
 }
 
 void DeviceListViewModel::setIsLoading(bool value) {
-    if (isLoading_ == value) {
-        return;
+    if (app::assignProperty(this, isLoading_, value, &DeviceListViewModel::isLoadingChanged,
+                            &DeviceListViewModel::contentChanged)) {
+        redrawRefreshText();
     }
-    isLoading_ = value;
-    emit isLoadingChanged();
-    emit contentChanged();
-    redrawRefreshText();
 }
 
 void DeviceListViewModel::setCardsAppeared(bool value) {
-    if (cardsAppeared_ == value) {
-        return;
+    if (app::assignProperty(this, cardsAppeared_, value, &DeviceListViewModel::cardsAppearedChanged)) {
+        redrawRefreshText();
     }
-    cardsAppeared_ = value;
-    emit cardsAppearedChanged();
-    redrawRefreshText();
 }
 
 void DeviceListViewModel::setIsBackgroundRefreshing(bool value) {
-    if (isBackgroundRefreshing_ == value) {
-        return;
+    if (app::assignProperty(this, isBackgroundRefreshing_, value, &DeviceListViewModel::isBackgroundRefreshingChanged)) {
+        redrawRefreshText();
     }
-    isBackgroundRefreshing_ = value;
-    emit isBackgroundRefreshingChanged();
-    redrawRefreshText();
 }
 
 void DeviceListViewModel::setChildren(std::vector<records::ChildProfileWithDevices> children) {

@@ -182,8 +182,6 @@ signals:
     void childForNewDeviceChanged();
 
 private:
-    template <class T>
-    void assign(T& field, const T& value, void (DeviceListViewModel::*changed)());
     void setIsLoading(bool value);
     void setCardsAppeared(bool value);
     void setIsBackgroundRefreshing(bool value);

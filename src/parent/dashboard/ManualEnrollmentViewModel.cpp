@@ -1,14 +1,13 @@
 #include "parent/dashboard/ManualEnrollmentViewModel.h"
 
+#include "app/OnMain.h"
+#include "app/PropertyAssign.h"
 #include "app/Services.h"
 #include "parent/dashboard/ChildIdText.h"
 #include "client/NetworkService.h"
 #include "parent/dashboard/ManualSetupInstructionsModel.h"
-#include "platform/Dispatch.h"
 #include "platform/Log.h"
 #include "records/Coding.h"
-
-#include <QPointer>
 
 #include <utility>
 
@@ -41,29 +40,16 @@ QString ManualEnrollmentViewModel::symbolName(ManualDeviceType type) {
 }
 
 void ManualEnrollmentViewModel::setChildId(const QString& value) {
-    auto id = childIdFromText(value);
-    if (childId_ == id) {
-        return;
-    }
-    childId_ = std::move(id);
-    emit childIdChanged();
+    app::assignProperty(this, childId_, childIdFromText(value), &ManualEnrollmentViewModel::childIdChanged);
 }
 
 void ManualEnrollmentViewModel::setDeviceName(const QString& value) {
-    if (deviceName_ == value) {
-        return;
-    }
-    deviceName_ = value;
-    emit deviceNameChanged();
-    emit canAddDeviceChanged();
+    app::assignProperty(this, deviceName_, value, &ManualEnrollmentViewModel::deviceNameChanged,
+                        &ManualEnrollmentViewModel::canAddDeviceChanged);
 }
 
 void ManualEnrollmentViewModel::setSelectedDeviceType(ManualDeviceType type) {
-    if (selectedDeviceType_ == type) {
-        return;
-    }
-    selectedDeviceType_ = type;
-    emit selectedDeviceTypeChanged();
+    app::assignProperty(this, selectedDeviceType_, type, &ManualEnrollmentViewModel::selectedDeviceTypeChanged);
 }
 
 QString ManualEnrollmentViewModel::selectedDeviceTypeText() const {
@@ -77,19 +63,7 @@ void ManualEnrollmentViewModel::setSelectedDeviceTypeText(const QString& raw) {
 }
 
 void ManualEnrollmentViewModel::setDeviceIP(const QString& value) {
-    if (deviceIP_ == value) {
-        return;
-    }
-    deviceIP_ = value;
-    emit deviceIPChanged();
-}
-
-void ManualEnrollmentViewModel::setShowError(bool value) {
-    if (showError_ == value) {
-        return;
-    }
-    showError_ = value;
-    emit showErrorChanged();
+    app::assignProperty(this, deviceIP_, value, &ManualEnrollmentViewModel::deviceIPChanged);
 }
 
 QString ManualEnrollmentViewModel::title() const {
@@ -127,27 +101,20 @@ void ManualEnrollmentViewModel::enroll() {
     } else {
         platform::log("ManualEnrollmentView", "Enrolling device without childId (will be unassigned)");
     }
-    const QPointer<ManualEnrollmentViewModel> self(this);
+    // Also a failure found before sending is settled on a later turn of the main queue.
     app::networkService().manualEnrollment(
         deviceName_.toStdString(), std::string(records::rawValue(selectedDeviceType_)), ip, childId_,
-        [self](client::Result<records::ManualEnrollmentResponse> result) {
-            // Also a failure found before sending is settled on a later turn of the main queue.
-            platform::mainQueue().async([self, result = std::move(result)]() mutable {
-                if (!self) {
-                    return;
-                }
-                self->setIsLoading(false);
+        app::completionOnMain(
+            this, [](ManualEnrollmentViewModel& self, client::Result<records::ManualEnrollmentResponse> result) {
+                self.setIsLoading(false);
                 if (result) {
-                    self->enrollmentResult_ = std::move(*result);
-                    emit self->instructionsChanged();
-                    self->setShowInstructions(true);
+                    self.enrollmentResult_ = std::move(*result);
+                    emit self.instructionsChanged();
+                    self.setShowInstructions(true);
                     return;
                 }
-                self->errorMessage_ = QString::fromStdString(result.error().description());
-                emit self->errorMessageChanged();
-                self->setShowError(true);
-            });
-        });
+                self.alert_.show(result.error().description());
+            }));
 }
 
 void ManualEnrollmentViewModel::showPreview(const QString& responseJson) {
@@ -169,20 +136,12 @@ void ManualEnrollmentViewModel::done() {
 }
 
 void ManualEnrollmentViewModel::setIsLoading(bool value) {
-    if (isLoading_ == value) {
-        return;
-    }
-    isLoading_ = value;
-    emit isLoadingChanged();
-    emit canAddDeviceChanged();
+    app::assignProperty(this, isLoading_, value, &ManualEnrollmentViewModel::isLoadingChanged,
+                        &ManualEnrollmentViewModel::canAddDeviceChanged);
 }
 
 void ManualEnrollmentViewModel::setShowInstructions(bool value) {
-    if (showInstructions_ == value) {
-        return;
-    }
-    showInstructions_ = value;
-    emit showInstructionsChanged();
+    app::assignProperty(this, showInstructions_, value, &ManualEnrollmentViewModel::showInstructionsChanged);
 }
 
 }  // namespace norvanta::parent

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ErrorAlert.h"
 #include "parent/dashboard/ChildIdText.h"
 #include "records/EnrollmentRecords.h"
 #include "records/ManualDeviceType.h"
@@ -60,9 +61,9 @@ public:
     QString deviceIP() const { return deviceIP_; }
     void setDeviceIP(const QString& value);
     bool isLoading() const { return isLoading_; }
-    QString errorMessage() const { return errorMessage_; }
-    bool showError() const { return showError_; }
-    void setShowError(bool value);
+    QString errorMessage() const { return alert_.message(); }
+    bool showError() const { return alert_.shown(); }
+    void setShowError(bool value) { alert_.setShown(value); }
     bool showInstructions() const { return showInstructions_; }
     const std::optional<records::ManualEnrollmentResponse>& enrollmentResult() const { return enrollmentResult_; }
     // Enabled while a name is typed (as typed: blanks count) and no request runs.
@@ -107,8 +108,8 @@ private:
     records::ManualDeviceType selectedDeviceType_ = records::ManualDeviceType::playstation;
     QString deviceIP_;
     bool isLoading_ = false;
-    QString errorMessage_;
-    bool showError_ = false;
+    app::ErrorAlert<ManualEnrollmentViewModel> alert_{this, &ManualEnrollmentViewModel::errorMessageChanged,
+                                                      &ManualEnrollmentViewModel::showErrorChanged};
     std::optional<records::ManualEnrollmentResponse> enrollmentResult_;
     bool showInstructions_ = false;
 };

@@ -1,10 +1,11 @@
 #include "parent/dashboard/ScannerViewModel.h"
 
+#include "app/OnMain.h"
+#include "app/PropertyAssign.h"
 #include "app/Services.h"
 #include "parent/dashboard/ChildIdText.h"
 #include "client/NetworkService.h"
 #include "platform/DefaultsStore.h"
-#include "platform/Dispatch.h"
 #include "platform/Log.h"
 #include "platform/qt/CameraNotificationCenter.h"
 #include "records/Coding.h"
@@ -27,12 +28,7 @@ ScannerViewModel::ScannerViewModel(QObject* parent) : QObject(parent) {
 }
 
 void ScannerViewModel::setChildId(const QString& value) {
-    auto id = childIdFromText(value);
-    if (childId_ == id) {
-        return;
-    }
-    childId_ = std::move(id);
-    emit childIdChanged();
+    app::assignProperty(this, childId_, childIdFromText(value), &ScannerViewModel::childIdChanged);
 }
 
 ScannerViewModel::State ScannerViewModel::state() const {
@@ -63,7 +59,7 @@ void ScannerViewModel::handleScannedCode(const QVariant& object) {
     setIsScanning(false);
     const auto payload = decodePayload(text);
     if (!payload) {
-        showFailure(QStringLiteral("Invalid QR code format"));
+        alert_.show(QStringLiteral("Invalid QR code format"));
         return;
     }
     if (!payload->deviceName.empty()) {
@@ -75,8 +71,7 @@ void ScannerViewModel::completeEnrollment() {
     setIsProcessing(true);
     const auto payload = decodePayload(scannedCode_);
     if (!payload) {
-        setErrorMessage(QStringLiteral("Invalid QR code data"));
-        setShowError(true);
+        alert_.show(QStringLiteral("Invalid QR code data"));
         setIsProcessing(false);
         return;
     }
@@ -89,12 +84,11 @@ void ScannerViewModel::completeEnrollment() {
         platform::log("ScannerView", "Enrolling device without childId (will be unassigned)");
     }
     const std::string name = deviceName_.isEmpty() ? payload->deviceName : deviceName_.toStdString();
-    const QPointer<ScannerViewModel> self(this);
     app::networkService().completeEnrollment(
         payload->enrollmentCode, name, childId_, false,
-        [self, scan = scan_, childId = childIdText(), hadToken,
-         hadRegion](client::Result<records::CompleteEnrollmentResponse> result) {
-            platform::mainQueue().async([self, scan, childId, hadToken, hadRegion, result = std::move(result)] {
+        app::completionOnMainEvenIfGone(
+            this, [scan = scan_, childId = childIdText(), hadToken, hadRegion](
+                      const QPointer<ScannerViewModel>& self, client::Result<records::CompleteEnrollmentResponse> result) {
                 if (!self || self->scan_ != scan) {
                     // No "Done" will report this enrolment; the screens beneath hear of it this way.
                     if (result) {
@@ -111,9 +105,8 @@ void ScannerViewModel::completeEnrollment() {
                 const QString note = QStringLiteral("\n\n[Debug: Token: %1, Region: %2]")
                                          .arg(hadToken ? QStringLiteral("Yes") : QStringLiteral("No"),
                                               hadRegion ? QStringLiteral("Yes") : QStringLiteral("No"));
-                self->showFailure(QString::fromStdString(result.error().description()) + note);
-            });
-        });
+                self->alert_.show(QString::fromStdString(result.error().description()) + note);
+            }));
 }
 
 void ScannerViewModel::rescan() {
@@ -129,67 +122,25 @@ void ScannerViewModel::finish() {
     emit dismissRequested();
 }
 
-void ScannerViewModel::showFailure(const QString& message) {
-    setErrorMessage(message);
-    setShowError(true);
-}
-
 void ScannerViewModel::setDeviceName(const QString& value) {
-    if (deviceName_ == value) {
-        return;
-    }
-    deviceName_ = value;
-    emit deviceNameChanged();
-}
-
-void ScannerViewModel::setShowError(bool value) {
-    if (showError_ == value) {
-        return;
-    }
-    showError_ = value;
-    emit showErrorChanged();
+    app::assignProperty(this, deviceName_, value, &ScannerViewModel::deviceNameChanged);
 }
 
 void ScannerViewModel::setIsScanning(bool value) {
-    if (isScanning_ == value) {
-        return;
-    }
-    isScanning_ = value;
-    emit isScanningChanged();
-    emit stateChanged();
+    app::assignProperty(this, isScanning_, value, &ScannerViewModel::isScanningChanged, &ScannerViewModel::stateChanged);
 }
 
 void ScannerViewModel::setScannedCode(const QString& value) {
-    if (scannedCode_ == value) {
-        return;
-    }
-    scannedCode_ = value;
-    emit scannedCodeChanged();
+    app::assignProperty(this, scannedCode_, value, &ScannerViewModel::scannedCodeChanged);
 }
 
 void ScannerViewModel::setIsProcessing(bool value) {
-    if (isProcessing_ == value) {
-        return;
-    }
-    isProcessing_ = value;
-    emit isProcessingChanged();
-}
-
-void ScannerViewModel::setErrorMessage(const QString& value) {
-    if (errorMessage_ == value) {
-        return;
-    }
-    errorMessage_ = value;
-    emit errorMessageChanged();
+    app::assignProperty(this, isProcessing_, value, &ScannerViewModel::isProcessingChanged);
 }
 
 void ScannerViewModel::setEnrollmentSuccess(bool value) {
-    if (enrollmentSuccess_ == value) {
-        return;
-    }
-    enrollmentSuccess_ = value;
-    emit enrollmentSuccessChanged();
-    emit stateChanged();
+    app::assignProperty(this, enrollmentSuccess_, value, &ScannerViewModel::enrollmentSuccessChanged,
+                        &ScannerViewModel::stateChanged);
 }
 
 }  // namespace norvanta::parent

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ErrorAlert.h"
 #include "parent/dashboard/ChildIdText.h"
 #include "records/EnrollmentRecords.h"
 
@@ -57,9 +58,9 @@ public:
     QString deviceName() const { return deviceName_; }
     void setDeviceName(const QString& value);
     bool isProcessing() const { return isProcessing_; }
-    QString errorMessage() const { return errorMessage_; }
-    bool showError() const { return showError_; }
-    void setShowError(bool value);
+    QString errorMessage() const { return alert_.message(); }
+    bool showError() const { return alert_.shown(); }
+    void setShowError(bool value) { alert_.setShown(value); }
     bool enrollmentSuccess() const { return enrollmentSuccess_; }
     State state() const;
 
@@ -96,17 +97,15 @@ private:
     void setIsScanning(bool value);
     void setScannedCode(const QString& value);
     void setIsProcessing(bool value);
-    void setErrorMessage(const QString& value);
     void setEnrollmentSuccess(bool value);
-    void showFailure(const QString& message);
 
     std::optional<std::string> childId_;
     bool isScanning_ = true;
     QString scannedCode_;
     QString deviceName_;
     bool isProcessing_ = false;
-    QString errorMessage_;
-    bool showError_ = false;
+    app::ErrorAlert<ScannerViewModel> alert_{this, &ScannerViewModel::errorMessageChanged,
+                                             &ScannerViewModel::showErrorChanged};
     bool enrollmentSuccess_ = false;
     // The scan on screen; moves on with every return to the camera.
     std::uint64_t scan_ = 0;

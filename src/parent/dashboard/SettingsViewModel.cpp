@@ -1,8 +1,9 @@
 #include "parent/dashboard/SettingsViewModel.h"
 
+#include "app/OnMain.h"
+#include "app/PropertyAssign.h"
 #include "app/Services.h"
 #include "client/NetworkService.h"
-#include "platform/Dispatch.h"
 
 #include <QPointer>
 
@@ -22,59 +23,28 @@ QString SettingsViewModel::deletionErrorText(const client::ClientError& error) {
 }
 
 void SettingsViewModel::setAuthState(app::AuthState* state) {
-    if (authState_ == state) {
-        return;
-    }
-    authState_ = state;
-    emit authStateChanged();
+    app::assignProperty(this, authState_, state, &SettingsViewModel::authStateChanged);
 }
 
 void SettingsViewModel::setAppearanceManager(app::AppearanceManager* manager) {
-    if (appearanceManager_ == manager) {
-        return;
-    }
-    appearanceManager_ = manager;
-    emit appearanceManagerChanged();
+    app::assignProperty(this, appearanceManager_, manager, &SettingsViewModel::appearanceManagerChanged);
 }
 
 void SettingsViewModel::setShowFamilyMembers(bool value) {
-    if (showFamilyMembers_ == value) {
-        return;
-    }
-    showFamilyMembers_ = value;
-    emit showFamilyMembersChanged();
+    app::assignProperty(this, showFamilyMembers_, value, &SettingsViewModel::showFamilyMembersChanged);
 }
 
 void SettingsViewModel::setShowDeleteAccountConfirmation(bool value) {
-    if (showDeleteAccountConfirmation_ == value) {
-        return;
-    }
-    showDeleteAccountConfirmation_ = value;
-    emit showDeleteAccountConfirmationChanged();
+    app::assignProperty(this, showDeleteAccountConfirmation_, value,
+                        &SettingsViewModel::showDeleteAccountConfirmationChanged);
 }
 
 void SettingsViewModel::setShowDeleteAccountPassword(bool value) {
-    if (showDeleteAccountPassword_ == value) {
-        return;
-    }
-    showDeleteAccountPassword_ = value;
-    emit showDeleteAccountPasswordChanged();
+    app::assignProperty(this, showDeleteAccountPassword_, value, &SettingsViewModel::showDeleteAccountPasswordChanged);
 }
 
 void SettingsViewModel::setDeleteAccountPassword(const QString& value) {
-    if (deleteAccountPassword_ == value) {
-        return;
-    }
-    deleteAccountPassword_ = value;
-    emit deleteAccountPasswordChanged();
-}
-
-void SettingsViewModel::setShowDeleteError(bool value) {
-    if (showDeleteError_ == value) {
-        return;
-    }
-    showDeleteError_ = value;
-    emit showDeleteErrorChanged();
+    app::assignProperty(this, deleteAccountPassword_, value, &SettingsViewModel::deleteAccountPasswordChanged);
 }
 
 QVariantList SettingsViewModel::appearanceModes() const {
@@ -115,15 +85,15 @@ void SettingsViewModel::deleteAccount() {
         return;
     }
     setIsDeletingAccount(true);
-    setDeleteAccountError(QString());
-    const QPointer<SettingsViewModel> self(this);
+    deleteError_.setMessage(QString());
     // The session outlives this screen: a deletion confirmed after the screen closed still ends
     // the session it was asked under.
     const QPointer<app::AuthState> session(authState_);
     const std::uint64_t generation = app::AuthState::sessionGeneration();
     app::networkService().deleteAccount(
-        deleteAccountPassword_.toStdString(), [self, session, generation](client::Result<void> result) {
-            platform::mainQueue().async([self, session, generation, result = std::move(result)] {
+        deleteAccountPassword_.toStdString(),
+        app::completionOnMainEvenIfGone(
+            this, [session, generation](const QPointer<SettingsViewModel>& self, client::Result<void> result) {
                 if (self) {
                     self->showDeletionAnswer(result);
                 }
@@ -136,8 +106,7 @@ void SettingsViewModel::deleteAccount() {
                 if (self) {
                     emit self->dismissRequested();
                 }
-            });
-        });
+            }));
 }
 
 void SettingsViewModel::showDeletionAnswer(const client::Result<void>& result) {
@@ -147,24 +116,11 @@ void SettingsViewModel::showDeletionAnswer(const client::Result<void>& result) {
         setShowDeleteAccountPassword(false);
         return;
     }
-    setDeleteAccountError(deletionErrorText(result.error()));
-    setShowDeleteError(true);
+    deleteError_.show(deletionErrorText(result.error()));
 }
 
 void SettingsViewModel::setIsDeletingAccount(bool value) {
-    if (isDeletingAccount_ == value) {
-        return;
-    }
-    isDeletingAccount_ = value;
-    emit isDeletingAccountChanged();
-}
-
-void SettingsViewModel::setDeleteAccountError(const QString& value) {
-    if (deleteAccountError_ == value) {
-        return;
-    }
-    deleteAccountError_ = value;
-    emit deleteAccountErrorChanged();
+    app::assignProperty(this, isDeletingAccount_, value, &SettingsViewModel::isDeletingAccountChanged);
 }
 
 }  // namespace norvanta::parent

@@ -2,6 +2,7 @@
 
 #include "app/AppearanceManager.h"
 #include "app/AuthState.h"
+#include "app/ErrorAlert.h"
 #include "client/ClientError.h"
 
 #include <QObject>
@@ -60,9 +61,9 @@ public:
     QString deleteAccountPassword() const { return deleteAccountPassword_; }
     void setDeleteAccountPassword(const QString& value);
     bool isDeletingAccount() const { return isDeletingAccount_; }
-    QString deleteAccountError() const { return deleteAccountError_; }
-    bool showDeleteError() const { return showDeleteError_; }
-    void setShowDeleteError(bool value);
+    QString deleteAccountError() const { return deleteError_.message(); }
+    bool showDeleteError() const { return deleteError_.shown(); }
+    void setShowDeleteError(bool value) { deleteError_.setShown(value); }
     bool canDelete() const { return !deleteAccountPassword_.isEmpty(); }
     QVariantList appearanceModes() const;
     QString version() const { return QStringLiteral("1.0.0"); }
@@ -94,7 +95,6 @@ private:
     void setIsDeletingAccount(bool value);
     // The password sheet's part of a deletion's answer.
     void showDeletionAnswer(const client::Result<void>& result);
-    void setDeleteAccountError(const QString& value);
 
     QPointer<app::AuthState> authState_;
     QPointer<app::AppearanceManager> appearanceManager_;
@@ -103,8 +103,8 @@ private:
     bool showDeleteAccountPassword_ = false;
     QString deleteAccountPassword_;
     bool isDeletingAccount_ = false;
-    QString deleteAccountError_;
-    bool showDeleteError_ = false;
+    app::ErrorAlert<SettingsViewModel> deleteError_{this, &SettingsViewModel::deleteAccountErrorChanged,
+                                                    &SettingsViewModel::showDeleteErrorChanged};
 };
 
 }  // namespace norvanta::parent
