@@ -1,10 +1,10 @@
 #include "parent/family/FamilyMembersViewModel.h"
 
+#include "app/OnMain.h"
 #include "app/PropertyAssign.h"
 #include "app/Services.h"
 #include "platform/qt/Pasteboard.h"
 #include "client/NetworkService.h"
-#include "platform/Dispatch.h"
 #include "records/Coding.h"
 #include "records/DateFormats.h"
 #include "records/DisplayValues.h"
@@ -32,14 +32,6 @@ bool isExpired(const records::FamilyInvitation& invitation) {
 QString timeLeftLine(const records::FamilyInvitation& invitation) {
     const std::string left = invitation.timeRemaining();
     return left == records::invitationExpiredText ? text(left) : QStringLiteral("Expires in ") + text(left);
-}
-
-// Runs `work` on the main queue while the screen still exists.
-template <class Work>
-void onMain(const QPointer<FamilyMembersViewModel>& self, Work work) {
-    platform::mainQueue().async([self, work = std::move(work)]() mutable {
-        if (self) work(*self);
-    });
 }
 
 }  // namespace
@@ -112,12 +104,6 @@ QVariantMap FamilyMembersViewModel::selectedMemberMap() const {
     };
 }
 
-void FamilyMembersViewModel::setErrorMessage(const QString& value) {
-    app::assignProperty(this, errorMessage_, value, &FamilyMembersViewModel::errorMessageChanged);
-}
-void FamilyMembersViewModel::setShowError(bool value) {
-    app::assignProperty(this, showError_, value, &FamilyMembersViewModel::showErrorChanged);
-}
 void FamilyMembersViewModel::setShowInviteSheet(bool value) {
     app::assignProperty(this, showInviteSheet_, value, &FamilyMembersViewModel::showInviteSheetChanged);
 }
@@ -134,23 +120,19 @@ void FamilyMembersViewModel::setIsCreatingInvite(bool value) {
     app::assignProperty(this, isCreatingInvite_, value, &FamilyMembersViewModel::isCreatingInviteChanged);
 }
 
-void FamilyMembersViewModel::fail(const QString& description) {
-    setErrorMessage(description);
-    setShowError(true);
-}
-
 void FamilyMembersViewModel::loadFamily() {
     tick_.setShown(true);
     setIsLoading(true);
-    app::networkService().getFamily([self = QPointer(this)](client::Result<records::FamilyResponse> result) {
-        onMain(self, [result = std::move(result)](FamilyMembersViewModel& view) { view.familyAnswered(result); });
-    });
+    app::networkService().getFamily(
+        app::completionOnMain(this, [](FamilyMembersViewModel& view, client::Result<records::FamilyResponse> result) {
+            view.familyAnswered(result);
+        }));
 }
 
 void FamilyMembersViewModel::familyAnswered(const client::Result<records::FamilyResponse>& result) {
     setIsLoading(false);
     if (!result) {
-        fail(text(result.error().description()));
+        alert_.show(result.error().description());
         return;
     }
     familyResponse_ = *result;
@@ -168,15 +150,16 @@ void FamilyMembersViewModel::createInvitation() {
     if (isCreatingInvite_) return;
     setIsCreatingInvite(true);
     app::networkService().createInvitation(
-        std::nullopt, [self = QPointer(this)](client::Result<records::CreateInvitationResponse> result) {
-            onMain(self, [result = std::move(result)](FamilyMembersViewModel& view) { view.invitationAnswered(result); });
-        });
+        std::nullopt, app::completionOnMain(this, [](FamilyMembersViewModel& view,
+                                                     client::Result<records::CreateInvitationResponse> result) {
+            view.invitationAnswered(result);
+        }));
 }
 
 void FamilyMembersViewModel::invitationAnswered(const client::Result<records::CreateInvitationResponse>& result) {
     setIsCreatingInvite(false);
     if (!result) {
-        fail(text(result.error().description()));
+        alert_.show(result.error().description());
         return;
     }
     inviteCode_ = text(result->inviteCode);
@@ -192,16 +175,15 @@ void FamilyMembersViewModel::applyInvitationAnswer(const QString& answerJson) {
 }
 
 void FamilyMembersViewModel::cancelInvitation(const QString& inviteCode) {
-    app::networkService().cancelInvitation(inviteCode.toStdString(),
-                                           [self = QPointer(this)](client::Result<void> result) {
-                                               onMain(self, [result = std::move(result)](FamilyMembersViewModel& view) {
-                                                   if (!result) {
-                                                       view.fail(text(result.error().description()));
-                                                       return;
-                                                   }
-                                                   view.loadFamily();
-                                               });
-                                           });
+    app::networkService().cancelInvitation(
+        inviteCode.toStdString(),
+        app::completionOnMain(this, [](FamilyMembersViewModel& view, client::Result<void> result) {
+            if (!result) {
+                view.alert_.show(result.error().description());
+                return;
+            }
+            view.loadFamily();
+        }));
 }
 
 void FamilyMembersViewModel::selectMember(const QString& memberId) {
@@ -242,11 +224,11 @@ void FamilyMembersViewModel::updatePermission(Permission permission, bool value)
     }
     app::networkService().updateMemberPermissions(
         memberId, devices, policies, active,
-        [self = QPointer(this), memberId, permission, value](client::Result<void> result) {
-            onMain(self, [result = std::move(result), memberId, permission, value](FamilyMembersViewModel& view) {
+        app::completionOnMain(
+            this, [memberId, permission, value](FamilyMembersViewModel& view, client::Result<void> result) {
                 if (!result) {
                     // The switch goes back to the stored value.
-                    view.fail(text(result.error().description()));
+                    view.alert_.show(result.error().description());
                     emit view.selectedMemberChanged();
                     return;
                 }
@@ -262,17 +244,15 @@ void FamilyMembersViewModel::updatePermission(Permission permission, bool value)
                     emit view.selectedMemberChanged();
                 }
                 view.loadFamily();
-            });
-        });
+            }));
 }
 
 void FamilyMembersViewModel::requestRemoval() {
     memberToRemove_ = selectedMember_;
     setShowMemberSheet(false);
     // The action sheet rises once the member sheet has gone.
-    platform::mainQueue().asyncAfter(removalConfirmationDelay, [self = QPointer(this)] {
-        if (self) self->setShowRemoveConfirmation(true);
-    });
+    app::onMainAfter(removalConfirmationDelay, QPointer(this),
+                     [](FamilyMembersViewModel& view) { view.setShowRemoveConfirmation(true); });
 }
 
 void FamilyMembersViewModel::removeMember() {
@@ -280,10 +260,10 @@ void FamilyMembersViewModel::removeMember() {
     if (!memberToRemove_) return;
     const std::string memberId = memberToRemove_->id;
     memberToRemove_.reset();
-    app::networkService().removeFamilyMember(memberId, [self = QPointer(this), memberId](client::Result<void> result) {
-        onMain(self, [result = std::move(result), memberId](FamilyMembersViewModel& view) {
+    app::networkService().removeFamilyMember(
+        memberId, app::completionOnMain(this, [memberId](FamilyMembersViewModel& view, client::Result<void> result) {
             if (!result) {
-                view.fail(text(result.error().description()));
+                view.alert_.show(result.error().description());
                 return;
             }
             if (view.selectedMember_ && view.selectedMember_->id == memberId) {
@@ -291,8 +271,7 @@ void FamilyMembersViewModel::removeMember() {
                 emit view.selectedMemberChanged();
             }
             view.loadFamily();
-        });
-    });
+        }));
 }
 
 void FamilyMembersViewModel::cancelRemoval() {

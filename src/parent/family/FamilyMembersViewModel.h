@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ErrorAlert.h"
 #include "app/ui/RelativeTimeTick.h"
 #include "client/ClientError.h"
 #include "parent/children/KeyedListModel.h"
@@ -73,10 +74,10 @@ public:
     QVariantList pendingInvitations() const;
     KeyedListModel* invitationRows() { return &invitationRows_; }
     const app::RelativeTimeTick& relativeTimeTick() const { return tick_; }
-    QString errorMessage() const { return errorMessage_; }
-    void setErrorMessage(const QString& value);
-    bool showError() const { return showError_; }
-    void setShowError(bool value);
+    QString errorMessage() const { return alert_.message(); }
+    void setErrorMessage(const QString& value) { alert_.setMessage(value); }
+    bool showError() const { return alert_.shown(); }
+    void setShowError(bool value) { alert_.setShown(value); }
     bool showInviteSheet() const { return showInviteSheet_; }
     void setShowInviteSheet(bool value);
     QString inviteCode() const { return inviteCode_; }
@@ -129,7 +130,6 @@ signals:
 private:
     enum class Permission { manageDevices, managePolicies, accountActive };
     void updatePermission(Permission permission, bool value);
-    void fail(const QString& description);
     void familyAnswered(const client::Result<records::FamilyResponse>& result);
     void invitationAnswered(const client::Result<records::CreateInvitationResponse>& result);
     void setIsLoading(bool value);
@@ -140,8 +140,8 @@ private:
 
     bool isLoading_ = true;
     std::optional<records::FamilyResponse> familyResponse_;
-    QString errorMessage_;
-    bool showError_ = false;
+    app::ErrorAlert<FamilyMembersViewModel> alert_{this, &FamilyMembersViewModel::errorMessageChanged,
+                                                   &FamilyMembersViewModel::showErrorChanged};
     bool showInviteSheet_ = false;
     QString inviteCode_;
     QString inviteQRData_;

@@ -1,9 +1,9 @@
 #include "parent/family/HomeNetworkViewModel.h"
 
+#include "app/OnMain.h"
 #include "app/PropertyAssign.h"
 #include "app/Services.h"
 #include "client/NetworkService.h"
-#include "platform/Dispatch.h"
 #include "platform/Environment.h"
 #include "records/Coding.h"
 #include "records/DateFormats.h"
@@ -20,13 +20,6 @@ namespace norvanta::parent {
 namespace {
 
 QString text(const std::string& value) { return QString::fromStdString(value); }
-
-template <class Work>
-void onMain(const QPointer<HomeNetworkViewModel>& self, Work work) {
-    platform::mainQueue().async([self, work = std::move(work)]() mutable {
-        if (self) work(*self);
-    });
-}
 
 }  // namespace
 
@@ -84,12 +77,6 @@ QString HomeNetworkViewModel::capitalized(const QString& value) {
     return out;
 }
 
-void HomeNetworkViewModel::setErrorMessage(const QString& value) {
-    app::assignProperty(this, errorMessage_, value, &HomeNetworkViewModel::errorMessageChanged);
-}
-void HomeNetworkViewModel::setShowError(bool value) {
-    app::assignProperty(this, showError_, value, &HomeNetworkViewModel::showErrorChanged);
-}
 void HomeNetworkViewModel::setShowUpdateIPConfirmation(bool value) {
     app::assignProperty(this, showUpdateIPConfirmation_, value, &HomeNetworkViewModel::showUpdateIPConfirmationChanged);
 }
@@ -109,15 +96,10 @@ void HomeNetworkViewModel::setIpMatches(bool value) {
     app::assignProperty(this, ipMatches_, value, &HomeNetworkViewModel::homeNetworkChanged);
 }
 
-void HomeNetworkViewModel::fail(const QString& description) {
-    setErrorMessage(description);
-    setShowError(true);
-}
-
 void HomeNetworkViewModel::homeNetworkAnswered(const client::Result<records::HomeNetworkResponse>& result) {
     setIsLoading(false);
     if (!result) {
-        fail(text(result.error().description()));
+        alert_.show(result.error().description());
         return;
     }
     homeNetwork_ = result->homeNetwork;
@@ -135,20 +117,22 @@ void HomeNetworkViewModel::applyHomeNetworkAnswer(const QString& answerJson) {
 
 void HomeNetworkViewModel::loadHomeNetwork() {
     setIsLoading(true);
-    app::networkService().getHomeNetwork([self = QPointer(this)](client::Result<records::HomeNetworkResponse> result) {
-        onMain(self, [result = std::move(result)](HomeNetworkViewModel& view) { view.homeNetworkAnswered(result); });
-    });
+    app::networkService().getHomeNetwork(app::completionOnMain(
+        this, [](HomeNetworkViewModel& view, client::Result<records::HomeNetworkResponse> result) {
+            view.homeNetworkAnswered(result);
+        }));
 }
 
 void HomeNetworkViewModel::createHomeNetwork() {
     setShowCreateConfirmation(false);
     setIsLoading(true);
     app::networkService().createHomeNetwork(
-        std::nullopt, true, [self = QPointer(this)](client::Result<records::CreateHomeNetworkResponse> result) {
-            onMain(self, [result = std::move(result)](HomeNetworkViewModel& view) {
+        std::nullopt, true,
+        app::completionOnMain(
+            this, [](HomeNetworkViewModel& view, client::Result<records::CreateHomeNetworkResponse> result) {
                 view.setIsLoading(false);
                 if (!result) {
-                    view.fail(text(result.error().description()));
+                    view.alert_.show(result.error().description());
                     return;
                 }
                 view.homeNetwork_ = result->homeNetwork;
@@ -156,35 +140,31 @@ void HomeNetworkViewModel::createHomeNetwork() {
                 view.ipMatches_ = true;
                 emit view.homeNetworkChanged();
                 view.showSuccess(QStringLiteral("Home Network created successfully!"));
-            });
-        });
+            }));
 }
 
 void HomeNetworkViewModel::updateIP() {
     setShowUpdateIPConfirmation(false);
     setIsUpdatingIP(true);
-    app::networkService().updateHomeNetworkIP(
-        [self = QPointer(this)](client::Result<records::UpdateHomeNetworkIPResponse> result) {
-            onMain(self, [result = std::move(result)](HomeNetworkViewModel& view) {
-                view.setIsUpdatingIP(false);
-                if (!result) {
-                    view.fail(text(result.error().description()));
-                    return;
-                }
-                view.loadHomeNetwork();
-                view.setIpMatches(true);
-                view.showSuccess(QStringLiteral("IP updated to ") + text(result->publicIP));
-            });
-        });
+    app::networkService().updateHomeNetworkIP(app::completionOnMain(
+        this, [](HomeNetworkViewModel& view, client::Result<records::UpdateHomeNetworkIPResponse> result) {
+            view.setIsUpdatingIP(false);
+            if (!result) {
+                view.alert_.show(result.error().description());
+                return;
+            }
+            view.loadHomeNetwork();
+            view.setIpMatches(true);
+            view.showSuccess(QStringLiteral("IP updated to ") + text(result->publicIP));
+        }));
 }
 
 void HomeNetworkViewModel::showSuccess(const QString& message) {
     app::assignProperty(this, successMessage_, message, &HomeNetworkViewModel::successMessageChanged);
     setShowSuccessMessage(true);
     // Not restarted by a later banner: each hides the banner 3 s after it was shown.
-    platform::mainQueue().asyncAfter(successBannerDuration, [self = QPointer(this)] {
-        if (self) self->setShowSuccessMessage(false);
-    });
+    app::onMainAfter(successBannerDuration, QPointer(this),
+                     [](HomeNetworkViewModel& view) { view.setShowSuccessMessage(false); });
 }
 
 void HomeNetworkViewModel::done() { emit dismissRequested(); }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ErrorAlert.h"
 #include "client/ClientError.h"
 #include "platform/Clock.h"
 #include "records/HomeNetworkRecords.h"
@@ -59,10 +60,10 @@ public:
     QString currentIP() const { return currentIP_; }
     bool ipMatches() const { return ipMatches_; }
     bool isUpdatingIP() const { return isUpdatingIP_; }
-    QString errorMessage() const { return errorMessage_; }
-    void setErrorMessage(const QString& value);
-    bool showError() const { return showError_; }
-    void setShowError(bool value);
+    QString errorMessage() const { return alert_.message(); }
+    void setErrorMessage(const QString& value) { alert_.setMessage(value); }
+    bool showError() const { return alert_.shown(); }
+    void setShowError(bool value) { alert_.setShown(value); }
     bool showUpdateIPConfirmation() const { return showUpdateIPConfirmation_; }
     void setShowUpdateIPConfirmation(bool value);
     bool showCreateConfirmation() const { return showCreateConfirmation_; }
@@ -104,7 +105,6 @@ signals:
 
 private:
     void homeNetworkAnswered(const client::Result<records::HomeNetworkResponse>& result);
-    void fail(const QString& description);
     void setIsLoading(bool value);
     void setIsUpdatingIP(bool value);
     void setShowSuccessMessage(bool value);
@@ -116,8 +116,8 @@ private:
     bool ipMatches_ = false;
     bool isLoading_ = true;
     bool isUpdatingIP_ = false;
-    QString errorMessage_;
-    bool showError_ = false;
+    app::ErrorAlert<HomeNetworkViewModel> alert_{this, &HomeNetworkViewModel::errorMessageChanged,
+                                                 &HomeNetworkViewModel::showErrorChanged};
     bool showUpdateIPConfirmation_ = false;
     bool showCreateConfirmation_ = false;
     bool showSuccessMessage_ = false;
