@@ -337,7 +337,8 @@ void DeviceListViewModel::setCardsAppeared(bool value) {
 }
 
 void DeviceListViewModel::setIsBackgroundRefreshing(bool value) {
-    if (app::assignProperty(this, isBackgroundRefreshing_, value, &DeviceListViewModel::isBackgroundRefreshingChanged)) {
+    if (app::assignProperty(this, isBackgroundRefreshing_, value,
+                            &DeviceListViewModel::isBackgroundRefreshingChanged)) {
         redrawRefreshText();
     }
 }

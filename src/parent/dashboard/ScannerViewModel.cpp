@@ -87,8 +87,9 @@ void ScannerViewModel::completeEnrollment() {
     app::networkService().completeEnrollment(
         payload->enrollmentCode, name, childId_, false,
         app::completionOnMainEvenIfGone(
-            this, [scan = scan_, childId = childIdText(), hadToken, hadRegion](
-                      const QPointer<ScannerViewModel>& self, client::Result<records::CompleteEnrollmentResponse> result) {
+            this,
+            [scan = scan_, childId = childIdText(), hadToken, hadRegion](
+                const QPointer<ScannerViewModel>& self, client::Result<records::CompleteEnrollmentResponse> result) {
                 if (!self || self->scan_ != scan) {
                     // No "Done" will report this enrolment; the screens beneath hear of it this way.
                     if (result) {
@@ -127,7 +128,8 @@ void ScannerViewModel::setDeviceName(const QString& value) {
 }
 
 void ScannerViewModel::setIsScanning(bool value) {
-    app::assignProperty(this, isScanning_, value, &ScannerViewModel::isScanningChanged, &ScannerViewModel::stateChanged);
+    app::assignProperty(this, isScanning_, value, &ScannerViewModel::isScanningChanged,
+                        &ScannerViewModel::stateChanged);
 }
 
 void ScannerViewModel::setScannedCode(const QString& value) {
