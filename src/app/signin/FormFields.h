@@ -1,15 +1,20 @@
 #pragma once
 
+#include "app/AuthState.h"
 #include "app/ErrorAlert.h"
 #include "app/PropertyAssign.h"
+#include "client/ClientError.h"
 
 #include <QString>
+
+#include <optional>
+#include <string>
 
 namespace norvanta::app {
 
 // What the account forms (signing in, creating an account, joining a family) share: how they
-// measure and compare what a person typed, the rules its fields must meet, and the state of the
-// request a form sends.
+// measure and compare what a person typed, the rules its fields must meet, the state of the request
+// a form sends, and what an answer that signs the parent in does.
 
 // One rule for every form: a length counts user-perceived characters (an accented letter or an
 // emoji counts once), and two texts are equal when they are canonically equivalent, so a password
@@ -58,5 +63,16 @@ private:
     ErrorAlert<Owner> alert_;
     bool loading_ = false;
 };
+
+// Signs the parent in with the answer to a request that made the account (creating one, joining a
+// family); `signIn(session, answer)` keeps the session and is false when the device could not. The
+// text of what went wrong, for the sheet's alert; nothing once signed in, or with no session to sign
+// in. The sheet may be closed by then: the session is held apart from it.
+template <class Answer, class SignIn>
+std::optional<std::string> signInWithAnswer(const client::Result<Answer>& result, AuthState* session, SignIn signIn) {
+    if (!result) return result.error().description();
+    if (session != nullptr && !signIn(*session, *result)) return client::KeychainFailure{}.description();
+    return std::nullopt;
+}
 
 }  // namespace norvanta::app

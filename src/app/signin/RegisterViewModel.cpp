@@ -123,19 +123,15 @@ void RegisterViewModel::registerAccount() {
                 if (self) {
                     self->submission_.end();
                 }
-                if (!result) {
-                    if (self) {
-                        self->submission_.alert().show(result.error().description());
-                    }
+                const auto failure = signInWithAnswer(
+                    result, session,
+                    [](AuthState& state, const records::AuthResponse& answer) { return state.saveLogin(answer); });
+                if (!self) {
                     return;
                 }
-                if (session && !session->saveLogin(*result)) {
-                    if (self) {
-                        self->submission_.alert().show(client::KeychainFailure{}.description());
-                    }
-                    return;
-                }
-                if (self) {
+                if (failure) {
+                    self->submission_.alert().show(*failure);
+                } else {
                     self->dismiss();
                 }
             });

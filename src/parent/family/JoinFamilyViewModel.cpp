@@ -145,16 +145,17 @@ void JoinFamilyViewModel::join() {
         [self, session, email, displayName](client::Result<records::JoinFamilyResponse> result) {
             platform::mainQueue().async([self, session, email, displayName, result = std::move(result)] {
                 if (self) self->setIsJoining(false);
-                if (!result) {
-                    if (self) self->alert_.show(result.error().description());
-                    return;
+                const auto failure = app::signInWithAnswer(
+                    result, session, [&](app::AuthState& state, const records::JoinFamilyResponse& answer) {
+                        return state.login(answer.token, answer.parentId, email.toStdString(),
+                                           displayName.toStdString());
+                    });
+                if (!self) return;
+                if (failure) {
+                    self->alert_.show(*failure);
+                } else {
+                    self->dismiss();
                 }
-                if (session &&
-                    !session->login(result->token, result->parentId, email.toStdString(), displayName.toStdString())) {
-                    if (self) self->alert_.show(client::KeychainFailure{}.description());
-                    return;
-                }
-                if (self) self->dismiss();
             });
         });
 }
