@@ -6,8 +6,6 @@
 #include "app/PropertyAssign.h"
 #include "client/NetworkService.h"
 
-#include <utility>
-
 namespace norvanta::app {
 
 LoginViewModel::LoginViewModel(QObject* parent) : QObject(parent), biometricManager_(BiometricAuthManager::shared()) {
