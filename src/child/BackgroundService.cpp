@@ -1,5 +1,7 @@
 #include "child/BackgroundService.h"
 
+#include "app/OnMain.h"
+#include "app/PropertyAssign.h"
 #include "app/Services.h"
 #include "client/NetworkService.h"
 #include "platform/Log.h"
@@ -45,9 +47,7 @@ BackgroundService::BackgroundService(VPNDNSManager& vpnManager, QObject* parent)
 BackgroundService::~BackgroundService() { stopTimers(); }
 
 void BackgroundService::setHasAttemptedDNSConfig(bool value) {
-    if (hasAttemptedDNSConfig_ == value) return;
-    hasAttemptedDNSConfig_ = value;
-    emit hasAttemptedDNSConfigChanged();
+    app::assignProperty(this, hasAttemptedDNSConfig_, value, &BackgroundService::hasAttemptedDNSConfigChanged);
 }
 
 void BackgroundService::setChildAppState(app::ChildAppState* state) { childAppState_ = state; }
@@ -91,13 +91,10 @@ void BackgroundService::performCheckin() {
     // Start sequences run on every activation; one answer in flight serves them all.
     if (checkinInFlightFor_ == deviceId) return;
     checkinInFlightFor_ = deviceId;
-    const QPointer<BackgroundService> self(this);
     app::networkService().checkin(deviceId.toStdString(), "ios",
-                                  [self, deviceId](client::Result<records::CheckinResponse> result) {
-                                      platform::mainQueue().async([self, deviceId, result = std::move(result)] {
-                                          if (self) self->checkinCompleted(deviceId, result);
-                                      });
-                                  });
+                                  app::completionOnMain(this, [deviceId](BackgroundService& service, auto result) {
+                                      service.checkinCompleted(deviceId, result);
+                                  }));
 }
 
 void BackgroundService::checkinCompleted(const QString& deviceId,
@@ -130,12 +127,10 @@ void BackgroundService::applyVPNDNSConfiguration() {
     }
     setHasAttemptedDNSConfig(true);
     log(QStringLiteral("Applying VPN DNS configuration for endpoint: ") + endpoint);
-    const QPointer<BackgroundService> self(this);
-    vpnManager_.configure(endpoint, [self, deviceId = state->deviceID()](VPNDNSManager::Result result) {
-        platform::mainQueue().async([self, deviceId, result = std::move(result)] {
-            if (self) self->configureCompleted(deviceId, result);
-        });
-    });
+    vpnManager_.configure(
+        endpoint, app::completionOnMain(this, [deviceId = state->deviceID()](BackgroundService& service, auto result) {
+            service.configureCompleted(deviceId, result);
+        }));
 }
 
 void BackgroundService::configureCompleted(const QString& deviceId, const VPNDNSManager::Result& result) {
@@ -175,17 +170,16 @@ void BackgroundService::checkVPNStatus() {
     const QString deviceId = state->deviceID();
     if (state->dohEndpoint().isEmpty()) {
         // Queued, so a reset before it runs (the settings screen's, say) leaves its state alone.
-        platform::mainQueue().async([self, deviceId] {
-            app::ChildAppState* target = self ? self->stateEnrolledAs(deviceId) : nullptr;
+        app::onMain(self, [deviceId](BackgroundService& service) {
+            app::ChildAppState* target = service.stateEnrolledAs(deviceId);
             if (target == nullptr) return;
             setProtection(*target, false, QStringLiteral("No DoH endpoint configured. Please wait for server sync."));
         });
         return;
     }
     vpnManager_.loadExistingConfiguration();
-    platform::mainQueue().asyncAfter(platform::Seconds(statusDecisionDelay), [self, deviceId] {
-        if (self) self->decideVPNStatus(deviceId);
-    });
+    app::onMainAfter(platform::Seconds(statusDecisionDelay), self,
+                     [deviceId](BackgroundService& service) { service.decideVPNStatus(deviceId); });
 }
 
 void BackgroundService::decideVPNStatus(const QString& deviceId) {

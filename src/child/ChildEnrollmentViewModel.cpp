@@ -1,5 +1,7 @@
 #include "child/ChildEnrollmentViewModel.h"
 
+#include "app/OnMain.h"
+#include "app/PropertyAssign.h"
 #include "app/Services.h"
 #include "child/BackgroundService.h"
 #include "client/NetworkService.h"
@@ -46,32 +48,27 @@ int ChildEnrollmentViewModel::runningWorkers() { return workersInProcess.load();
 std::string ChildEnrollmentViewModel::qrPayload(const records::QRCodeData& data) { return records::write(data); }
 
 void ChildEnrollmentViewModel::setChildAppState(app::ChildAppState* state) {
-    if (childAppState_ == state) return;
-    childAppState_ = state;
-    emit childAppStateChanged();
+    app::assignProperty(this, childAppState_, state, &ChildEnrollmentViewModel::childAppStateChanged);
 }
 
 void ChildEnrollmentViewModel::startEnrollment() {
     setIsLoading(true);
-    setErrorMessage(QString());
+    alert_.setMessage(QString());
     // Sent once, never stored: the service answers with the identifier the device keeps.
     const QString provisionalId = QUuid::createUuid().toString(QUuid::WithoutBraces).toUpper();
     const QString name = deviceName();
-    const QPointer<ChildEnrollmentViewModel> self(this);
+    // Queued even when the failure comes back before the call returns.
     app::networkService().initEnrollment(
         provisionalId.toStdString(), name.toStdString(),
-        [self, name](client::Result<records::InitEnrollmentResponse> result) {
-            // Queued even when the failure comes back before the call returns.
-            platform::mainQueue().async([self, name, result = std::move(result)] {
-                if (!self) return;
-                self->setIsLoading(false);
+        app::completionOnMain(
+            this, [name](ChildEnrollmentViewModel& view, client::Result<records::InitEnrollmentResponse> result) {
+                view.setIsLoading(false);
                 if (!result) {
-                    self->showAlert(QString::fromStdString(result.error().description()));
+                    view.alert_.show(result.error().description());
                     return;
                 }
-                self->started(*result, name);
-            });
-        });
+                view.started(*result, name);
+            }));
 }
 
 void ChildEnrollmentViewModel::started(const records::InitEnrollmentResponse& response, const QString& name) {
@@ -111,8 +108,8 @@ void ChildEnrollmentViewModel::startPolling() {
     platform::globalQueue().async([poll, self, network, generation] {
         const auto current = [&] { return poll->generation.load() == generation; };
         const auto toMain = [self, generation](std::function<void(ChildEnrollmentViewModel&)> step) {
-            platform::mainQueue().async([self, generation, step = std::move(step)] {
-                if (self && self->pollingGeneration_ == generation) step(*self);
+            app::onMain(self, [generation, step = std::move(step)](ChildEnrollmentViewModel& view) {
+                if (view.pollingGeneration_ == generation) step(view);
             });
         };
         for (int attempt = 1; attempt <= maxAttempts; ++attempt) {
@@ -170,7 +167,7 @@ void ChildEnrollmentViewModel::completed(const records::EnrollmentStatusResponse
 }
 
 void ChildEnrollmentViewModel::expired() {
-    showAlert(QStringLiteral("Enrollment expired. Please try again."));
+    alert_.show(QStringLiteral("Enrollment expired. Please try again."));
     setEnrollmentCode(QString());
     setQrCodeData(QString());
     setIsPolling(false);
@@ -178,7 +175,7 @@ void ChildEnrollmentViewModel::expired() {
 
 void ChildEnrollmentViewModel::pollingEnded() {
     if (!isPolling_) return;
-    showAlert(QStringLiteral("Enrollment timed out. Please try again."));
+    alert_.show(QStringLiteral("Enrollment timed out. Please try again."));
     setEnrollmentCode(QString());
     setQrCodeData(QString());
     setIsPolling(false);
@@ -191,21 +188,8 @@ void ChildEnrollmentViewModel::cancelEnrollment() {
     setDeviceId(QString());
 }
 
-void ChildEnrollmentViewModel::showAlert(const QString& message) {
-    setErrorMessage(message);
-    setShowError(true);
-}
-
-void ChildEnrollmentViewModel::setShowError(bool value) {
-    if (showError_ == value) return;
-    showError_ = value;
-    emit showErrorChanged();
-}
-
 void ChildEnrollmentViewModel::setEnrollmentCode(const QString& value) {
-    if (enrollmentCode_ == value) return;
-    enrollmentCode_ = value;
-    emit enrollmentCodeChanged();
+    app::assignProperty(this, enrollmentCode_, value, &ChildEnrollmentViewModel::enrollmentCodeChanged);
 }
 
 void ChildEnrollmentViewModel::setDeviceId(const QString& value) {
@@ -213,21 +197,11 @@ void ChildEnrollmentViewModel::setDeviceId(const QString& value) {
         std::lock_guard lock(poll_->mutex);
         poll_->deviceId = value.toStdString();
     }
-    if (deviceId_ == value) return;
-    deviceId_ = value;
-    emit deviceIdChanged();
+    app::assignProperty(this, deviceId_, value, &ChildEnrollmentViewModel::deviceIdChanged);
 }
 
 void ChildEnrollmentViewModel::setIsLoading(bool value) {
-    if (isLoading_ == value) return;
-    isLoading_ = value;
-    emit isLoadingChanged();
-}
-
-void ChildEnrollmentViewModel::setErrorMessage(const QString& value) {
-    if (errorMessage_ == value) return;
-    errorMessage_ = value;
-    emit errorMessageChanged();
+    app::assignProperty(this, isLoading_, value, &ChildEnrollmentViewModel::isLoadingChanged);
 }
 
 void ChildEnrollmentViewModel::setIsPolling(bool value) {
@@ -236,15 +210,11 @@ void ChildEnrollmentViewModel::setIsPolling(bool value) {
         pollingGeneration_ = 0;
         poll_->generation.store(0);
     }
-    if (isPolling_ == value) return;
-    isPolling_ = value;
-    emit isPollingChanged();
+    app::assignProperty(this, isPolling_, value, &ChildEnrollmentViewModel::isPollingChanged);
 }
 
 void ChildEnrollmentViewModel::setQrCodeData(const QString& value) {
-    if (qrCodeData_ == value) return;
-    qrCodeData_ = value;
-    emit qrCodeDataChanged();
+    app::assignProperty(this, qrCodeData_, value, &ChildEnrollmentViewModel::qrCodeDataChanged);
 }
 
 }  // namespace norvanta::child

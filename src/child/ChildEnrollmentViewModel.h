@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/ChildAppState.h"
+#include "app/ErrorAlert.h"
 #include "records/Records.h"
 
 #include <QObject>
@@ -52,9 +53,9 @@ public:
     QString enrollmentCode() const { return enrollmentCode_; }
     QString deviceId() const { return deviceId_; }
     bool isLoading() const { return isLoading_; }
-    QString errorMessage() const { return errorMessage_; }
-    bool showError() const { return showError_; }
-    void setShowError(bool value);
+    QString errorMessage() const { return alert_.message(); }
+    bool showError() const { return alert_.shown(); }
+    void setShowError(bool value) { alert_.setShown(value); }
     bool isPolling() const { return isPolling_; }
     QString qrCodeData() const { return qrCodeData_; }
     // Whether a polling worker is still running (it ends on its own after a cancel).
@@ -105,17 +106,15 @@ private:
     void setEnrollmentCode(const QString& value);
     void setDeviceId(const QString& value);
     void setIsLoading(bool value);
-    void setErrorMessage(const QString& value);
     void setIsPolling(bool value);
     void setQrCodeData(const QString& value);
-    void showAlert(const QString& message);
 
     QPointer<app::ChildAppState> childAppState_;
     QString enrollmentCode_;
     QString deviceId_;
     bool isLoading_ = false;
-    QString errorMessage_;
-    bool showError_ = false;
+    app::ErrorAlert<ChildEnrollmentViewModel> alert_{this, &ChildEnrollmentViewModel::errorMessageChanged,
+                                                     &ChildEnrollmentViewModel::showErrorChanged};
     bool isPolling_ = false;
     QString qrCodeData_;
     std::shared_ptr<PollState> poll_ = std::make_shared<PollState>();

@@ -1,5 +1,6 @@
 #include "child/ChildHomeViewModel.h"
 
+#include "app/PropertyAssign.h"
 #include "child/BackgroundService.h"
 #include "platform/Clock.h"
 #include "platform/Dispatch.h"
@@ -9,7 +10,6 @@
 #include <QTimeZone>
 
 #include <chrono>
-#include <utility>
 
 namespace norvanta::child {
 
@@ -25,9 +25,9 @@ ChildHomeViewModel::ChildHomeViewModel(QObject* parent) : QObject(parent) {
 }
 
 void ChildHomeViewModel::setChildAppState(app::ChildAppState* state) {
-    if (childAppState_ == state) return;
+    // Announced once the new state is followed, below.
+    if (!app::assignProperty(this, childAppState_, state)) return;
     for (auto& connection : stateConnections_) disconnect(connection);
-    childAppState_ = state;
     if (state) {
         stateConnections_[0] =
             connect(state, &app::ChildAppState::isConnectedToServerChanged, this, &ChildHomeViewModel::stateChanged);
@@ -42,15 +42,11 @@ void ChildHomeViewModel::setChildAppState(app::ChildAppState* state) {
 }
 
 void ChildHomeViewModel::setShowSettings(bool value) {
-    if (showSettings_ == value) return;
-    showSettings_ = value;
-    emit showSettingsChanged();
+    app::assignProperty(this, showSettings_, value, &ChildHomeViewModel::showSettingsChanged);
 }
 
 void ChildHomeViewModel::setShowDoHInstructions(bool value) {
-    if (showDoHInstructions_ == value) return;
-    showDoHInstructions_ = value;
-    emit showDoHInstructionsChanged();
+    app::assignProperty(this, showDoHInstructions_, value, &ChildHomeViewModel::showDoHInstructionsChanged);
 }
 
 bool ChildHomeViewModel::isServerConnected() const { return childAppState_ && childAppState_->isConnectedToServer(); }
@@ -106,10 +102,7 @@ QString ChildHomeViewModel::lastCheckinText() const {
 }
 
 void ChildHomeViewModel::redrawLastCheckin() {
-    QString text = lastCheckinText();
-    if (text == announcedCheckinText_) return;
-    announcedCheckinText_ = std::move(text);
-    emit lastCheckinTextChanged();
+    app::assignProperty(this, announcedCheckinText_, lastCheckinText(), &ChildHomeViewModel::lastCheckinTextChanged);
 }
 
 QString ChildHomeViewModel::timeAgoText(const QDateTime& date) {
@@ -139,9 +132,7 @@ void ChildHomeViewModel::appeared() {
 }
 
 void ChildHomeViewModel::statusCircleShown() {
-    if (isPulsing_) return;
-    isPulsing_ = true;
-    emit isPulsingChanged();
+    app::assignProperty(this, isPulsing_, true, &ChildHomeViewModel::isPulsingChanged);
 }
 
 void ChildHomeViewModel::refresh() { BackgroundService::shared().performCheckin(); }

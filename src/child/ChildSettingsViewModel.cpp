@@ -1,5 +1,6 @@
 #include "child/ChildSettingsViewModel.h"
 
+#include "app/PropertyAssign.h"
 #include "child/BackgroundService.h"
 #include "platform/qt/Pasteboard.h"
 
@@ -12,9 +13,9 @@ ChildSettingsViewModel::ChildSettingsViewModel(QObject* parent) : QObject(parent
 }
 
 void ChildSettingsViewModel::setChildAppState(app::ChildAppState* state) {
-    if (childAppState_ == state) return;
+    // Announced once the new state is followed, below.
+    if (!app::assignProperty(this, childAppState_, state)) return;
     disconnect(deviceIDConnection_);
-    childAppState_ = state;
     if (state) {
         deviceIDConnection_ =
             connect(state, &app::ChildAppState::deviceIDChanged, this, &ChildSettingsViewModel::stateChanged);
@@ -24,9 +25,7 @@ void ChildSettingsViewModel::setChildAppState(app::ChildAppState* state) {
 }
 
 void ChildSettingsViewModel::setShowResetConfirmation(bool value) {
-    if (showResetConfirmation_ == value) return;
-    showResetConfirmation_ = value;
-    emit showResetConfirmationChanged();
+    app::assignProperty(this, showResetConfirmation_, value, &ChildSettingsViewModel::showResetConfirmationChanged);
 }
 
 QString ChildSettingsViewModel::deviceIdText() const {

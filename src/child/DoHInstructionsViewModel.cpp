@@ -1,8 +1,9 @@
 #include "child/DoHInstructionsViewModel.h"
 
+#include "app/OnMain.h"
+#include "app/PropertyAssign.h"
 #include "child/BackgroundService.h"
 #include "platform/qt/Pasteboard.h"
-#include "platform/Dispatch.h"
 
 #include <QVariantMap>
 
@@ -13,9 +14,7 @@ namespace platform = norvanta::platform;
 DoHInstructionsViewModel::DoHInstructionsViewModel(QObject* parent) : QObject(parent) {}
 
 void DoHInstructionsViewModel::setChildAppState(app::ChildAppState* state) {
-    if (childAppState_ == state) return;
-    childAppState_ = state;
-    emit childAppStateChanged();
+    app::assignProperty(this, childAppState_, state, &DoHInstructionsViewModel::childAppStateChanged);
 }
 
 QVariantList DoHInstructionsViewModel::steps() {
@@ -47,14 +46,13 @@ void DoHInstructionsViewModel::enableProtection() {
     if (isApplyingDNS_) return;
     setIsApplyingDNS(true);
     BackgroundService::shared().enableProtection();
-    const QPointer<DoHInstructionsViewModel> self(this);
     // Checked once: a configure that finishes later does not close the sheet.
-    platform::mainQueue().asyncAfter(platform::Seconds(dismissCheckDelay), [self] {
-        if (!self) return;
-        self->setIsApplyingDNS(false);
-        const VPNDNSManager& vpn = VPNDNSManager::shared();
-        if (vpn.isConnected() || vpn.isConfigured()) emit self->dismiss();
-    });
+    app::onMainAfter(platform::Seconds(dismissCheckDelay), QPointer<DoHInstructionsViewModel>(this),
+                     [](DoHInstructionsViewModel& view) {
+                         view.setIsApplyingDNS(false);
+                         const VPNDNSManager& vpn = VPNDNSManager::shared();
+                         if (vpn.isConnected() || vpn.isConfigured()) emit view.dismiss();
+                     });
 }
 
 void DoHInstructionsViewModel::copyEndpoint() {
@@ -62,9 +60,7 @@ void DoHInstructionsViewModel::copyEndpoint() {
 }
 
 void DoHInstructionsViewModel::setIsApplyingDNS(bool value) {
-    if (isApplyingDNS_ == value) return;
-    isApplyingDNS_ = value;
-    emit isApplyingDNSChanged();
+    app::assignProperty(this, isApplyingDNS_, value, &DoHInstructionsViewModel::isApplyingDNSChanged);
 }
 
 }  // namespace norvanta::child

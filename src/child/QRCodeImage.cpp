@@ -1,5 +1,6 @@
 #include "child/QRCodeImage.h"
 
+#include "app/PropertyAssign.h"
 #include "platform/qt/CodesOnDemand.h"
 
 #include <QPainter>
@@ -41,8 +42,8 @@ std::optional<QImage> QRCodeImage::generateQRCode(const QString& text) {
 }
 
 void QRCodeImage::setText(const QString& text) {
-    if (text_ == text) return;
-    text_ = text;
+    // Announced once the image shows the new text.
+    if (!app::assignProperty(this, text_, text)) return;
     image_ = generateQRCode(text_);
     emit textChanged();
     emit imageChanged();

@@ -1,6 +1,7 @@
 #include "child/VPNDNSManager.h"
 
-#include "platform/Dispatch.h"
+#include "app/OnMain.h"
+#include "app/PropertyAssign.h"
 #include "platform/Log.h"
 
 #include <QPointer>
@@ -73,10 +74,9 @@ void VPNDNSManager::configure(const QString& endpoint, Completion completion) {
     auto refuse = [&](const char* reason, const char* status) {
         const VPNDNSError error = VPNDNSError::invalidEndpoint(reason);
         completion(std::unexpected(error));
-        platform::mainQueue().async([self, description = text(error.errorDescription()), status] {
-            if (!self) return;
-            self->setErrorMessage(description);
-            self->setStatusMessage(QString::fromLatin1(status));
+        app::onMain(self, [description = text(error.errorDescription()), status](VPNDNSManager& vpn) {
+            vpn.setErrorMessage(description);
+            vpn.setStatusMessage(QString::fromLatin1(status));
         });
     };
     if (endpoint.isEmpty()) {
@@ -114,11 +114,10 @@ void VPNDNSManager::runChain(Chain chain) {
             if (error) {
                 const QString description = text(error->description);
                 log(QStringLiteral("Error loading VPN configurations: ") + description);
-                platform::mainQueue().async([self, running, description] {
-                    if (!self) return;
-                    self->setErrorMessage(description);
-                    self->setStatusMessage(QStringLiteral("Failed to load VPN"));
-                    self->configureFailed(running, VPNDNSError::loadFailed(description.toStdString()));
+                app::onMain(self, [running, description](VPNDNSManager& vpn) {
+                    vpn.setErrorMessage(description);
+                    vpn.setStatusMessage(QStringLiteral("Failed to load VPN"));
+                    vpn.configureFailed(running, VPNDNSError::loadFailed(description.toStdString()));
                 });
                 return;
             }
@@ -142,11 +141,10 @@ void VPNDNSManager::runChain(Chain chain) {
                 if (error) {
                     const QString description = text(error->description);
                     log(QStringLiteral("Failed to save VPN configuration: ") + description);
-                    platform::mainQueue().async([self, running, description] {
-                        if (!self) return;
-                        self->setErrorMessage(description);
-                        self->setStatusMessage(QStringLiteral("Configuration failed"));
-                        self->configureFailed(running, VPNDNSError::saveFailed(description.toStdString()));
+                    app::onMain(self, [running, description](VPNDNSManager& vpn) {
+                        vpn.setErrorMessage(description);
+                        vpn.setStatusMessage(QStringLiteral("Configuration failed"));
+                        vpn.configureFailed(running, VPNDNSError::saveFailed(description.toStdString()));
                     });
                     return;
                 }
@@ -156,20 +154,18 @@ void VPNDNSManager::runChain(Chain chain) {
                     if (error) {
                         const QString description = text(error->description);
                         log(QStringLiteral("Failed to reload VPN configuration: ") + description);
-                        platform::mainQueue().async([self, running, description] {
-                            if (self)
-                                self->configureFailed(running, VPNDNSError::loadFailed(description.toStdString()));
+                        app::onMain(self, [running, description](VPNDNSManager& vpn) {
+                            vpn.configureFailed(running, VPNDNSError::loadFailed(description.toStdString()));
                         });
                         return;
                     }
-                    platform::mainQueue().async([self, running, manager] {
-                        if (!self) return;
-                        self->vpnManager_ = manager;
-                        self->setIsConfigured(true);
-                        self->setErrorMessage(QString());
-                        self->setStatusMessage(QStringLiteral("VPN configured"));
-                        self->chainEnded();
-                        self->startVPN([running](Result started) {
+                    app::onMain(self, [running, manager](VPNDNSManager& vpn) {
+                        vpn.vpnManager_ = manager;
+                        vpn.setIsConfigured(true);
+                        vpn.setErrorMessage(QString());
+                        vpn.setStatusMessage(QStringLiteral("VPN configured"));
+                        vpn.chainEnded();
+                        vpn.startVPN([running](Result started) {
                             if (!started) {
                                 log(QStringLiteral("VPN configured but start failed: ") +
                                     text(started.error().errorDescription()));
@@ -214,66 +210,63 @@ void VPNDNSManager::startVPN(Completion completion) {
 
 void VPNDNSManager::startTunnel(const std::shared_ptr<TunnelProviderManager>& manager, Completion completion) {
     const QPointer<VPNDNSManager> self(this);
-    platform::mainQueue().async([self] {
-        if (!self) return;
-        self->setIsConnecting(true);
-        self->setStatusMessage(QStringLiteral("Connecting..."));
+    app::onMain(self, [](VPNDNSManager& vpn) {
+        vpn.setIsConnecting(true);
+        vpn.setStatusMessage(QStringLiteral("Connecting..."));
     });
     auto connection = manager->connection();
     if (const auto failure = connection->startVPNTunnel()) {
         const QString description = text(failure->description);
         log(QStringLiteral("Failed to start VPN tunnel: ") + description);
-        platform::mainQueue().async([self, description, completion = std::move(completion)] {
-            if (!self) return;
-            self->setIsConnecting(false);
-            self->setStatusMessage(QStringLiteral("Connection failed"));
+        app::onMain(self, [description, completion = std::move(completion)](VPNDNSManager& vpn) {
+            vpn.setIsConnecting(false);
+            vpn.setStatusMessage(QStringLiteral("Connection failed"));
             completion(std::unexpected(VPNDNSError::connectionFailed(description.toStdString())));
         });
         return;
     }
     log(QStringLiteral("VPN tunnel start initiated"));
-    platform::mainQueue().asyncAfter(platform::Seconds(1.0), [self, connection, completion = std::move(completion)] {
-        if (!self) return;
-        self->setIsConnecting(false);
-        const int status = connection->status();
-        // A tunnel that was up already reports no change, so no notification replaces the
-        // "Connecting..." above: its message is read from its status here.
-        if (status == static_cast<int>(VPNStatus::connected)) self->handleStatusChange(status);
-        if (status == static_cast<int>(VPNStatus::connected) || status == static_cast<int>(VPNStatus::connecting)) {
-            completion({});
-        } else {
-            completion(std::unexpected(VPNDNSError::connectionFailed("VPN failed to connect")));
-        }
-    });
+    app::onMainAfter(
+        platform::Seconds(1.0), self, [connection, completion = std::move(completion)](VPNDNSManager& vpn) {
+            vpn.setIsConnecting(false);
+            const int status = connection->status();
+            // A tunnel that was up already reports no change, so no notification replaces the
+            // "Connecting..." above: its message is read from its status here.
+            if (status == static_cast<int>(VPNStatus::connected)) vpn.handleStatusChange(status);
+            if (status == static_cast<int>(VPNStatus::connected) || status == static_cast<int>(VPNStatus::connecting)) {
+                completion({});
+            } else {
+                completion(std::unexpected(VPNDNSError::connectionFailed("VPN failed to connect")));
+            }
+        });
 }
 
 void VPNDNSManager::loadExistingConfiguration(std::function<void()> completion) {
     const QPointer<VPNDNSManager> self(this);
-    TunnelProviderManager::loadAllFromPreferences(
-        [self, completion = std::move(completion)](std::optional<TunnelProviderManager::Managers> managers,
-                                                   std::optional<platform::VPNError> error) {
-            platform::mainQueue().async([self, completion, managers = std::move(managers), error = std::move(error)] {
-                if (!self) return;
-                if (error) {
-                    log(QStringLiteral("Error loading VPN: ") + text(error->description));
-                    self->setIsConfigured(false);
-                    self->setStatusMessage(QStringLiteral("Load error"));
-                } else if (auto manager = ownConfiguration(managers)) {
-                    self->vpnManager_ = manager;
-                    self->setIsConfigured(manager->isEnabled());
-                    const int status = manager->connection()->status();
-                    self->handleStatusChange(status);
-                    log(QStringLiteral("Loaded existing VPN config, status: ") + QString::number(status));
-                } else {
-                    // A configuration adopted earlier stays adopted, and a start under way stays so.
-                    self->setIsConfigured(false);
-                    self->setIsConnected(false);
-                    self->setStatusMessage(QStringLiteral("Not configured"));
-                    log(QStringLiteral("No existing VPN configuration found"));
-                }
-                if (completion) completion();
-            });
+    TunnelProviderManager::loadAllFromPreferences([self, completion = std::move(completion)](
+                                                      std::optional<TunnelProviderManager::Managers> managers,
+                                                      std::optional<platform::VPNError> error) {
+        app::onMain(self, [completion, managers = std::move(managers), error = std::move(error)](VPNDNSManager& vpn) {
+            if (error) {
+                log(QStringLiteral("Error loading VPN: ") + text(error->description));
+                vpn.setIsConfigured(false);
+                vpn.setStatusMessage(QStringLiteral("Load error"));
+            } else if (auto manager = ownConfiguration(managers)) {
+                vpn.vpnManager_ = manager;
+                vpn.setIsConfigured(manager->isEnabled());
+                const int status = manager->connection()->status();
+                vpn.handleStatusChange(status);
+                log(QStringLiteral("Loaded existing VPN config, status: ") + QString::number(status));
+            } else {
+                // A configuration adopted earlier stays adopted, and a start under way stays so.
+                vpn.setIsConfigured(false);
+                vpn.setIsConnected(false);
+                vpn.setStatusMessage(QStringLiteral("Not configured"));
+                log(QStringLiteral("No existing VPN configuration found"));
+            }
+            if (completion) completion();
         });
+    });
 }
 
 void VPNDNSManager::setupStatusObserver() {
@@ -321,33 +314,23 @@ void VPNDNSManager::handleStatusChange(int status) {
 }
 
 void VPNDNSManager::setIsConfigured(bool value) {
-    if (isConfigured_ == value) return;
-    isConfigured_ = value;
-    emit isConfiguredChanged();
+    app::assignProperty(this, isConfigured_, value, &VPNDNSManager::isConfiguredChanged);
 }
 
 void VPNDNSManager::setIsConnected(bool value) {
-    if (isConnected_ == value) return;
-    isConnected_ = value;
-    emit isConnectedChanged();
+    app::assignProperty(this, isConnected_, value, &VPNDNSManager::isConnectedChanged);
 }
 
 void VPNDNSManager::setIsConnecting(bool value) {
-    if (isConnecting_ == value) return;
-    isConnecting_ = value;
-    emit isConnectingChanged();
+    app::assignProperty(this, isConnecting_, value, &VPNDNSManager::isConnectingChanged);
 }
 
 void VPNDNSManager::setStatusMessage(const QString& value) {
-    if (statusMessage_ == value) return;
-    statusMessage_ = value;
-    emit statusMessageChanged();
+    app::assignProperty(this, statusMessage_, value, &VPNDNSManager::statusMessageChanged);
 }
 
 void VPNDNSManager::setErrorMessage(const QString& value) {
-    if (errorMessage_ == value) return;
-    errorMessage_ = value;
-    emit errorMessageChanged();
+    app::assignProperty(this, errorMessage_, value, &VPNDNSManager::errorMessageChanged);
 }
 
 }  // namespace norvanta::child

@@ -7,9 +7,9 @@ namespace norvanta::app {
 RoleSelectionViewModel::RoleSelectionViewModel(QObject* parent) : QObject(parent) {}
 
 void RoleSelectionViewModel::setRoleManager(RoleManager* roleManager) {
-    if (roleManager_ == roleManager) return;
+    // Announced once the new manager is followed, below.
+    if (!assignProperty(this, roleManager_, roleManager)) return;
     disconnect(pendingConnection_);
-    roleManager_ = roleManager;
     if (roleManager_) {
         pendingConnection_ = connect(roleManager_, &RoleManager::pendingParentSelectionChanged, this,
                                      &RoleSelectionViewModel::showsRegionSelectionChanged);

@@ -1,12 +1,10 @@
 #include "app/signin/LoginViewModel.h"
 
 #include "app/KeychainService.h"
+#include "app/OnMain.h"
 #include "app/Services.h"
 #include "app/PropertyAssign.h"
 #include "client/NetworkService.h"
-#include "platform/Dispatch.h"
-
-#include <utility>
 
 namespace norvanta::app {
 
@@ -32,8 +30,6 @@ void LoginViewModel::setPassword(const QString& value) {
     assignProperty(this, password_, value, &LoginViewModel::passwordChanged, &LoginViewModel::formValidityChanged);
 }
 
-void LoginViewModel::setShowError(bool value) { assignProperty(this, showError_, value, &LoginViewModel::showErrorChanged); }
-
 void LoginViewModel::setShowRegister(bool value) {
     assignProperty(this, showRegister_, value, &LoginViewModel::showRegisterChanged);
 }
@@ -44,9 +40,7 @@ void LoginViewModel::setShowJoinFamily(bool value) {
 
 void LoginViewModel::setRememberMe(bool value) { assignProperty(this, rememberMe_, value, &LoginViewModel::rememberMeChanged); }
 
-bool LoginViewModel::isFormValid() const {
-    return !email_.isEmpty() && email_.contains(QLatin1Char('@')) && !password_.isEmpty();
-}
+bool LoginViewModel::isFormValid() const { return isEmailAddress(email_) && !password_.isEmpty(); }
 
 bool LoginViewModel::showsBiometricButton() const {
     return hasSavedCredentials_ && biometricManager_.isBiometricAvailable();
@@ -90,34 +84,26 @@ void LoginViewModel::loadSavedCredentials() {
 }
 
 void LoginViewModel::login() {
-    if (isLoading_) {
+    if (!submission_.begin()) {
         return;
     }
-    setIsLoading(true);
-    setErrorMessage(QString());
     sendLogin(email_.toStdString(), password_.toStdString(), true);
 }
 
 void LoginViewModel::loginWithBiometrics() {
-    if (isLoading_) {
+    if (!submission_.begin()) {
         return;
     }
-    setIsLoading(true);
-    setErrorMessage(QString());
     const QPointer<LoginViewModel> self(this);
     biometricManager_.authenticate([self](std::expected<RememberedCredentials, BiometricError> outcome) {
         if (!outcome) {
             // The failure may be reported before authenticate returns; settle it on a later turn.
-            const BiometricError error = outcome.error();
-            platform::mainQueue().async([self, error] {
-                if (!self) {
-                    return;
-                }
-                self->setIsLoading(false);
+            onMain(self, [error = outcome.error()](LoginViewModel& view) {
+                view.submission_.end();
                 if (error == BiometricError::userCancelled) {
                     return;
                 }
-                self->showFailure(description(error));
+                view.submission_.alert().show(description(error));
             });
             return;
         }
@@ -128,23 +114,20 @@ void LoginViewModel::loginWithBiometrics() {
 }
 
 void LoginViewModel::sendLogin(const std::string& email, const std::string& password, bool fromFields) {
-    const QPointer<LoginViewModel> self(this);
     networkService().login(
-        email, password, [self, email, password, fromFields](client::Result<records::AuthResponse> result) {
-            platform::mainQueue().async([self, email, password, fromFields, result = std::move(result)] {
-                if (!self) {
-                    return;
-                }
-                self->setIsLoading(false);
+        email, password,
+        completionOnMain(
+            this, [email, password, fromFields](LoginViewModel& view, client::Result<records::AuthResponse> result) {
+                view.submission_.end();
                 if (!result) {
-                    self->showFailure(QString::fromStdString(result.error().description()));
+                    view.submission_.alert().show(result.error().description());
                     return;
                 }
                 if (fromFields) {
                     // Remember exactly what was sent and accepted: the fields may have been edited
                     // while the request was under way.
                     auto& keychain = KeychainService::shared();
-                    if (self->rememberMe_) {
+                    if (view.rememberMe_) {
                         (void)keychain.save(KeychainService::emailKey, email);
                         (void)keychain.save(KeychainService::passwordKey, password);
                     } else {
@@ -152,22 +135,10 @@ void LoginViewModel::sendLogin(const std::string& email, const std::string& pass
                         (void)keychain.remove(KeychainService::passwordKey);
                     }
                 }
-                if (self->authState_ && !self->authState_->saveLogin(*result)) {
-                    self->showFailure(QString::fromStdString(client::KeychainFailure{}.description()));
+                if (view.authState_ && !view.authState_->saveLogin(*result)) {
+                    view.submission_.alert().show(client::KeychainFailure{}.description());
                 }
-            });
-        });
-}
-
-void LoginViewModel::showFailure(const QString& message) {
-    setErrorMessage(message);
-    setShowError(true);
-}
-
-void LoginViewModel::setIsLoading(bool value) { assignProperty(this, isLoading_, value, &LoginViewModel::isLoadingChanged); }
-
-void LoginViewModel::setErrorMessage(const QString& value) {
-    assignProperty(this, errorMessage_, value, &LoginViewModel::errorMessageChanged);
+            }));
 }
 
 void LoginViewModel::setHasSavedCredentials(bool value) {

@@ -3,6 +3,7 @@
 #include "app/AuthState.h"
 #include "app/BiometricAuthManager.h"
 #include "app/RoleManager.h"
+#include "app/signin/FormFields.h"
 
 #include <QObject>
 #include <QPointer>
@@ -54,11 +55,11 @@ public:
     void setEmail(const QString& value);
     QString password() const { return password_; }
     void setPassword(const QString& value);
-    bool isLoading() const { return isLoading_; }
-    QString errorMessage() const { return errorMessage_; }
-    void setErrorMessage(const QString& value);
-    bool showError() const { return showError_; }
-    void setShowError(bool value);
+    bool isLoading() const { return submission_.isLoading(); }
+    QString errorMessage() const { return submission_.alert().message(); }
+    void setErrorMessage(const QString& value) { submission_.alert().setMessage(value); }
+    bool showError() const { return submission_.alert().shown(); }
+    void setShowError(bool value) { submission_.alert().setShown(value); }
     bool showRegister() const { return showRegister_; }
     void setShowRegister(bool value);
     bool showJoinFamily() const { return showJoinFamily_; }
@@ -106,9 +107,7 @@ signals:
     void biometricButtonChanged();
 
 private:
-    void setIsLoading(bool value);
     void setHasSavedCredentials(bool value);
-    void showFailure(const QString& message);
     void sendLogin(const std::string& email, const std::string& password, bool fromFields);
 
     QPointer<AuthState> authState_;
@@ -116,9 +115,8 @@ private:
     BiometricAuthManager& biometricManager_;
     QString email_;
     QString password_;
-    bool isLoading_ = false;
-    QString errorMessage_;
-    bool showError_ = false;
+    FormSubmission<LoginViewModel> submission_{this, &LoginViewModel::isLoadingChanged,
+                                               &LoginViewModel::errorMessageChanged, &LoginViewModel::showErrorChanged};
     bool showRegister_ = false;
     bool showJoinFamily_ = false;
     bool rememberMe_ = false;

@@ -1,7 +1,5 @@
 #include "app/signin/RegisterViewModel.h"
 
-#include "app/signin/FormText.h"
-
 #include "app/Services.h"
 #include "app/PropertyAssign.h"
 #include "client/NetworkService.h"
@@ -52,13 +50,9 @@ void RegisterViewModel::setPhone(const QString& value) { setText(phone_, value);
 void RegisterViewModel::setPassword(const QString& value) { setText(password_, value); }
 void RegisterViewModel::setConfirmPassword(const QString& value) { setText(confirmPassword_, value); }
 
-void RegisterViewModel::setShowError(bool value) {
-    assignProperty(this, showError_, value, &RegisterViewModel::showErrorChanged);
-}
-
 bool RegisterViewModel::isFormValid() const {
-    return !name_.isEmpty() && !email_.isEmpty() && email_.contains(QLatin1Char('@')) && !phone_.isEmpty() &&
-           characterCount(phone_) >= 10 && characterCount(password_) >= 6 && sameText(password_, confirmPassword_);
+    return !name_.isEmpty() && isEmailAddress(email_) && !phone_.isEmpty() && characterCount(phone_) >= 10 &&
+           isAcceptedNewPassword(password_, confirmPassword_);
 }
 
 int RegisterViewModel::strengthOf(const QString& password) {
@@ -101,20 +95,18 @@ bool RegisterViewModel::showsMismatchWarning() const {
 
 void RegisterViewModel::appear() {
     // One signal serves the three values.
-    const bool changed = std::exchange(headerOpacity_, 1) != 1;
-    const bool formChanged = std::exchange(formOpacity_, 1) != 1;
-    const bool offsetChanged = std::exchange(formOffset_, 0) != 0;
-    if (changed || formChanged || offsetChanged) {
+    const bool headerChanged = assignProperty(this, headerOpacity_, 1.0);
+    const bool formChanged = assignProperty(this, formOpacity_, 1.0);
+    const bool offsetChanged = assignProperty(this, formOffset_, 0.0);
+    if (headerChanged || formChanged || offsetChanged) {
         emit appearanceChanged();
     }
 }
 
 void RegisterViewModel::registerAccount() {
-    if (isLoading_) {
+    if (!submission_.begin()) {
         return;
     }
-    setIsLoading(true);
-    setErrorMessage(QString());
 
     std::optional<std::string> region;
     if (roleManager_ && roleManager_->selectedRegion()) {
@@ -129,23 +121,17 @@ void RegisterViewModel::registerAccount() {
         [self, session](client::Result<records::AuthResponse> result) {
             platform::mainQueue().async([self, session, result = std::move(result)] {
                 if (self) {
-                    self->setIsLoading(false);
+                    self->submission_.end();
                 }
-                if (!result) {
-                    if (self) {
-                        self->setErrorMessage(QString::fromStdString(result.error().description()));
-                        self->setShowError(true);
-                    }
+                const auto failure = signInWithAnswer(
+                    result, session,
+                    [](AuthState& state, const records::AuthResponse& answer) { return state.saveLogin(answer); });
+                if (!self) {
                     return;
                 }
-                if (session && !session->saveLogin(*result)) {
-                    if (self) {
-                        self->setErrorMessage(QString::fromStdString(client::KeychainFailure{}.description()));
-                        self->setShowError(true);
-                    }
-                    return;
-                }
-                if (self) {
+                if (failure) {
+                    self->submission_.alert().show(*failure);
+                } else {
                     self->dismiss();
                 }
             });
@@ -153,13 +139,5 @@ void RegisterViewModel::registerAccount() {
 }
 
 void RegisterViewModel::dismiss() { emit dismissed(); }
-
-void RegisterViewModel::setIsLoading(bool value) {
-    assignProperty(this, isLoading_, value, &RegisterViewModel::isLoadingChanged);
-}
-
-void RegisterViewModel::setErrorMessage(const QString& value) {
-    assignProperty(this, errorMessage_, value, &RegisterViewModel::errorMessageChanged);
-}
 
 }  // namespace norvanta::app

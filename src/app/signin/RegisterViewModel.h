@@ -2,6 +2,7 @@
 
 #include "app/AuthState.h"
 #include "app/RoleManager.h"
+#include "app/signin/FormFields.h"
 
 #include <QObject>
 #include <QPointer>
@@ -56,11 +57,11 @@ public:
     void setPassword(const QString& value);
     QString confirmPassword() const { return confirmPassword_; }
     void setConfirmPassword(const QString& value);
-    bool isLoading() const { return isLoading_; }
-    QString errorMessage() const { return errorMessage_; }
-    void setErrorMessage(const QString& value);
-    bool showError() const { return showError_; }
-    void setShowError(bool value);
+    bool isLoading() const { return submission_.isLoading(); }
+    QString errorMessage() const { return submission_.alert().message(); }
+    void setErrorMessage(const QString& value) { submission_.alert().setMessage(value); }
+    bool showError() const { return submission_.alert().shown(); }
+    void setShowError(bool value) { submission_.alert().setShown(value); }
     double headerOpacity() const { return headerOpacity_; }
     double formOpacity() const { return formOpacity_; }
     double formOffset() const { return formOffset_; }
@@ -92,7 +93,6 @@ signals:
     void dismissed();
 
 private:
-    void setIsLoading(bool value);
     void setText(QString& field, const QString& value);
 
     QPointer<AuthState> authState_;
@@ -102,9 +102,9 @@ private:
     QString phone_;
     QString password_;
     QString confirmPassword_;
-    bool isLoading_ = false;
-    QString errorMessage_;
-    bool showError_ = false;
+    FormSubmission<RegisterViewModel> submission_{this, &RegisterViewModel::isLoadingChanged,
+                                                  &RegisterViewModel::errorMessageChanged,
+                                                  &RegisterViewModel::showErrorChanged};
     double headerOpacity_ = 0;
     double formOpacity_ = 0;
     double formOffset_ = 30;

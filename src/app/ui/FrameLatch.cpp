@@ -1,11 +1,14 @@
 #include "app/ui/FrameLatch.h"
 
+#include "app/PropertyAssign.h"
+
 namespace norvanta::app {
 
 void FrameLatch::setWindow(QQuickWindow* window) {
-    if (window_ == window) return;
-    if (window_ != nullptr) disconnect(window_, nullptr, this, nullptr);
-    window_ = window;
+    QQuickWindow* const previous = window_;
+    // Announced once the new window is followed, below.
+    if (!assignProperty(this, window_, window)) return;
+    if (previous != nullptr) disconnect(previous, nullptr, this, nullptr);
     if (window_ != nullptr && !framed_) {
         connect(window_, &QQuickWindow::afterAnimating, this,
                 [this] { QMetaObject::invokeMethod(this, &FrameLatch::markFramed, Qt::QueuedConnection); });
@@ -13,11 +16,7 @@ void FrameLatch::setWindow(QQuickWindow* window) {
     emit windowChanged();
 }
 
-void FrameLatch::setWaits(bool waits) {
-    if (waits_ == waits) return;
-    waits_ = waits;
-    emit readyChanged();
-}
+void FrameLatch::setWaits(bool waits) { assignProperty(this, waits_, waits, &FrameLatch::readyChanged); }
 
 void FrameLatch::markFramed() {
     if (framed_) return;

@@ -1,5 +1,7 @@
 #include "app/ui/GradientBox.h"
 
+#include "app/PropertyAssign.h"
+
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -11,10 +13,7 @@ namespace norvanta::app {
 GradientBox::GradientBox(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
 
 void GradientBox::setColors(const QList<QColor>& colors) {
-    if (colors_ == colors) return;
-    colors_ = colors;
-    emit colorsChanged();
-    update();
+    if (assignProperty(this, colors_, colors, &GradientBox::colorsChanged)) update();
 }
 
 void GradientBox::setCornerRadius(qreal radius) {

@@ -1,5 +1,7 @@
 #include "app/ui/ShadowBox.h"
 
+#include "app/PropertyAssign.h"
+
 #include <QCache>
 #include <QPainter>
 #include <QPainterPath>
@@ -213,9 +215,7 @@ void ShadowBox::invalidate() {
 }
 
 void ShadowBox::setColor(const QColor& color) {
-    if (color_ == color) return;
-    color_ = color;
-    invalidate();
+    if (assignProperty(this, color_, color)) invalidate();
 }
 
 void ShadowBox::setRadius(qreal radius) {

@@ -1,5 +1,7 @@
 #include "app/ui/SpinnerSpokes.h"
 
+#include "app/PropertyAssign.h"
+
 #include <QPainter>
 
 #include <algorithm>
@@ -9,25 +11,16 @@ namespace norvanta::app {
 SpinnerSpokes::SpinnerSpokes(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
 
 void SpinnerSpokes::setStep(int step) {
-    if (step_ == step) return;
-    step_ = step;
-    emit stepChanged();
-    update();
+    if (assignProperty(this, step_, step, &SpinnerSpokes::stepChanged)) update();
 }
 
 void SpinnerSpokes::setColor(const QColor& color) {
-    if (color_ == color) return;
-    color_ = color;
-    emit colorChanged();
-    update();
+    if (assignProperty(this, color_, color, &SpinnerSpokes::colorChanged)) update();
 }
 
 template <typename T>
 void SpinnerSpokes::setShape(T& field, T value) {
-    if (field == value) return;
-    field = value;
-    emit shapeChanged();
-    update();
+    if (assignProperty(this, field, value, &SpinnerSpokes::shapeChanged)) update();
 }
 
 void SpinnerSpokes::setCount(int count) { setShape(count_, count); }

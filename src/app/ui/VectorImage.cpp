@@ -1,5 +1,6 @@
 #include "app/ui/VectorImage.h"
 
+#include "app/PropertyAssign.h"
 #include "platform/Log.h"
 
 #include <QImageReader>
@@ -28,8 +29,8 @@ VectorImage::VectorImage(QQuickItem* parent) : QQuickPaintedItem(parent) { setAn
 VectorImage::~VectorImage() = default;
 
 void VectorImage::setSource(const QUrl& source) {
-    if (source_ == source) return;
-    source_ = source;
+    // Announced once the picture it names has been looked at, below.
+    if (!assignProperty(this, source_, source)) return;
     file_.clear();
     pictureSize_ = QSizeF();
     drawn_ = QImage();
@@ -53,10 +54,7 @@ void VectorImage::setSource(const QUrl& source) {
 }
 
 void VectorImage::setCrop(bool crop) {
-    if (crop_ == crop) return;
-    crop_ = crop;
-    emit cropChanged();
-    update();
+    if (assignProperty(this, crop_, crop, &VectorImage::cropChanged)) update();
 }
 
 bool VectorImage::ready() const { return !file_.isEmpty(); }

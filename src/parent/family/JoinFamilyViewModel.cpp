@@ -1,8 +1,9 @@
 #include "parent/family/JoinFamilyViewModel.h"
 
+#include "app/OnMain.h"
 #include "app/PropertyAssign.h"
 #include "app/Services.h"
-#include "app/signin/FormText.h"
+#include "app/signin/FormFields.h"
 #include "client/NetworkService.h"
 #include "platform/Dispatch.h"
 #include "records/Coding.h"
@@ -14,7 +15,6 @@ namespace norvanta::parent {
 namespace {
 
 constexpr int minimumCodeLength = 6;
-constexpr int minimumPasswordLength = 6;
 
 }  // namespace
 
@@ -41,12 +41,6 @@ void JoinFamilyViewModel::setPassword(const QString& value) { setText(password_,
 void JoinFamilyViewModel::setConfirmPassword(const QString& value) { setText(confirmPassword_, value); }
 void JoinFamilyViewModel::setDisplayName(const QString& value) { setText(displayName_, value); }
 
-void JoinFamilyViewModel::setErrorMessage(const QString& value) {
-    app::assignProperty(this, errorMessage_, value, &JoinFamilyViewModel::errorMessageChanged);
-}
-void JoinFamilyViewModel::setShowError(bool value) {
-    app::assignProperty(this, showError_, value, &JoinFamilyViewModel::showErrorChanged);
-}
 void JoinFamilyViewModel::setShowScanner(bool value) {
     app::assignProperty(this, showScanner_, value, &JoinFamilyViewModel::showScannerChanged);
 }
@@ -75,8 +69,8 @@ QString JoinFamilyViewModel::invitedBy() const {
 bool JoinFamilyViewModel::passwordsMatch() const { return app::sameText(password_, confirmPassword_); }
 
 bool JoinFamilyViewModel::canJoin() const {
-    return !displayName_.isEmpty() && !email_.isEmpty() && app::characterCount(password_) >= minimumPasswordLength &&
-           passwordsMatch() && isAccountStep();
+    return !displayName_.isEmpty() && !email_.isEmpty() && app::isAcceptedNewPassword(password_, confirmPassword_) &&
+           isAccountStep();
 }
 
 void JoinFamilyViewModel::updateCanJoin() {
@@ -106,13 +100,10 @@ void JoinFamilyViewModel::validate() {
     setValidationResult(std::nullopt, {});
 
     const QString code = inviteCode_;
-    const QPointer<JoinFamilyViewModel> self(this);
     app::networkService().validateInvite(code.toStdString(),
-                                         [self, code](client::Result<records::ValidateInviteResponse> result) {
-                                             platform::mainQueue().async([self, code, result = std::move(result)] {
-                                                 if (self) self->validationAnswered(code, result);
-                                             });
-                                         });
+                                         app::completionOnMain(this, [code](JoinFamilyViewModel& view, auto result) {
+                                             view.validationAnswered(code, result);
+                                         }));
 }
 
 void JoinFamilyViewModel::validationAnswered(const QString& code,
@@ -154,22 +145,17 @@ void JoinFamilyViewModel::join() {
         [self, session, email, displayName](client::Result<records::JoinFamilyResponse> result) {
             platform::mainQueue().async([self, session, email, displayName, result = std::move(result)] {
                 if (self) self->setIsJoining(false);
-                if (!result) {
-                    if (self) {
-                        self->setErrorMessage(QString::fromStdString(result.error().description()));
-                        self->setShowError(true);
-                    }
-                    return;
+                const auto failure = app::signInWithAnswer(
+                    result, session, [&](app::AuthState& state, const records::JoinFamilyResponse& answer) {
+                        return state.login(answer.token, answer.parentId, email.toStdString(),
+                                           displayName.toStdString());
+                    });
+                if (!self) return;
+                if (failure) {
+                    self->alert_.show(*failure);
+                } else {
+                    self->dismiss();
                 }
-                if (session &&
-                    !session->login(result->token, result->parentId, email.toStdString(), displayName.toStdString())) {
-                    if (self) {
-                        self->setErrorMessage(QString::fromStdString(client::KeychainFailure{}.description()));
-                        self->setShowError(true);
-                    }
-                    return;
-                }
-                if (self) self->dismiss();
             });
         });
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/AuthState.h"
+#include "app/ErrorAlert.h"
 #include "client/ClientError.h"
 #include "records/FamilyRecords.h"
 
@@ -68,10 +69,10 @@ public:
     void setDisplayName(const QString& value);
     bool isValidating() const { return isValidating_; }
     bool isJoining() const { return isJoining_; }
-    QString errorMessage() const { return errorMessage_; }
-    void setErrorMessage(const QString& value);
-    bool showError() const { return showError_; }
-    void setShowError(bool value);
+    QString errorMessage() const { return alert_.message(); }
+    void setErrorMessage(const QString& value) { alert_.setMessage(value); }
+    bool showError() const { return alert_.shown(); }
+    void setShowError(bool value) { alert_.setShown(value); }
     bool showScanner() const { return showScanner_; }
     void setShowScanner(bool value);
 
@@ -145,8 +146,8 @@ private:
     bool isJoining_ = false;
     std::optional<records::ValidateInviteResponse> validationResult_;
     QString validatedCode_;
-    QString errorMessage_;
-    bool showError_ = false;
+    app::ErrorAlert<JoinFamilyViewModel> alert_{this, &JoinFamilyViewModel::errorMessageChanged,
+                                                &JoinFamilyViewModel::showErrorChanged};
     bool showScanner_ = false;
     bool canJoin_ = false;
 };

@@ -1,4 +1,4 @@
-#include "app/signin/FormText.h"
+#include "app/signin/FormFields.h"
 
 #include <QTextBoundaryFinder>
 
@@ -15,6 +15,12 @@ int characterCount(const QString& text) {
 
 bool sameText(const QString& a, const QString& b) {
     return a.normalized(QString::NormalizationForm_C) == b.normalized(QString::NormalizationForm_C);
+}
+
+bool isEmailAddress(const QString& email) { return !email.isEmpty() && email.contains(QLatin1Char('@')); }
+
+bool isAcceptedNewPassword(const QString& password, const QString& confirmation) {
+    return characterCount(password) >= minimumPasswordLength && sameText(password, confirmation);
 }
 
 }  // namespace norvanta::app
