@@ -1,6 +1,6 @@
 #include "child/DoHInstructionsViewModel.h"
 
-#include "child/BackgroundService.h"
+#include "app/ChildBackgroundService.h"
 #include "platform/qt/Pasteboard.h"
 #include "platform/Dispatch.h"
 
@@ -46,7 +46,7 @@ QVariantList DoHInstructionsViewModel::steps() {
 void DoHInstructionsViewModel::enableProtection() {
     if (isApplyingDNS_) return;
     setIsApplyingDNS(true);
-    BackgroundService::shared().enableProtection();
+    if (auto* service = app::childBackgroundService()) service->enableProtection();
     const QPointer<DoHInstructionsViewModel> self(this);
     // Checked once: a configure that finishes later does not close the sheet.
     platform::mainQueue().asyncAfter(platform::Seconds(dismissCheckDelay), [self] {
