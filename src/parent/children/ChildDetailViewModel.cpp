@@ -3,9 +3,8 @@
 #include "app/Services.h"
 #include "client/NetworkService.h"
 #include "parent/children/ChildAge.h"
-#include "parent/dashboard/ChildAvatar.h"
-#include "parent/dashboard/ChildDashboardCard.h"
-#include "parent/dashboard/DeviceListViewModel.h"
+#include "parent/shared/ChildAvatar.h"
+#include "parent/shared/ChildDashboardCard.h"
 #include "platform/Haptics.h"
 #include "platform/Log.h"
 #include "records/Coding.h"
@@ -47,12 +46,12 @@ void ChildDetailViewModel::setChild(records::ChildProfileWithDevices child) {
     emit childChanged();
 }
 
-void ChildDetailViewModel::setDashboard(DeviceListViewModel* dashboard) {
+void ChildDetailViewModel::setDashboard(ChildListSource* dashboard) {
     if (dashboard_ == dashboard) return;
     dashboard_ = dashboard;
     if (dashboard && dashboard->selectedChild()) {
         child_ = *dashboard->selectedChild();
-        const QPointer<DeviceListViewModel> reload(dashboard);
+        const QPointer<ChildListSource> reload(dashboard);
         onUpdate_ = [reload] {
             if (reload) reload->loadChildren();
         };

@@ -3,7 +3,7 @@
 #include "app/Services.h"
 #include "client/NetworkService.h"
 #include "parent/children/ReportingCallback.h"
-#include "parent/dashboard/ChildDashboardCard.h"
+#include "parent/shared/ChildDashboardCard.h"
 #include "platform/Dispatch.h"
 #include "records/Coding.h"
 

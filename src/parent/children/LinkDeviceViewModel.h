@@ -1,7 +1,7 @@
 #pragma once
 
 #include "client/ClientError.h"
-#include "parent/children/KeyedListModel.h"
+#include "parent/shared/KeyedListModel.h"
 #include "records/ChildrenRecords.h"
 #include "records/DeviceRecords.h"
 

@@ -2,9 +2,9 @@
 
 #include "app/Services.h"
 #include "client/NetworkService.h"
-#include "parent/dashboard/ChildDashboardCard.h"
 #include "parent/dashboard/RelativeUpdateText.h"
 #include "parent/dashboard/ScannerViewModel.h"
+#include "parent/shared/ChildDashboardCard.h"
 #include "platform/Environment.h"
 #include "platform/qt/CameraNotificationCenter.h"
 #include "records/Coding.h"
@@ -31,7 +31,7 @@ DeviceListViewModel::ScenePhase phaseOf(Qt::ApplicationState state) {
 
 }  // namespace
 
-DeviceListViewModel::DeviceListViewModel(QObject* parent) : QObject(parent), lastRefreshTime_(platform::clock().now()) {
+DeviceListViewModel::DeviceListViewModel(QObject* parent) : ChildListSource(parent), lastRefreshTime_(platform::clock().now()) {
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         scenePhase_ = phaseOf(QGuiApplication::applicationState());
         connect(application, &QGuiApplication::applicationStateChanged, this,
