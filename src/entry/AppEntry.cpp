@@ -79,7 +79,7 @@ int runApplication(int& argc, char** argv, std::function<void(QQuickWindow&)> fi
     const QUrl mainFile = app::moduleFileUrl(QStringLiteral("Main.qml"));
     // While the engine's loader thread compiles the window's types, this thread sets up the fonts
     // and a second one reads the stored session from the keychain (opening the Secret Service's
-    // libraries and asking it takes milliseconds). load() below then finds the types ready.
+    // libraries and asking it; see docs/startup.md). load() below then finds the types ready.
     QQmlComponent typesAhead(&engine, mainFile, QQmlComponent::Asynchronous);
     std::thread sessionRead([] { (void)client::Session::token(); });
     app::addModuleFonts();
