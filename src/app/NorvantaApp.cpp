@@ -18,6 +18,13 @@ QFont fontOf(const QString& family, qreal pixelSize, QFont::Weight weight = QFon
     font.setWeight(weight);
     return font;
 }
+
+// The state object held in `slot`, made on first use and owned by `owner`.
+template <typename State>
+State* madeOnce(State*& slot, QObject* owner) {
+    if (slot == nullptr) slot = new State(owner);
+    return slot;
+}
 }  // namespace
 
 AppDelegate::AppDelegate(QObject* parent) : QObject(parent) {}
@@ -52,33 +59,13 @@ NorvantaApp::NorvantaApp(QObject* parent) : QObject(parent) {
 
 NorvantaApp::~NorvantaApp() = default;
 
-RoleManager* NorvantaApp::roleManager() {
-    if (roleManager_ == nullptr) {
-        roleManager_ = new RoleManager(this);
-    }
-    return roleManager_;
-}
+RoleManager* NorvantaApp::roleManager() { return madeOnce(roleManager_, this); }
 
-AuthState* NorvantaApp::authState() {
-    if (authState_ == nullptr) {
-        authState_ = new AuthState(this);
-    }
-    return authState_;
-}
+AuthState* NorvantaApp::authState() { return madeOnce(authState_, this); }
 
-ChildAppState* NorvantaApp::childAppState() {
-    if (childAppState_ == nullptr) {
-        childAppState_ = new ChildAppState(this);
-    }
-    return childAppState_;
-}
+ChildAppState* NorvantaApp::childAppState() { return madeOnce(childAppState_, this); }
 
-AppearanceManager* NorvantaApp::appearanceManager() {
-    if (appearanceManager_ == nullptr) {
-        appearanceManager_ = new AppearanceManager(this);
-    }
-    return appearanceManager_;
-}
+AppearanceManager* NorvantaApp::appearanceManager() { return madeOnce(appearanceManager_, this); }
 
 void NorvantaApp::rootViewShown() {
     if (rootShown_) {
