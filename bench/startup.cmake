@@ -5,7 +5,7 @@ if(TARGET norvanta_app_lib)
   add_executable(startup_minimal_window ${CMAKE_CURRENT_LIST_DIR}/startup_minimal_window.cpp)
   target_link_libraries(startup_minimal_window PRIVATE Qt6::Gui Qt6::Qml Qt6::Quick norvanta_warnings)
   add_executable(startup_bench ${CMAKE_CURRENT_LIST_DIR}/startup_bench.cpp)
-  target_link_libraries(startup_bench PRIVATE norvanta_app_lib norvanta_app_libplugin norvanta_warnings)
+  target_link_libraries(startup_bench PRIVATE norvanta_entry norvanta_app_libplugin norvanta_warnings)
   # The local server that never answers, which the signed-in start sends its refresh to.
   target_include_directories(startup_bench PRIVATE "${PROJECT_SOURCE_DIR}/tests/client")
   add_dependencies(startup_bench startup_minimal_window)

@@ -23,7 +23,7 @@
 
 #include "PeakMemory.h"
 #include "SilentServer.h"
-#include "app/AppEntry.h"
+#include "entry/AppEntry.h"
 
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
@@ -67,7 +67,7 @@ void stamp(const char* what) {
 // ---- the children ----------------------------------------------------------------------------
 
 int runApp(int argc, char** argv) {
-    return norvanta::app::runApplication(argc, argv, [](QQuickWindow& window) {
+    return norvanta::entry::runApplication(argc, argv, [](QQuickWindow& window) {
         stamp("first-frame");
         std::printf("first-frame-peak %lld\n", norvanta::bench::peakResidentKiB());
         stamp("closing");

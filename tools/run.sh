@@ -22,7 +22,7 @@ tools/setup.sh
 cmake --preset default >/dev/null
 cmake --build --preset default --target norvanta norvanta-stand-in
 
-app="build/default/src/app/norvanta"
+app="build/default/src/entry/norvanta"
 
 # ---- The REST service ----
 # By default a local stand-in serves every endpoint on 127.0.0.1 with a CA of its own, and the

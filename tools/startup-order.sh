@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Makes src/app/startup-order.txt again: the executable's functions and data that the application's
 # start touches, which the release build places together. Traces the release build's start under
-# valgrind (every instruction and memory access), so it takes some minutes.
+# valgrind (every instruction and memory access), so it is slow (see docs/startup.md).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 

@@ -4,10 +4,10 @@ namespace norvanta::app {
 
 class ChildAppState;
 
-// What the application entry, the child's home screen and the enrolment screen need of the child
-// device's shared background service (check-in and VPN supervision). The child-protection part of
-// the application implements it and installs its one shared instance; until then none is
-// installed and the start sequence does nothing.
+// The child device's shared background service (check-in and VPN supervision) as the application
+// and the child's screens reach it: through childBackgroundService() below, the one way to it. The
+// child-protection part implements it; the application's entry installs what makes its one shared
+// instance. Until something is installed there is none, and whatever would use it does nothing.
 class ChildBackgroundService {
 public:
     virtual ~ChildBackgroundService() = default;
@@ -22,6 +22,8 @@ public:
     virtual void performCheckin() = 0;
     virtual void applyVPNDNSConfiguration() = 0;
     virtual void checkVPNStatus() = 0;
+    // The user's enable action: a fresh configure attempt even after an automatic one.
+    virtual void enableProtection() = 0;
 
     // The start sequence, in its fixed order. Stopping the timers first keeps at most one timer
     // of each kind running however often it runs.
@@ -36,7 +38,7 @@ public:
     }
 };
 
-// The installed shared service, or nullptr while the child-protection part has none.
+// The installed shared service, or nullptr while none is installed.
 ChildBackgroundService* childBackgroundService();
 void installChildBackgroundService(ChildBackgroundService* service);
 // Installs what makes the shared service when it is first asked for, instead of the service: the

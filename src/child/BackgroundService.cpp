@@ -6,15 +6,11 @@
 #include "client/NetworkService.h"
 #include "platform/Log.h"
 
-#include <atomic>
-
 namespace norvanta::child {
 
 namespace platform = norvanta::platform;
 
 namespace {
-
-std::atomic<BackgroundService*> installedShared{nullptr};
 
 void log(const QString& message) { platform::log("BackgroundService", message.toStdString()); }
 
@@ -30,16 +26,6 @@ std::optional<QString> optionalText(const std::optional<std::string>& value) {
 }
 
 }  // namespace
-
-BackgroundService& BackgroundService::shared() {
-    if (BackgroundService* installed = installedShared.load(std::memory_order_acquire)) return *installed;
-    static auto* service = new BackgroundService(VPNDNSManager::shared());
-    return *service;
-}
-
-void BackgroundService::installShared(BackgroundService* service) {
-    installedShared.store(service, std::memory_order_release);
-}
 
 BackgroundService::BackgroundService(VPNDNSManager& vpnManager, QObject* parent)
     : QObject(parent), vpnManager_(vpnManager) {}

@@ -34,11 +34,6 @@ public:
     // The status decision waits this long after asking the VPN manager to reload.
     static constexpr double statusDecisionDelay = 0.3;
 
-    // The instance of the application: the installed one, else one made on first use over the
-    // shared VPN manager, kept for the process.
-    static BackgroundService& shared();
-    static void installShared(BackgroundService* service);
-
     explicit BackgroundService(VPNDNSManager& vpnManager, QObject* parent = nullptr);
     ~BackgroundService() override;
 
@@ -62,7 +57,7 @@ public:
         if (state) ChildBackgroundService::startServices(*state);
     }
     // The user's enable action: a fresh configure attempt even after an automatic one.
-    Q_INVOKABLE void enableProtection();
+    Q_INVOKABLE void enableProtection() override;
 
 signals:
     void hasAttemptedDNSConfigChanged();

@@ -1,9 +1,9 @@
 #include "child/ChildEnrollmentViewModel.h"
 
+#include "app/ChildBackgroundService.h"
 #include "app/OnMain.h"
 #include "app/PropertyAssign.h"
 #include "app/Services.h"
-#include "child/BackgroundService.h"
 #include "client/NetworkService.h"
 #include "platform/Clock.h"
 #include "platform/Dispatch.h"
@@ -159,7 +159,8 @@ void ChildEnrollmentViewModel::completed(const records::EnrollmentStatusResponse
     // The start sequence runs even though, by then, the home screen has replaced this one; but only
     // for this enrolment: a reset within the delay stopped the timers it would start again.
     platform::mainQueue().asyncAfter(platform::Seconds(startServicesDelay), [state, deviceId = deviceId_] {
-        if (state && state->isEnrolledAs(deviceId)) BackgroundService::shared().startServices(*state);
+        if (!state || !state->isEnrolledAs(deviceId)) return;
+        if (auto* service = app::childBackgroundService()) service->startServices(*state);
     });
     // Last: storing the enrolment replaces (and may destroy) this screen.
     state->saveEnrollment(deviceId_, QString::fromStdString(*response.dohEndpoint), optionalText(response.dohBaseUrl),

@@ -1,7 +1,7 @@
 #include "child/ChildHomeViewModel.h"
 
+#include "app/ChildBackgroundService.h"
 #include "app/PropertyAssign.h"
-#include "child/BackgroundService.h"
 #include "platform/Clock.h"
 #include "platform/Dispatch.h"
 #include "platform/Environment.h"
@@ -127,7 +127,8 @@ void ChildHomeViewModel::appeared() {
     // being stored, and the check-in must carry what was stored.
     const QPointer<app::ChildAppState> state(childAppState_);
     platform::mainQueue().async([state] {
-        if (state && state->isEnrolled()) BackgroundService::shared().startServices(*state);
+        if (!state || !state->isEnrolled()) return;
+        if (auto* service = app::childBackgroundService()) service->startServices(*state);
     });
 }
 
@@ -135,8 +136,12 @@ void ChildHomeViewModel::statusCircleShown() {
     app::assignProperty(this, isPulsing_, true, &ChildHomeViewModel::isPulsingChanged);
 }
 
-void ChildHomeViewModel::refresh() { BackgroundService::shared().performCheckin(); }
+void ChildHomeViewModel::refresh() {
+    if (auto* service = app::childBackgroundService()) service->performCheckin();
+}
 
-void ChildHomeViewModel::enableProtection() { BackgroundService::shared().enableProtection(); }
+void ChildHomeViewModel::enableProtection() {
+    if (auto* service = app::childBackgroundService()) service->enableProtection();
+}
 
 }  // namespace norvanta::child

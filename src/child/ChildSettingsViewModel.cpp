@@ -1,7 +1,7 @@
 #include "child/ChildSettingsViewModel.h"
 
+#include "app/ChildBackgroundService.h"
 #include "app/PropertyAssign.h"
-#include "child/BackgroundService.h"
 #include "platform/qt/Pasteboard.h"
 
 namespace norvanta::child {
@@ -44,21 +44,24 @@ void ChildSettingsViewModel::reconnectVPN() {
     VPNDNSManager::shared().startVPN([](VPNDNSManager::Result) {});
 }
 
-void ChildSettingsViewModel::enableProtection() { BackgroundService::shared().enableProtection(); }
+void ChildSettingsViewModel::enableProtection() {
+    if (auto* service = app::childBackgroundService()) service->enableProtection();
+}
 
 void ChildSettingsViewModel::copyEndpoint() {
     platform::copyToPasteboard(childAppState_ ? childAppState_->dohEndpoint() : QString());
 }
 
 void ChildSettingsViewModel::forceSync() {
-    BackgroundService& service = BackgroundService::shared();
-    service.performCheckin();
-    service.checkVPNStatus();
+    app::ChildBackgroundService* service = app::childBackgroundService();
+    if (!service) return;
+    service->performCheckin();
+    service->checkVPNStatus();
 }
 
 void ChildSettingsViewModel::resetEnrollment() {
     setShowResetConfirmation(false);
-    BackgroundService::shared().stopTimers();
+    if (auto* service = app::childBackgroundService()) service->stopTimers();
     if (childAppState_) childAppState_->reset();
     emit dismiss();
 }

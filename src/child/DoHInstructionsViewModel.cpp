@@ -1,8 +1,8 @@
 #include "child/DoHInstructionsViewModel.h"
 
+#include "app/ChildBackgroundService.h"
 #include "app/OnMain.h"
 #include "app/PropertyAssign.h"
-#include "child/BackgroundService.h"
 #include "platform/qt/Pasteboard.h"
 
 #include <QVariantMap>
@@ -45,7 +45,7 @@ QVariantList DoHInstructionsViewModel::steps() {
 void DoHInstructionsViewModel::enableProtection() {
     if (isApplyingDNS_) return;
     setIsApplyingDNS(true);
-    BackgroundService::shared().enableProtection();
+    if (auto* service = app::childBackgroundService()) service->enableProtection();
     // Checked once: a configure that finishes later does not close the sheet.
     app::onMainAfter(platform::Seconds(dismissCheckDelay), QPointer<DoHInstructionsViewModel>(this),
                      [](DoHInstructionsViewModel& view) {

@@ -73,8 +73,9 @@ public:
     // no transfer holds the process and no completion runs while the process is torn down.
     static void shutdownAll();
 
-    // Loading libcurl and the TLS library below it is tens of milliseconds of dynamic-loader work,
-    // and the loader's lock is held throughout, so a screen being made meanwhile waits for it too.
+    // Loading libcurl and the TLS library below it is long dynamic-loader work (see
+    // docs/startup.md), and the loader's lock is held throughout, so a screen being made meanwhile
+    // waits for it too.
     // The application holds that load until its first frame is on screen: requests sent before
     // wait in their queue, and a transport shut down while held ends without loading anything.
     static void holdLibraryLoad();

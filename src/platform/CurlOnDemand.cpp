@@ -195,7 +195,7 @@ NORVANTA_HIDDEN CURLMcode curl_multi_setopt(CURLM* multi, CURLMoption option, ..
 
 // GnuTLS comes along with libcurl (its RTMP and LDAP parts link it), though HTTPS here goes through
 // OpenSSL and nothing in the application uses GnuTLS. GnuTLS's documented switch for this keeps it
-// from setting itself up as it loads, which would take twice the memory; whatever does use it sets
-// it up with gnutls_global_init(), as it always may. GnuTLS looks the name up in the executable, so
+// from setting itself up as it loads, and so from the memory that takes (see docs/startup.md);
+// whatever does use it sets it up with gnutls_global_init(), as it always may. GnuTLS looks the name up in the executable, so
 // the executables export it.
 extern "C" __attribute__((visibility("default"))) int _gnutls_global_init_skip(void) { return 1; }

@@ -1,7 +1,7 @@
 # The application quitting as its window closes, in a process of its own: app_quit_tests starts
 # app_quit_probe (runApplication, as main() calls it) and closes its window.
 add_executable(app_quit_probe quit/QuitProbe.cpp)
-target_link_libraries(app_quit_probe PRIVATE norvanta_app_lib norvanta_app_libplugin norvanta_warnings)
+target_link_libraries(app_quit_probe PRIVATE norvanta_entry norvanta_app_libplugin norvanta_warnings)
 add_executable(app_quit_tests quit/app_quit_test.cpp)
 target_link_libraries(app_quit_tests PRIVATE norvanta_warnings GTest::gtest_main)
 target_include_directories(app_quit_tests PRIVATE "${PROJECT_SOURCE_DIR}/tests/client")

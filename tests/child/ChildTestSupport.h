@@ -141,13 +141,13 @@ class ChildServicesTest : public ChildTest {
 protected:
     ChildServicesTest() {
         VPNDNSManager::installShared(&manager);
-        BackgroundService::installShared(&service);
+        app::installChildBackgroundService(&service);
         loop.runPending();
     }
     ~ChildServicesTest() override {
         service.stopTimers();
         loop.runPending();
-        BackgroundService::installShared(nullptr);
+        app::installChildBackgroundService(nullptr);
         VPNDNSManager::installShared(nullptr);
     }
 

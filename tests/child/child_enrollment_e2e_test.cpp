@@ -23,13 +23,11 @@ protected:
         manager = std::make_unique<VPNDNSManager>();
         service = std::make_unique<BackgroundService>(*manager);
         VPNDNSManager::installShared(manager.get());
-        BackgroundService::installShared(service.get());
         app::installChildBackgroundService(service.get());
         loop.runPending();
     }
     ~ChildEnrollmentEndToEnd() override {
         app::installChildBackgroundService(nullptr);
-        BackgroundService::installShared(nullptr);
         VPNDNSManager::installShared(nullptr);
         platform::installVPNPreferences(nullptr);
     }

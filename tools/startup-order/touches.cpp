@@ -4,8 +4,8 @@
 //
 //   touches BEGIN END      (both hexadecimal addresses)
 //
-// The trace is hundreds of millions of lines; this is the part of tools/startup-order.sh that has
-// to be fast.
+// The trace is very long (its size is in docs/startup.md); this is the part of
+// tools/startup-order.sh that has to be fast.
 
 #include <cstdio>
 #include <cstdlib>

@@ -121,7 +121,7 @@ def main():
     starts = [s[0] for s in table]
     port = silent_server()
 
-    # The starts are traced side by side; each takes minutes.
+    # The starts are traced side by side; each is slow to trace (see docs/startup.md).
     with concurrent.futures.ThreadPoolExecutor(max_workers=len(STARTS)) as pool:
         traces = list(pool.map(lambda start: trace(executable, touches, end, start[1], port), STARTS))
 

@@ -10,7 +10,7 @@ namespace norvanta::app {
 // the top of the item, centred across it. The spoke at `step` is drawn in full and each one behind
 // it, counting back clockwise, fainter by `fade`. One painted item for all the spokes: a spinner is
 // part of every loading view, and an item per spoke, each with its own bindings, made the first
-// frame of a loading screen milliseconds later.
+// frame of a loading screen later (see docs/startup.md).
 class SpinnerSpokes : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT

@@ -10,10 +10,10 @@ namespace norvanta::app {
 // A vector picture (SVG) of the application's resources, drawn at the item's size: the whole
 // picture, centred, when `crop` is false; filling the item and cropped where it overflows when it
 // is true. Drawn by the SVG image plugin, named outright: an Image would first look for every
-// image-format plugin and load them, several milliseconds on the way to the first frame of a screen
-// with the logo; and the SVG library, linked, would load with every start, also with those whose
-// first screen shows no picture. A picture that cannot be read draws nothing (and says so once in
-// the log).
+// image-format plugin and load them on the way to the first frame of a screen with the logo; and
+// the SVG library, linked, would load with every start, also with those whose first screen shows
+// no picture (see docs/startup.md). A picture that cannot be read draws nothing (and says so once
+// in the log).
 class VectorImage : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT

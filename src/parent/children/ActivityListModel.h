@@ -1,7 +1,7 @@
 #pragma once
 
 #include "parent/children/ActivityReducer.h"
-#include "parent/children/KeyedListModel.h"
+#include "parent/shared/KeyedListModel.h"
 
 #include <string>
 #include <vector>

@@ -5,9 +5,8 @@
 #include "app/Services.h"
 #include "client/NetworkService.h"
 #include "parent/children/ChildAge.h"
-#include "parent/dashboard/ChildAvatar.h"
-#include "parent/dashboard/ChildDashboardCard.h"
-#include "parent/dashboard/DeviceListViewModel.h"
+#include "parent/shared/ChildAvatar.h"
+#include "parent/shared/ChildDashboardCard.h"
 #include "platform/Haptics.h"
 #include "platform/Log.h"
 #include "records/Coding.h"
@@ -49,7 +48,7 @@ void ChildDetailViewModel::setChild(records::ChildProfileWithDevices child) {
     emit childChanged();
 }
 
-void ChildDetailViewModel::setDashboard(DeviceListViewModel* dashboard) {
+void ChildDetailViewModel::setDashboard(ChildListSource* dashboard) {
     // The child changes with the dashboard, so the change is announced once both are in place.
     app::assignProperty(this, dashboard_, dashboard, &ChildDetailViewModel::takeChildFromDashboard,
                         &ChildDetailViewModel::childChanged);
@@ -58,7 +57,7 @@ void ChildDetailViewModel::setDashboard(DeviceListViewModel* dashboard) {
 void ChildDetailViewModel::takeChildFromDashboard() {
     if (!dashboard_ || !dashboard_->selectedChild()) return;
     child_ = *dashboard_->selectedChild();
-    const QPointer<DeviceListViewModel> reload(dashboard_);
+    const QPointer<ChildListSource> reload(dashboard_);
     onUpdate_ = [reload] {
         if (reload) reload->loadChildren();
     };

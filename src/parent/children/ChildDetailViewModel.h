@@ -7,10 +7,10 @@
 #include "parent/children/ActivityListModel.h"
 #include "parent/children/ActivityReducer.h"
 #include "parent/children/ChildDetailTab.h"
-#include "parent/children/KeyedListModel.h"
 #include "parent/children/LinkDeviceViewModel.h"
 #include "parent/children/ReportingCallback.h"
-#include "parent/dashboard/DeviceListViewModel.h"
+#include "parent/shared/ChildListSource.h"
+#include "parent/shared/KeyedListModel.h"
 #include "platform/Dispatch.h"
 #include "records/ChildrenRecords.h"
 
@@ -50,7 +50,7 @@ class ChildDetailViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
     // Opening from the dashboard: its selected child, and its reload as `onUpdate`.
-    Q_PROPERTY(norvanta::parent::DeviceListViewModel* dashboard READ dashboard WRITE setDashboard NOTIFY childChanged)
+    Q_PROPERTY(norvanta::parent::ChildListSource* dashboard READ dashboard WRITE setDashboard NOTIFY childChanged)
     Q_PROPERTY(QString childId READ childId NOTIFY childChanged)
     Q_PROPERTY(QString childName READ childName NOTIFY childChanged)
     Q_PROPERTY(QString initial READ initial NOTIFY childChanged)
@@ -111,8 +111,8 @@ public:
     // The child the screen is for, and what runs after a successful unlink, rename or delete.
     void setChild(records::ChildProfileWithDevices child);
     void setOnUpdate(std::function<void()> onUpdate) { onUpdate_ = std::move(onUpdate); }
-    DeviceListViewModel* dashboard() const { return dashboard_; }
-    void setDashboard(DeviceListViewModel* dashboard);
+    ChildListSource* dashboard() const { return dashboard_; }
+    void setDashboard(ChildListSource* dashboard);
 
     const records::ChildProfileWithDevices& child() const { return child_; }
     QString childId() const { return QString::fromStdString(child_.id); }
@@ -312,7 +312,7 @@ private:
 
     records::ChildProfileWithDevices child_;
     std::function<void()> onUpdate_;
-    QPointer<DeviceListViewModel> dashboard_;
+    QPointer<ChildListSource> dashboard_;
 
     std::vector<records::Device> devices_;
     KeyedListModel deviceRows_;

@@ -5,7 +5,7 @@
 #include "app/Services.h"
 #include "client/NetworkService.h"
 #include "parent/children/ReportingCallback.h"
-#include "parent/dashboard/ChildDashboardCard.h"
+#include "parent/shared/ChildDashboardCard.h"
 #include "records/Coding.h"
 
 namespace norvanta::parent {

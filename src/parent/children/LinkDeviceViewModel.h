@@ -2,7 +2,7 @@
 
 #include "app/ErrorAlert.h"
 #include "client/ClientError.h"
-#include "parent/children/KeyedListModel.h"
+#include "parent/shared/KeyedListModel.h"
 #include "records/ChildrenRecords.h"
 #include "records/DeviceRecords.h"
 

@@ -4,9 +4,9 @@
 #include "app/PropertyAssign.h"
 #include "app/Services.h"
 #include "client/NetworkService.h"
-#include "parent/dashboard/ChildDashboardCard.h"
 #include "parent/dashboard/RelativeUpdateText.h"
 #include "parent/dashboard/ScannerViewModel.h"
+#include "parent/shared/ChildDashboardCard.h"
 #include "platform/Environment.h"
 #include "platform/qt/CameraNotificationCenter.h"
 #include "records/Coding.h"
@@ -33,7 +33,7 @@ DeviceListViewModel::ScenePhase phaseOf(Qt::ApplicationState state) {
 
 }  // namespace
 
-DeviceListViewModel::DeviceListViewModel(QObject* parent) : QObject(parent), lastRefreshTime_(platform::clock().now()) {
+DeviceListViewModel::DeviceListViewModel(QObject* parent) : ChildListSource(parent), lastRefreshTime_(platform::clock().now()) {
     if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
         scenePhase_ = phaseOf(QGuiApplication::applicationState());
         connect(application, &QGuiApplication::applicationStateChanged, this,

@@ -3,7 +3,8 @@
 #include "app/AppearanceManager.h"
 #include "app/AuthState.h"
 #include "app/ui/RelativeTimeTick.h"
-#include "parent/children/KeyedListModel.h"
+#include "parent/shared/ChildListSource.h"
+#include "parent/shared/KeyedListModel.h"
 #include "platform/Clock.h"
 #include "platform/Dispatch.h"
 #include "records/ChildrenRecords.h"
@@ -29,7 +30,7 @@ namespace norvanta::parent {
 // seconds in the background. The timer runs only under both conditions: an answer to a load that
 // arrives after the dashboard was left (a sign-out during the load) must not start a timer that
 // would go on fetching for a screen nobody sees.
-class DeviceListViewModel : public QObject {
+class DeviceListViewModel : public ChildListSource {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(norvanta::app::AuthState* authState READ authState WRITE setAuthState NOTIFY authStateChanged)
@@ -125,7 +126,7 @@ public:
     void setShowFamilyMembers(bool value);
     bool showAddDevice() const { return showAddDevice_; }
     void setShowAddDevice(bool value);
-    const std::optional<records::ChildProfileWithDevices>& selectedChild() const { return selectedChild_; }
+    const std::optional<records::ChildProfileWithDevices>& selectedChild() const override { return selectedChild_; }
     QVariantMap selectedChildCard() const;
     const std::optional<records::ChildProfileWithDevices>& childForNewDevice() const { return childForNewDevice_; }
     QVariantMap childForNewDeviceCard() const;
@@ -134,7 +135,7 @@ public:
     Q_INVOKABLE void appear();
     Q_INVOKABLE void disappear();
     // The foreground load (both refresh buttons, the sheets' completions).
-    Q_INVOKABLE void loadChildren();
+    Q_INVOKABLE void loadChildren() override;
     // One timer tick.
     Q_INVOKABLE void backgroundRefresh();
     Q_INVOKABLE void startAutoRefresh();

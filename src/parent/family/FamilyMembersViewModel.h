@@ -3,7 +3,7 @@
 #include "app/ErrorAlert.h"
 #include "app/ui/RelativeTimeTick.h"
 #include "client/ClientError.h"
-#include "parent/children/KeyedListModel.h"
+#include "parent/shared/KeyedListModel.h"
 #include "platform/Clock.h"
 #include "records/FamilyRecords.h"
 

@@ -11,7 +11,7 @@
 // still zero wide at its layout's origin. Nor is a control shown while a sheet slides it in: a
 // tap's press and release would land on two different places.
 
-#include "app/AppEntry.h"
+#include "app/NorvantaApp.h"
 #include "app/QmlModule.h"
 #include "platform/TestRunLoop.h"
 

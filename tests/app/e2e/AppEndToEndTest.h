@@ -8,7 +8,7 @@
 #include "AppDriver.h"
 
 #include "StandInServer.h"
-#include "app/AppEntry.h"
+#include "app/NorvantaApp.h"
 #include "app/Services.h"
 #include "client/NetworkService.h"
 #include "platform/DefaultsStore.h"

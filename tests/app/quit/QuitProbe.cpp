@@ -1,7 +1,7 @@
 // The application as main() runs it, for the quit test: once its window has drawn its first frame
 // it writes "shown", and it closes the window when a line arrives on standard input.
 
-#include "app/AppEntry.h"
+#include "entry/AppEntry.h"
 
 #include <QQuickWindow>
 #include <QSocketNotifier>
@@ -14,7 +14,7 @@
 Q_IMPORT_QML_PLUGIN(NorvantaPlugin)
 
 int main(int argc, char* argv[]) {
-    return norvanta::app::runApplication(argc, argv, [](QQuickWindow& window) {
+    return norvanta::entry::runApplication(argc, argv, [](QQuickWindow& window) {
         std::puts("shown");
         std::fflush(stdout);
         auto* input = new QSocketNotifier(STDIN_FILENO, QSocketNotifier::Read, &window);

@@ -5,8 +5,8 @@
 #include "QmlHarness.h"
 #include "SessionTestSupport.h"
 
-#include "app/AppEntry.h"
 #include "app/ChildBackgroundService.h"
+#include "app/NorvantaApp.h"
 
 #include <QFileInfo>
 #include <QFont>
@@ -40,6 +40,7 @@ public:
     void performCheckin() override { calls.push_back("performCheckin"); }
     void applyVPNDNSConfiguration() override { calls.push_back("applyVPNDNSConfiguration"); }
     void checkVPNStatus() override { calls.push_back("checkVPNStatus"); }
+    void enableProtection() override { calls.push_back("enableProtection"); }
 
     std::vector<std::string> calls;
     ChildAppState* held = nullptr;

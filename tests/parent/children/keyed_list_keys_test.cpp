@@ -4,8 +4,8 @@
 
 #include "ChildrenTestSupport.h"
 #include "parent/children/ChildDetailViewModel.h"
-#include "parent/children/KeyedListModel.h"
 #include "parent/children/LinkDeviceViewModel.h"
+#include "parent/shared/KeyedListModel.h"
 
 #include <set>
 

@@ -1,8 +1,8 @@
 // The child card's content: counts, online chip, the first three devices and the overflow line,
 // and the child's colour and initial.
 
-#include "parent/dashboard/ChildAvatar.h"
-#include "parent/dashboard/ChildDashboardCard.h"
+#include "parent/shared/ChildAvatar.h"
+#include "parent/shared/ChildDashboardCard.h"
 #include "records/Coding.h"
 
 #include <gtest/gtest.h>

@@ -34,7 +34,7 @@ protected:
     ScanToEnrolTest() {
         platform::installVPNPreferences(&preferences);
         child::VPNDNSManager::installShared(&vpnManager);
-        child::BackgroundService::installShared(&background);
+        app::installChildBackgroundService(&background);
     }
     ~ScanToEnrolTest() override {
         dashboard.reset();
@@ -44,7 +44,7 @@ protected:
         child::test::letPollingWorkersEnd(loop);
         loop.runPending();
         background.stopTimers();
-        child::BackgroundService::installShared(nullptr);
+        app::installChildBackgroundService(nullptr);
         child::VPNDNSManager::installShared(nullptr);
         app::installNetworkService(nullptr);
         platform::installVPNPreferences(nullptr);

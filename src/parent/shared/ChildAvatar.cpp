@@ -1,4 +1,4 @@
-#include "parent/dashboard/ChildAvatar.h"
+#include "parent/shared/ChildAvatar.h"
 
 #include "app/ui/Colors.h"
 

@@ -11,10 +11,6 @@
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
-#include <functional>
-
-class QQuickWindow;
-
 namespace norvanta::app {
 
 // The application delegate: restarts the child device's background work each time the
@@ -91,11 +87,5 @@ private:
     AppearanceManager* appearanceManager_ = nullptr;
     bool rootShown_ = false;
 };
-
-// Runs the application until its last window closes and returns the exit code: the main run loop,
-// the state objects, the window. `firstFrame`, when given, is called once the window has drawn its
-// first frame (start-up is measured from outside with it). Closing the window cancels what would
-// hold the process: transfers in flight and keychain calls still waiting for an answer.
-int runApplication(int& argc, char** argv, std::function<void(QQuickWindow&)> firstFrame = {});
 
 }  // namespace norvanta::app

@@ -1,6 +1,6 @@
-#include "parent/dashboard/ChildDashboardCard.h"
+#include "parent/shared/ChildDashboardCard.h"
 
-#include "parent/dashboard/ChildAvatar.h"
+#include "parent/shared/ChildAvatar.h"
 
 #include <QVariantList>
 

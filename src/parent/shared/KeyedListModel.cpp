@@ -1,4 +1,4 @@
-#include "parent/children/KeyedListModel.h"
+#include "parent/shared/KeyedListModel.h"
 
 #include <iterator>
 #include <string_view>

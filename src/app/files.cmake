@@ -1,0 +1,33 @@
+# The application's own part: the application object, the state objects it owns, the access
+# paths to the service and the child's background service, and the root screens.
+norvanta_app_files(
+  SOURCES
+    AppearanceManager.cpp
+    AppearanceManager.h
+    AuthState.cpp
+    AuthState.h
+    BiometricAuthManager.cpp
+    BiometricAuthManager.h
+    ChildAppState.cpp
+    ChildAppState.h
+    ChildBackgroundService.cpp
+    ChildBackgroundService.h
+    ErrorAlert.h
+    KeychainService.cpp
+    KeychainService.h
+    NorvantaApp.cpp
+    NorvantaApp.h
+    OnMain.h
+    PropertyAssign.h
+    QmlModule.cpp
+    QmlModule.h
+    RoleManager.cpp
+    RoleManager.h
+    Services.cpp
+    Services.h
+  QML
+    ChildContentView.qml
+    ContentView.qml
+    Main.qml
+    ParentContentView.qml
+)

@@ -1,0 +1,13 @@
+# The parent's sign-in and account creation.
+norvanta_app_files(
+  SOURCES
+    FormFields.cpp
+    FormFields.h
+    LoginViewModel.cpp
+    LoginViewModel.h
+    RegisterViewModel.cpp
+    RegisterViewModel.h
+  QML
+    LoginView.qml
+    RegisterView.qml
+)

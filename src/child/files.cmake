@@ -1,0 +1,34 @@
+# The child device: enrolment, the VPN manager, the background service and the child's screens.
+norvanta_app_files(
+  SOURCES
+    BackgroundService.cpp
+    BackgroundService.h
+    ChildEnrollmentViewModel.cpp
+    ChildEnrollmentViewModel.h
+    ChildHomeViewModel.cpp
+    ChildHomeViewModel.h
+    ChildSettingsViewModel.cpp
+    ChildSettingsViewModel.h
+    DoHInstructionsViewModel.cpp
+    DoHInstructionsViewModel.h
+    LoadingDotsPhase.cpp
+    LoadingDotsPhase.h
+    QRCodeImage.cpp
+    QRCodeImage.h
+    VPNDNSError.cpp
+    VPNDNSError.h
+    VPNDNSManager.cpp
+    VPNDNSManager.h
+  QML
+    ChildEnrollmentView.qml
+    ChildFeatureRow.qml
+    ChildHomeView.qml
+    ChildLoadingDots.qml
+    ChildSettingsRow.qml
+    ChildSettingsSection.qml
+    ChildSettingsView.qml
+    ChildStatusCard.qml
+    DoHInstructionsView.qml
+    InstructionStep.qml
+    QRCodeView.qml
+)

@@ -1,0 +1,46 @@
+# The parent's screens for one child: detail, activity, policy editing, devices and forms.
+norvanta_app_files(
+  SOURCES
+    ActivityListModel.cpp
+    ActivityListModel.h
+    ActivityReducer.cpp
+    ActivityReducer.h
+    AddChildViewModel.cpp
+    AddChildViewModel.h
+    ChildAge.cpp
+    ChildAge.h
+    ChildDetailActivity.cpp
+    ChildDetailTab.h
+    ChildDetailViewModel.cpp
+    ChildDetailViewModel.h
+    EditChildNameViewModel.cpp
+    EditChildNameViewModel.h
+    LinkDeviceViewModel.cpp
+    LinkDeviceViewModel.h
+    ReportingCallback.h
+    SwipeRowController.cpp
+    SwipeRowController.h
+    SwipeRowLogic.cpp
+    SwipeRowLogic.h
+  QML
+    ActivityCard.qml
+    ActivityEmptyState.qml
+    ActivitySiteRow.qml
+    AddChildView.qml
+    AllowedSiteRow.qml
+    BlockedSiteRow.qml
+    ChildChipStrip.qml
+    ChildDetailView.qml
+    ChildHeaderCard.qml
+    DevicesSection.qml
+    DomainAddRow.qml
+    EditChildNameView.qml
+    LinkDeviceView.qml
+    PermanentAllowedSiteRow.qml
+    RealTimeCard.qml
+    RecentActivityRow.qml
+    SitesAllowedTab.qml
+    SitesBlockedTab.qml
+    SwipeableDeviceRow.qml
+    UnassignedDeviceRow.qml
+)

@@ -1,0 +1,34 @@
+# The parent's dashboard, settings, QR scanner and manual enrolment.
+norvanta_app_files(
+  SOURCES
+    AddDeviceSheetModel.cpp
+    AddDeviceSheetModel.h
+    ChildIdText.h
+    DeviceListViewModel.cpp
+    DeviceListViewModel.h
+    ManualEnrollmentViewModel.cpp
+    ManualEnrollmentViewModel.h
+    ManualSetupInstructionsModel.cpp
+    ManualSetupInstructionsModel.h
+    RelativeUpdateText.cpp
+    RelativeUpdateText.h
+    ScannerViewModel.cpp
+    ScannerViewModel.h
+    SettingsViewModel.cpp
+    SettingsViewModel.h
+  QML
+    AddDeviceSheet.qml
+    DashboardAccountMenu.qml
+    DashboardEmptyFamily.qml
+    DashboardHomeNetworkCard.qml
+    DashboardList.qml
+    DashboardSheets.qml
+    DashboardSummaryCard.qml
+    DashedButton.qml
+    DeleteAccountSheet.qml
+    DeviceListView.qml
+    ManualEnrollmentView.qml
+    ManualSetupInstructions.qml
+    ScannerView.qml
+    SettingsView.qml
+)

@@ -1,0 +1,20 @@
+# The family: its members, joining a family, the home network.
+norvanta_app_files(
+  SOURCES
+    FamilyMembersViewModel.cpp
+    FamilyMembersViewModel.h
+    HomeNetworkViewModel.cpp
+    HomeNetworkViewModel.h
+    JoinFamilyViewModel.cpp
+    JoinFamilyViewModel.h
+  QML
+    FamilyInvitationRow.qml
+    FamilyMemberRow.qml
+    FamilyMemberSheet.qml
+    FamilyMembersView.qml
+    FamilyNotice.qml
+    HomeNetworkView.qml
+    InviteFamilyMemberSheet.qml
+    JoinFamilyView.qml
+    QRScannerView.qml
+)
