@@ -222,7 +222,7 @@ FocusScope {
                                 visible: view.showsStrengthMeter
                                 spacing: Theme.meterSpacing
                                 readonly property color levelColor:
-                                    [Colors.brandRed, Colors.brandOrange, (Theme.dark ? Theme.systemOrangeDark : Theme.systemOrangeLight), Colors.brandGreen][view.strengthLevel]
+                                    [Colors.brandRed, Colors.brandOrange, Theme.systemOrange, Colors.brandGreen][view.strengthLevel]
 
                                 RowLayout {
                                     Layout.fillWidth: true

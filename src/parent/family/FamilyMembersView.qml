@@ -126,7 +126,7 @@ FocusScope {
                             Layout.fillWidth: true
                             Layout.topMargin: Theme.labelSpacing
                             visible: view.hasFamily
-                            shadowColor: Theme.dark ? "transparent" : Colors.cardShadow
+                            shadowColor: Theme.cardShadow
                             shadowRadius: Theme.headerShadowRadius
                             shadowY: Theme.headerShadowY
                             RowLayout {
