@@ -45,8 +45,6 @@ public:
     QColor cardShadow() const { return dark_ ? QColor(Qt::transparent) : palette::cardShadow(); }
     Q_PROPERTY(QColor inputField READ inputField NOTIFY darkChanged)
     QColor inputField() const { return dark_ ? QColor::fromString(u"#2C2C2E") : QColor::fromString(u"#F2F2F7"); }
-    Q_PROPERTY(QColor accent MEMBER accent CONSTANT)
-    const QColor accent = palette::brandBlue();
     // Labels and symbols on accent fills (gradient buttons, badges).
     Q_PROPERTY(QColor labelOnAccent MEMBER labelOnAccent CONSTANT)
     const QColor labelOnAccent = QColor::fromString(u"#FFFFFF");
@@ -83,8 +81,6 @@ public:
     const qreal headlineSize = 17;  // semibold
     Q_PROPERTY(qreal bodySize MEMBER bodySize CONSTANT)
     const qreal bodySize = 17;
-    Q_PROPERTY(qreal calloutSize MEMBER calloutSize CONSTANT)
-    const qreal calloutSize = 16;
     Q_PROPERTY(qreal subheadlineSize MEMBER subheadlineSize CONSTANT)
     const qreal subheadlineSize = 15;
     Q_PROPERTY(qreal footnoteSize MEMBER footnoteSize CONSTANT)
@@ -471,8 +467,6 @@ public:
     const QColor chipFillDark = QColor::fromString(u"#2C2C2E");
     Q_PROPERTY(QColor chipFillLight MEMBER chipFillLight CONSTANT)
     const QColor chipFillLight = QColor::fromString(u"#F2F2F7");
-    Q_PROPERTY(QColor systemPurple MEMBER systemPurple CONSTANT)
-    const QColor systemPurple = QColor::fromString(u"#AF52DE");
     Q_PROPERTY(qreal faintTintOpacity MEMBER faintTintOpacity CONSTANT)
     const qreal faintTintOpacity = 0.05;
     Q_PROPERTY(qreal tileTintOpacity MEMBER tileTintOpacity CONSTANT)
@@ -546,8 +540,6 @@ public:
     // A background refresh's change of the list.
     Q_PROPERTY(int listChangeDuration MEMBER listChangeDuration CONSTANT)
     const int listChangeDuration = 200;
-    Q_PROPERTY(int listFadeDuration MEMBER listFadeDuration CONSTANT)
-    const int listFadeDuration = 200;
 
     // ---- Child card ----
     Q_PROPERTY(qreal headerMinHeight MEMBER headerMinHeight CONSTANT)
@@ -689,8 +681,6 @@ public:
     const qreal boxRadius = 8;
     Q_PROPERTY(qreal childDetailRowSpacing MEMBER childDetailRowSpacing CONSTANT)
     const qreal childDetailRowSpacing = 2;
-    Q_PROPERTY(qreal blockedRowSpacing MEMBER blockedRowSpacing CONSTANT)
-    const qreal blockedRowSpacing = 4;
     Q_PROPERTY(qreal rowPadding MEMBER rowPadding CONSTANT)
     const qreal rowPadding = 8;
     Q_PROPERTY(qreal smallSpacing MEMBER smallSpacing CONSTANT)
@@ -699,8 +689,6 @@ public:
     const qreal warningSpacing = 6;
     Q_PROPERTY(qreal emptyPadding MEMBER emptyPadding CONSTANT)
     const qreal emptyPadding = 24;
-    Q_PROPERTY(qreal emptyListPadding MEMBER emptyListPadding CONSTANT)
-    const qreal emptyListPadding = 16;
     Q_PROPERTY(qreal deleteRadius MEMBER deleteRadius CONSTANT)
     const qreal deleteRadius = 12;
     Q_PROPERTY(qreal deletePadding MEMBER deletePadding CONSTANT)
@@ -808,8 +796,6 @@ public:
     const qreal featureSpacing = 12;
     Q_PROPERTY(qreal startButtonRadius MEMBER startButtonRadius CONSTANT)
     const qreal startButtonRadius = 14;
-    Q_PROPERTY(qreal startSymbolButtonSize MEMBER startSymbolButtonSize CONSTANT)
-    const qreal startSymbolButtonSize = 20;
     Q_PROPERTY(qreal spinnerDiameter MEMBER spinnerDiameter CONSTANT)
     const qreal spinnerDiameter = 60;
     Q_PROPERTY(qreal spinnerLineWidth MEMBER spinnerLineWidth CONSTANT)
@@ -844,8 +830,6 @@ public:
     // Home screen.
     Q_PROPERTY(qreal homeLogoSize MEMBER homeLogoSize CONSTANT)
     const qreal homeLogoSize = 100;
-    Q_PROPERTY(qreal homeLogoRadius MEMBER homeLogoRadius CONSTANT)
-    const qreal homeLogoRadius = 22;
     Q_PROPERTY(qreal homeHeaderTop MEMBER homeHeaderTop CONSTANT)
     const qreal homeHeaderTop = 20;
     Q_PROPERTY(qreal homeHeaderBottom MEMBER homeHeaderBottom CONSTANT)
@@ -966,12 +950,6 @@ public:
     const qreal familyStepNumberSize = 12;
     Q_PROPERTY(qreal insetRadius MEMBER insetRadius CONSTANT)
     const qreal insetRadius = 12;
-    Q_PROPERTY(qreal setUpShadowOpacity MEMBER setUpShadowOpacity CONSTANT)
-    const qreal setUpShadowOpacity = 0.3;
-    Q_PROPERTY(qreal setUpShadowRadius MEMBER setUpShadowRadius CONSTANT)
-    const qreal setUpShadowRadius = 10;
-    Q_PROPERTY(qreal setUpShadowY MEMBER setUpShadowY CONSTANT)
-    const qreal setUpShadowY = 5;
     Q_PROPERTY(QString monospacedFamily MEMBER monospacedFamily CONSTANT)
     const QString monospacedFamily = QStringLiteral("monospace");
 
