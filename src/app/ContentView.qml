@@ -14,6 +14,7 @@ FocusScope {
     // Motion of the route changes and of the screens' entrances (off for tests).
     property bool animated: true
     readonly property int role: roleManager ? roleManager.currentRole : RoleManager.Unset
+    readonly property int routeDuration: 300  // ease-in-out
 
     Route {
         objectName: "roleSelectionRoute"
@@ -59,7 +60,7 @@ FocusScope {
         Component.onCompleted: setSource(screen, screenProperties)
         Behavior on opacity {
             enabled: root.animated
-            NumberAnimation { duration: Theme.routeDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.easeInOutCurve }
+            NumberAnimation { duration: root.routeDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.easeInOutCurve }
         }
     }
 }

@@ -7,9 +7,12 @@ import Norvanta
 Window {
     id: window
     property NorvantaApp app: null
+    // The window's first size: a phone's, in points.
+    readonly property real phoneWidth: 390
+    readonly property real phoneHeight: 844
 
-    width: Theme.phoneWidth
-    height: Theme.phoneHeight
+    width: window.phoneWidth
+    height: window.phoneHeight
     visible: true
     // Names the device's role once it has one, so that a parent's and a child's device open side
     // by side on one desktop are told apart.

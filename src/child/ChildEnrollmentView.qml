@@ -11,6 +11,31 @@ FocusScope {
     property ChildAppState childAppState
     property bool animated: true
     readonly property alias model: view
+    readonly property var enrollmentGradient: [Qt.rgba(0.1, 0.4, 0.8, 1), Qt.rgba(0.2, 0.6, 0.9, 1), Qt.rgba(0.3, 0.7, 1.0, 1)]
+    readonly property color heavyShadow: Qt.rgba(0, 0, 0, 0.15)
+    readonly property real logoHaloSize: 140
+    readonly property real childDeviceLogoSize: 120
+    readonly property real logoHaloOpacity: 0.2
+    readonly property real enrollmentTitleSize: 32
+    readonly property real enrollmentSubtitleOpacity: 0.9
+    readonly property real enrollmentCardRadius: 24
+    readonly property real enrollmentCardPadding: 28
+    readonly property real enrollmentCardShadowRadius: 20
+    readonly property real enrollmentCardShadowY: 10
+    readonly property real waitingSpacing: 24
+    readonly property real startIconSize: 80
+    readonly property real startSymbolSize: 36
+    readonly property real startButtonRadius: 14
+    readonly property real spinnerDiameter: 60
+    readonly property real spinnerLineWidth: 4
+    readonly property real spinnerArc: 0.7
+    readonly property int childDeviceSpinnerTurnDuration: 1000
+    readonly property real qrPadding: 16
+    readonly property real qrRadius: 16
+    readonly property real codeSize: 28
+    readonly property real codeLetterSpacing: 4
+    readonly property real flexibleSpace: 40
+    readonly property real startingPadding: 40
 
     ChildEnrollmentViewModel {
         id: view
@@ -32,7 +57,7 @@ FocusScope {
 
     GradientBox {
         anchors.fill: parent
-        colors: Theme.enrollmentGradient
+        colors: root.enrollmentGradient
     }
 
     Flickable {
@@ -60,7 +85,7 @@ FocusScope {
                 height: Math.max(implicitHeight, scroller.height)
                 spacing: Theme.onboardingSectionSpacing
 
-                Item { Layout.fillHeight: true; Layout.minimumHeight: Theme.flexibleSpace }
+                Item { Layout.fillHeight: true; Layout.minimumHeight: root.flexibleSpace }
 
                 // ---- Header ----
                 ColumnLayout {
@@ -69,25 +94,25 @@ FocusScope {
                     spacing: Theme.headerSpacing
                     Item {
                         Layout.alignment: Qt.AlignHCenter
-                        Layout.preferredWidth: Theme.logoHaloSize
-                        Layout.preferredHeight: Theme.logoHaloSize
+                        Layout.preferredWidth: root.logoHaloSize
+                        Layout.preferredHeight: root.logoHaloSize
                         Rectangle {
                             anchors.fill: parent
                             radius: width / 2
-                            color: Qt.rgba(1, 1, 1, Theme.logoHaloOpacity)
+                            color: Qt.rgba(1, 1, 1, root.logoHaloOpacity)
                         }
                         Shadow {
                             source: logo
                             color: Qt.rgba(0, 0, 0, 0.2)
-                            radius: Theme.enrollmentCardShadowRadius
-                            offsetY: Theme.enrollmentCardShadowY
-                            cornerRadius: Theme.childDeviceLogoSize / 2
+                            radius: root.enrollmentCardShadowRadius
+                            offsetY: root.enrollmentCardShadowY
+                            cornerRadius: root.childDeviceLogoSize / 2
                         }
                         VectorImage {
                             id: logo
                             anchors.centerIn: parent
-                            width: Theme.childDeviceLogoSize
-                            height: Theme.childDeviceLogoSize
+                            width: root.childDeviceLogoSize
+                            height: root.childDeviceLogoSize
                             source: "NorvantaLogo.svg"
                             crop: true
                             Accessible.role: Accessible.Graphic
@@ -101,7 +126,7 @@ FocusScope {
                             Layout.alignment: Qt.AlignHCenter
                             text: "Norvanta Child"
                             font.family: Theme.fontFamily
-                            font.pixelSize: Theme.enrollmentTitleSize
+                            font.pixelSize: root.enrollmentTitleSize
                             font.weight: Font.Bold
                             color: Theme.labelOnAccent
                         }
@@ -110,7 +135,7 @@ FocusScope {
                             text: "Secure Internet for Kids"
                             font.family: Theme.fontFamily
                             font.pixelSize: Theme.title3Size
-                            color: Qt.rgba(1, 1, 1, Theme.enrollmentSubtitleOpacity)
+                            color: Qt.rgba(1, 1, 1, root.enrollmentSubtitleOpacity)
                         }
                     }
                 }
@@ -119,12 +144,12 @@ FocusScope {
                 Card {
                     objectName: "childEnrollmentCard"
                     Layout.fillWidth: true
-                    radius: Theme.enrollmentCardRadius
-                    padding: Theme.enrollmentCardPadding
+                    radius: root.enrollmentCardRadius
+                    padding: root.enrollmentCardPadding
                     color: Theme.cardSurface
-                    shadowColor: Theme.heavyShadow
-                    shadowRadius: Theme.enrollmentCardShadowRadius
-                    shadowY: Theme.enrollmentCardShadowY
+                    shadowColor: root.heavyShadow
+                    shadowRadius: root.enrollmentCardShadowRadius
+                    shadowY: root.enrollmentCardShadowY
 
                     // One of the three states; a layout leaves the hidden ones out of the card's height.
                     ColumnLayout {
@@ -137,26 +162,26 @@ FocusScope {
                             Layout.fillWidth: true
                             visible: !view.isLoading && view.enrollmentCode === ""
                             onVisibleChanged: root.stateShown(startButton, visible)
-                            spacing: Theme.stateSpacing
+                            spacing: ChildDeviceTheme.stateSpacing
                             Item {
                                 Layout.alignment: Qt.AlignHCenter
-                                Layout.preferredWidth: Theme.startIconSize
-                                Layout.preferredHeight: Theme.startIconSize
+                                Layout.preferredWidth: root.startIconSize
+                                Layout.preferredHeight: root.startIconSize
                                 GradientBox {
                                     anchors.fill: parent
                                     cornerRadius: width / 2
-                                    colors: [Colors.opacity(Theme.childBlue, 0.2), Colors.opacity(Theme.childLightBlue, 0.1)]
+                                    colors: [Colors.opacity(ChildDeviceTheme.childBlue, 0.2), Colors.opacity(ChildDeviceTheme.childLightBlue, 0.1)]
                                 }
                                 SymbolIcon {
                                     anchors.centerIn: parent
                                     name: "qrcode.viewfinder"
-                                    size: Theme.startSymbolSize
-                                    color: Theme.childBlue
+                                    size: root.startSymbolSize
+                                    color: ChildDeviceTheme.childBlue
                                 }
                             }
                             ColumnLayout {
                                 Layout.fillWidth: true
-                                spacing: Theme.featureSpacing
+                                spacing: ChildDeviceTheme.featureSpacing
                                 PlainText {
                                     Layout.alignment: Qt.AlignHCenter
                                     text: "Device Enrollment"
@@ -179,7 +204,7 @@ FocusScope {
                                 Layout.fillWidth: true
                                 Layout.topMargin: Theme.labelSpacing
                                 Layout.bottomMargin: Theme.labelSpacing
-                                spacing: Theme.featureSpacing
+                                spacing: ChildDeviceTheme.featureSpacing
                                 ChildFeatureRow { Layout.fillWidth: true; icon: "checkmark.shield"; text: "Safe browsing protection" }
                                 ChildFeatureRow { Layout.fillWidth: true; icon: "eye.fill"; text: "Activity monitoring" }
                                 ChildFeatureRow { Layout.fillWidth: true; icon: "clock.fill"; text: "Screen time management" }
@@ -191,8 +216,8 @@ FocusScope {
                                 focus: true
                                 text: "Start Enrollment"
                                 symbol: "qrcode"
-                                colors: Theme.primaryGradient
-                                radius: Theme.startButtonRadius
+                                colors: ChildDeviceTheme.primaryGradient
+                                radius: root.startButtonRadius
                                 onClicked: view.startEnrollment()
                             }
                         }
@@ -205,19 +230,19 @@ FocusScope {
                             // again; a width of its own keeps the spinner and texts centred in the card.
                             Layout.preferredWidth: parent.width
                             visible: view.isLoading
-                            spacing: Theme.stateSpacing
-                            Item { Layout.preferredHeight: Theme.startingPadding - Theme.stateSpacing }
+                            spacing: ChildDeviceTheme.stateSpacing
+                            Item { Layout.preferredHeight: root.startingPadding - ChildDeviceTheme.stateSpacing }
                             Item {
                                 Layout.alignment: Qt.AlignHCenter
-                                Layout.preferredWidth: Theme.spinnerDiameter
-                                Layout.preferredHeight: Theme.spinnerDiameter
+                                Layout.preferredWidth: root.spinnerDiameter
+                                Layout.preferredHeight: root.spinnerDiameter
                                 Accessible.role: Accessible.ProgressBar
                                 Accessible.name: "Initializing enrollment..."
                                 Rectangle {
                                     anchors.fill: parent
                                     radius: width / 2
                                     color: "transparent"
-                                    border.width: Theme.spinnerLineWidth
+                                    border.width: root.spinnerLineWidth
                                     border.color: Colors.opacity(Colors.brandBlue, 0.2)
                                 }
                                 Canvas {
@@ -227,20 +252,20 @@ FocusScope {
                                         const context = getContext("2d")
                                         context.reset()
                                         const gradient = context.createLinearGradient(0, 0, width, 0)
-                                        gradient.addColorStop(0, Theme.childBlue)
-                                        gradient.addColorStop(1, Theme.childLightBlue)
+                                        gradient.addColorStop(0, ChildDeviceTheme.childBlue)
+                                        gradient.addColorStop(1, ChildDeviceTheme.childLightBlue)
                                         context.strokeStyle = gradient
-                                        context.lineWidth = Theme.spinnerLineWidth
+                                        context.lineWidth = root.spinnerLineWidth
                                         context.lineCap = "round"
                                         context.beginPath()
-                                        context.arc(width / 2, height / 2, (width - Theme.spinnerLineWidth) / 2,
-                                                    -Math.PI / 2, -Math.PI / 2 + 2 * Math.PI * Theme.spinnerArc)
+                                        context.arc(width / 2, height / 2, (width - root.spinnerLineWidth) / 2,
+                                                    -Math.PI / 2, -Math.PI / 2 + 2 * Math.PI * root.spinnerArc)
                                         context.stroke()
                                     }
                                     RotationAnimation on rotation {
                                         from: 0
                                         to: 360
-                                        duration: Theme.childDeviceSpinnerTurnDuration
+                                        duration: root.childDeviceSpinnerTurnDuration
                                         loops: Animation.Infinite
                                         running: view.isLoading && root.animated
                                     }
@@ -261,7 +286,7 @@ FocusScope {
                                 font.pixelSize: Theme.subheadlineSize
                                 color: Theme.secondaryText
                             }
-                            Item { Layout.preferredHeight: Theme.startingPadding - Theme.stateSpacing }
+                            Item { Layout.preferredHeight: root.startingPadding - ChildDeviceTheme.stateSpacing }
                         }
 
                         // Waiting
@@ -270,7 +295,7 @@ FocusScope {
                             Layout.fillWidth: true
                             visible: !view.isLoading && view.enrollmentCode !== ""
                             onVisibleChanged: root.stateShown(cancelButton, visible)
-                            spacing: Theme.waitingSpacing
+                            spacing: root.waitingSpacing
                             ColumnLayout {
                                 Layout.fillWidth: true
                                 spacing: Theme.titleSpacing
@@ -294,8 +319,8 @@ FocusScope {
                             }
                             Card {
                                 Layout.alignment: Qt.AlignHCenter
-                                radius: Theme.qrRadius
-                                padding: Theme.qrPadding
+                                radius: root.qrRadius
+                                padding: root.qrPadding
                                 color: "#FFFFFF"
                                 shadowColor: Qt.rgba(0, 0, 0, 0.1)
                                 shadowRadius: Theme.buttonShadowRadius
@@ -303,7 +328,7 @@ FocusScope {
                                 QRCodeView {
                                     objectName: "enrollmentQRCode"
                                     text: view.qrCodeData
-                                    codeSize: Theme.qrSize
+                                    codeSize: ChildDeviceTheme.qrSize
                                 }
                             }
                             Rectangle {
@@ -312,7 +337,7 @@ FocusScope {
                                 implicitWidth: codeColumn.implicitWidth + 2 * Theme.standardPadding
                                 implicitHeight: codeColumn.implicitHeight + 2 * Theme.standardPadding
                                 radius: Theme.noticeRadius
-                                color: Theme.insetFill
+                                color: ChildDeviceTheme.insetFill
                                 Accessible.role: Accessible.StaticText
                                 Accessible.name: "Enrollment Code " + view.enrollmentCode
                                 ColumnLayout {
@@ -330,11 +355,11 @@ FocusScope {
                                         objectName: "enrollmentCodeText"
                                         Layout.alignment: Qt.AlignHCenter
                                         text: view.enrollmentCode
-                                        font.family: Theme.monospaceFamily
-                                        font.pixelSize: Theme.codeSize
+                                        font.family: ChildDeviceTheme.monospaceFamily
+                                        font.pixelSize: root.codeSize
                                         font.weight: Font.Bold
-                                        font.letterSpacing: Theme.codeLetterSpacing
-                                        color: Theme.childBlue
+                                        font.letterSpacing: root.codeLetterSpacing
+                                        color: ChildDeviceTheme.childBlue
                                     }
                                 }
                             }
@@ -349,7 +374,7 @@ FocusScope {
                                     id: waitingRow
                                     anchors.fill: parent
                                     anchors.margins: Theme.standardPadding
-                                    spacing: Theme.featureSpacing
+                                    spacing: ChildDeviceTheme.featureSpacing
                                     ChildLoadingDots {}
                                     PlainText {
                                         Layout.fillWidth: true
@@ -375,7 +400,7 @@ FocusScope {
                     }
                 }
 
-                Item { Layout.fillHeight: true; Layout.minimumHeight: Theme.flexibleSpace }
+                Item { Layout.fillHeight: true; Layout.minimumHeight: root.flexibleSpace }
             }
         }
     }

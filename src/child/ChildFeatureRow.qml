@@ -7,13 +7,15 @@ RowLayout {
     id: root
     property string icon
     property string text
-    spacing: Theme.featureSpacing
+    readonly property real featureSymbolSize: 16
+    readonly property real featureSymbolWidth: 24
+    spacing: ChildDeviceTheme.featureSpacing
 
     SymbolIcon {
-        Layout.preferredWidth: Theme.featureSymbolWidth
+        Layout.preferredWidth: root.featureSymbolWidth
         name: root.icon
-        size: Theme.featureSymbolSize
-        color: Theme.childBlue
+        size: root.featureSymbolSize
+        color: ChildDeviceTheme.childBlue
     }
     PlainText {
         Layout.fillWidth: true

@@ -12,6 +12,24 @@ FocusScope {
     property bool animated: true
     readonly property alias model: view
     readonly property bool sheetShown: view.showSettings || view.showDoHInstructions
+    // The reconnect button's gradient, from the orange of a state.
+    readonly property var reconnectGradient: [Theme.systemOrange, Qt.rgba(1.0, 0.6, 0.2, 1)]
+    readonly property real homeLogoSize: 100
+    readonly property real homeHeaderTop: 20
+    readonly property real homeHeaderBottom: 10
+    readonly property real statusCardRadius: 20
+    readonly property real statusCardPadding: 24
+    readonly property real statusCardShadowY: 6
+    readonly property real childDeviceStatusCircleSize: 120
+    readonly property real statusSymbolSize: 50
+    readonly property real statusRingWidth: 3
+    readonly property real pulseScale: 1.1
+    readonly property real pulseOpacity: 0.6
+    readonly property int pulseDuration: 1500
+    readonly property real protectionIconSize: 50
+    readonly property real protectionSymbolSize: 24
+    readonly property real statusCardsSpacing: 12
+    readonly property real gearSize: 18
 
     ChildHomeViewModel {
         id: view
@@ -26,7 +44,7 @@ FocusScope {
 
     Rectangle {
         anchors.fill: parent
-        color: Theme.groupedBackground
+        color: ChildDeviceTheme.groupedBackground
     }
 
     // ---- Navigation bar: the title and the gear ----
@@ -56,7 +74,7 @@ FocusScope {
             anchors.rightMargin: Theme.standardPadding
             anchors.verticalCenter: parent.verticalCenter
             symbol: "gear"
-            symbolSize: Theme.gearSize
+            symbolSize: root.gearSize
             accessibleName: "Settings"
             onClicked: view.showSettings = true
         }
@@ -94,19 +112,19 @@ FocusScope {
                 // ---- Header ----
                 ColumnLayout {
                     Layout.alignment: Qt.AlignHCenter
-                    Layout.topMargin: Theme.homeHeaderTop
-                    Layout.bottomMargin: Theme.homeHeaderBottom
+                    Layout.topMargin: root.homeHeaderTop
+                    Layout.bottomMargin: root.homeHeaderBottom
                     spacing: Theme.headerSpacing
                     Item {
                         Layout.alignment: Qt.AlignHCenter
-                        Layout.preferredWidth: Theme.homeLogoSize
-                        Layout.preferredHeight: Theme.homeLogoSize
+                        Layout.preferredWidth: root.homeLogoSize
+                        Layout.preferredHeight: root.homeLogoSize
                         Shadow {
                             source: homeLogo
                             color: Colors.opacity(Colors.brandBlue, Theme.accentShadowOpacity)
                             radius: Theme.buttonShadowRadius
                             offsetY: Theme.buttonShadowY
-                            cornerRadius: Theme.homeLogoSize / 2
+                            cornerRadius: root.homeLogoSize / 2
                         }
                         VectorImage {
                             id: homeLogo
@@ -139,22 +157,22 @@ FocusScope {
                     id: statusCard
                     objectName: "childStatusCard"
                     Layout.fillWidth: true
-                    radius: Theme.statusCardRadius
-                    padding: Theme.statusCardPadding
+                    radius: root.statusCardRadius
+                    padding: root.statusCardPadding
                     color: Theme.cardSurface
                     shadowColor: Qt.rgba(0, 0, 0, Theme.dark ? 0 : 0.08)
                     shadowRadius: Theme.cardShadowRadius
-                    shadowY: Theme.statusCardShadowY
+                    shadowY: root.statusCardShadowY
                     readonly property color accent: view.isServerConnected ? Colors.brandGreen : Theme.systemOrange
 
                     ColumnLayout {
                         id: statusColumn
                         width: parent.width
-                        spacing: Theme.stateSpacing
+                        spacing: ChildDeviceTheme.stateSpacing
                         Item {
                             Layout.alignment: Qt.AlignHCenter
-                            Layout.preferredWidth: Theme.childDeviceStatusCircleSize
-                            Layout.preferredHeight: Theme.childDeviceStatusCircleSize
+                            Layout.preferredWidth: root.childDeviceStatusCircleSize
+                            Layout.preferredHeight: root.childDeviceStatusCircleSize
                             Component.onCompleted: view.statusCircleShown()
                             GradientBox {
                                 anchors.fill: parent
@@ -167,27 +185,27 @@ FocusScope {
                                 anchors.fill: parent
                                 radius: width / 2
                                 color: "transparent"
-                                border.width: Theme.statusRingWidth
+                                border.width: root.statusRingWidth
                                 border.color: statusCard.accent
-                                scale: view.isPulsing && pulse.on ? Theme.pulseScale : 1
-                                opacity: view.isPulsing && pulse.on ? Theme.pulseOpacity : 1
-                                Behavior on scale { enabled: root.animated; NumberAnimation { duration: Theme.pulseDuration; easing.type: Easing.InOutQuad } }
-                                Behavior on opacity { enabled: root.animated; NumberAnimation { duration: Theme.pulseDuration; easing.type: Easing.InOutQuad } }
+                                scale: view.isPulsing && pulse.on ? root.pulseScale : 1
+                                opacity: view.isPulsing && pulse.on ? root.pulseOpacity : 1
+                                Behavior on scale { enabled: root.animated; NumberAnimation { duration: root.pulseDuration; easing.type: Easing.InOutQuad } }
+                                Behavior on opacity { enabled: root.animated; NumberAnimation { duration: root.pulseDuration; easing.type: Easing.InOutQuad } }
                                 // Breathes out and back for as long as the screen shows.
                                 QtObject { id: pulse; property bool on: true }
                                 SequentialAnimation {
                                     running: root.animated && view.isPulsing
                                     loops: Animation.Infinite
                                     PropertyAction { target: pulse; property: "on"; value: false }
-                                    PauseAnimation { duration: Theme.pulseDuration }
+                                    PauseAnimation { duration: root.pulseDuration }
                                     PropertyAction { target: pulse; property: "on"; value: true }
-                                    PauseAnimation { duration: Theme.pulseDuration }
+                                    PauseAnimation { duration: root.pulseDuration }
                                 }
                             }
                             SymbolIcon {
                                 anchors.centerIn: parent
                                 name: view.statusSymbol
-                                size: Theme.statusSymbolSize
+                                size: root.statusSymbolSize
                                 color: statusCard.accent
                             }
                         }
@@ -219,7 +237,7 @@ FocusScope {
                 // ---- Status cards ----
                 ColumnLayout {
                     Layout.fillWidth: true
-                    spacing: Theme.statusCardsSpacing
+                    spacing: root.statusCardsSpacing
                     ChildStatusCard {
                         objectName: "serverStatusCard"
                         Layout.fillWidth: true
@@ -243,8 +261,8 @@ FocusScope {
                     objectName: "protectionCard"
                     Layout.fillWidth: true
                     color: Theme.cardSurface
-                    shadowColor: Theme.childDeviceCardShadow
-                    shadowRadius: Theme.childDeviceCardShadowRadius
+                    shadowColor: ChildDeviceTheme.childDeviceCardShadow
+                    shadowRadius: ChildDeviceTheme.childDeviceCardShadowRadius
                     shadowY: Theme.cardShadowY
 
                     ColumnLayout {
@@ -257,14 +275,14 @@ FocusScope {
                             visible: view.protectionCard === ChildHomeViewModel.Active
                             spacing: Theme.fieldSpacing
                             Rectangle {
-                                Layout.preferredWidth: Theme.protectionIconSize
-                                Layout.preferredHeight: Theme.protectionIconSize
+                                Layout.preferredWidth: root.protectionIconSize
+                                Layout.preferredHeight: root.protectionIconSize
                                 radius: width / 2
                                 color: Colors.opacity(Colors.brandGreen, 0.2)
                                 SymbolIcon {
                                     anchors.centerIn: parent
                                     name: "checkmark.circle.fill"
-                                    size: Theme.protectionSymbolSize
+                                    size: root.protectionSymbolSize
                                     color: Colors.brandGreen
                                 }
                             }
@@ -282,8 +300,8 @@ FocusScope {
                             visible: view.protectionCard === ChildHomeViewModel.Connecting
                             spacing: Theme.fieldSpacing
                             Item {
-                                Layout.preferredWidth: Theme.protectionIconSize
-                                Layout.preferredHeight: Theme.protectionIconSize
+                                Layout.preferredWidth: root.protectionIconSize
+                                Layout.preferredHeight: root.protectionIconSize
                                 ActivityIndicator { anchors.centerIn: parent; isAnimating: parent.visible }
                             }
                             ColumnLayout {
@@ -298,7 +316,7 @@ FocusScope {
                             objectName: "disconnectedProtection"
                             Layout.fillWidth: true
                             visible: view.protectionCard === ChildHomeViewModel.Disconnected
-                            spacing: Theme.featureSpacing
+                            spacing: ChildDeviceTheme.featureSpacing
                             RowLayout {
                                 spacing: Theme.labelSpacing
                                 SymbolIcon { name: "exclamationmark.triangle.fill"; size: Theme.headlineSize; color: Theme.systemOrange }
@@ -318,7 +336,7 @@ FocusScope {
                                 Layout.fillWidth: true
                                 text: "Reconnect VPN"
                                 symbol: "arrow.clockwise"
-                                colors: Theme.reconnectGradient
+                                colors: root.reconnectGradient
                                 onClicked: view.enableProtection()
                             }
                         }
@@ -327,7 +345,7 @@ FocusScope {
                             objectName: "requiredProtection"
                             Layout.fillWidth: true
                             visible: view.protectionCard === ChildHomeViewModel.ProtectionRequired
-                            spacing: Theme.featureSpacing
+                            spacing: ChildDeviceTheme.featureSpacing
                             RowLayout {
                                 spacing: Theme.labelSpacing
                                 SymbolIcon { name: "shield.slash"; size: Theme.headlineSize; color: Theme.systemOrange }
@@ -348,7 +366,7 @@ FocusScope {
                                 Layout.fillWidth: true
                                 text: "Enable Internet Protection"
                                 symbol: "shield.fill"
-                                colors: Theme.primaryGradient
+                                colors: ChildDeviceTheme.primaryGradient
                                 onClicked: view.enableProtection()
                             }
                             RowLayout {

@@ -5,23 +5,27 @@ import Norvanta
 Row {
     id: root
     readonly property int animationPhase: phase.animationPhase
-    spacing: Theme.dotSpacing
+    readonly property real dotSize: 8
+    readonly property real dotSpacing: 4
+    readonly property real dotDimOpacity: 0.3
+    readonly property int dotStepDuration: 300
+    spacing: root.dotSpacing
 
     LoadingDotsPhase {
         id: phase
         running: root.visible
-        interval: Theme.dotStepDuration
+        interval: root.dotStepDuration
     }
     Repeater {
         model: phase.dotCount
         Rectangle {
             required property int index
             objectName: "loadingDot" + index
-            width: Theme.dotSize
-            height: Theme.dotSize
+            width: root.dotSize
+            height: root.dotSize
             radius: width / 2
             color: Colors.brandBlue
-            opacity: index === root.animationPhase ? 1 : Theme.dotDimOpacity
+            opacity: index === root.animationPhase ? 1 : root.dotDimOpacity
         }
     }
 }

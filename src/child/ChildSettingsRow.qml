@@ -11,12 +11,13 @@ RowLayout {
     property string value
     property color valueColor: Theme.secondaryText
     property real valueSize: Theme.bodySize
+    readonly property real rowIconWidth: 30
     spacing: Theme.labelSpacing
     Accessible.role: Accessible.StaticText
     Accessible.name: label + ": " + value
 
     SymbolIcon {
-        Layout.preferredWidth: Theme.rowIconWidth
+        Layout.preferredWidth: root.rowIconWidth
         name: root.icon
         size: Theme.bodySize
         color: root.iconColor

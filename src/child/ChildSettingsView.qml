@@ -11,6 +11,7 @@ FocusScope {
     property bool animated: true
     readonly property alias model: view
     readonly property VPNDNSManager vpn: view.vpnManager
+    readonly property real monospaceSmall: 11
     signal dismissed()
 
     ChildSettingsViewModel {
@@ -27,7 +28,7 @@ FocusScope {
 
     Rectangle {
         anchors.fill: parent
-        color: Theme.groupedBackground
+        color: ChildDeviceTheme.groupedBackground
     }
 
     Rectangle {
@@ -165,8 +166,8 @@ FocusScope {
                             objectName: "endpointText"
                             Layout.fillWidth: true
                             text: root.childAppState ? root.childAppState.dohEndpoint : ""
-                            font.family: Theme.monospaceFamily
-                            font.pixelSize: Theme.monospaceSmall
+                            font.family: ChildDeviceTheme.monospaceFamily
+                            font.pixelSize: root.monospaceSmall
                             color: Theme.primaryText
                             wrapMode: Text.WrapAnywhere
                         }
@@ -180,8 +181,8 @@ FocusScope {
                             objectName: "baseUrlText"
                             Layout.fillWidth: true
                             text: root.childAppState ? root.childAppState.dohBaseUrl : ""
-                            font.family: Theme.monospaceFamily
-                            font.pixelSize: Theme.monospaceSmall
+                            font.family: ChildDeviceTheme.monospaceFamily
+                            font.pixelSize: root.monospaceSmall
                             color: Theme.primaryText
                             wrapMode: Text.WrapAnywhere
                         }

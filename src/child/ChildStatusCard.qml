@@ -11,21 +11,22 @@ Card {
     property string icon
     property bool isPositive: false
     readonly property color accent: isPositive ? Colors.brandGreen : Theme.systemOrange
+    readonly property real statusCardIconBox: 40
 
     color: Theme.cardSurface
     radius: Theme.noticeRadius
-    shadowColor: Theme.childDeviceCardShadow
-    shadowRadius: Theme.childDeviceCardShadowRadius
+    shadowColor: ChildDeviceTheme.childDeviceCardShadow
+    shadowRadius: ChildDeviceTheme.childDeviceCardShadowRadius
     shadowY: Theme.cardShadowY
     Accessible.role: Accessible.StaticText
     Accessible.name: title + ": " + value
 
     RowLayout {
         width: parent.width
-        spacing: Theme.featureSpacing
+        spacing: ChildDeviceTheme.featureSpacing
         Rectangle {
-            Layout.preferredWidth: Theme.statusCardIconBox
-            Layout.preferredHeight: Theme.statusCardIconBox
+            Layout.preferredWidth: root.statusCardIconBox
+            Layout.preferredHeight: root.statusCardIconBox
             radius: Theme.fieldRadius / 1.2
             color: Colors.opacity(root.accent, Theme.tintFillOpacity * 1.5)
             SymbolIcon {

@@ -9,6 +9,10 @@ FocusScope {
     focus: true
     property ChildAppState childAppState
     readonly property alias model: view
+    // The enable button's gradient, from the green of a state.
+    readonly property var enableGreenGradient: [Colors.brandGreen, Qt.rgba(0.2, 0.7, 0.4, 1)]
+    readonly property real monospaceEndpoint: 12
+    readonly property real childDeviceHeaderSymbolSize: 32
     signal dismissed()
 
     DoHInstructionsViewModel {
@@ -19,7 +23,7 @@ FocusScope {
 
     Rectangle {
         anchors.fill: parent
-        color: Theme.groupedBackground
+        color: ChildDeviceTheme.groupedBackground
     }
 
     Rectangle {
@@ -83,7 +87,7 @@ FocusScope {
                 Item {
                     Layout.fillWidth: true
                     implicitHeight: Math.max(lock.height, title.implicitHeight)
-                    SymbolIcon { id: lock; objectName: "instructionsLock"; anchors.verticalCenter: parent.verticalCenter; name: "lock.fill"; size: Theme.childDeviceHeaderSymbolSize; color: Colors.brandBlue }
+                    SymbolIcon { id: lock; objectName: "instructionsLock"; anchors.verticalCenter: parent.verticalCenter; name: "lock.fill"; size: root.childDeviceHeaderSymbolSize; color: Colors.brandBlue }
                     PlainText { id: title; anchors.left: lock.right; anchors.leftMargin: Theme.labelSpacing; anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; text: "Configure Internet Protection"; font.family: Theme.fontFamily; font.pixelSize: Theme.title2Size; font.weight: Font.Bold; color: Theme.primaryText; wrapMode: Text.WordWrap }
                 }
                 PlainText { objectName: "instructionsSubtitle"; Layout.fillWidth: true; text: "Norvanta can automatically configure DNS protection on your device."; font.family: Theme.fontFamily; font.pixelSize: Theme.subheadlineSize; color: Theme.secondaryText; wrapMode: Text.WordWrap }
@@ -93,12 +97,12 @@ FocusScope {
             Card {
                 Layout.fillWidth: true
                 color: Theme.cardSurface
-                shadowColor: Theme.childDeviceCardShadow
-                shadowRadius: Theme.childDeviceCardShadowRadius
+                shadowColor: ChildDeviceTheme.childDeviceCardShadow
+                shadowRadius: ChildDeviceTheme.childDeviceCardShadowRadius
                 shadowY: Theme.cardShadowY
                 ColumnLayout {
                     width: parent.width
-                    spacing: Theme.featureSpacing
+                    spacing: ChildDeviceTheme.featureSpacing
                     RowLayout {
                         spacing: Theme.labelSpacing
                         SymbolIcon { name: "wand.and.stars"; size: Theme.headlineSize; color: Colors.brandBlue }
@@ -118,7 +122,7 @@ FocusScope {
                         focus: true
                         text: view.isApplyingDNS ? "Configuring..." : "Enable Internet Protection"
                         symbol: "checkmark.shield.fill"
-                        colors: Theme.enableGreenGradient
+                        colors: root.enableGreenGradient
                         busy: view.isApplyingDNS
                         enabled: !view.isApplyingDNS
                         onClicked: view.enableProtection()
@@ -139,9 +143,9 @@ FocusScope {
                 Layout.topMargin: Theme.labelSpacing
                 Layout.bottomMargin: Theme.labelSpacing
                 spacing: Theme.labelSpacing
-                Rectangle { Layout.fillWidth: true; height: Theme.hairline; color: Colors.opacity(Theme.secondaryText, Theme.lineOpacity) }
+                Rectangle { Layout.fillWidth: true; height: Theme.hairline; color: Colors.opacity(Theme.secondaryText, ChildDeviceTheme.lineOpacity) }
                 PlainText { text: "OR"; font.family: Theme.fontFamily; font.pixelSize: Theme.subheadlineSize; color: Theme.secondaryText }
-                Rectangle { Layout.fillWidth: true; height: Theme.hairline; color: Colors.opacity(Theme.secondaryText, Theme.lineOpacity) }
+                Rectangle { Layout.fillWidth: true; height: Theme.hairline; color: Colors.opacity(Theme.secondaryText, ChildDeviceTheme.lineOpacity) }
             }
 
             PlainText { text: "Manual Setup (Advanced)"; font.family: Theme.fontFamily; font.pixelSize: Theme.headlineSize; font.weight: Font.DemiBold; color: Theme.primaryText }
@@ -151,8 +155,8 @@ FocusScope {
                 Layout.fillWidth: true
                 padding: 0
                 color: Theme.cardSurface
-                shadowColor: Theme.childDeviceCardShadow
-                shadowRadius: Theme.childDeviceCardShadowRadius
+                shadowColor: ChildDeviceTheme.childDeviceCardShadow
+                shadowRadius: ChildDeviceTheme.childDeviceCardShadowRadius
                 shadowY: Theme.cardShadowY
                 ColumnLayout {
                     width: parent.width
@@ -179,27 +183,27 @@ FocusScope {
             Card {
                 Layout.fillWidth: true
                 color: Theme.cardSurface
-                shadowColor: Theme.childDeviceCardShadow
-                shadowRadius: Theme.childDeviceCardShadowRadius
+                shadowColor: ChildDeviceTheme.childDeviceCardShadow
+                shadowRadius: ChildDeviceTheme.childDeviceCardShadowRadius
                 shadowY: Theme.cardShadowY
                 ColumnLayout {
                     width: parent.width
-                    spacing: Theme.featureSpacing
+                    spacing: ChildDeviceTheme.featureSpacing
                     PlainText { text: "Your DoH Endpoint"; font.family: Theme.fontFamily; font.pixelSize: Theme.headlineSize; font.weight: Font.DemiBold; color: Theme.primaryText }
                     Rectangle {
                         objectName: "instructionsEndpointBox"
                         Layout.fillWidth: true
                         implicitHeight: endpointText.implicitHeight + 2 * Theme.standardPadding
                         radius: Theme.noticeRadius
-                        color: Theme.insetFill
+                        color: ChildDeviceTheme.insetFill
                         PlainText {
                             id: endpointText
                             objectName: "instructionsEndpoint"
                             anchors.fill: parent
                             anchors.margins: Theme.standardPadding
                             text: root.childAppState ? root.childAppState.dohEndpoint : ""
-                            font.family: Theme.monospaceFamily
-                            font.pixelSize: Theme.monospaceEndpoint
+                            font.family: ChildDeviceTheme.monospaceFamily
+                            font.pixelSize: root.monospaceEndpoint
                             color: Theme.primaryText
                             wrapMode: Text.WrapAnywhere
                         }
@@ -211,7 +215,7 @@ FocusScope {
                         Layout.fillWidth: true
                         text: "Copy to Clipboard"
                         symbol: "doc.on.doc"
-                        colors: Theme.primaryGradient
+                        colors: ChildDeviceTheme.primaryGradient
                         onClicked: view.copyEndpoint()
                     }
                 }

@@ -10,6 +10,10 @@ RowLayout {
     property string title
     property string description
     property bool isLast: false
+    readonly property real childDeviceStepBadgeSize: 32
+    readonly property real childDeviceStepNumberSize: 14
+    readonly property real stepLineWidth: 2
+    readonly property real stepLineHeight: 40
     spacing: Theme.fieldSpacing
     Accessible.role: Accessible.StaticText
     Accessible.name: number + ". " + title + ". " + description
@@ -18,15 +22,15 @@ RowLayout {
         Layout.alignment: Qt.AlignTop
         spacing: 0
         GradientBox {
-            Layout.preferredWidth: Theme.childDeviceStepBadgeSize
-            Layout.preferredHeight: Theme.childDeviceStepBadgeSize
+            Layout.preferredWidth: root.childDeviceStepBadgeSize
+            Layout.preferredHeight: root.childDeviceStepBadgeSize
             cornerRadius: width / 2
-            colors: Theme.primaryGradient
+            colors: ChildDeviceTheme.primaryGradient
             PlainText {
                 anchors.centerIn: parent
                 text: root.number
                 font.family: Theme.fontFamily
-                font.pixelSize: Theme.childDeviceStepNumberSize
+                font.pixelSize: root.childDeviceStepNumberSize
                 font.weight: Font.Bold
                 color: Theme.labelOnAccent
             }
@@ -34,9 +38,9 @@ RowLayout {
         Rectangle {
             Layout.alignment: Qt.AlignHCenter
             visible: !root.isLast
-            Layout.preferredWidth: Theme.stepLineWidth
-            Layout.preferredHeight: Theme.stepLineHeight
-            color: Colors.opacity(Colors.brandBlue, Theme.lineOpacity)
+            Layout.preferredWidth: root.stepLineWidth
+            Layout.preferredHeight: root.stepLineHeight
+            color: Colors.opacity(Colors.brandBlue, ChildDeviceTheme.lineOpacity)
         }
     }
     ColumnLayout {

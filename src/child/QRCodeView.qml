@@ -7,7 +7,7 @@ import Norvanta
 Item {
     id: root
     property string text
-    property real codeSize: Theme.qrSize
+    property real codeSize: ChildDeviceTheme.qrSize
 
     implicitWidth: codeSize
     implicitHeight: codeSize

@@ -12,6 +12,8 @@ FocusScope {
     property bool animated: true
     // The screen's model, for tests and for the screen that shows it.
     readonly property alias model: view
+    readonly property int regionRevealDelay: 100
+    readonly property real continueSpacing: 12
 
     CountrySelectionViewModel {
         id: view
@@ -36,7 +38,7 @@ FocusScope {
                 width: content.contentWidth
                 spacing: Theme.onboardingSectionSpacing
 
-                Item { Layout.preferredHeight: Theme.onboardingEndSpace }
+                Item { Layout.preferredHeight: OnboardingTheme.onboardingEndSpace }
 
                 ColumnLayout {
                     objectName: "regionHeader"
@@ -147,7 +149,7 @@ FocusScope {
                         text: "Continue"
                         symbol: "arrow.right"
                         symbolTrailing: true
-                        spacing: Theme.continueSpacing
+                        spacing: root.continueSpacing
                         radius: Theme.cardRadius
                         padding: Theme.standardPadding
                         onClicked: view.confirm()
@@ -166,13 +168,13 @@ FocusScope {
                     }
                 }
 
-                Item { Layout.preferredHeight: Theme.onboardingEndSpace }
+                Item { Layout.preferredHeight: OnboardingTheme.onboardingEndSpace }
             }
         }
     }
 
     component RevealAnimation: SequentialAnimation {
-        PauseAnimation { duration: Theme.regionRevealDelay }
+        PauseAnimation { duration: root.regionRevealDelay }
         NumberAnimation { duration: Theme.revealDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.easeOutCurve }
     }
 

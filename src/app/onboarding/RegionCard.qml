@@ -11,6 +11,19 @@ Pressable {
     readonly property alias isPressed: card.isPressed
     readonly property alias displayName: card.displayName
     property bool animated: true
+    // Inset, flag and name, the selection mark and its dot, the shadow by selection.
+    readonly property real regionCardPadding: 20
+    readonly property real regionFlagSize: 36
+    readonly property real regionNameSize: 20
+    readonly property real regionMarkSize: 24
+    readonly property real regionDotSize: 14
+    readonly property real regionMarkTrackOpacity: 0.3
+    readonly property real regionShadowOpacity: 0.1
+    readonly property real regionSelectedShadowOpacity: 0.2
+    readonly property real regionShadowRadius: 8
+    readonly property real regionSelectedShadowRadius: 12
+    readonly property real regionShadowY: 4
+    readonly property real regionSelectedShadowY: 6
     signal action()
 
     accessibleName: card.displayName
@@ -35,48 +48,48 @@ Pressable {
     Card {
         id: surface
         anchors.fill: parent
-        padding: Theme.regionCardPadding
+        padding: root.regionCardPadding
         shadowColor: Theme.dark ? "transparent"
-            : Colors.opacity(Colors.cardShadow, card.isSelected ? Theme.regionSelectedShadowOpacity : Theme.regionShadowOpacity)
-        shadowRadius: card.isSelected ? Theme.regionSelectedShadowRadius : Theme.regionShadowRadius
-        shadowY: card.isSelected ? Theme.regionSelectedShadowY : Theme.regionShadowY
+            : Colors.opacity(Colors.cardShadow, card.isSelected ? root.regionSelectedShadowOpacity : root.regionShadowOpacity)
+        shadowRadius: card.isSelected ? root.regionSelectedShadowRadius : root.regionShadowRadius
+        shadowY: card.isSelected ? root.regionSelectedShadowY : root.regionShadowY
         border.width: Theme.outlineWidth
         border.color: card.isSelected ? Colors.brandBlue : "transparent"
         Behavior on border.color { enabled: root.animated; ColorAnimation { duration: Theme.snappySpringDuration; easing: Theme.snappySpring } }
 
         RowLayout {
             width: parent.width
-            spacing: Theme.cardRowSpacing
+            spacing: OnboardingTheme.cardRowSpacing
 
             PlainText {
                 objectName: "regionFlag"
                 text: card.flag
-                font.pixelSize: Theme.regionFlagSize
+                font.pixelSize: root.regionFlagSize
             }
             PlainText {
                 objectName: "regionName"
                 text: card.displayName
                 font.family: Theme.fontFamily
-                font.pixelSize: Theme.regionNameSize
+                font.pixelSize: root.regionNameSize
                 font.weight: Font.DemiBold
                 color: Theme.primaryText
             }
             Item { Layout.fillWidth: true }
             Item {
                 objectName: "regionMark"
-                Layout.preferredWidth: Theme.regionMarkSize
-                Layout.preferredHeight: Theme.regionMarkSize
+                Layout.preferredWidth: root.regionMarkSize
+                Layout.preferredHeight: root.regionMarkSize
                 Rectangle {
                     anchors.fill: parent
                     radius: width / 2
                     color: "transparent"
                     border.width: Theme.outlineWidth
-                    border.color: card.isSelected ? Colors.brandBlue : Colors.opacity(Theme.secondaryText, Theme.regionMarkTrackOpacity)
+                    border.color: card.isSelected ? Colors.brandBlue : Colors.opacity(Theme.secondaryText, root.regionMarkTrackOpacity)
                 }
                 Rectangle {
                     objectName: "regionMarkDot"
                     anchors.centerIn: parent
-                    width: Theme.regionDotSize
+                    width: root.regionDotSize
                     height: width
                     radius: width / 2
                     color: Colors.brandBlue

@@ -13,6 +13,12 @@ Pressable {
     readonly property alias isPressed: card.isPressed
     // Whether press and release animate (off for still previews).
     property bool animated: true
+    // The gradient icon circle and its symbol, the title, the chevron's frame.
+    readonly property real roleIconSize: 56
+    readonly property real roleSymbolSize: 26
+    readonly property real roleTitleSize: 18
+    readonly property real roleChevronWidth: 28
+    readonly property int roleSubtitleLines: 3
     signal action()
 
     accessibleName: card.title + ". " + card.subtitle
@@ -42,35 +48,35 @@ Pressable {
         Item {
             id: row
             width: parent.width
-            height: Math.max(Theme.roleIconSize, lines.height)
+            height: Math.max(root.roleIconSize, lines.height)
 
             Shadow {
                 source: iconCircle
                 color: Colors.opacity(card.leadColor, Theme.accentShadowOpacity)
                 radius: Theme.buttonShadowRadius
                 offsetY: Theme.buttonShadowY
-                cornerRadius: Theme.roleIconSize / 2
+                cornerRadius: root.roleIconSize / 2
             }
             GradientBox {
                 id: iconCircle
                 y: Math.ceil((row.height - height) / 2)
-                width: Theme.roleIconSize
-                height: Theme.roleIconSize
-                cornerRadius: Theme.roleIconSize / 2
+                width: root.roleIconSize
+                height: root.roleIconSize
+                cornerRadius: root.roleIconSize / 2
                 colors: card.gradientColors
             }
             SymbolIcon {
                 anchors.centerIn: iconCircle
                 name: card.icon
-                size: Theme.roleSymbolSize
+                size: root.roleSymbolSize
                 color: Theme.labelOnAccent
             }
 
             Item {
                 id: lines
-                x: Theme.roleIconSize + Theme.cardRowSpacing
+                x: root.roleIconSize + OnboardingTheme.cardRowSpacing
                 y: Math.ceil((row.height - height) / 2)
-                width: row.width - x - Theme.cardRowSpacing - Theme.roleChevronWidth
+                width: row.width - x - OnboardingTheme.cardRowSpacing - root.roleChevronWidth
                 height: subtitle.y + subtitle.height
                 PlainText {
                     id: title
@@ -78,7 +84,7 @@ Pressable {
                     width: lines.width
                     text: card.title
                     font.family: Theme.fontFamily
-                    font.pixelSize: Theme.roleTitleSize
+                    font.pixelSize: root.roleTitleSize
                     font.weight: Font.Bold
                     color: Theme.primaryText
                 }
@@ -92,7 +98,7 @@ Pressable {
                     font.pixelSize: Theme.subheadlineSize
                     color: Theme.secondaryText
                     wrapMode: Text.WordWrap
-                    maximumLineCount: Theme.roleSubtitleLines
+                    maximumLineCount: root.roleSubtitleLines
                     elide: Text.ElideRight
                 }
             }
@@ -102,7 +108,7 @@ Pressable {
                 // Centred where the glyph's full line (its implicit height) would start on a whole
                 // point; its box keeps its size so that the glyph is laid out once.
                 y: Math.ceil((row.height - implicitHeight) / 2) + (implicitHeight - height) / 2
-                width: Theme.roleChevronWidth
+                width: root.roleChevronWidth
                 name: "chevron.right.circle.fill"
                 size: Theme.title3Size
                 color: card.leadColor

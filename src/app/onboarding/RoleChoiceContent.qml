@@ -10,7 +10,13 @@ Column {
     required property RoleSelectionViewModel view
     // Entrance and press motion; off for still previews and for tests.
     property bool animated: true
-    topPadding: Theme.onboardingEndSpace + Theme.onboardingSectionSpacing
+    // The child card's second gradient stop.
+    readonly property color childCardDeep: "#00A896"
+    readonly property int roleCardsRevealDelay: 200
+    readonly property real welcomeTitleSize: 32
+    readonly property real roleChoiceSpacing: 20
+    readonly property real noteSpacing: 12
+    topPadding: OnboardingTheme.onboardingEndSpace + Theme.onboardingSectionSpacing
     bottomPadding: topPadding
     spacing: Theme.onboardingSectionSpacing
 
@@ -58,7 +64,7 @@ Column {
             span: header.width
             text: "Welcome to Norvanta"
             font.family: Theme.roundedFontFamily
-            font.pixelSize: Theme.welcomeTitleSize
+            font.pixelSize: column.welcomeTitleSize
             font.weight: Font.Bold
             color: Theme.primaryText
         }
@@ -80,14 +86,14 @@ Column {
         objectName: "roleChoice"
         x: Theme.screenMargin
         width: column.width - 2 * Theme.screenMargin
-        spacing: Theme.roleChoiceSpacing
+        spacing: column.roleChoiceSpacing
         opacity: view.cardsOpacity
         transform: Translate {
             y: view.cardsOffset
             Behavior on y {
                 enabled: column.animated
                 SequentialAnimation {
-                    PauseAnimation { duration: Theme.roleCardsRevealDelay }
+                    PauseAnimation { duration: column.roleCardsRevealDelay }
                     NumberAnimation { duration: Theme.revealDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.easeOutCurve }
                 }
             }
@@ -95,7 +101,7 @@ Column {
         Behavior on opacity {
             enabled: column.animated
             SequentialAnimation {
-                PauseAnimation { duration: Theme.roleCardsRevealDelay }
+                PauseAnimation { duration: column.roleCardsRevealDelay }
                 NumberAnimation { duration: Theme.revealDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.easeOutCurve }
             }
         }
@@ -130,7 +136,7 @@ Column {
             icon: "person.fill"
             title: "I'm a Child"
             subtitle: "This device will be monitored by a parent"
-            gradientColors: [Colors.brandTeal, Theme.childCardDeep]
+            gradientColors: [Colors.brandTeal, column.childCardDeep]
             animated: column.animated
             onAction: view.chooseChild()
         }
@@ -147,7 +153,7 @@ Column {
         Behavior on opacity {
             enabled: column.animated
             SequentialAnimation {
-                PauseAnimation { duration: Theme.roleCardsRevealDelay }
+                PauseAnimation { duration: column.roleCardsRevealDelay }
                 NumberAnimation { duration: Theme.revealDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.easeOutCurve }
             }
         }
@@ -174,7 +180,7 @@ Column {
             PlainText {
                 id: permanenceText
                 objectName: "permanenceText"
-                x: Math.round(infoIcon.font.pixelSize) + Theme.noteSpacing
+                x: Math.round(infoIcon.font.pixelSize) + column.noteSpacing
                 y: Math.ceil((parent.height - height) / 2)
                 width: parent.width - x
                 text: "This choice is permanent. To change it, you'll need to reinstall the app."

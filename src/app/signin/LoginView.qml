@@ -14,6 +14,10 @@ FocusScope {
     // Entrance, press and sheet motion; off for still previews and for tests.
     property bool animated: true
     readonly property alias model: view
+    readonly property real loginTopSpace: 60
+    readonly property real brandTitleSize: 36
+    readonly property real brandSubtitleSize: 18
+    readonly property int loginFormDelay: 200
 
     LoginViewModel {
         id: view
@@ -47,7 +51,7 @@ FocusScope {
                 width: content.contentWidth - 2 * Theme.screenMargin
                 spacing: Theme.sectionSpacing
 
-                Item { Layout.preferredHeight: Theme.loginTopSpace }
+                Item { Layout.preferredHeight: root.loginTopSpace }
 
                 // ---- Header ----
                 ColumnLayout {
@@ -94,7 +98,7 @@ FocusScope {
                             Layout.alignment: Qt.AlignHCenter
                             text: "Norvanta"
                             font.family: Theme.roundedFontFamily
-                            font.pixelSize: Theme.brandTitleSize
+                            font.pixelSize: root.brandTitleSize
                             font.weight: Font.Bold
                             color: Theme.primaryText
                         }
@@ -103,7 +107,7 @@ FocusScope {
                             Layout.alignment: Qt.AlignHCenter
                             text: "Parent Dashboard"
                             font.family: Theme.fontFamily
-                            font.pixelSize: Theme.brandSubtitleSize
+                            font.pixelSize: root.brandSubtitleSize
                             font.weight: Font.Medium
                             color: Theme.secondaryText
                         }
@@ -127,7 +131,7 @@ FocusScope {
                 Card {
                     objectName: "loginFormCard"
                     Layout.fillWidth: true
-                    radius: Theme.formCardRadius
+                    radius: SignInTheme.formCardRadius
                     padding: Theme.screenMargin
                     opacity: view.formOpacity
                     transform: Translate {
@@ -186,7 +190,7 @@ FocusScope {
                             text: "Sign In"
                             symbol: "arrow.right.circle.fill"
                             filled: view.isFormValid
-                            disabledColor: Theme.disabledFill
+                            disabledColor: SignInTheme.disabledFill
                             busy: view.isLoading
                             enabled: !view.isLoading && view.isFormValid
                             onClicked: view.login()
@@ -312,7 +316,7 @@ FocusScope {
     }
 
     component FormReveal: SequentialAnimation {
-        PauseAnimation { duration: Theme.loginFormDelay }
+        PauseAnimation { duration: root.loginFormDelay }
         NumberAnimation { duration: Theme.revealDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.easeOutCurve }
     }
 

@@ -14,6 +14,17 @@ FocusScope {
     // Entrance, press and sheet motion; off for still previews and for tests.
     property bool animated: true
     readonly property alias model: view
+    // The end of the green gradient that starts at the palette's green.
+    readonly property color greenDeep: "#30B350"
+    readonly property color meterTrack: "#4D8E8E93"
+    readonly property real registerTopInset: 16
+    // The password strength meter.
+    readonly property real meterBarHeight: 4
+    readonly property real meterBarRadius: 2
+    readonly property real meterSpacing: 4
+    readonly property int meterBarCount: 4
+    readonly property int registerHeaderDuration: 400
+    readonly property int registerFormDelay: 150
     // The sheet is to close.
     signal dismissed()
 
@@ -68,12 +79,12 @@ FocusScope {
         AdaptiveContent {
             id: content
             width: scroller.width
-            implicitHeight: column.implicitHeight + Theme.registerTopInset
+            implicitHeight: column.implicitHeight + root.registerTopInset
 
             ColumnLayout {
                 id: column
                 x: Theme.screenMargin
-                y: Theme.registerTopInset
+                y: root.registerTopInset
                 width: content.contentWidth - 2 * Theme.screenMargin
                 spacing: Theme.sectionSpacing
 
@@ -86,7 +97,7 @@ FocusScope {
                     opacity: view.headerOpacity
                     Behavior on opacity {
                         enabled: root.animated
-                        NumberAnimation { duration: Theme.registerHeaderDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.easeOutCurve }
+                        NumberAnimation { duration: root.registerHeaderDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.easeOutCurve }
                     }
 
                     Item {
@@ -104,7 +115,7 @@ FocusScope {
                             id: badge
                             anchors.fill: parent
                             cornerRadius: Theme.badgeSize / 2
-                            colors: [Colors.brandGreen, Theme.greenDeep]
+                            colors: [Colors.brandGreen, root.greenDeep]
                         }
                         SymbolIcon {
                             anchors.centerIn: parent
@@ -141,7 +152,7 @@ FocusScope {
                 Card {
                     objectName: "registerFormCard"
                     Layout.fillWidth: true
-                    radius: Theme.formCardRadius
+                    radius: SignInTheme.formCardRadius
                     padding: Theme.screenMargin
                     opacity: view.formOpacity
                     transform: Translate {
@@ -220,22 +231,22 @@ FocusScope {
                                 Layout.leftMargin: Theme.labelSpacing
                                 Layout.rightMargin: Theme.labelSpacing
                                 visible: view.showsStrengthMeter
-                                spacing: Theme.meterSpacing
+                                spacing: root.meterSpacing
                                 readonly property color levelColor:
-                                    [Colors.brandRed, Colors.brandOrange, (Theme.dark ? Theme.systemOrangeDark : Theme.systemOrangeLight), Colors.brandGreen][view.strengthLevel]
+                                    [Colors.brandRed, Colors.brandOrange, Theme.systemOrange, Colors.brandGreen][view.strengthLevel]
 
                                 RowLayout {
                                     Layout.fillWidth: true
-                                    spacing: Theme.meterSpacing
+                                    spacing: root.meterSpacing
                                     Repeater {
-                                        model: Theme.meterBarCount
+                                        model: root.meterBarCount
                                         Rectangle {
                                             required property int index
                                             objectName: "strengthBar" + index
                                             Layout.fillWidth: true
-                                            Layout.preferredHeight: Theme.meterBarHeight
-                                            radius: Theme.meterBarRadius
-                                            color: index < view.passwordStrength ? meter.levelColor : Theme.meterTrack
+                                            Layout.preferredHeight: root.meterBarHeight
+                                            radius: root.meterBarRadius
+                                            color: index < view.passwordStrength ? meter.levelColor : root.meterTrack
                                         }
                                     }
                                 }
@@ -288,9 +299,9 @@ FocusScope {
                             Layout.fillWidth: true
                             text: "Create Account"
                             symbol: "checkmark.circle.fill"
-                            colors: [Colors.brandGreen, Theme.greenDeep]
+                            colors: [Colors.brandGreen, root.greenDeep]
                             filled: view.isFormValid
-                            disabledColor: Theme.disabledFill
+                            disabledColor: SignInTheme.disabledFill
                             busy: view.isLoading
                             enabled: !view.isLoading && view.isFormValid
                             onClicked: view.registerAccount()
@@ -329,7 +340,7 @@ FocusScope {
     }
 
     component FormReveal: SequentialAnimation {
-        PauseAnimation { duration: Theme.registerFormDelay }
+        PauseAnimation { duration: root.registerFormDelay }
         NumberAnimation { duration: Theme.revealDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.easeOutCurve }
     }
 

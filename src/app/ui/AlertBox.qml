@@ -35,6 +35,15 @@ Item {
     // alert stands in unless it was made apart from it (in a Loader of its own).
     property Item screen: parent
     readonly property bool asksQuestion: cancelText !== ""
+    readonly property real alertWidth: 270
+    readonly property real alertRadius: 14
+    readonly property real alertTitleSize: 17
+    readonly property real alertMessageSize: 13
+    readonly property real alertButtonHeight: 44
+    readonly property real alertTextInset: 19
+    // An alert grows in from this scale.
+    readonly property real alertAppearScale: 1.1
+    readonly property real alertLineGap: 2
     signal accepted()
     signal cancelled()
 
@@ -77,13 +86,13 @@ Item {
 
     Rectangle {
         objectName: "alertBox"
-        width: root.actionSheet ? Math.min(parent.width - 2 * Theme.standardPadding, Theme.contentMaxWidth) : Theme.alertWidth
+        width: root.actionSheet ? Math.min(parent.width - 2 * Theme.standardPadding, Theme.contentMaxWidth) : root.alertWidth
         height: column.implicitHeight
         x: (parent.width - width) / 2
         y: root.actionSheet ? parent.height - height - Theme.standardPadding : (parent.height - height) / 2
-        radius: Theme.alertRadius
+        radius: root.alertRadius
         color: (Theme.dark ? Theme.alertSurfaceDark : Theme.alertSurfaceLight)
-        scale: root.shown || root.actionSheet ? 1 : Theme.alertAppearScale
+        scale: root.shown || root.actionSheet ? 1 : root.alertAppearScale
         Behavior on scale { enabled: root.animated; NumberAnimation { duration: Theme.alertDuration } }
 
         ColumnLayout {
@@ -94,29 +103,29 @@ Item {
             PlainText {
                 objectName: "alertTitle"
                 Layout.fillWidth: true
-                Layout.topMargin: Theme.alertTextInset
+                Layout.topMargin: root.alertTextInset
                 Layout.leftMargin: Theme.standardPadding
                 Layout.rightMargin: Theme.standardPadding
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
                 text: root.title
                 font.family: Theme.fontFamily
-                font.pixelSize: root.actionSheet ? Theme.footnoteSize : Theme.alertTitleSize
+                font.pixelSize: root.actionSheet ? Theme.footnoteSize : root.alertTitleSize
                 font.weight: Font.DemiBold
                 color: root.actionSheet ? Theme.secondaryText : Theme.primaryText
             }
             PlainText {
                 objectName: "alertMessage"
                 Layout.fillWidth: true
-                Layout.topMargin: Theme.alertLineGap
-                Layout.bottomMargin: Theme.alertTextInset
+                Layout.topMargin: root.alertLineGap
+                Layout.bottomMargin: root.alertTextInset
                 Layout.leftMargin: Theme.standardPadding
                 Layout.rightMargin: Theme.standardPadding
                 horizontalAlignment: Text.AlignHCenter
                 wrapMode: Text.WordWrap
                 text: root.message
                 font.family: Theme.fontFamily
-                font.pixelSize: Theme.alertMessageSize
+                font.pixelSize: root.alertMessageSize
                 color: root.actionSheet ? Theme.secondaryText : Theme.primaryText
             }
             // The alert puts the cancelling answer first; the action sheet lists it last.
@@ -170,18 +179,18 @@ Item {
             id: press
             objectName: answer.name
             Layout.fillWidth: true
-            Layout.preferredHeight: Theme.alertButtonHeight
+            Layout.preferredHeight: root.alertButtonHeight
             enabled: root.shown && answer.present
             accessibleName: answer.text
             // Inside the button: the alert's edge is right beside it.
             focusGap: -Theme.focusRingGap
-            focusRadius: Theme.alertRadius
+            focusRadius: root.alertRadius
             onClicked: answer.clicked()
             PlainText {
                 anchors.centerIn: parent
                 text: answer.text
                 font.family: Theme.fontFamily
-                font.pixelSize: Theme.alertTitleSize
+                font.pixelSize: root.alertTitleSize
                 font.weight: answer.bold ? Font.DemiBold : Font.Normal
                 color: answer.tint
             }

@@ -4,7 +4,7 @@ import Norvanta
 // A card: a rounded surface (`color`, corners `radius`) casting a soft shadow, with its content
 // inset by `padding` on every side. Content items are laid out at the card's inner width and set
 // its height through their implicit height, so a column or row placed in it needs only
-//     Card { radius: Theme.formCardRadius; padding: Theme.screenMargin
+//     Card { radius: SignInTheme.formCardRadius; padding: Theme.screenMargin
 //            ColumnLayout { width: parent.width; ... } }
 // A card that is pressed as a whole goes inside a Pressable (see RoleCard). Give `shadowColor`
 // "transparent" for a flat tinted panel; `border` outlines the surface (e.g. a selected card).

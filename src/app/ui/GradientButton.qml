@@ -10,10 +10,10 @@ import Norvanta
 //                      enabled: !view.isLoading && view.isFormValid; busy: view.isLoading
 //                      onClicked: view.login() }
 // `filled` false draws `disabledColor` without a shadow: the plain grey, or the faded grey
-// (Theme.disabledFill) of the sign-in forms. The look follows `filled` only, so a button that is
-// busy keeps its colour while `enabled` turns it off. `busy` shows a white spinner in place of
-// the label. The label is "buttonLabel", the spinner "buttonSpinner" and the fill "buttonFill"
-// inside it.
+// (SignInTheme.disabledFill) of the sign-in forms. The look follows `filled` only, so a button
+// that is busy keeps its colour while `enabled` turns it off. `busy` shows a white spinner in
+// place of the label. The label is "buttonLabel", the spinner "buttonSpinner" and the fill
+// "buttonFill" inside it.
 Pressable {
     id: root
     property string text

@@ -5,7 +5,8 @@ import Norvanta
 Spinner {
     property bool isAnimating: false
     property string text
+    readonly property real largeSpinnerSize: 37
     color: Colors.neutralGray
-    diameter: Theme.largeSpinnerSize
+    diameter: largeSpinnerSize
     running: isAnimating
 }

@@ -5,9 +5,13 @@ import Norvanta
 Item {
     id: root
     property bool isOnline: false
-    property real size: Theme.onlineDotSize
+    property real size: root.onlineDotSize
+    // The default diameter, how much wider the halo is, the halo's opacity.
+    readonly property real onlineDotSize: 10
+    readonly property real onlineHaloGrowth: 4
+    readonly property real onlineHaloOpacity: 0.3
 
-    implicitWidth: isOnline ? size + Theme.onlineHaloGrowth : size
+    implicitWidth: isOnline ? size + root.onlineHaloGrowth : size
     implicitHeight: implicitWidth
 
     Rectangle {
@@ -22,10 +26,10 @@ Item {
         objectName: "onlineHalo"
         anchors.centerIn: parent
         visible: root.isOnline
-        width: root.size + Theme.onlineHaloGrowth
+        width: root.size + root.onlineHaloGrowth
         height: width
         radius: width / 2
         color: Colors.onlineGreen
-        opacity: Theme.onlineHaloOpacity
+        opacity: root.onlineHaloOpacity
     }
 }

@@ -38,6 +38,8 @@ Item {
     // The screen the sheet covers, whose first control takes the focus back when nothing else can.
     property Item screen: parent
     readonly property Item sheetItem: stage.item ? stage.item.sheetItem : null
+    readonly property real sheetDismissDistance: 120
+    readonly property int sheetDuration: 350
     signal dismissRequested()
 
     anchors.fill: parent
@@ -111,7 +113,7 @@ Item {
                 anchors.fill: parent
                 color: Theme.sheetScrim
                 opacity: stageItem.up ? 1 : 0
-                Behavior on opacity { enabled: root.animated; NumberAnimation { duration: Theme.sheetDuration } }
+                Behavior on opacity { enabled: root.animated; NumberAnimation { duration: root.sheetDuration } }
                 MouseArea { anchors.fill: parent; enabled: stageItem.up }
             }
 
@@ -127,7 +129,7 @@ Item {
                 Behavior on y {
                     enabled: root.moving && !dragHandler.active
                     NumberAnimation {
-                        duration: Theme.sheetDuration
+                        duration: root.sheetDuration
                         easing.type: Easing.OutCubic
                         onRunningChanged: if (!running) root.moving = false
                     }
@@ -147,7 +149,7 @@ Item {
                     id: dragHandler
                     target: null
                     xAxis.enabled: false
-                    onActiveChanged: if (!active && translation.y > Theme.sheetDismissDistance) root.dismissRequested()
+                    onActiveChanged: if (!active && translation.y > root.sheetDismissDistance) root.dismissRequested()
                 }
             }
         }

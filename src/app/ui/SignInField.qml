@@ -18,6 +18,10 @@ ColumnLayout {
     property alias text: field.text
     readonly property alias field: field
     property alias fieldFocus: field.focus
+    readonly property real labelIconWidth: 20
+    readonly property real labelSize: 12
+    // The label's symbol keeps the body size while its text is small.
+    readonly property real labelSymbolSize: 17
     // The person changed the text (not a change made through `text`).
     signal edited(string text)
 
@@ -26,15 +30,15 @@ ColumnLayout {
     RowLayout {
         spacing: Theme.labelSpacing
         SymbolIcon {
-            Layout.preferredWidth: Theme.labelIconWidth
+            Layout.preferredWidth: root.labelIconWidth
             name: root.symbol
-            size: Theme.labelSymbolSize
+            size: root.labelSymbolSize
             color: Colors.brandBlue
         }
         PlainText {
             text: root.label
             font.family: Theme.fontFamily
-            font.pixelSize: Theme.labelSize
+            font.pixelSize: root.labelSize
             font.weight: Font.Medium
             color: Theme.secondaryText
         }

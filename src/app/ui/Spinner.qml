@@ -8,6 +8,13 @@ Item {
     property real diameter: Theme.spinnerSize
     property bool running: false
     property int step: 0
+    // One turn, spokes as fractions of the diameter, the fade per spoke behind the
+    // leading one.
+    readonly property int spinnerTurnDuration: 800
+    readonly property int spinnerSpokes: 8
+    readonly property real spinnerSpokeWidth: 0.12
+    readonly property real spinnerSpokeLength: 0.3
+    readonly property real spinnerSpokeFade: 0.11
 
     implicitWidth: diameter
     implicitHeight: diameter
@@ -16,18 +23,18 @@ Item {
     SpinnerSpokes {
         anchors.fill: parent
         diameter: root.diameter
-        count: Theme.spinnerSpokes
+        count: root.spinnerSpokes
         step: root.step
         color: root.color
-        spokeWidth: Theme.spinnerSpokeWidth
-        spokeLength: Theme.spinnerSpokeLength
-        fade: Theme.spinnerSpokeFade
+        spokeWidth: root.spinnerSpokeWidth
+        spokeLength: root.spinnerSpokeLength
+        fade: root.spinnerSpokeFade
     }
 
     NumberAnimation on step {
         from: 0
-        to: Theme.spinnerSpokes
-        duration: Theme.spinnerTurnDuration
+        to: root.spinnerSpokes
+        duration: root.spinnerTurnDuration
         loops: Animation.Infinite
         running: root.running
     }

@@ -20,14 +20,18 @@ Basic.TextField {
     property bool masked: false
     property bool outlined: false
     property bool placeholderFits: false
-    readonly property color hintColor: outlined ? Theme.secondaryText : Colors.opacity(Theme.secondaryText, Theme.placeholderOpacity)
+    readonly property color hintColor: outlined ? Theme.secondaryText : Colors.opacity(Theme.secondaryText, root.placeholderOpacity)
+    readonly property color inputField: Theme.dark ? "#2C2C2E" : "#F2F2F7"
+    // The placeholder's and the selection's share of their colours.
+    readonly property real placeholderOpacity: 0.6
+    readonly property real selectionOpacity: 0.3
 
     echoMode: masked ? TextInput.Password : TextInput.Normal
     passwordCharacter: "\u2022"
     font.family: Theme.fontFamily
     font.pixelSize: Theme.bodySize
     color: Theme.primaryText
-    selectionColor: Colors.opacity(Colors.brandBlue, Theme.selectionOpacity)
+    selectionColor: Colors.opacity(Colors.brandBlue, root.selectionOpacity)
     selectedTextColor: Theme.primaryText
     // The style's own placeholder cannot shrink to fit: a fitting one is drawn in its place.
     placeholderTextColor: placeholderFits ? "transparent" : hintColor
@@ -35,7 +39,7 @@ Basic.TextField {
     Accessible.name: accessibleName
     background: Rectangle {
         radius: Theme.fieldRadius
-        color: root.outlined ? Theme.cardSurface : Theme.inputField
+        color: root.outlined ? Theme.cardSurface : root.inputField
         border.width: !root.outlined ? 0 : root.activeFocus ? Theme.focusRingWidth : Theme.hairline
         border.color: root.activeFocus ? Theme.focusRing : Colors.opacity(Colors.neutralGray, Theme.dividerOpacity)
         // Shown however the field took the focus, the mouse included: typing goes there.

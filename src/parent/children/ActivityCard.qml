@@ -24,7 +24,7 @@ Card {
 
     ColumnLayout {
         width: parent.width
-        spacing: Theme.cardSpacing
+        spacing: ChildrenTheme.cardSpacing
         RowLayout {
             Layout.fillWidth: true
             SymbolIcon { name: root.symbol; size: Theme.headlineSize; color: root.symbolColor }
@@ -37,7 +37,7 @@ Card {
                 Accessible.role: Accessible.Heading
                 Accessible.name: text
             }
-            Spinner { running: root.loading; diameter: 20 * Theme.spinnerScale }
+            Spinner { running: root.loading; diameter: 20 * ChildrenTheme.spinnerScale }
             Item { Layout.fillWidth: true }
             PlainText {
                 objectName: "activityHint"
@@ -54,7 +54,7 @@ Card {
             visible: root.rows.count > 0
             Layout.fillWidth: true
             implicitHeight: rowColumn.implicitHeight
-            radius: Theme.blockedCardRadius
+            radius: ChildrenTheme.blockedCardRadius
             color: Theme.cardSurface
             outside: root.color
             // A positioner, not a layout: a layout shown and losing a row before its first layout
@@ -62,7 +62,7 @@ Card {
             Column {
                 id: rowColumn
                 width: parent.width
-                spacing: Theme.childDetailRowSpacing
+                spacing: ChildrenTheme.childDetailRowSpacing
                 Repeater {
                     model: root.rows
                     delegate: root.row

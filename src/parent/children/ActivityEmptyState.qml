@@ -11,13 +11,14 @@ Rectangle {
     property string text
     property bool hasDevices: true
     property bool realTimeWindow: true
-    implicitHeight: column.implicitHeight + 2 * Theme.emptyPadding
-    radius: Theme.blockedCardRadius
+    readonly property real emptyPadding: 24
+    implicitHeight: column.implicitHeight + 2 * root.emptyPadding
+    radius: ChildrenTheme.blockedCardRadius
     color: Theme.cardSurface
     ColumnLayout {
         id: column
         anchors.centerIn: parent
-        spacing: Theme.cardSpacing
+        spacing: ChildrenTheme.cardSpacing
         SymbolIcon { Layout.alignment: Qt.AlignHCenter; name: root.symbol; size: Theme.largeTitleSize; color: root.symbolColor }
         PlainText {
             objectName: "emptyText"

@@ -17,6 +17,13 @@ Item {
     property bool wasBlocked: false
     property bool isAlreadyAllowed: false
     property bool animated: true
+    // The desktop's stand-in for the success haptic: the wash over the control that
+    // acted.
+    readonly property real confirmationOpacity: 0.3
+    readonly property int confirmationFadeDuration: 150
+    readonly property real childDetailStatusCircleSize: 32
+    readonly property real rowBadgeHorizontalPadding: 6
+    readonly property real rowBadgeVerticalPadding: 2
     signal acted()
 
     readonly property bool blocks: kind === SwipeRowController.AllowedSite
@@ -60,9 +67,9 @@ Item {
         color: root.stripColor
         RowLayout {
             anchors.left: parent.left
-            anchors.leftMargin: Theme.stripLabelInset
+            anchors.leftMargin: ChildrenTheme.stripLabelInset
             anchors.verticalCenter: parent.verticalCenter
-            spacing: Theme.smallSpacing
+            spacing: ChildrenTheme.smallSpacing
             SymbolIcon {
                 name: root.blocks ? "nosign" : "checkmark.circle.fill"
                 size: Theme.captionSize
@@ -83,7 +90,7 @@ Item {
         objectName: "rowCard"
         width: root.width
         x: controller.offset
-        implicitHeight: line.implicitHeight + 2 * Theme.rowPadding
+        implicitHeight: line.implicitHeight + 2 * ChildrenTheme.rowPadding
         color: Theme.cardSurface
         Behavior on x {
             enabled: root.animated && controller.animates
@@ -97,32 +104,32 @@ Item {
             objectName: "actionConfirmation"
             anchors.fill: parent
             color: root.stripColor
-            opacity: confirmation.shown ? Theme.confirmationOpacity : 0
+            opacity: confirmation.shown ? root.confirmationOpacity : 0
             Behavior on opacity {
                 enabled: root.animated
-                NumberAnimation { duration: Theme.confirmationFadeDuration; easing.type: Easing.InOutQuad }
+                NumberAnimation { duration: root.confirmationFadeDuration; easing.type: Easing.InOutQuad }
             }
         }
         RowLayout {
             id: line
             anchors.fill: parent
-            anchors.margins: Theme.rowPadding
-            spacing: Theme.rowPadding
+            anchors.margins: ChildrenTheme.rowPadding
+            spacing: ChildrenTheme.rowPadding
             Rectangle {
-                implicitWidth: Theme.childDetailStatusCircleSize
-                implicitHeight: Theme.childDetailStatusCircleSize
+                implicitWidth: root.childDetailStatusCircleSize
+                implicitHeight: root.childDetailStatusCircleSize
                 radius: width / 2
-                color: Colors.opacity(root.showsRedIcon ? Colors.brandRed : Colors.brandGreen, Theme.tintOpacity)
+                color: Colors.opacity(root.showsRedIcon ? Colors.brandRed : Colors.brandGreen, ChildrenTheme.tintOpacity)
                 SymbolIcon {
                     anchors.centerIn: parent
                     name: root.iconSymbol
-                    size: Theme.rowSymbolSize
+                    size: ChildrenTheme.rowSymbolSize
                     color: root.showsRedIcon ? Colors.brandRed : Colors.brandGreen
                 }
             }
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: Theme.nameLineSpacing
+                spacing: ChildrenTheme.nameLineSpacing
                 PlainText {
                     objectName: "rowDomain"
                     Layout.fillWidth: true
@@ -130,7 +137,7 @@ Item {
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     font.family: Theme.fontFamily
-                    font.pixelSize: Theme.rowSymbolSize
+                    font.pixelSize: ChildrenTheme.rowSymbolSize
                     font.weight: Font.Medium
                     color: Theme.primaryText
                 }
@@ -144,14 +151,14 @@ Item {
             Rectangle {
                 objectName: "rowBadge"
                 visible: root.badgeText !== ""
-                implicitWidth: badge.implicitWidth + 2 * Theme.rowBadgeHorizontalPadding
-                implicitHeight: badge.implicitHeight + 2 * Theme.rowBadgeVerticalPadding
-                radius: Theme.boxRadius
-                color: Colors.opacity(root.badgeGreen ? Colors.brandGreen : Colors.brandRed, Theme.tintOpacity)
+                implicitWidth: badge.implicitWidth + 2 * root.rowBadgeHorizontalPadding
+                implicitHeight: badge.implicitHeight + 2 * root.rowBadgeVerticalPadding
+                radius: ChildrenTheme.boxRadius
+                color: Colors.opacity(root.badgeGreen ? Colors.brandGreen : Colors.brandRed, ChildrenTheme.tintOpacity)
                 RowLayout {
                     id: badge
                     anchors.centerIn: parent
-                    spacing: Theme.nameLineSpacing
+                    spacing: ChildrenTheme.nameLineSpacing
                     SymbolIcon {
                         visible: root.badgeGreen
                         name: "checkmark"
@@ -183,5 +190,5 @@ Item {
     }
     // Inside the row, which clips everything beyond its edges (the card slides out of it), and
     // rounded so that the rounded corners of the list's box do not cut it.
-    FocusRing { target: root; gap: -Theme.focusRingGap; cornerRadius: Theme.boxRadius }
+    FocusRing { target: root; gap: -Theme.focusRingGap; cornerRadius: ChildrenTheme.boxRadius }
 }

@@ -45,7 +45,7 @@ FocusScope {
         }
         SectionText {
             Layout.topMargin: Theme.standardPadding
-            Layout.bottomMargin: Theme.sectionHeaderSpacing
+            Layout.bottomMargin: ChildrenTheme.sectionHeaderSpacing
             text: "Child Information"
             font.capitalization: Font.AllUppercase
         }
@@ -53,7 +53,7 @@ FocusScope {
             Layout.fillWidth: true
             Layout.leftMargin: Theme.standardPadding
             Layout.rightMargin: Theme.standardPadding
-            spacing: Theme.cardSpacing
+            spacing: ChildrenTheme.cardSpacing
             TextInputField {
                 objectName: "nameField"
                 outlined: true
@@ -96,7 +96,7 @@ FocusScope {
             }
         }
         SectionText {
-            Layout.topMargin: Theme.sectionHeaderSpacing
+            Layout.topMargin: ChildrenTheme.sectionHeaderSpacing
             text: "You can add a photo and link devices after creating the profile."
         }
         Item { Layout.fillHeight: true }

@@ -10,14 +10,20 @@ Rectangle {
     id: root
     property var titles: []
     property int selectedIndex: 0
-    property real chipSpacing: Theme.tabSpacing
-    property real chipVerticalPadding: Theme.tabVerticalPadding
+    property real chipSpacing: root.tabSpacing
+    property real chipVerticalPadding: root.tabVerticalPadding
     property string objectPrefix: "chip"
+    readonly property real stripPadding: 4
+    readonly property real stripRadius: 16
+    readonly property real tabSpacing: 4
+    readonly property real childDetailChipRadius: 12
+    readonly property real childDetailChipHorizontalPadding: 12
+    readonly property real tabVerticalPadding: 8
     signal chosen(int index)
 
-    implicitHeight: row.implicitHeight + 2 * Theme.stripPadding
-    implicitWidth: row.implicitWidth + 2 * Theme.stripPadding
-    radius: Theme.stripRadius
+    implicitHeight: row.implicitHeight + 2 * root.stripPadding
+    implicitWidth: row.implicitWidth + 2 * root.stripPadding
+    radius: root.stripRadius
     color: Theme.cardSurface
 
     // The padding lies inside the scrolled area, so that a chip's focus ring, drawn just outside
@@ -25,13 +31,13 @@ Rectangle {
     Flickable {
         objectName: "chipScroller"
         anchors.fill: parent
-        contentWidth: row.implicitWidth + 2 * Theme.stripPadding
+        contentWidth: row.implicitWidth + 2 * root.stripPadding
         interactive: contentWidth > width
         clip: true
         RowLayout {
             id: row
-            x: Theme.stripPadding
-            y: Theme.stripPadding
+            x: root.stripPadding
+            y: root.stripPadding
             spacing: root.chipSpacing
             Repeater {
                 model: root.titles
@@ -43,14 +49,14 @@ Rectangle {
                     objectName: root.objectPrefix + index
                     accessibleName: modelData
                     accessibleRole: Accessible.PageTab
-                    focusRadius: Theme.childDetailChipRadius
-                    implicitWidth: label.implicitWidth + 2 * Theme.childDetailChipHorizontalPadding
+                    focusRadius: root.childDetailChipRadius
+                    implicitWidth: label.implicitWidth + 2 * root.childDetailChipHorizontalPadding
                     implicitHeight: label.implicitHeight + 2 * root.chipVerticalPadding
                     Accessible.checked: selected
                     onClicked: root.chosen(index)
                     Rectangle {
                         anchors.fill: parent
-                        radius: Theme.childDetailChipRadius
+                        radius: root.childDetailChipRadius
                         color: chip.selected ? Colors.brandBlue : Theme.cardSurface
                     }
                     PlainText {

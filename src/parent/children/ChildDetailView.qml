@@ -16,6 +16,9 @@ FocusScope {
     property bool animated: true
     readonly property alias model: view
     readonly property bool covered: view.showLinkDevice || view.showEditName || view.showDeleteConfirmation
+    readonly property real headerTopSpace: 8
+    readonly property real deleteRadius: 12
+    readonly property real deletePadding: 12
         || view.showUnlinkConfirmation || view.showError
     signal closeRequested()
 
@@ -65,13 +68,13 @@ FocusScope {
                 spacing: 0
                 ChildHeaderCard {
                     Layout.fillWidth: true
-                    Layout.topMargin: Theme.headerTopSpace
+                    Layout.topMargin: root.headerTopSpace
                     view: view
                 }
                 ChildChipStrip {
                     objectName: "tabSelector"
-                    Layout.topMargin: Theme.cardSpacing
-                    Layout.bottomMargin: Theme.cardSpacing
+                    Layout.topMargin: ChildrenTheme.cardSpacing
+                    Layout.bottomMargin: ChildrenTheme.cardSpacing
                     objectPrefix: "tab"
                     titles: view.tabTitles
                     selectedIndex: view.selectedTab
@@ -87,7 +90,7 @@ FocusScope {
             Layout.fillHeight: true
             clip: true
             contentWidth: width
-            contentHeight: content.implicitHeight + Theme.bottomSpace
+            contentHeight: content.implicitHeight + ChildrenTheme.bottomSpace
             boundsBehavior: Flickable.DragOverBounds
 
             AdaptiveContent {
@@ -97,7 +100,7 @@ FocusScope {
                     id: content
                     x: Theme.standardPadding
                     width: parent.width - 2 * Theme.standardPadding
-                    spacing: Theme.tabSpacingBetweenCards
+                    spacing: ChildrenTheme.tabSpacingBetweenCards
 
                     // Real-Time: devices, the Real-Time card and the delete button.
                     DevicesSection {
@@ -116,14 +119,14 @@ FocusScope {
                         objectName: "deleteChildButton"
                         visible: view.selectedTab === ChildDetailViewModel.RealTime
                         Layout.fillWidth: true
-                        implicitHeight: deleteLabel.implicitHeight + 2 * Theme.deletePadding
+                        implicitHeight: deleteLabel.implicitHeight + 2 * root.deletePadding
                         accessibleName: "Delete Child Profile"
-                        focusRadius: Theme.deleteRadius
+                        focusRadius: root.deleteRadius
                         onClicked: view.showDeleteConfirmation = true
                         Rectangle {
                             anchors.fill: parent
-                            radius: Theme.deleteRadius
-                            color: Colors.opacity(Colors.brandRed, Theme.tintOpacity)
+                            radius: root.deleteRadius
+                            color: Colors.opacity(Colors.brandRed, ChildrenTheme.tintOpacity)
                         }
                         RowLayout {
                             id: deleteLabel

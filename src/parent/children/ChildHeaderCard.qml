@@ -7,18 +7,22 @@ import Norvanta
 Rectangle {
     id: root
     required property ChildDetailViewModel view
-    implicitHeight: content.implicitHeight + 2 * Theme.headerPadding
-    radius: Theme.headerRadius
+    readonly property real headerPadding: 8
+    readonly property real headerRadius: 12
+    readonly property real childDetailAvatarSize: 50
+    readonly property real childDetailOnlineDotSize: 8
+    implicitHeight: content.implicitHeight + 2 * root.headerPadding
+    radius: root.headerRadius
     color: Theme.cardSurface
 
     RowLayout {
         id: content
         anchors.fill: parent
-        anchors.margins: Theme.headerPadding
+        anchors.margins: root.headerPadding
         spacing: Theme.standardPadding
         Rectangle {
-            implicitWidth: Theme.childDetailAvatarSize
-            implicitHeight: Theme.childDetailAvatarSize
+            implicitWidth: root.childDetailAvatarSize
+            implicitHeight: root.childDetailAvatarSize
             radius: width / 2
             color: Colors.opacity(root.view.avatarColor, Theme.avatarFillOpacity)
             PlainText {
@@ -32,7 +36,7 @@ Rectangle {
             }
         }
         ColumnLayout {
-            spacing: Theme.nameLineSpacing
+            spacing: ChildrenTheme.nameLineSpacing
             PlainText {
                 objectName: "childNameText"
                 text: root.view.childName
@@ -53,10 +57,10 @@ Rectangle {
         Item { Layout.fillWidth: true }
         RowLayout {
             visible: root.view.deviceCount > 0
-            spacing: Theme.smallSpacing
+            spacing: ChildrenTheme.smallSpacing
             Rectangle {
-                implicitWidth: Theme.childDetailOnlineDotSize
-                implicitHeight: Theme.childDetailOnlineDotSize
+                implicitWidth: root.childDetailOnlineDotSize
+                implicitHeight: root.childDetailOnlineDotSize
                 radius: width / 2
                 color: root.view.onlineDeviceCount < 1 ? Theme.secondaryText : Colors.brandGreen
             }

@@ -12,7 +12,7 @@ Card {
     padding: Theme.standardPadding
     ColumnLayout {
         width: parent.width
-        spacing: Theme.cardSpacing
+        spacing: ChildrenTheme.cardSpacing
         RowLayout {
             Layout.fillWidth: true
             PlainText {
@@ -50,7 +50,7 @@ Card {
             id: deviceColumn
             visible: deviceRows.count > 0
             Layout.fillWidth: true
-            spacing: Theme.cardSpacing
+            spacing: ChildrenTheme.cardSpacing
             Repeater {
                 id: deviceRows
                 model: root.view.devices

@@ -35,7 +35,7 @@ RowLayout {
         implicitHeight: plus.implicitHeight
         focusRadius: width / 2
         accessibleName: "Add " + root.placeholder
-        opacity: enabled ? 1 : Theme.childDetailPlaceholderOpacity
+        opacity: enabled ? 1 : ChildrenTheme.childDetailPlaceholderOpacity
         onClicked: root.addRequested()
         SymbolIcon { id: plus; anchors.centerIn: parent; name: "plus.circle.fill"; size: Theme.title2Size; color: root.tint }
     }

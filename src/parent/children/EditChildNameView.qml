@@ -42,7 +42,7 @@ FocusScope {
         PlainText {
             Layout.topMargin: Theme.standardPadding
             Layout.leftMargin: 2 * Theme.standardPadding
-            Layout.bottomMargin: Theme.sectionHeaderSpacing
+            Layout.bottomMargin: ChildrenTheme.sectionHeaderSpacing
             text: "Child Name"
             font.family: Theme.fontFamily
             font.pixelSize: Theme.footnoteSize

@@ -33,7 +33,7 @@ FocusScope {
 
     component SectionHeader: PlainText {
         Layout.topMargin: Theme.standardPadding
-        Layout.bottomMargin: Theme.sectionHeaderSpacing
+        Layout.bottomMargin: ChildrenTheme.sectionHeaderSpacing
         Layout.leftMargin: Theme.standardPadding
         font.family: Theme.fontFamily
         font.pixelSize: Theme.footnoteSize
@@ -57,9 +57,9 @@ FocusScope {
             anchors.leftMargin: Theme.standardPadding
             anchors.rightMargin: Theme.standardPadding
             SymbolIcon {
-                Layout.preferredWidth: Theme.linkSymbolWidth
-                Layout.minimumWidth: Theme.linkSymbolWidth
-                Layout.maximumWidth: Theme.linkSymbolWidth
+                Layout.preferredWidth: ChildrenTheme.linkSymbolWidth
+                Layout.minimumWidth: ChildrenTheme.linkSymbolWidth
+                Layout.maximumWidth: ChildrenTheme.linkSymbolWidth
                 horizontalAlignment: Text.AlignHCenter
                 name: choice.symbol
                 size: Theme.bodySize
@@ -69,7 +69,7 @@ FocusScope {
             // starts right after its symbol.
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: Theme.nameLineSpacing
+                spacing: ChildrenTheme.nameLineSpacing
                 PlainText {
                     objectName: "rowTitle"
                     Layout.fillWidth: true
@@ -109,7 +109,7 @@ FocusScope {
             Layout.fillHeight: true
             clip: true
             contentWidth: width
-            contentHeight: sections.implicitHeight + Theme.bottomSpace
+            contentHeight: sections.implicitHeight + ChildrenTheme.bottomSpace
             boundsBehavior: Flickable.DragOverBounds
 
             AdaptiveContent {
@@ -124,7 +124,7 @@ FocusScope {
                     SectionHeader { text: "Add New Device" }
                     Card {
                         Layout.fillWidth: true
-                        radius: Theme.blockedCardRadius
+                        radius: ChildrenTheme.blockedCardRadius
                         padding: 0
                         ColumnLayout {
                             width: parent.width
@@ -151,7 +151,7 @@ FocusScope {
                     SectionHeader { text: "Link Existing Device" }
                     Card {
                         Layout.fillWidth: true
-                        radius: Theme.blockedCardRadius
+                        radius: ChildrenTheme.blockedCardRadius
                         padding: 0
                         ColumnLayout {
                             width: parent.width
@@ -161,7 +161,7 @@ FocusScope {
                                 visible: view.isLoading
                                 Layout.alignment: Qt.AlignHCenter
                                 Layout.margins: Theme.standardPadding
-                                spacing: Theme.cardSpacing
+                                spacing: ChildrenTheme.cardSpacing
                                 ActivityIndicator { Layout.alignment: Qt.AlignHCenter; isAnimating: view.isLoading }
                                 PlainText {
                                     Layout.alignment: Qt.AlignHCenter

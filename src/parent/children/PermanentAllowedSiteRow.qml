@@ -37,9 +37,9 @@ Item {
         color: Colors.brandRed
         RowLayout {
             anchors.right: parent.right
-            anchors.rightMargin: Theme.stripLabelInset
+            anchors.rightMargin: ChildrenTheme.stripLabelInset
             anchors.verticalCenter: parent.verticalCenter
-            spacing: Theme.smallSpacing
+            spacing: ChildrenTheme.smallSpacing
             PlainText {
                 text: "Remove"
                 font.family: Theme.fontFamily
@@ -55,7 +55,7 @@ Item {
         id: card
         width: root.width
         x: controller.offset
-        implicitHeight: line.implicitHeight + 2 * Theme.rowPadding
+        implicitHeight: line.implicitHeight + 2 * ChildrenTheme.rowPadding
         color: Theme.dark ? Theme.chipFillDark : Theme.chipFillLight
         Behavior on x {
             enabled: root.animated && controller.animates
@@ -64,20 +64,20 @@ Item {
                 easing: Motion.spring(controller.springResponse, controller.springDampingFraction)
             }
         }
-        Rectangle { anchors.fill: parent; color: Colors.opacity(Colors.brandGreen, Theme.tintOpacity) }
+        Rectangle { anchors.fill: parent; color: Colors.opacity(Colors.brandGreen, ChildrenTheme.tintOpacity) }
         RowLayout {
             id: line
             anchors.fill: parent
-            anchors.margins: Theme.rowPadding
-            spacing: Theme.rowPadding
-            SymbolIcon { name: "checkmark.circle.fill"; size: Theme.rowSymbolSize; color: Colors.brandGreen }
+            anchors.margins: ChildrenTheme.rowPadding
+            spacing: ChildrenTheme.rowPadding
+            SymbolIcon { name: "checkmark.circle.fill"; size: ChildrenTheme.rowSymbolSize; color: Colors.brandGreen }
             PlainText {
                 Layout.fillWidth: true
                 text: root.domain
                 elide: Text.ElideRight
                 maximumLineCount: 1
                 font.family: Theme.fontFamily
-                font.pixelSize: Theme.rowSymbolSize
+                font.pixelSize: ChildrenTheme.rowSymbolSize
                 font.weight: Font.Medium
                 color: Theme.primaryText
             }
@@ -97,5 +97,5 @@ Item {
     }
     // Inside the row, which clips everything beyond its edges (the card slides out of it), and
     // rounded so that the rounded corners of the list's box do not cut it.
-    FocusRing { target: root; gap: -Theme.focusRingGap; cornerRadius: Theme.boxRadius }
+    FocusRing { target: root; gap: -Theme.focusRingGap; cornerRadius: ChildrenTheme.boxRadius }
 }

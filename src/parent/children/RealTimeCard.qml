@@ -12,6 +12,9 @@ Card {
     radius: Theme.cardRadius
     padding: Theme.standardPadding
     readonly property color inset: Theme.dark ? Theme.chipFillDark : Theme.chipFillLight
+    readonly property real badgeOpacity: 0.15
+    readonly property real realTimeCardSpacing: 16
+    readonly property real warningSpacing: 6
 
     component Heading: PlainText {
         font.family: Theme.fontFamily
@@ -35,7 +38,7 @@ Card {
 
     ColumnLayout {
         width: parent.width
-        spacing: Theme.realTimeCardSpacing
+        spacing: root.realTimeCardSpacing
 
         PlainText {
             text: "Internet Controls"
@@ -50,19 +53,19 @@ Card {
         // ---- Internet Controls ----
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: Theme.cardSpacing
+            spacing: ChildrenTheme.cardSpacing
             Rectangle {
                 Layout.fillWidth: true
-                implicitHeight: blockRow.implicitHeight + 2 * Theme.rowPadding
-                radius: Theme.boxRadius
-                color: root.view.isBlocked ? Colors.opacity(Colors.brandRed, Theme.tintOpacity) : root.inset
+                implicitHeight: blockRow.implicitHeight + 2 * ChildrenTheme.rowPadding
+                radius: ChildrenTheme.boxRadius
+                color: root.view.isBlocked ? Colors.opacity(Colors.brandRed, ChildrenTheme.tintOpacity) : root.inset
                 RowLayout {
                     id: blockRow
                     anchors.fill: parent
-                    anchors.margins: Theme.rowPadding
+                    anchors.margins: ChildrenTheme.rowPadding
                     ColumnLayout {
                         Layout.fillWidth: true
-                        spacing: Theme.smallSpacing
+                        spacing: ChildrenTheme.smallSpacing
                         Heading { text: "Block the Internet" }
                         Caption { text: "Block all sites except allowed list" }
                     }
@@ -82,7 +85,7 @@ Card {
             }
             RowLayout {
                 visible: root.view.isBlocked
-                spacing: Theme.warningSpacing
+                spacing: root.warningSpacing
                 SymbolIcon { name: "exclamationmark.triangle.fill"; size: Theme.captionSize; color: Colors.brandRed }
                 PlainText {
                     objectName: "blockedWarning"
@@ -99,15 +102,15 @@ Card {
         // ---- Recent Activity ----
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: Theme.cardSpacing
+            spacing: ChildrenTheme.cardSpacing
             RowLayout {
                 Layout.fillWidth: true
-                spacing: Theme.warningSpacing
+                spacing: root.warningSpacing
                 Heading { text: "Recent Activity" }
                 Spinner {
                     objectName: "recentSpinner"
                     running: root.view.isLoadingRecentLogs
-                    diameter: 20 * Theme.spinnerScale
+                    diameter: 20 * ChildrenTheme.spinnerScale
                 }
                 Item { Layout.fillWidth: true }
                 // Shown through its opacity: a layout that is told of a row appearing in the same
@@ -127,7 +130,7 @@ Card {
                 objectName: "recentActivityBox"
                 Layout.fillWidth: true
                 implicitHeight: recentColumn.implicitHeight
-                radius: Theme.boxRadius
+                radius: ChildrenTheme.boxRadius
                 color: root.inset
                 outside: root.color
                 // A positioner, not a layout: a layout shown and losing a row before its first
@@ -135,7 +138,7 @@ Card {
                 Column {
                     id: recentColumn
                     width: parent.width
-                    spacing: Theme.childDetailRowSpacing
+                    spacing: ChildrenTheme.childDetailRowSpacing
                     Repeater {
                         model: root.view.recentLogs
                         RecentActivityRow {
@@ -168,7 +171,7 @@ Card {
         // ---- Allowed Sites ----
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: Theme.cardSpacing
+            spacing: ChildrenTheme.cardSpacing
             RowLayout {
                 Layout.fillWidth: true
                 SymbolIcon { name: "checkmark.shield.fill"; size: Theme.subheadlineSize; color: Colors.brandGreen }
@@ -188,7 +191,7 @@ Card {
                 id: allowedColumn
                 visible: allowedRows.count > 0
                 Layout.fillWidth: true
-                spacing: Theme.cardSpacing
+                spacing: ChildrenTheme.cardSpacing
                 Repeater {
                     id: allowedRows
                     model: root.view.allowedDomains
@@ -197,13 +200,13 @@ Card {
                         required property int index
                         readonly property string rowKey: modelData
                         width: allowedColumn.width
-                        implicitHeight: allowedLine.implicitHeight + 2 * Theme.rowPadding
-                        radius: Theme.boxRadius
-                        color: Colors.opacity(Colors.brandGreen, Theme.tintOpacity)
+                        implicitHeight: allowedLine.implicitHeight + 2 * ChildrenTheme.rowPadding
+                        radius: ChildrenTheme.boxRadius
+                        color: Colors.opacity(Colors.brandGreen, ChildrenTheme.tintOpacity)
                         RowLayout {
                             id: allowedLine
                             anchors.fill: parent
-                            anchors.margins: Theme.rowPadding
+                            anchors.margins: ChildrenTheme.rowPadding
                             SymbolIcon { name: "checkmark.circle.fill"; size: Theme.captionSize; color: Colors.brandGreen }
                             PlainText {
                                 Layout.fillWidth: true
@@ -247,14 +250,14 @@ Card {
         Rectangle {
             Layout.fillWidth: true
             implicitHeight: blockedColumn.implicitHeight + 2 * Theme.standardPadding
-            radius: Theme.blockedCardRadius
+            radius: ChildrenTheme.blockedCardRadius
             color: Theme.cardSurface
             ColumnLayout {
                 id: blockedColumn
                 x: Theme.standardPadding
                 y: Theme.standardPadding
                 width: parent.width - 2 * Theme.standardPadding
-                spacing: Theme.cardSpacing
+                spacing: ChildrenTheme.cardSpacing
                 RowLayout {
                     Layout.fillWidth: true
                     SymbolIcon { name: "nosign"; size: Theme.subheadlineSize; color: Colors.brandRed }
@@ -287,7 +290,7 @@ Card {
                     id: blockedRowColumn
                     visible: blockedRows.count > 0
                     Layout.fillWidth: true
-                    spacing: Theme.smallSpacing
+                    spacing: ChildrenTheme.smallSpacing
                     Repeater {
                         id: blockedRows
                         model: root.view.blockedDomains
@@ -298,7 +301,7 @@ Card {
                             readonly property string rowKey: modelData
                             objectName: "blockedRow_" + modelData
                             width: blockedRowColumn.width
-                            height: implicitHeight + 2 * Theme.smallSpacing
+                            height: implicitHeight + 2 * ChildrenTheme.smallSpacing
                             SymbolIcon { name: "nosign"; size: Theme.captionSize; color: Colors.brandRed }
                             PlainText {
                                 Layout.fillWidth: true
@@ -330,17 +333,17 @@ Card {
         // ---- Screen Time Limits (placeholder; nothing acts) ----
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: Theme.cardSpacing
+            spacing: ChildrenTheme.cardSpacing
             RowLayout {
                 Layout.fillWidth: true
                 SymbolIcon { name: "clock.fill"; size: Theme.subheadlineSize; color: Colors.brandBlue }
                 Heading { text: "Screen Time Limits" }
                 Item { Layout.fillWidth: true }
                 Rectangle {
-                    implicitWidth: soon.implicitWidth + 2 * Theme.childDetailBadgeHorizontalPadding
-                    implicitHeight: soon.implicitHeight + 2 * Theme.childDetailBadgeVerticalPadding
-                    radius: Theme.boxRadius
-                    color: Colors.opacity(Colors.brandGold, Theme.badgeOpacity)
+                    implicitWidth: soon.implicitWidth + 2 * ChildrenTheme.childDetailBadgeHorizontalPadding
+                    implicitHeight: soon.implicitHeight + 2 * ChildrenTheme.childDetailBadgeVerticalPadding
+                    radius: ChildrenTheme.boxRadius
+                    color: Colors.opacity(Colors.brandGold, root.badgeOpacity)
                     PlainText {
                         id: soon
                         anchors.centerIn: parent
@@ -353,18 +356,18 @@ Card {
             }
             Rectangle {
                 Layout.fillWidth: true
-                opacity: Theme.childDetailPlaceholderOpacity
-                implicitHeight: sample.implicitHeight + 2 * Theme.rowPadding
-                radius: Theme.boxRadius
+                opacity: ChildrenTheme.childDetailPlaceholderOpacity
+                implicitHeight: sample.implicitHeight + 2 * ChildrenTheme.rowPadding
+                radius: ChildrenTheme.boxRadius
                 color: root.inset
                 RowLayout {
                     id: sample
                     anchors.fill: parent
-                    anchors.margins: Theme.rowPadding
+                    anchors.margins: ChildrenTheme.rowPadding
                     spacing: Theme.standardPadding
                     ColumnLayout {
                         Layout.fillWidth: true
-                        spacing: Theme.smallSpacing
+                        spacing: ChildrenTheme.smallSpacing
                         PlainText { text: "Block Internet"; font.family: Theme.fontFamily; font.pixelSize: Theme.captionSize; font.weight: Font.Medium; color: Theme.primaryText }
                         PlainText { text: "9:00 PM - 7:00 AM"; font.family: Theme.fontFamily; font.pixelSize: Theme.captionSize; color: Theme.secondaryText }
                     }

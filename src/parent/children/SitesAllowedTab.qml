@@ -9,7 +9,7 @@ ColumnLayout {
     id: root
     required property ChildDetailViewModel view
     property bool animated: true
-    spacing: Theme.tabSpacingBetweenCards
+    spacing: ChildrenTheme.tabSpacingBetweenCards
     readonly property color inset: Theme.dark ? Theme.chipFillDark : Theme.chipFillLight
 
     ChildChipStrip {
@@ -19,7 +19,7 @@ ColumnLayout {
         titles: root.view.timeFilterTitles
         selectedIndex: root.view.allowedTimeFilter
         chipSpacing: Theme.chipSpacing
-        chipVerticalPadding: Theme.childDetailChipVerticalPadding
+        chipVerticalPadding: ChildrenTheme.childDetailChipVerticalPadding
         onChosen: (index) => root.view.allowedTimeFilter = index
     }
     ActivityCard {
@@ -52,7 +52,7 @@ ColumnLayout {
         padding: Theme.standardPadding
         ColumnLayout {
             width: parent.width
-            spacing: Theme.cardSpacing
+            spacing: ChildrenTheme.cardSpacing
             RowLayout {
                 Layout.fillWidth: true
                 SymbolIcon { name: "list.star"; size: Theme.headlineSize; color: Colors.brandGold }
@@ -67,9 +67,9 @@ ColumnLayout {
                 }
                 Item { Layout.fillWidth: true }
                 Rectangle {
-                    implicitWidth: countText.implicitWidth + 2 * Theme.childDetailBadgeHorizontalPadding
-                    implicitHeight: countText.implicitHeight + 2 * Theme.childDetailBadgeVerticalPadding
-                    radius: Theme.boxRadius
+                    implicitWidth: countText.implicitWidth + 2 * ChildrenTheme.childDetailBadgeHorizontalPadding
+                    implicitHeight: countText.implicitHeight + 2 * ChildrenTheme.childDetailBadgeVerticalPadding
+                    radius: ChildrenTheme.boxRadius
                     color: root.inset
                     PlainText {
                         id: countText
@@ -95,7 +95,7 @@ ColumnLayout {
                 visible: root.view.allowedDomainRows.count > 0
                 Layout.fillWidth: true
                 implicitHeight: allowedColumn.implicitHeight
-                radius: Theme.blockedCardRadius
+                radius: ChildrenTheme.blockedCardRadius
                 color: root.inset
                 outside: allowedCard.color
                 RowRemovalFocus { id: allowedRemoval; rows: allowedRows; after: allowedAddRow.input }
@@ -105,7 +105,7 @@ ColumnLayout {
                 Column {
                     id: allowedColumn
                     width: parent.width
-                    spacing: Theme.childDetailRowSpacing
+                    spacing: ChildrenTheme.childDetailRowSpacing
                     Repeater {
                         id: allowedRows
                         model: root.view.allowedDomainRows
@@ -127,7 +127,7 @@ ColumnLayout {
                 visible: root.view.allowedDomainRows.count === 0
                 Layout.fillWidth: true
                 Layout.margins: Theme.standardPadding
-                spacing: Theme.cardSpacing
+                spacing: ChildrenTheme.cardSpacing
                 PlainText {
                     Layout.alignment: Qt.AlignHCenter
                     text: "No sites manually allowed yet"

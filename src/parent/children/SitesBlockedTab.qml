@@ -8,7 +8,7 @@ ColumnLayout {
     id: root
     required property ChildDetailViewModel view
     property bool animated: true
-    spacing: Theme.tabSpacingBetweenCards
+    spacing: ChildrenTheme.tabSpacingBetweenCards
 
     ChildChipStrip {
         objectName: "blockedFilterPicker"
@@ -17,7 +17,7 @@ ColumnLayout {
         titles: root.view.timeFilterTitles
         selectedIndex: root.view.blockedTimeFilter
         chipSpacing: Theme.chipSpacing
-        chipVerticalPadding: Theme.childDetailChipVerticalPadding
+        chipVerticalPadding: ChildrenTheme.childDetailChipVerticalPadding
         onChosen: (index) => root.view.blockedTimeFilter = index
     }
     ActivityCard {

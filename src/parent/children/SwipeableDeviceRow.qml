@@ -14,6 +14,11 @@ Item {
     property string iconName
     property bool isOnline: false
     property bool animated: true
+    readonly property real childDetailDeviceRowSpacing: 16
+    readonly property real childDetailDeviceSymbolWidth: 32
+    readonly property real deviceStatusDotSize: 6
+    readonly property real unlinkButtonWidth: 70
+    readonly property real childDetailRowRadius: 8
     signal unlink()
 
     implicitHeight: card.implicitHeight
@@ -40,17 +45,17 @@ Item {
     Rectangle {
         anchors.fill: parent
         visible: card.x !== 0
-        radius: Theme.childDetailRowRadius
+        radius: root.childDetailRowRadius
         color: Colors.brandRed
         Pressable {
             objectName: "unlinkStripButton"
             anchors.right: parent.right
             anchors.top: parent.top
             anchors.bottom: parent.bottom
-            width: Theme.unlinkButtonWidth
+            width: root.unlinkButtonWidth
             enabled: controller.isSwiped
             accessibleName: "Unlink " + root.name
-            focusRadius: Theme.childDetailRowRadius
+            focusRadius: root.childDetailRowRadius
             // The strip hides as the row closes: the row itself holds the focus while the
             // question is asked, so that the focus comes back to it.
             onClicked: {
@@ -82,8 +87,8 @@ Item {
         objectName: "deviceCard"
         width: root.width
         x: controller.offset
-        implicitHeight: line.implicitHeight + 2 * Theme.rowPadding
-        radius: Theme.childDetailRowRadius
+        implicitHeight: line.implicitHeight + 2 * ChildrenTheme.rowPadding
+        radius: root.childDetailRowRadius
         color: Theme.dark ? Theme.chipFillDark : Theme.chipFillLight
         Behavior on x {
             enabled: root.animated && controller.animates
@@ -106,12 +111,12 @@ Item {
         RowLayout {
             id: line
             anchors.fill: parent
-            anchors.margins: Theme.rowPadding
-            spacing: Theme.childDetailDeviceRowSpacing
+            anchors.margins: ChildrenTheme.rowPadding
+            spacing: root.childDetailDeviceRowSpacing
             SymbolIcon {
-                Layout.preferredWidth: Theme.childDetailDeviceSymbolWidth
-                Layout.minimumWidth: Theme.childDetailDeviceSymbolWidth
-                Layout.maximumWidth: Theme.childDetailDeviceSymbolWidth
+                Layout.preferredWidth: root.childDetailDeviceSymbolWidth
+                Layout.minimumWidth: root.childDetailDeviceSymbolWidth
+                Layout.maximumWidth: root.childDetailDeviceSymbolWidth
                 horizontalAlignment: Text.AlignHCenter
                 name: root.iconName
                 size: Theme.title3Size
@@ -119,7 +124,7 @@ Item {
             }
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: Theme.nameLineSpacing
+                spacing: ChildrenTheme.nameLineSpacing
                 PlainText {
                     objectName: "deviceName"
                     Layout.fillWidth: true
@@ -130,8 +135,8 @@ Item {
                     color: Theme.primaryText
                 }
                 RowLayout {
-                    spacing: Theme.smallSpacing
-                    OnlineStatusIndicator { isOnline: root.isOnline; size: Theme.deviceStatusDotSize }
+                    spacing: ChildrenTheme.smallSpacing
+                    OnlineStatusIndicator { isOnline: root.isOnline; size: root.deviceStatusDotSize }
                     PlainText {
                         text: root.presenceText
                         font.family: Theme.fontFamily
@@ -148,5 +153,5 @@ Item {
             }
         }
     }
-    FocusRing { target: root; cornerRadius: Theme.childDetailRowRadius }
+    FocusRing { target: root; cornerRadius: root.childDetailRowRadius }
 }

@@ -12,6 +12,7 @@ Pressable {
     property string iconName
     property bool isOnline: false
     property bool animated: true
+    readonly property real linkStatusDotSize: 8
     signal deleteRequested()
 
     implicitHeight: line.implicitHeight + 1.5 * Theme.standardPadding
@@ -70,9 +71,9 @@ Pressable {
             anchors.leftMargin: Theme.standardPadding
             anchors.rightMargin: Theme.standardPadding
             SymbolIcon {
-                Layout.preferredWidth: Theme.linkSymbolWidth
-                Layout.minimumWidth: Theme.linkSymbolWidth
-                Layout.maximumWidth: Theme.linkSymbolWidth
+                Layout.preferredWidth: ChildrenTheme.linkSymbolWidth
+                Layout.minimumWidth: ChildrenTheme.linkSymbolWidth
+                Layout.maximumWidth: ChildrenTheme.linkSymbolWidth
                 horizontalAlignment: Text.AlignHCenter
                 name: root.iconName
                 size: Theme.bodySize
@@ -80,7 +81,7 @@ Pressable {
             }
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: Theme.nameLineSpacing
+                spacing: ChildrenTheme.nameLineSpacing
                 PlainText {
                     objectName: "rowTitle"
                     Layout.fillWidth: true
@@ -92,7 +93,7 @@ Pressable {
                 }
                 PlainText { text: root.platformName; font.family: Theme.fontFamily; font.pixelSize: Theme.captionSize; color: Theme.secondaryText }
             }
-            OnlineStatusIndicator { isOnline: root.isOnline; size: Theme.linkStatusDotSize }
+            OnlineStatusIndicator { isOnline: root.isOnline; size: root.linkStatusDotSize }
         }
     }
 }

@@ -14,6 +14,8 @@ FocusScope {
     property AuthState authState
     property bool animated: true
     readonly property alias model: sheet
+    readonly property real sheetAvatarSize: 60
+    readonly property real optionIconSize: 56
     signal closeRequested()
     signal completed()
 
@@ -54,7 +56,7 @@ FocusScope {
                     ChildAvatarView {
                         Layout.alignment: Qt.AlignHCenter
                         childName: root.childName
-                        size: Theme.sheetAvatarSize
+                        size: root.sheetAvatarSize
                         fontSize: Theme.titleSize
                     }
                     // The texts fill the column, so that it spans the sheet and centres the avatar.
@@ -151,10 +153,10 @@ FocusScope {
             anchors.right: parent.right
             RowLayout {
                 width: parent.width
-                spacing: Theme.dashboardRowSpacing
+                spacing: DashboardTheme.dashboardRowSpacing
                 Rectangle {
-                    implicitWidth: Theme.optionIconSize
-                    implicitHeight: Theme.optionIconSize
+                    implicitWidth: root.optionIconSize
+                    implicitHeight: root.optionIconSize
                     radius: Theme.buttonRadius
                     color: Colors.opacity(option.tint, Theme.tintFillOpacity)
                     SymbolIcon { anchors.centerIn: parent; name: option.symbol; size: Theme.title2Size; color: option.tint }

@@ -15,6 +15,8 @@ FocusScope {
     property Item screen: parent
     property string themeTitle
     property string themeSymbol
+    readonly property real menuWidth: 230
+    readonly property real menuRowHeight: 44
     signal closeRequested()
     signal settings()
     signal familyMembers()
@@ -43,7 +45,7 @@ FocusScope {
         objectName: "accountMenuCard"
         x: Theme.standardPadding
         y: Theme.navigationBarHeight
-        width: Theme.menuWidth
+        width: root.menuWidth
         radius: Theme.buttonRadius
         padding: 0
         implicitHeight: entries.implicitHeight
@@ -72,7 +74,7 @@ FocusScope {
         property string text
         property string symbol
         Layout.fillWidth: true
-        Layout.preferredHeight: Theme.menuRowHeight
+        Layout.preferredHeight: root.menuRowHeight
         accessibleName: text
         accessibleRole: Accessible.MenuItem
         focusRadius: Theme.focusRingGap

@@ -6,6 +6,11 @@ import Norvanta
 // Your First Child" and the way to the home network for consoles and TVs.
 Item {
     id: root
+    readonly property real emptySpacing: 24
+    readonly property real emptySymbolSize: 60
+    readonly property real emptyCircleSize: 120
+    readonly property real welcomeSize: 22
+    readonly property real ctaInset: 32
     signal addChild()
     signal homeNetwork()
 
@@ -14,16 +19,16 @@ Item {
         ColumnLayout {
             width: parent.width
             height: parent.height
-            spacing: Theme.emptySpacing
+            spacing: root.emptySpacing
 
             Item { Layout.fillHeight: true }
             Rectangle {
                 Layout.alignment: Qt.AlignHCenter
-                implicitWidth: Theme.emptyCircleSize
-                implicitHeight: Theme.emptyCircleSize
+                implicitWidth: root.emptyCircleSize
+                implicitHeight: root.emptyCircleSize
                 radius: width / 2
                 color: Colors.opacity(Colors.brandBlue, Theme.tintFillOpacity)
-                SymbolIcon { anchors.centerIn: parent; name: "person.2.fill"; size: Theme.emptySymbolSize; color: Colors.brandBlue }
+                SymbolIcon { anchors.centerIn: parent; name: "person.2.fill"; size: root.emptySymbolSize; color: Colors.brandBlue }
             }
             ColumnLayout {
                 Layout.fillWidth: true
@@ -36,7 +41,7 @@ Item {
                     horizontalAlignment: Text.AlignHCenter
                     text: "Welcome to Norvanta"
                     font.family: Theme.fontFamily
-                    font.pixelSize: Theme.welcomeSize
+                    font.pixelSize: root.welcomeSize
                     font.weight: Font.Bold
                     color: Theme.primaryText
                 }
@@ -53,8 +58,8 @@ Item {
             GradientButton {
                 objectName: "addFirstChildButton"
                 Layout.fillWidth: true
-                Layout.leftMargin: Theme.screenMargin + Theme.ctaInset
-                Layout.rightMargin: Theme.screenMargin + Theme.ctaInset
+                Layout.leftMargin: Theme.screenMargin + root.ctaInset
+                Layout.rightMargin: Theme.screenMargin + root.ctaInset
                 text: "Add Your First Child"
                 symbol: "plus.circle.fill"
                 onClicked: root.addChild()

@@ -5,6 +5,7 @@ import Norvanta
 // The dashboard's way to the home network screen, for consoles and TVs.
 Pressable {
     id: root
+    readonly property real homeIconSize: 56
     accessibleName: "Home Network"
     focusRadius: Theme.cardRadius
     implicitHeight: card.implicitHeight
@@ -15,10 +16,10 @@ Pressable {
         anchors.right: parent.right
         RowLayout {
             width: parent.width
-            spacing: Theme.dashboardRowSpacing
+            spacing: DashboardTheme.dashboardRowSpacing
             Rectangle {
-                implicitWidth: Theme.homeIconSize
-                implicitHeight: Theme.homeIconSize
+                implicitWidth: root.homeIconSize
+                implicitHeight: root.homeIconSize
                 radius: Theme.buttonRadius
                 color: Colors.opacity(Colors.brandTeal, Theme.tintFillOpacity)
                 SymbolIcon { anchors.centerIn: parent; name: "house.fill"; size: Theme.title2Size; color: Colors.brandTeal }

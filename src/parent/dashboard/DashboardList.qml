@@ -9,6 +9,14 @@ Flickable {
     id: scroller
     property DeviceListViewModel model
     property bool animated: true
+    readonly property real listTopInset: 8
+    readonly property real cardGap: 8
+    readonly property real listBottomInset: 24
+    readonly property int cardFadeDuration: 300
+    readonly property int cardFadeStagger: 100
+    readonly property real cardFadeOffset: 20
+    // A background refresh's change of the list.
+    readonly property int listChangeDuration: 200
 
     objectName: "dashboardList"
     contentWidth: width
@@ -31,13 +39,13 @@ Flickable {
             DashboardSummaryCard {
                 objectName: "summaryCard"
                 Layout.fillWidth: true
-                Layout.topMargin: Theme.listTopInset
+                Layout.topMargin: scroller.listTopInset
                 model: scroller.model
             }
             DashboardHomeNetworkCard {
                 objectName: "homeNetworkCard"
                 Layout.fillWidth: true
-                Layout.topMargin: Theme.cardGap
+                Layout.topMargin: scroller.cardGap
                 onClicked: scroller.model.showHomeNetwork = true
             }
             // Keyed by the child: a refresh updates the cards in place and keeps the keyboard
@@ -48,9 +56,9 @@ Flickable {
                 id: childCards
                 objectName: "childCards"
                 Layout.fillWidth: true
-                topPadding: Theme.cardGap
-                spacing: Theme.cardGap
-                bottomPadding: Theme.listBottomInset
+                topPadding: scroller.cardGap
+                spacing: scroller.cardGap
+                bottomPadding: scroller.listBottomInset
                 Repeater {
                     model: scroller.model.childCardRows
                     // Fades in as a new row; the card inside fades with `cardsAppeared`.
@@ -67,10 +75,10 @@ Flickable {
                             child: slot.childCard
                             opacity: scroller.model.cardsAppeared ? 1 : 0
                             transform: Translate {
-                                y: scroller.model.cardsAppeared ? 0 : Theme.cardFadeOffset
-                                Behavior on y { enabled: scroller.animated; CardFade { delay: slot.index * Theme.cardFadeStagger } }
+                                y: scroller.model.cardsAppeared ? 0 : scroller.cardFadeOffset
+                                Behavior on y { enabled: scroller.animated; CardFade { delay: slot.index * scroller.cardFadeStagger } }
                             }
-                            Behavior on opacity { enabled: scroller.animated; CardFade { delay: slot.index * Theme.cardFadeStagger } }
+                            Behavior on opacity { enabled: scroller.animated; CardFade { delay: slot.index * scroller.cardFadeStagger } }
                             onTapped: scroller.model.openChild(slot.index)
                             onAddDeviceTapped: scroller.model.addDevice(slot.index)
                         }
@@ -85,11 +93,11 @@ Flickable {
                 }
                 add: Transition {
                     enabled: scroller.animated
-                    NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Theme.listChangeDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.easeInOutCurve }
+                    NumberAnimation { property: "opacity"; from: 0; to: 1; duration: scroller.listChangeDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.easeInOutCurve }
                 }
                 move: Transition {
                     enabled: scroller.animated
-                    NumberAnimation { properties: "x,y"; duration: Theme.listChangeDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.easeInOutCurve }
+                    NumberAnimation { properties: "x,y"; duration: scroller.listChangeDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.easeInOutCurve }
                 }
             }
         }
@@ -100,7 +108,7 @@ Flickable {
         property int delay: 0
         PauseAnimation { duration: delay }
         NumberAnimation {
-            duration: Theme.cardFadeDuration
+            duration: scroller.cardFadeDuration
             easing.type: Easing.BezierSpline
             easing.bezierCurve: Theme.easeOutCurve
         }

@@ -7,14 +7,21 @@ import Norvanta
 Card {
     id: root
     property DeviceListViewModel model
+    readonly property real summarySpacing: 8
+    readonly property real counterSpacing: 24
+    readonly property real counterSize: 36
+    readonly property real counterDividerHeight: 40
+    readonly property real refreshButtonSize: 44
+    readonly property real footerDotSize: 6
+    readonly property real footerSpacing: 4
 
     ColumnLayout {
         width: parent.width
-        spacing: Theme.summarySpacing
+        spacing: root.summarySpacing
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: Theme.counterSpacing
+            spacing: root.counterSpacing
             Counter { objectName: "childCounter"; number: root.model.childCount; label: root.model.childLabel; tint: Colors.brandBlue }
             CounterDivider {}
             Counter { objectName: "deviceCounter"; number: root.model.deviceCount; label: root.model.deviceLabel; tint: Colors.brandGreen }
@@ -23,8 +30,8 @@ Card {
             Item { Layout.fillWidth: true }
             Pressable {
                 objectName: "summaryRefreshButton"
-                implicitWidth: Theme.refreshButtonSize
-                implicitHeight: Theme.refreshButtonSize
+                implicitWidth: root.refreshButtonSize
+                implicitHeight: root.refreshButtonSize
                 enabled: !root.model.isBackgroundRefreshing
                 accessibleName: "Refresh"
                 focusRadius: Theme.buttonRadius
@@ -52,10 +59,10 @@ Card {
 
         RowLayout {
             objectName: "refreshFooter"
-            spacing: Theme.footerSpacing
+            spacing: root.footerSpacing
             Rectangle {
-                implicitWidth: Theme.footerDotSize
-                implicitHeight: Theme.footerDotSize
+                implicitWidth: root.footerDotSize
+                implicitHeight: root.footerDotSize
                 radius: width / 2
                 color: Colors.brandGreen
             }
@@ -69,13 +76,13 @@ Card {
         property int number: 0
         property string label
         property color tint
-        spacing: Theme.counterLineSpacing
+        spacing: DashboardTheme.counterLineSpacing
         Accessible.role: Accessible.StaticText
         Accessible.name: number + " " + label
         PlainText {
             text: String(parent.number)
             font.family: Theme.roundedFontFamily
-            font.pixelSize: Theme.counterSize
+            font.pixelSize: root.counterSize
             font.weight: Font.Bold
             color: parent.tint
         }
@@ -88,7 +95,7 @@ Card {
     }
     component CounterDivider: Rectangle {
         implicitWidth: Theme.hairline
-        implicitHeight: Theme.counterDividerHeight
+        implicitHeight: root.counterDividerHeight
         color: Colors.opacity(Colors.neutralGray, Theme.dividerOpacity)
     }
     component FooterText: PlainText {

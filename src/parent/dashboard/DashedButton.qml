@@ -9,6 +9,7 @@ Pressable {
     id: root
     property string text
     property string symbol
+    readonly property real dashLength: 8
     accessibleName: text
     focusRadius: Theme.buttonRadius
     implicitWidth: label.implicitWidth + 2 * Theme.controlInset
@@ -26,7 +27,7 @@ Pressable {
             strokeWidth: Theme.outlineWidth
             strokeStyle: ShapePath.DashLine
             // The pattern counts in stroke widths.
-            dashPattern: [Theme.dashLength / Theme.outlineWidth, Theme.dashLength / Theme.outlineWidth]
+            dashPattern: [root.dashLength / Theme.outlineWidth, root.dashLength / Theme.outlineWidth]
             fillColor: "transparent"
             startX: outline.inset + outline.r
             startY: outline.inset

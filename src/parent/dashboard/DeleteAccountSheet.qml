@@ -10,6 +10,7 @@ FocusScope {
     focus: true
     property SettingsViewModel model
     property bool deleting: false
+    readonly property real warningSymbolSize: 50
 
     Rectangle { anchors.fill: parent; color: Theme.background }
 
@@ -32,7 +33,7 @@ FocusScope {
                 SymbolIcon {
                     Layout.alignment: Qt.AlignHCenter
                     name: "exclamationmark.triangle.fill"
-                    size: Theme.warningSymbolSize
+                    size: root.warningSymbolSize
                     color: Colors.brandRed
                 }
                 PlainText {

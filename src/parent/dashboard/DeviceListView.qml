@@ -15,6 +15,10 @@ FocusScope {
     property bool menuOpen: false
     readonly property alias model: view
     readonly property bool sheetShown: view.showAddChild || Object.keys(view.selectedChild).length > 0
+    readonly property real loadingSpacing: 16
+    readonly property real accountCircleSize: 32
+    readonly property real accountSpacing: 6
+    readonly property real barItemSpacing: 8
         || view.showSettings || view.showHomeNetwork || view.showFamilyMembers || view.showAddDevice
     readonly property bool covered: sheetShown || view.showLogoutConfirmation || menuOpen
     // A sheet that closes into a reload of an empty family finds the loading view where the
@@ -55,15 +59,15 @@ FocusScope {
                 implicitWidth: accountRow.implicitWidth
                 implicitHeight: accountRow.implicitHeight
                 accessibleName: "Account menu"
-                focusRadius: Theme.accountCircleSize / 2
+                focusRadius: root.accountCircleSize / 2
                 onClicked: root.menuOpen = true
                 Row {
                     id: accountRow
-                    spacing: Theme.accountSpacing
+                    spacing: root.accountSpacing
                     GradientBox {
-                        width: Theme.accountCircleSize
-                        height: Theme.accountCircleSize
-                        cornerRadius: Theme.accountCircleSize / 2
+                        width: root.accountCircleSize
+                        height: root.accountCircleSize
+                        cornerRadius: root.accountCircleSize / 2
                         colors: [Colors.brandBlue, Colors.brandBlueDeep]
                         PlainText {
                             objectName: "accountInitials"
@@ -100,7 +104,7 @@ FocusScope {
                 anchors.right: parent.right
                 anchors.rightMargin: Theme.standardPadding
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: Theme.barItemSpacing
+                spacing: root.barItemSpacing
                 BarSymbolButton {
                     objectName: "barRefreshButton"
                     symbol: "arrow.clockwise"
@@ -138,7 +142,7 @@ FocusScope {
                 // Whole points wide, as a layout would size it, so that the centring falls on the
                 // same pixel.
                 width: Math.ceil(Math.max(spinner.implicitWidth, loadingText.implicitWidth))
-                spacing: Theme.loadingSpacing
+                spacing: root.loadingSpacing
                 LargeActivityIndicator {
                     id: spinner
                     anchors.horizontalCenter: parent.horizontalCenter

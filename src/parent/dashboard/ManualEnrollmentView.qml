@@ -11,6 +11,9 @@ FocusScope {
     property string childId
     property bool animated: true
     readonly property alias model: view
+    readonly property real outlineTintOpacity: 0.3
+    readonly property real manualBadgeSize: 100
+    readonly property real typeNameSize: 12
     signal closeRequested()
     signal enrollmentCompleted()
 
@@ -77,11 +80,11 @@ FocusScope {
                         spacing: Theme.headerSpacing
                         Rectangle {
                             Layout.alignment: Qt.AlignHCenter
-                            implicitWidth: Theme.manualBadgeSize
-                            implicitHeight: Theme.manualBadgeSize
+                            implicitWidth: root.manualBadgeSize
+                            implicitHeight: root.manualBadgeSize
                             radius: width / 2
                             color: Colors.opacity(Colors.brandBlue, Theme.tintFillOpacity)
-                            SymbolIcon { anchors.centerIn: parent; name: "gamecontroller.fill"; size: Theme.manualBadgeSymbolSize; color: Colors.brandBlue }
+                            SymbolIcon { anchors.centerIn: parent; name: "gamecontroller.fill"; size: DashboardTheme.manualBadgeSymbolSize; color: Colors.brandBlue }
                         }
                         PlainText {
                             Layout.alignment: Qt.AlignHCenter
@@ -138,7 +141,7 @@ FocusScope {
                                         radius: Theme.buttonRadius
                                         color: Theme.cardSurface
                                         border.width: Theme.hairline
-                                        border.color: Colors.opacity(Colors.brandBlue, Theme.outlineTintOpacity)
+                                        border.color: Colors.opacity(Colors.brandBlue, root.outlineTintOpacity)
                                     }
                                     ColumnLayout {
                                         id: cellColumn
@@ -154,7 +157,7 @@ FocusScope {
                                             Layout.alignment: Qt.AlignHCenter
                                             text: cell.modelData.name
                                             font.family: Theme.fontFamily
-                                            font.pixelSize: Theme.typeNameSize
+                                            font.pixelSize: root.typeNameSize
                                             font.weight: Font.Medium
                                             color: cell.selected ? Theme.labelOnAccent : Theme.primaryText
                                         }

@@ -9,6 +9,10 @@ ColumnLayout {
     objectName: "manualSetupInstructions"
     // ManualEnrollmentViewModel.instructions.
     property var content: ({})
+    readonly property real instructionsBadgeSize: 80
+    readonly property real dashboardStepBadgeSize: 28
+    readonly property real dashboardStepNumberSize: 12
+    readonly property real dnsAddressSize: 17
     spacing: Theme.sectionSpacing
     // Gives the keyboard focus to the page's first control.
     function takeFocus() { copyButton.forceActiveFocus(Qt.OtherFocusReason) }
@@ -19,11 +23,11 @@ ColumnLayout {
         spacing: Theme.headerSpacing
         Rectangle {
             Layout.alignment: Qt.AlignHCenter
-            implicitWidth: Theme.instructionsBadgeSize
-            implicitHeight: Theme.instructionsBadgeSize
+            implicitWidth: root.instructionsBadgeSize
+            implicitHeight: root.instructionsBadgeSize
             radius: width / 2
             color: Colors.opacity(Colors.brandGreen, Theme.tintFillOpacity)
-            SymbolIcon { anchors.centerIn: parent; name: "checkmark.circle.fill"; size: Theme.manualBadgeSymbolSize; color: Colors.brandGreen }
+            SymbolIcon { anchors.centerIn: parent; name: "checkmark.circle.fill"; size: DashboardTheme.manualBadgeSymbolSize; color: Colors.brandGreen }
         }
         PlainText {
             Layout.alignment: Qt.AlignHCenter
@@ -82,7 +86,7 @@ ColumnLayout {
                             objectName: "dnsServerAddress"
                             text: root.content.dnsServerIP || ""
                             font.family: "monospace"
-                            font.pixelSize: Theme.dnsAddressSize
+                            font.pixelSize: root.dnsAddressSize
                             font.weight: Font.DemiBold
                             color: Colors.brandBlue
                         }
@@ -122,15 +126,15 @@ ColumnLayout {
                     spacing: Theme.standardPadding
                     Rectangle {
                         Layout.alignment: Qt.AlignTop
-                        implicitWidth: Theme.dashboardStepBadgeSize
-                        implicitHeight: Theme.dashboardStepBadgeSize
+                        implicitWidth: root.dashboardStepBadgeSize
+                        implicitHeight: root.dashboardStepBadgeSize
                         radius: width / 2
                         color: Colors.opacity(Colors.brandBlue, Theme.tintFillOpacity)
                         PlainText {
                             anchors.centerIn: parent
                             text: String(modelData.number)
                             font.family: Theme.fontFamily
-                            font.pixelSize: Theme.dashboardStepNumberSize
+                            font.pixelSize: root.dashboardStepNumberSize
                             font.weight: Font.Bold
                             color: Colors.brandBlue
                         }

@@ -13,6 +13,16 @@ FocusScope {
     property bool animated: true
     readonly property alias model: view
     readonly property int shownState: view.state
+    readonly property real scrimOpacity: 0.7
+    readonly property real dashboardViewfinderRadius: 20
+    readonly property real dashboardViewfinderLine: 3
+    readonly property real hintRadius: 8
+    readonly property real hintGap: 20
+    readonly property real scannedSymbolSize: 60
+    readonly property real successSymbolSize: 100
+    readonly property real successTitleSize: 28
+    readonly property real formMargin: 40
+    readonly property real successSpacing: 20
     signal closeRequested()
     signal enrollmentCompleted()
 
@@ -62,18 +72,18 @@ FocusScope {
                         Layout.alignment: Qt.AlignHCenter
                         implicitWidth: Theme.viewfinderSize
                         implicitHeight: Theme.viewfinderSize
-                        radius: Theme.dashboardViewfinderRadius
+                        radius: root.dashboardViewfinderRadius
                         color: "transparent"
-                        border.width: Theme.dashboardViewfinderLine
+                        border.width: root.dashboardViewfinderLine
                         border.color: "white"
                     }
                     Rectangle {
                         Layout.alignment: Qt.AlignHCenter
-                        Layout.topMargin: Theme.hintGap
+                        Layout.topMargin: root.hintGap
                         implicitWidth: hint.implicitWidth + 2 * Theme.standardPadding
                         implicitHeight: hint.implicitHeight + 2 * Theme.standardPadding
-                        radius: Theme.hintRadius
-                        color: Qt.rgba(0, 0, 0, Theme.scrimOpacity)
+                        radius: root.hintRadius
+                        color: Qt.rgba(0, 0, 0, root.scrimOpacity)
                         PlainText {
                             id: hint
                             anchors.centerIn: parent
@@ -95,7 +105,7 @@ FocusScope {
                 anchors.centerIn: parent
                 width: Math.min(parent.width, Theme.contentMaxWidth)
                 spacing: Theme.sectionSpacing
-                SymbolIcon { Layout.alignment: Qt.AlignHCenter; name: "qrcode"; size: Theme.scannedSymbolSize; color: Colors.brandBlue }
+                SymbolIcon { Layout.alignment: Qt.AlignHCenter; name: "qrcode"; size: root.scannedSymbolSize; color: Colors.brandBlue }
                 PlainText {
                     Layout.alignment: Qt.AlignHCenter
                     text: "QR Code Scanned"
@@ -106,8 +116,8 @@ FocusScope {
                 }
                 ColumnLayout {
                     Layout.fillWidth: true
-                    Layout.leftMargin: Theme.formMargin
-                    Layout.rightMargin: Theme.formMargin
+                    Layout.leftMargin: root.formMargin
+                    Layout.rightMargin: root.formMargin
                     spacing: Theme.labelSpacing
                     PlainText {
                         text: "Device Name (optional)"
@@ -129,8 +139,8 @@ FocusScope {
                 GradientButton {
                     objectName: "completeEnrollmentButton"
                     Layout.fillWidth: true
-                    Layout.leftMargin: Theme.formMargin
-                    Layout.rightMargin: Theme.formMargin
+                    Layout.leftMargin: root.formMargin
+                    Layout.rightMargin: root.formMargin
                     colors: [Colors.brandBlue]
                     text: "Complete Enrollment"
                     busy: view.isProcessing
@@ -151,13 +161,13 @@ FocusScope {
                 visible: root.shownState === ScannerViewModel.Success
                 anchors.centerIn: parent
                 width: Math.min(parent.width, Theme.contentMaxWidth)
-                spacing: Theme.successSpacing
-                SymbolIcon { Layout.alignment: Qt.AlignHCenter; name: "checkmark.circle.fill"; size: Theme.successSymbolSize; color: Colors.brandGreen }
+                spacing: root.successSpacing
+                SymbolIcon { Layout.alignment: Qt.AlignHCenter; name: "checkmark.circle.fill"; size: root.successSymbolSize; color: Colors.brandGreen }
                 PlainText {
                     Layout.alignment: Qt.AlignHCenter
                     text: "Device Enrolled!"
                     font.family: Theme.fontFamily
-                    font.pixelSize: Theme.successTitleSize
+                    font.pixelSize: root.successTitleSize
                     font.weight: Font.Bold
                     color: Theme.primaryText
                 }
@@ -175,8 +185,8 @@ FocusScope {
                 GradientButton {
                     objectName: "doneButton"
                     Layout.fillWidth: true
-                    Layout.leftMargin: Theme.formMargin
-                    Layout.rightMargin: Theme.formMargin
+                    Layout.leftMargin: root.formMargin
+                    Layout.rightMargin: root.formMargin
                     focus: root.shownState === ScannerViewModel.Success
                     colors: [Colors.brandBlue]
                     text: "Done"

@@ -12,6 +12,8 @@ FocusScope {
     property AppearanceManager appearanceManager
     property bool animated: true
     readonly property alias model: view
+    readonly property real settingsAvatarSize: 50
+    readonly property real settingsIconWidth: 24
     signal closeRequested()
 
     SettingsViewModel {
@@ -64,8 +66,8 @@ FocusScope {
                             Layout.margins: Theme.standardPadding
                             spacing: Theme.standardPadding
                             GradientBox {
-                                implicitWidth: Theme.settingsAvatarSize
-                                implicitHeight: Theme.settingsAvatarSize
+                                implicitWidth: root.settingsAvatarSize
+                                implicitHeight: root.settingsAvatarSize
                                 cornerRadius: width / 2
                                 colors: [Colors.brandBlue, Colors.brandBlueDeep]
                                 PlainText {
@@ -262,7 +264,7 @@ FocusScope {
             anchors.top: parent.top
             anchors.left: parent.left
             anchors.right: parent.right
-            anchors.leftMargin: Theme.standardPadding + Theme.settingsIconWidth + Theme.standardPadding
+            anchors.leftMargin: Theme.standardPadding + root.settingsIconWidth + Theme.standardPadding
             height: Theme.hairline
             color: Colors.opacity(Colors.neutralGray, Theme.dividerOpacity)
         }
@@ -271,7 +273,7 @@ FocusScope {
             anchors.leftMargin: Theme.standardPadding
             anchors.rightMargin: Theme.standardPadding
             spacing: Theme.standardPadding
-            SymbolIcon { Layout.preferredWidth: Theme.settingsIconWidth; name: row.symbol; color: row.tint }
+            SymbolIcon { Layout.preferredWidth: root.settingsIconWidth; name: row.symbol; color: row.tint }
             PlainText { Layout.fillWidth: true; text: row.text; font.family: Theme.fontFamily; font.pixelSize: Theme.bodySize; color: row.textColor }
             SymbolIcon { visible: row.chevron; name: "chevron.right"; size: Theme.captionSize; color: Theme.secondaryText }
             SymbolIcon { objectName: "checkmark"; visible: row.checked; name: "checkmark"; color: Colors.brandBlue }

@@ -6,13 +6,15 @@ import Norvanta
 Item {
     id: root
     property var invitation: ({})
+    readonly property real invitationCircleSize: 40
+    readonly property real cancelOpacity: 0.7
     signal cancelClicked()
 
     implicitHeight: row.implicitHeight + 2 * Theme.standardPadding
 
     Rectangle {
         anchors.fill: parent
-        radius: Theme.familyRowRadius
+        radius: FamilyTheme.familyRowRadius
         color: Theme.cardSurface
     }
     RowLayout {
@@ -21,15 +23,15 @@ Item {
         anchors.margins: Theme.standardPadding
         spacing: Theme.standardPadding
         Rectangle {
-            implicitWidth: Theme.invitationCircleSize
-            implicitHeight: Theme.invitationCircleSize
+            implicitWidth: root.invitationCircleSize
+            implicitHeight: root.invitationCircleSize
             radius: width / 2
             color: Colors.opacity(Colors.brandOrange, Theme.tintFillOpacity)
             SymbolIcon { anchors.centerIn: parent; name: "envelope.badge"; color: Colors.brandOrange }
         }
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: Theme.lineSpacing
+            spacing: FamilyTheme.lineSpacing
             PlainText {
                 Layout.fillWidth: true
                 text: "Invite: " + (root.invitation.inviteCode || "")
@@ -52,7 +54,7 @@ Item {
             implicitHeight: Theme.title2Size
             size: Theme.title2Size
             touchMargin: 0
-            tint: Colors.opacity(Colors.brandRed, Theme.cancelOpacity)
+            tint: Colors.opacity(Colors.brandRed, root.cancelOpacity)
             accessibleName: "Cancel invitation " + (root.invitation.inviteCode || "")
             onClicked: root.cancelClicked()
         }

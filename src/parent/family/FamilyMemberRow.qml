@@ -8,16 +8,21 @@ Pressable {
     id: root
     property var member: ({})
     readonly property bool openable: member.openable === true
+    readonly property real memberAvatarSize: 44
+    readonly property real stateDotSize: 6
+    readonly property real familyBadgeHorizontalPadding: 6
+    readonly property real familyBadgeVerticalPadding: 2
+    readonly property real badgeRadius: 4
 
     enabled: openable
     accessibleName: member.displayName + (member.isPrimaryRole ? ", Primary" : "") + ", "
                     + (member.isActive ? "Active" : "Disabled")
-    focusRadius: Theme.familyRowRadius
+    focusRadius: FamilyTheme.familyRowRadius
     implicitHeight: row.implicitHeight + 2 * Theme.standardPadding
 
     Rectangle {
         anchors.fill: parent
-        radius: Theme.familyRowRadius
+        radius: FamilyTheme.familyRowRadius
         color: Theme.cardSurface
     }
     RowLayout {
@@ -26,8 +31,8 @@ Pressable {
         anchors.margins: Theme.standardPadding
         spacing: Theme.standardPadding
         GradientBox {
-            implicitWidth: Theme.memberAvatarSize
-            implicitHeight: Theme.memberAvatarSize
+            implicitWidth: root.memberAvatarSize
+            implicitHeight: root.memberAvatarSize
             cornerRadius: width / 2
             colors: root.member.isPrimaryRole ? [Colors.brandBlue, Colors.brandBlueDeep] : [Colors.brandTeal, Colors.brandTeal]
             PlainText {
@@ -41,7 +46,7 @@ Pressable {
         }
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: Theme.lineSpacing
+            spacing: FamilyTheme.lineSpacing
             RowLayout {
                 spacing: Theme.labelSpacing
                 PlainText {
@@ -58,9 +63,9 @@ Pressable {
                 Rectangle {
                     objectName: "primaryBadge"
                     visible: root.member.isPrimaryRole === true
-                    implicitWidth: badgeText.implicitWidth + 2 * Theme.familyBadgeHorizontalPadding
-                    implicitHeight: badgeText.implicitHeight + 2 * Theme.familyBadgeVerticalPadding
-                    radius: Theme.badgeRadius
+                    implicitWidth: badgeText.implicitWidth + 2 * root.familyBadgeHorizontalPadding
+                    implicitHeight: badgeText.implicitHeight + 2 * root.familyBadgeVerticalPadding
+                    radius: root.badgeRadius
                     color: Colors.brandBlue
                     PlainText {
                         id: badgeText
@@ -83,10 +88,10 @@ Pressable {
                 color: Theme.secondaryText
             }
             RowLayout {
-                spacing: Theme.headerLineSpacing
+                spacing: FamilyTheme.headerLineSpacing
                 Rectangle {
-                    implicitWidth: Theme.stateDotSize
-                    implicitHeight: Theme.stateDotSize
+                    implicitWidth: root.stateDotSize
+                    implicitHeight: root.stateDotSize
                     radius: width / 2
                     color: root.member.isActive ? Colors.brandGreen : Colors.neutralGray
                 }

@@ -12,6 +12,12 @@ FocusScope {
     property AuthState authState
     property bool animated: true
     readonly property alias model: view
+    readonly property real errorSymbolSize: 60
+    readonly property real errorSymbolOpacity: 0.5
+    readonly property real houseCircleSize: 50
+    readonly property real headingInset: 4
+    readonly property real headerShadowRadius: 12
+    readonly property real headerShadowY: 4
     signal closeRequested()
 
     FamilyMembersViewModel {
@@ -79,8 +85,8 @@ FocusScope {
                 SymbolIcon {
                     Layout.alignment: Qt.AlignHCenter
                     name: "person.3.fill"
-                    size: Theme.errorSymbolSize
-                    color: Colors.opacity(Colors.brandBlue, Theme.errorSymbolOpacity)
+                    size: root.errorSymbolSize
+                    color: Colors.opacity(Colors.brandBlue, root.errorSymbolOpacity)
                 }
                 PlainText {
                     Layout.alignment: Qt.AlignHCenter
@@ -126,14 +132,14 @@ FocusScope {
                             Layout.fillWidth: true
                             Layout.topMargin: Theme.labelSpacing
                             visible: view.hasFamily
-                            shadowColor: Theme.dark ? "transparent" : Colors.cardShadow
-                            shadowRadius: Theme.headerShadowRadius
-                            shadowY: Theme.headerShadowY
+                            shadowColor: Theme.cardShadow
+                            shadowRadius: root.headerShadowRadius
+                            shadowY: root.headerShadowY
                             RowLayout {
                                 width: parent.width
                                 ColumnLayout {
                                     Layout.fillWidth: true
-                                    spacing: Theme.headerLineSpacing
+                                    spacing: FamilyTheme.headerLineSpacing
                                     PlainText {
                                         Layout.fillWidth: true
                                         elide: Text.ElideRight
@@ -153,8 +159,8 @@ FocusScope {
                                     }
                                 }
                                 Rectangle {
-                                    implicitWidth: Theme.houseCircleSize
-                                    implicitHeight: Theme.houseCircleSize
+                                    implicitWidth: root.houseCircleSize
+                                    implicitHeight: root.houseCircleSize
                                     radius: width / 2
                                     color: Colors.opacity(Colors.brandBlue, Theme.tintFillOpacity)
                                     SymbolIcon { anchors.centerIn: parent; name: "house.fill"; size: Theme.title2Size; color: Colors.brandBlue }
@@ -254,7 +260,7 @@ FocusScope {
     Keys.onEscapePressed: view.done()
 
     component Heading: PlainText {
-        Layout.leftMargin: Theme.headingInset
+        Layout.leftMargin: root.headingInset
         font.family: Theme.fontFamily
         font.pixelSize: Theme.headlineSize
         font.weight: Font.DemiBold

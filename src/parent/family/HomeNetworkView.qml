@@ -11,6 +11,11 @@ FocusScope {
     focus: true
     property bool animated: true
     readonly property alias model: view
+    readonly property real wifiCircleSize: 100
+    readonly property real wifiSymbolSize: 50
+    readonly property real stepCircleSize: 24
+    readonly property real familyStepNumberSize: 12
+    readonly property real insetRadius: 12
     signal closeRequested()
 
     HomeNetworkViewModel {
@@ -83,11 +88,11 @@ FocusScope {
                             spacing: Theme.standardPadding
                             Rectangle {
                                 Layout.alignment: Qt.AlignHCenter
-                                implicitWidth: Theme.wifiCircleSize
-                                implicitHeight: Theme.wifiCircleSize
+                                implicitWidth: root.wifiCircleSize
+                                implicitHeight: root.wifiCircleSize
                                 radius: width / 2
                                 color: Colors.opacity(Colors.brandBlue, Theme.tintFillOpacity)
-                                SymbolIcon { anchors.centerIn: parent; name: "wifi"; size: Theme.wifiSymbolSize; color: Colors.brandBlue }
+                                SymbolIcon { anchors.centerIn: parent; name: "wifi"; size: root.wifiSymbolSize; color: Colors.brandBlue }
                             }
                             PlainText {
                                 Layout.alignment: Qt.AlignHCenter
@@ -121,7 +126,7 @@ FocusScope {
                                 Rectangle {
                                     Layout.fillWidth: true
                                     implicitHeight: currentIPText.implicitHeight + 2 * Theme.standardPadding
-                                    radius: Theme.insetRadius
+                                    radius: root.insetRadius
                                     color: root.insetColor
                                     PlainText {
                                         id: currentIPText
@@ -131,7 +136,7 @@ FocusScope {
                                         anchors.verticalCenter: parent.verticalCenter
                                         anchors.margins: Theme.standardPadding
                                         text: view.currentIP === "" ? "Detecting..." : view.currentIP
-                                        font.family: Theme.monospacedFamily
+                                        font.family: FamilyTheme.monospacedFamily
                                         font.pixelSize: Theme.bodySize
                                         color: Theme.secondaryText
                                     }
@@ -499,7 +504,7 @@ FocusScope {
         default property alias rows: panelColumn.data
         Layout.fillWidth: true
         implicitHeight: panelColumn.implicitHeight + 2 * Theme.standardPadding
-        radius: Theme.insetRadius
+        radius: root.insetRadius
         color: root.insetColor
         ColumnLayout {
             id: panelColumn
@@ -521,7 +526,7 @@ FocusScope {
         Item { Layout.fillWidth: true }
         PlainText {
             text: parent.value
-            font.family: parent.monospaced ? Theme.monospacedFamily : Theme.fontFamily
+            font.family: parent.monospaced ? FamilyTheme.monospacedFamily : Theme.fontFamily
             font.pixelSize: parent.valueSize
             color: parent.valueColor
         }
@@ -533,15 +538,15 @@ FocusScope {
         spacing: Theme.labelSpacing
         Rectangle {
             Layout.alignment: Qt.AlignTop
-            implicitWidth: Theme.stepCircleSize
-            implicitHeight: Theme.stepCircleSize
+            implicitWidth: root.stepCircleSize
+            implicitHeight: root.stepCircleSize
             radius: width / 2
             color: Colors.opacity(Colors.brandBlue, Theme.tintFillOpacity)
             PlainText {
                 anchors.centerIn: parent
                 text: parent.parent.number
                 font.family: Theme.fontFamily
-                font.pixelSize: Theme.familyStepNumberSize
+                font.pixelSize: root.familyStepNumberSize
                 font.weight: Font.Bold
                 color: Colors.brandBlue
             }

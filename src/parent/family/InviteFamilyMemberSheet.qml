@@ -9,6 +9,8 @@ FocusScope {
     objectName: "inviteFamilyMemberSheet"
     focus: true
     property FamilyMembersViewModel model
+    readonly property real inviteQRSize: 200
+    readonly property real inviteCodeSize: 32
 
     Rectangle { anchors.fill: parent; color: Theme.background }
     ColumnLayout {
@@ -32,7 +34,7 @@ FocusScope {
                 Layout.margins: Theme.standardPadding
                 visible: root.model.inviteQRData !== ""
                 text: root.model.inviteQRData
-                codeSize: Theme.inviteQRSize
+                codeSize: root.inviteQRSize
             }
             ColumnLayout {
                 Layout.alignment: Qt.AlignHCenter
@@ -48,8 +50,8 @@ FocusScope {
                     objectName: "inviteCodeText"
                     Layout.alignment: Qt.AlignHCenter
                     text: root.model.inviteCode
-                    font.family: Theme.monospacedFamily
-                    font.pixelSize: Theme.inviteCodeSize
+                    font.family: FamilyTheme.monospacedFamily
+                    font.pixelSize: root.inviteCodeSize
                     font.weight: Font.Bold
                     color: Colors.brandBlue
                     Accessible.role: Accessible.StaticText

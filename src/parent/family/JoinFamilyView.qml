@@ -11,6 +11,10 @@ FocusScope {
     property AuthState authState
     property bool animated: true
     readonly property alias model: view
+    // The join header's badge.
+    readonly property real headerCircleSize: 80
+    readonly property real familyHeaderSymbolSize: 36
+    readonly property real lineHeight: 1
     signal dismissed()
 
     JoinFamilyViewModel {
@@ -67,14 +71,14 @@ FocusScope {
                         spacing: Theme.standardPadding
                         Rectangle {
                             Layout.alignment: Qt.AlignHCenter
-                            implicitWidth: Theme.headerCircleSize
-                            implicitHeight: Theme.headerCircleSize
+                            implicitWidth: root.headerCircleSize
+                            implicitHeight: root.headerCircleSize
                             radius: width / 2
                             color: Colors.opacity(Colors.brandBlue, Theme.tintFillOpacity)
                             SymbolIcon {
                                 anchors.centerIn: parent
                                 name: "person.2.fill"
-                                size: Theme.familyHeaderSymbolSize
+                                size: root.familyHeaderSymbolSize
                                 color: Colors.brandBlue
                             }
                         }
@@ -184,7 +188,7 @@ FocusScope {
                                 }
                                 ColumnLayout {
                                     Layout.fillWidth: true
-                                    spacing: Theme.lineSpacing
+                                    spacing: FamilyTheme.lineSpacing
                                     PlainText {
                                         text: "Valid Invitation"
                                         font.family: Theme.fontFamily
@@ -359,7 +363,7 @@ FocusScope {
     }
     component Divider: Rectangle {
         Layout.fillWidth: true
-        implicitHeight: Theme.lineHeight
+        implicitHeight: root.lineHeight
         color: Colors.opacity(Theme.secondaryText, Theme.dividerOpacity)
     }
 }

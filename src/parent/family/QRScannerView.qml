@@ -6,6 +6,9 @@ import Norvanta
 // code, so a code reaches the join screen only by typing. `scanned` is its handler all the same.
 FocusScope {
     id: root
+    readonly property real familyViewfinderRadius: 12
+    readonly property real familyViewfinderLine: 2
+    readonly property real viewfinderSymbolSize: 60
     objectName: "qrScannerView"
     focus: true
     signal scanned(string text)
@@ -50,14 +53,14 @@ FocusScope {
                 Layout.alignment: Qt.AlignHCenter
                 implicitWidth: Theme.viewfinderSize
                 implicitHeight: Theme.viewfinderSize
-                radius: Theme.familyViewfinderRadius
+                radius: root.familyViewfinderRadius
                 color: "transparent"
-                border.width: Theme.familyViewfinderLine
+                border.width: root.familyViewfinderLine
                 border.color: Theme.systemGray
                 SymbolIcon {
                     anchors.centerIn: parent
                     name: "qrcode.viewfinder"
-                    size: Theme.viewfinderSymbolSize
+                    size: root.viewfinderSymbolSize
                     color: Theme.systemGray
                 }
             }

@@ -6,9 +6,10 @@ import Norvanta
 Rectangle {
     id: root
     property string childName
-    property real size: Theme.dashboardAvatarSize
+    property real size: root.dashboardAvatarSize
     property real fontSize: Theme.title2Size
     readonly property color childColor: ChildAvatar.color(childName)
+    readonly property real dashboardAvatarSize: 56
 
     implicitWidth: size
     implicitHeight: size

@@ -11,6 +11,18 @@ Card {
     signal tapped()
     signal addDeviceTapped()
     readonly property var devices: child.devices || []
+    readonly property real faintTintOpacity: 0.05
+    readonly property real tileTintOpacity: 0.15
+    readonly property real headerMinHeight: 100
+    readonly property real addTileWidth: 100
+    readonly property real addCircleSize: 44
+    readonly property real dashboardChipHorizontalPadding: 6
+    readonly property real dashboardChipVerticalPadding: 3
+    readonly property real dashboardChipRadius: 8
+    readonly property real dashboardDeviceRowSpacing: 4
+    readonly property real deviceRowVerticalPadding: 8
+    readonly property real dashboardDeviceSymbolWidth: 20
+    readonly property real presenceDotSize: 6
 
     padding: 0
     implicitHeight: column.implicitHeight
@@ -22,14 +34,14 @@ Card {
 
         RowLayout {
             Layout.fillWidth: true
-            Layout.minimumHeight: Theme.headerMinHeight
+            Layout.minimumHeight: root.headerMinHeight
             spacing: 0
 
             Pressable {
                 objectName: "childArea"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                Layout.minimumHeight: Theme.headerMinHeight
+                Layout.minimumHeight: root.headerMinHeight
                 implicitHeight: header.implicitHeight + 2 * Theme.standardPadding
                 accessibleName: (root.child.name || "") + ", " + (root.child.deviceCount || 0) + " devices"
                 focusRadius: Theme.cardRadius
@@ -39,7 +51,7 @@ Card {
                     id: header
                     anchors.fill: parent
                     anchors.margins: Theme.standardPadding
-                    spacing: Theme.dashboardRowSpacing
+                    spacing: DashboardTheme.dashboardRowSpacing
 
                     ChildAvatarView { childName: root.child.name || "" }
                     ColumnLayout {
@@ -59,14 +71,14 @@ Card {
                             spacing: Theme.chipSpacing
                             Rectangle {
                                 objectName: "deviceCountChip"
-                                implicitWidth: countRow.implicitWidth + 2 * Theme.dashboardChipHorizontalPadding
-                                implicitHeight: countRow.implicitHeight + 2 * Theme.dashboardChipVerticalPadding
-                                radius: Theme.dashboardChipRadius
+                                implicitWidth: countRow.implicitWidth + 2 * root.dashboardChipHorizontalPadding
+                                implicitHeight: countRow.implicitHeight + 2 * root.dashboardChipVerticalPadding
+                                radius: root.dashboardChipRadius
                                 color: (Theme.dark ? Theme.chipFillDark : Theme.chipFillLight)
                                 RowLayout {
                                     id: countRow
                                     anchors.centerIn: parent
-                                    spacing: Theme.counterLineSpacing
+                                    spacing: DashboardTheme.counterLineSpacing
                                     SymbolIcon { name: "iphone"; size: Theme.caption2Size; color: Theme.secondaryText }
                                     PlainText {
                                         text: String(root.child.deviceCount || 0)
@@ -79,11 +91,11 @@ Card {
                             RowLayout {
                                 objectName: "onlineChip"
                                 visible: root.child.showsOnlineChip || false
-                                spacing: Theme.counterLineSpacing
+                                spacing: DashboardTheme.counterLineSpacing
                                 readonly property bool anyOnline: (root.child.onlineCount || 0) > 0
                                 Rectangle {
-                                    implicitWidth: Theme.presenceDotSize
-                                    implicitHeight: Theme.presenceDotSize
+                                    implicitWidth: root.presenceDotSize
+                                    implicitHeight: root.presenceDotSize
                                     radius: width / 2
                                     color: parent.anyOnline ? Colors.brandGreen : Colors.neutralGray
                                 }
@@ -102,23 +114,23 @@ Card {
 
             Pressable {
                 objectName: "addDeviceTile"
-                Layout.preferredWidth: Theme.addTileWidth
+                Layout.preferredWidth: root.addTileWidth
                 Layout.fillHeight: true
                 accessibleName: "Add Device for " + (root.child.name || "")
                 onClicked: root.addDeviceTapped()
                 Rectangle {
                     anchors.fill: parent
-                    color: Colors.opacity(Colors.brandBlue, Theme.faintTintOpacity)
+                    color: Colors.opacity(Colors.brandBlue, root.faintTintOpacity)
                 }
                 ColumnLayout {
                     anchors.centerIn: parent
                     spacing: Theme.labelSpacing
                     Rectangle {
                         Layout.alignment: Qt.AlignHCenter
-                        implicitWidth: Theme.addCircleSize
-                        implicitHeight: Theme.addCircleSize
+                        implicitWidth: root.addCircleSize
+                        implicitHeight: root.addCircleSize
                         radius: width / 2
-                        color: Colors.opacity(Colors.brandBlue, Theme.tileTintOpacity)
+                        color: Colors.opacity(Colors.brandBlue, root.tileTintOpacity)
                         SymbolIcon { anchors.centerIn: parent; name: "plus"; size: Theme.title2Size; color: Colors.brandBlue }
                     }
                     PlainText {
@@ -148,9 +160,9 @@ Card {
             Layout.fillWidth: true
             Layout.leftMargin: Theme.standardPadding
             Layout.rightMargin: Theme.standardPadding
-            Layout.topMargin: Theme.deviceRowVerticalPadding
-            Layout.bottomMargin: Theme.deviceRowVerticalPadding
-            spacing: Theme.dashboardDeviceRowSpacing
+            Layout.topMargin: root.deviceRowVerticalPadding
+            Layout.bottomMargin: root.deviceRowVerticalPadding
+            spacing: root.dashboardDeviceRowSpacing
             Repeater {
                 model: root.devices
                 RowLayout {
@@ -158,7 +170,7 @@ Card {
                     Layout.fillWidth: true
                     spacing: Theme.labelSpacing
                     SymbolIcon {
-                        Layout.preferredWidth: Theme.dashboardDeviceSymbolWidth
+                        Layout.preferredWidth: root.dashboardDeviceSymbolWidth
                         name: modelData.iconName
                         size: Theme.captionSize
                         color: modelData.isOnline ? Colors.brandBlue : Colors.neutralGray
@@ -173,7 +185,7 @@ Card {
                         font.pixelSize: Theme.captionSize
                         color: Theme.primaryText
                     }
-                    OnlineStatusIndicator { isOnline: modelData.isOnline; size: Theme.presenceDotSize }
+                    OnlineStatusIndicator { isOnline: modelData.isOnline; size: root.presenceDotSize }
                 }
             }
             PlainText {
