@@ -20,6 +20,7 @@ norvanta_app_files(
     VPNDNSManager.cpp
     VPNDNSManager.h
   QML
+    ChildDeviceTheme.qml
     ChildEnrollmentView.qml
     ChildFeatureRow.qml
     ChildHomeView.qml

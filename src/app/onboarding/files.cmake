@@ -11,6 +11,7 @@ norvanta_app_files(
     RoleSelectionViewModel.h
   QML
     CountrySelectionView.qml
+    OnboardingTheme.qml
     RegionCard.qml
     RoleCard.qml
     RoleChoiceContent.qml

@@ -10,4 +10,5 @@ norvanta_app_files(
   QML
     LoginView.qml
     RegisterView.qml
+    SignInTheme.qml
 )

@@ -32,6 +32,7 @@ norvanta_app_files(
     ChildChipStrip.qml
     ChildDetailView.qml
     ChildHeaderCard.qml
+    ChildrenTheme.qml
     DevicesSection.qml
     DomainAddRow.qml
     EditChildNameView.qml

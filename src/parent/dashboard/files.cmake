@@ -24,6 +24,7 @@ norvanta_app_files(
     DashboardList.qml
     DashboardSheets.qml
     DashboardSummaryCard.qml
+    DashboardTheme.qml
     DashedButton.qml
     DeleteAccountSheet.qml
     DeviceListView.qml

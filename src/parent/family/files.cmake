@@ -13,6 +13,7 @@ norvanta_app_files(
     FamilyMemberSheet.qml
     FamilyMembersView.qml
     FamilyNotice.qml
+    FamilyTheme.qml
     HomeNetworkView.qml
     InviteFamilyMemberSheet.qml
     JoinFamilyView.qml
