@@ -5,9 +5,10 @@
 
 namespace norvanta::app {
 
-// The setter of a published property: gives `member` the new value and emits each of `changed` on
-// `owner`, in order, only when the value differs from the one it had. True when it changed. A setter
-// with work to do between the change and its announcement names no signal and emits them itself.
+// The setter of a published property: gives `member` the new value and then, only when the value
+// differs from the one it had, calls each of `changed` on `owner`, in order: its signals, and any
+// step that has to run between the change and them (a member function, or a callable taking
+// `owner`). True when it changed. A setter with more to do names no signal and emits them itself.
 template <class Owner, class Member, class Value, class... Signals>
 bool assignProperty([[maybe_unused]] Owner* owner, Member& member, Value&& value, Signals... changed) {
     if (member == value) {

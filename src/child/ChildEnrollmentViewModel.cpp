@@ -158,9 +158,9 @@ void ChildEnrollmentViewModel::completed(const records::EnrollmentStatusResponse
     if (!state) return;
     // The start sequence runs even though, by then, the home screen has replaced this one; but only
     // for this enrolment: a reset within the delay stopped the timers it would start again.
-    platform::mainQueue().asyncAfter(platform::Seconds(startServicesDelay), [state, deviceId = deviceId_] {
-        if (!state || !state->isEnrolledAs(deviceId)) return;
-        if (auto* service = app::childBackgroundService()) service->startServices(*state);
+    app::onMainAfter(platform::Seconds(startServicesDelay), state, [deviceId = deviceId_](app::ChildAppState& stored) {
+        if (!stored.isEnrolledAs(deviceId)) return;
+        if (auto* service = app::childBackgroundService()) service->startServices(stored);
     });
     // Last: storing the enrolment replaces (and may destroy) this screen.
     state->saveEnrollment(deviceId_, QString::fromStdString(*response.dohEndpoint), optionalText(response.dohBaseUrl),

@@ -1,9 +1,9 @@
 #include "child/ChildHomeViewModel.h"
 
 #include "app/ChildBackgroundService.h"
+#include "app/OnMain.h"
 #include "app/PropertyAssign.h"
 #include "platform/Clock.h"
-#include "platform/Dispatch.h"
 #include "platform/Environment.h"
 
 #include <QLocale>
@@ -125,10 +125,9 @@ void ChildHomeViewModel::appeared() {
     tick_.setShown(true);
     // Queued: the screen can come into view while the enrolment that made it appear is still
     // being stored, and the check-in must carry what was stored.
-    const QPointer<app::ChildAppState> state(childAppState_);
-    platform::mainQueue().async([state] {
-        if (!state || !state->isEnrolled()) return;
-        if (auto* service = app::childBackgroundService()) service->startServices(*state);
+    app::onMain(QPointer<app::ChildAppState>(childAppState_), [](app::ChildAppState& state) {
+        if (!state.isEnrolled()) return;
+        if (auto* service = app::childBackgroundService()) service->startServices(state);
     });
 }
 

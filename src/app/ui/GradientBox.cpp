@@ -17,10 +17,7 @@ void GradientBox::setColors(const QList<QColor>& colors) {
 }
 
 void GradientBox::setCornerRadius(qreal radius) {
-    if (qFuzzyCompare(cornerRadius_, radius)) return;
-    cornerRadius_ = radius;
-    emit cornerRadiusChanged();
-    update();
+    if (assignProperty(this, cornerRadius_, radius, &GradientBox::cornerRadiusChanged)) update();
 }
 
 void GradientBox::paint(QPainter* painter) {

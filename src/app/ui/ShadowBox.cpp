@@ -219,27 +219,19 @@ void ShadowBox::setColor(const QColor& color) {
 }
 
 void ShadowBox::setRadius(qreal radius) {
-    if (qFuzzyCompare(radius_, radius)) return;
-    radius_ = radius;
-    invalidate();
+    if (assignProperty(this, radius_, radius)) invalidate();
 }
 
 void ShadowBox::setOffsetX(qreal offset) {
-    if (qFuzzyCompare(offsetX_, offset)) return;
-    offsetX_ = offset;
-    invalidate();
+    if (assignProperty(this, offsetX_, offset)) invalidate();
 }
 
 void ShadowBox::setOffsetY(qreal offset) {
-    if (qFuzzyCompare(offsetY_, offset)) return;
-    offsetY_ = offset;
-    invalidate();
+    if (assignProperty(this, offsetY_, offset)) invalidate();
 }
 
 void ShadowBox::setCornerRadius(qreal radius) {
-    if (qFuzzyCompare(cornerRadius_, radius)) return;
-    cornerRadius_ = radius;
-    invalidate();
+    if (assignProperty(this, cornerRadius_, radius)) invalidate();
 }
 
 void ShadowBox::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
