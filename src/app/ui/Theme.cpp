@@ -1,11 +1,9 @@
 #include "app/ui/Theme.h"
 
+#include "app/PropertyAssign.h"
+
 namespace norvanta::app {
 
-void Theme::setDark(bool dark) {
-    if (dark_ == dark) return;
-    dark_ = dark;
-    emit darkChanged();
-}
+void Theme::setDark(bool dark) { assignProperty(this, dark_, dark, &Theme::darkChanged); }
 
 }  // namespace norvanta::app
