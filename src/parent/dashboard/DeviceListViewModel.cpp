@@ -7,7 +7,6 @@
 #include "parent/dashboard/ScannerViewModel.h"
 #include "platform/Environment.h"
 #include "platform/qt/CameraNotificationCenter.h"
-#include "records/Coding.h"
 
 #include <QGuiApplication>
 #include <QTimeZone>
@@ -337,14 +336,6 @@ void DeviceListViewModel::cycleTheme() {
     if (appearanceManager_) {
         appearanceManager_->cycleMode();
     }
-}
-
-void DeviceListViewModel::showPreview(const QString& childrenJson) {
-    const QByteArray utf8 = childrenJson.toUtf8();
-    auto response = records::read<records::ChildrenResponse>(std::string_view(utf8.constData(), utf8.size()));
-    setIsLoading(false);
-    setChildren(response ? std::move(response->children) : std::vector<records::ChildProfileWithDevices>{});
-    setCardsAppeared(true);
 }
 
 void DeviceListViewModel::setIsLoading(bool value) {

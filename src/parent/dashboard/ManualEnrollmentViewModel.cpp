@@ -6,7 +6,6 @@
 #include "parent/dashboard/ManualSetupInstructionsModel.h"
 #include "platform/Dispatch.h"
 #include "platform/Log.h"
-#include "records/Coding.h"
 
 #include <QPointer>
 
@@ -148,17 +147,6 @@ void ManualEnrollmentViewModel::enroll() {
                 self->setShowError(true);
             });
         });
-}
-
-void ManualEnrollmentViewModel::showPreview(const QString& responseJson) {
-    const QByteArray utf8 = responseJson.toUtf8();
-    auto response = records::read<records::ManualEnrollmentResponse>(std::string_view(utf8.constData(), utf8.size()));
-    if (!response) {
-        return;
-    }
-    enrollmentResult_ = std::move(*response);
-    emit instructionsChanged();
-    setShowInstructions(true);
 }
 
 void ManualEnrollmentViewModel::back() { setShowInstructions(false); }
