@@ -5,10 +5,10 @@
 
 #include "TestService.h"
 #include "client/NetworkService.h"
+#include "doubles/LogCapture.h"
+#include "doubles/TestRunLoop.h"
 #include "platform/DefaultsStore.h"
 #include "platform/Keychain.h"
-#include "platform/Log.h"
-#include "platform/TestRunLoop.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

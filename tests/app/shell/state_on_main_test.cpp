@@ -2,7 +2,7 @@
 // run loop's clock where one is asked, and never once the object is gone.
 
 #include "app/OnMain.h"
-#include "platform/TestRunLoop.h"
+#include "doubles/TestRunLoop.h"
 
 #include <QObject>
 
