@@ -203,7 +203,8 @@ QStringList childDetail(bool blocked, const QStringList& more = {}) {
                      more);
 }
 
-// The enrolment screen showing its code while it polls, the service not deciding yet.
+// The enrolment screen showing its code while it polls, each status asked answered with `status`
+// (by default: not decided yet).
 QStringList enrollmentStarted(const char* status = norvanta::preview::enrollmentPending, const QStringList& more = {}) {
     return QStringList{answer("initEnrollment", norvanta::preview::enrollmentStarted),
                        answer("getEnrollmentStatus", status), QStringLiteral("model.startEnrollment()")} +
