@@ -24,10 +24,10 @@
 #include "StandInServer.h"
 #include "TestService.h"
 #include "client/NetworkService.h"
+#include "doubles/TestRunLoop.h"
 #include "platform/DefaultsStore.h"
 #include "platform/Keychain.h"
 #include "platform/Log.h"
-#include "platform/TestRunLoop.h"
 
 #include <benchmark/benchmark.h>
 #include <unistd.h>

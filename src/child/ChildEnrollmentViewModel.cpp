@@ -79,22 +79,6 @@ void ChildEnrollmentViewModel::started(const records::InitEnrollmentResponse& re
     startPolling();
 }
 
-void ChildEnrollmentViewModel::applyStartAnswer(const QString& answerJson) {
-    const QByteArray utf8 = answerJson.toUtf8();
-    auto answer = records::read<records::InitEnrollmentResponse>(std::string_view(utf8.constData(), utf8.size()));
-    if (!answer) return;
-    setIsLoading(false);
-    started(*answer, deviceName());
-}
-
-void ChildEnrollmentViewModel::applyStatusAnswer(const QString& answerJson) {
-    const QByteArray utf8 = answerJson.toUtf8();
-    auto answer = records::read<records::EnrollmentStatusResponse>(std::string_view(utf8.constData(), utf8.size()));
-    if (!answer || !isPolling_) return;
-    if (answer->status == "completed") completed(*answer);
-    if (answer->status == "expired") expired();
-}
-
 void ChildEnrollmentViewModel::startPolling() {
     setIsPolling(true);
     const std::uint64_t generation = nextGeneration.fetch_add(1);

@@ -68,11 +68,6 @@ public:
     Q_INVOKABLE void startEnrollment();
     void startPolling();
     Q_INVOKABLE void cancelEnrollment();
-    // The service's answers, as JSON text, taken as the requests take them: the start answer shows
-    // the code and starts polling; a status answer reaches the polling run under way (and is
-    // dropped when none is). Text that is not such an answer changes nothing.
-    Q_INVOKABLE void applyStartAnswer(const QString& answerJson);
-    Q_INVOKABLE void applyStatusAnswer(const QString& answerJson);
 
     // The enrolment QR payload: the compact JSON of QRCodeData.
     static std::string qrPayload(const records::QRCodeData& data);

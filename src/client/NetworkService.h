@@ -142,11 +142,6 @@ public:
     virtual void removeChildAllowedDomain(const std::string& childId, const std::string& domain,
                                           Callback<records::ChildPolicy> callback);
 
-    // Sends an authenticated request: adds the bearer token, and on a 401 to a first attempt
-    // (`isRetry` false) refreshes the token once and resends; with `isRetry` true a 401 is final.
-    // The callback receives the final response.
-    virtual void performRequest(const HttpRequest& request, bool isRetry, Callback<HttpResponse> callback);
-
     // Operations sent without a session token.
     virtual void checkin(const std::string& deviceId, const std::string& deviceType,
                          Callback<records::CheckinResponse> callback);
@@ -155,6 +150,13 @@ public:
     virtual void getEnrollmentStatus(const std::string& deviceId, Callback<records::EnrollmentStatusResponse> callback);
     virtual void joinFamily(const std::string& inviteCode, const std::string& email, const std::string& password,
                             const std::string& displayName, Callback<records::JoinFamilyResponse> callback);
+
+protected:
+    // Sends an authenticated request made whole by the caller, to any address: adds the bearer
+    // token, and on a 401 to a first attempt (`isRetry` false) refreshes the token once and
+    // resends; with `isRetry` true a 401 is final. The callback receives the final response. The
+    // operations above send theirs through the same flow, from their own paths and bodies.
+    virtual void performRequest(const HttpRequest& request, bool isRetry, Callback<HttpResponse> callback);
 
 private:
     struct LogsFetch;

@@ -9,7 +9,8 @@ using MonotonicTime = std::chrono::steady_clock::time_point;
 using Seconds = std::chrono::duration<double>;
 
 // The only source of "now" and the only way to sleep. The application uses the system clock;
-// tests install a virtual clock (TestRunLoop) so that hours of timers run in microseconds.
+// tests install a virtual clock (TestRunLoop, in the test doubles of tests/support) so that hours
+// of timers run in microseconds.
 class Clock {
 public:
     virtual ~Clock() = default;

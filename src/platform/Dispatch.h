@@ -14,7 +14,8 @@ namespace norvanta::platform {
 using Work = std::function<void()>;
 
 // The main run loop: the thread that owns screen state. The application runs Qt's event loop
-// (platform/qt); tests run TestRunLoop on virtual time. All timed work is scheduled here.
+// (platform/qt); tests install one of their own on virtual time (TestRunLoop, in the test
+// doubles of tests/support). All timed work is scheduled here.
 class MainRunLoop {
 public:
     using TimerId = std::uint64_t;

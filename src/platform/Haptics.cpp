@@ -8,16 +8,6 @@ namespace {
 std::atomic<Haptics*> installedHaptics{nullptr};
 }  // namespace
 
-void RecordingHaptics::notificationOccurred(NotificationFeedback feedback) {
-    std::lock_guard lock(mutex_);
-    played_.push_back(feedback);
-}
-
-std::vector<NotificationFeedback> RecordingHaptics::played() const {
-    std::lock_guard lock(mutex_);
-    return played_;
-}
-
 void DesktopHaptics::notificationOccurred(NotificationFeedback feedback) {
     Listener listener;
     {

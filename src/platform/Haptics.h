@@ -2,7 +2,6 @@
 
 #include <functional>
 #include <mutex>
-#include <vector>
 
 namespace norvanta::platform {
 
@@ -28,17 +27,6 @@ public:
 private:
     std::mutex mutex_;
     Listener listener_;
-};
-
-// Keeps every feedback played, in order, for tests. Safe to use from any thread.
-class RecordingHaptics final : public Haptics {
-public:
-    void notificationOccurred(NotificationFeedback feedback) override;
-    std::vector<NotificationFeedback> played() const;
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<NotificationFeedback> played_;
 };
 
 // The haptics in force: the installed one, else the desktop's stand-in.

@@ -200,6 +200,9 @@ TEST(PreviewTool, SampleAnswersReachTheScreens) {
         {"ChildHomeView", "offline", "disconnected"}, {"ChildHomeView", "active", "connecting"},
         {"ScannerView", "processing", "success"},     {"SettingsView", "password", "error"},
         {"ChildSettingsView", "list", "enrolled"},    {"DoHInstructionsView", "empty", "enrolled", "-scroll1"},
+        {"DeviceListView", "loading", "list"},        {"ManualEnrollmentView", "filled", "instructions"},
+        {"HomeNetworkView", "connected", "banner"},   {"ChildDetailView", "realTime", "error"},
+        {"ChildEnrollmentView", "code", "stopped"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.screen) + " " + c.answered);
@@ -234,6 +237,11 @@ TEST(PreviewTool, FailsWithoutWritingFilesForScreensItCannotShow) {
         {"a property the screen does not have", {QStringLiteral("LoginView"), QStringLiteral("model.nothing=1")}},
         {"a method the screen does not have", {QStringLiteral("LoginView"), QStringLiteral("model.nothing()")}},
         {"an unknown world setting", {QStringLiteral("LoginView"), QStringLiteral("@weather=rain")}},
+        {"an answer to an operation the client does not have",
+         {QStringLiteral("LoginView"), QStringLiteral("@answer=getWeather:{}")}},
+        {"an answer that names no operation", {QStringLiteral("LoginView"), QStringLiteral("@answer={}")}},
+        {"a failure the client does not have", {QStringLiteral("LoginView"), QStringLiteral("@fail=getChildren:rain")}},
+        {"a child the dashboard does not have", {QStringLiteral("ChildDetailView"), QStringLiteral("@openChild=3")}},
         {"a size without a height", {QStringLiteral("LoginView"), QStringLiteral("@size=1024")}},
         {"a size of nothing", {QStringLiteral("LoginView"), QStringLiteral("@size=0x0")}},
         {"a state with a bad size",

@@ -10,9 +10,9 @@
 #include "child/ChildEnrollmentViewModel.h"
 #include "child/VPNDNSManager.h"
 #include "client/NetworkService.h"
+#include "doubles/LogCapture.h"
+#include "doubles/TestRunLoop.h"
 #include "platform/DefaultsStore.h"
-#include "platform/Log.h"
-#include "platform/TestRunLoop.h"
 #include "platform/VpnPreferences.h"
 #include "records/Coding.h"
 

@@ -5,6 +5,8 @@
 
 #include <QRegularExpression>
 
+#include <future>
+
 namespace norvanta::child::test {
 namespace {
 
@@ -145,8 +147,8 @@ TEST_F(ChildEnrollmentViewTest, TheDelayedStartLeavesAnEnrolmentResetMeanwhileAl
     for (const bool enrolsAgain : {false, true}) {
         SCOPED_TRACE(enrolsAgain ? "enrolled again" : "reset");
         startAndShowCode(enrolsAgain ? 1 : 0);
-        view->applyStatusAnswer(QStringLiteral(
-            R"({"status":"completed","device_id":"srv-42","doh_endpoint":"https://dns.example/q/srv-42"})"));
+        answerStatus(R"({"status":"completed","device_id":"srv-42","doh_endpoint":"https://dns.example/q/srv-42"})");
+        pollOnce();
         ASSERT_TRUE(state.isEnrolledAs("srv-42"));
         loop.advance(platform::Seconds(0.5));
         service.stopTimers();
@@ -162,14 +164,38 @@ TEST_F(ChildEnrollmentViewTest, TheDelayedStartLeavesAnEnrolmentResetMeanwhileAl
     }
 }
 
-TEST_F(ChildEnrollmentViewTest, AnswersGivenAsTextTakeTheRequestsPath) {
-    // A status answer with no run under way is dropped.
-    view->applyStatusAnswer(QStringLiteral(R"({"status":"expired","device_id":"srv-42"})"));
-    EXPECT_FALSE(view->showError());
+// Answers reach the screen through its requests only: a status answer for a run no longer under
+// way is dropped, a start answer that does not read starts nothing, and a run ended by an answer
+// asks the service nothing more.
+TEST_F(ChildEnrollmentViewTest, AnswersTakeTheRequestsPath) {
+    {
+        // A status answer with no run under way is dropped: the run is cancelled while its request
+        // is out.
+        startAndShowCode();
+        std::promise<void> cancelled;
+        network.statusAnswer = [released = cancelled.get_future().share()](
+                                   const std::string&) -> client::Result<records::EnrollmentStatusResponse> {
+            released.wait();
+            return recordFrom<records::EnrollmentStatusResponse>(R"({"status":"expired","device_id":"srv-42"})");
+        };
+        ASSERT_TRUE(loop.runUntil([&] { return loop.sleepingCount() == 1; }));
+        loop.advance(platform::Seconds(5));
+        ASSERT_TRUE(loop.runUntil([&] { return network.statusRequestIds().size() == 1; }));
+        view->cancelEnrollment();
+        cancelled.set_value();
+        ASSERT_TRUE(loop.runUntil([&] { return !view->hasRunningWorker(); }));
+        loop.runPending();
+        EXPECT_FALSE(view->showError());
+    }
 
-    view->applyStartAnswer(QStringLiteral("not an answer"));
+    view->startEnrollment();
+    ASSERT_EQ(network.inits.size(), 2u);
+    network.inits[1].callback(
+        std::unexpected(client::ClientError(records::read<records::InitEnrollmentResponse>("not an answer").error())));
+    loop.runPending();
     EXPECT_FALSE(view->isPolling());
-    view->applyStartAnswer(QString::fromUtf8(initAnswer));
+    view->setShowError(false);  // the alert's OK
+    startAndShowCode(2);
     EXPECT_EQ(view->enrollmentCode(), "K7P2QD");
     EXPECT_EQ(view->deviceId(), "srv-42");
     EXPECT_EQ(nlohmann::json::parse(view->qrCodeData().toStdString())["device_name"], "Zoë’s Tablet");
@@ -177,16 +203,17 @@ TEST_F(ChildEnrollmentViewTest, AnswersGivenAsTextTakeTheRequestsPath) {
     EXPECT_TRUE(view->hasRunningWorker());
 
     // "completed" without an endpoint ends the run and keeps the code, without enrolling.
-    view->applyStatusAnswer(QStringLiteral(R"({"status":"completed","device_id":"srv-42"})"));
+    answerStatus(R"({"status":"completed","device_id":"srv-42"})");
+    pollOnce();
     EXPECT_FALSE(view->isPolling());
     EXPECT_EQ(view->enrollmentCode(), "K7P2QD");
     EXPECT_FALSE(view->showError());
     EXPECT_FALSE(state.isEnrolled());
-    // The worker of the ended run stops at its next look without asking the service.
+    // The worker of the ended run stops without asking the service again.
     ASSERT_TRUE(loop.runUntil([&] { return loop.sleepingCount() == 1 || !view->hasRunningWorker(); }));
     loop.advance(platform::Seconds(5));
     ASSERT_TRUE(loop.runUntil([&] { return !view->hasRunningWorker(); }));
-    EXPECT_TRUE(network.statusRequestIds().empty());
+    EXPECT_EQ(network.statusRequestIds(), (std::vector<std::string>{"srv-42", "srv-42"}));
 }
 
 TEST_F(ChildEnrollmentViewTest, AnExpiredEnrolmentReturnsToTheStartWithTheAlert) {

@@ -1,7 +1,7 @@
 // The waiting row's dots step on the platform's main run loop, so they keep virtual time too.
 
 #include "QmlHarness.h"
-#include "platform/TestRunLoop.h"
+#include "doubles/TestRunLoop.h"
 
 #include <gtest/gtest.h>
 

@@ -2,8 +2,8 @@
 #include "child/ChildHomeViewModel.h"
 #include "child/ChildSettingsViewModel.h"
 #include "child/DoHInstructionsViewModel.h"
+#include "doubles/RecordingPasteboard.h"
 #include "platform/Environment.h"
-#include "platform/qt/Pasteboard.h"
 
 #include <QSignalSpy>
 

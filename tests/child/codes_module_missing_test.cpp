@@ -4,7 +4,7 @@
 // the module is asked for.
 
 #include "child/QRCodeImage.h"
-#include "platform/Log.h"
+#include "doubles/LogCapture.h"
 #include "platform/qt/CameraFrameSource.h"
 #include "platform/qt/CameraQRDecoder.h"
 #include "platform/qt/CodesOnDemand.h"

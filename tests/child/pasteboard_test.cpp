@@ -1,7 +1,7 @@
 // The pasteboard of the platform layer, which the child's and the parent's screens copy to: the
 // system clipboard unless a test installs a recording one.
 
-#include "platform/qt/Pasteboard.h"
+#include "doubles/RecordingPasteboard.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -5,10 +5,10 @@
 
 #include "TestService.h"
 #include "client/NetworkService.h"
+#include "doubles/LogCapture.h"
+#include "doubles/TestRunLoop.h"
 #include "platform/DefaultsStore.h"
 #include "platform/Keychain.h"
-#include "platform/Log.h"
-#include "platform/TestRunLoop.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -137,6 +137,14 @@ inline const std::string emptyLogs = R"({"logs":[]})";
 #undef NV_HOME_POLICY
 }  // namespace bodies
 
+// The client, with its request of a whole address within the tests' reach: the probe below sends
+// one, to an address no operation has.
+class RequestingClient final : public NetworkService {
+public:
+    using NetworkService::NetworkService;
+    using NetworkService::performRequest;
+};
+
 class ClientTest : public ::testing::Test {
 protected:
     ClientTest() {
@@ -147,7 +155,7 @@ protected:
         settings.newZealandOrigin = service.origin() + "/nz";
         settings.singaporeOrigin = service.origin() + "/sg";
         settings.caFile = service.caFile();
-        client = std::make_unique<NetworkService>(settings);
+        client = std::make_unique<RequestingClient>(settings);
     }
 
     ~ClientTest() override {
@@ -183,7 +191,7 @@ protected:
     platform::MemoryDefaultsStore defaults;
     platform::TestRunLoop loop;
     TestService service;
-    std::unique_ptr<NetworkService> client;
+    std::unique_ptr<RequestingClient> client;
 };
 
 // The error of a failed result as a NetworkError, when it is one.

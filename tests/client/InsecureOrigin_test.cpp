@@ -48,9 +48,9 @@ TEST_F(InsecureOriginTest, everyPlainHTTPOriginIsRefusedBeforeAnyConnection) {
         const char* name;
         std::function<void()> arrange;  // stores what the case needs, before the client is made
         std::function<ClientSettings()> settings;
-        std::function<void(NetworkService&, Outcome<HttpResponse>&)> send;  // through a typed call
+        std::function<void(RequestingClient&, Outcome<HttpResponse>&)> send;  // through a typed call
     };
-    const auto family = [](NetworkService& client, Outcome<HttpResponse>& outcome) {
+    const auto family = [](RequestingClient& client, Outcome<HttpResponse>& outcome) {
         client.getFamily([callback = outcome.callback()](Result<records::FamilyResponse> result) {
             callback(result ? Result<HttpResponse>(HttpResponse{200, {}, {}}) : std::unexpected(result.error()));
         });
@@ -79,14 +79,14 @@ TEST_F(InsecureOriginTest, everyPlainHTTPOriginIsRefusedBeforeAnyConnection) {
          },
          family},
         {"the enrolment base, with no region", [] {}, plain,
-         [](NetworkService& client, Outcome<HttpResponse>& outcome) {
+         [](RequestingClient& client, Outcome<HttpResponse>& outcome) {
              client.getEnrollmentStatus("d-1", [callback = outcome.callback()](
                                                    Result<records::EnrollmentStatusResponse> result) {
                  callback(result ? Result<HttpResponse>(HttpResponse{200, {}, {}}) : std::unexpected(result.error()));
              });
          }},
         {"a sign-in", [this] { setRegion("singapore"); }, plain,
-         [](NetworkService& client, Outcome<HttpResponse>& outcome) {
+         [](RequestingClient& client, Outcome<HttpResponse>& outcome) {
              client.login("mia@example.com", "password-in-the-clear",
                           [callback = outcome.callback()](Result<records::AuthResponse> result) {
                               callback(result ? Result<HttpResponse>(HttpResponse{200, {}, {}})
@@ -94,7 +94,7 @@ TEST_F(InsecureOriginTest, everyPlainHTTPOriginIsRefusedBeforeAnyConnection) {
                           });
          }},
         {"a request made whole", [] {}, plain,
-         [this](NetworkService& client, Outcome<HttpResponse>& outcome) {
+         [this](RequestingClient& client, Outcome<HttpResponse>& outcome) {
              HttpRequest request;
              request.url = listener.plainOrigin() + "/api/v1/family";
              client.performRequest(request, false, outcome.callback());
@@ -104,7 +104,7 @@ TEST_F(InsecureOriginTest, everyPlainHTTPOriginIsRefusedBeforeAnyConnection) {
         defaults.remove(NetworkService::apiURLKey);
         defaults.remove(NetworkService::regionKey);
         c.arrange();
-        NetworkService client(c.settings());
+        RequestingClient client(c.settings());
         Outcome<HttpResponse> outcome;
         c.send(client, outcome);
         expectRefusedAtOnce(outcome, c.name);

@@ -1,8 +1,8 @@
 #include "TempFolder.h"
 
+#include "doubles/LogCapture.h"
+#include "doubles/TestRunLoop.h"
 #include "platform/DefaultsStore.h"
-#include "platform/Log.h"
-#include "platform/TestRunLoop.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,4 +1,4 @@
-#include "platform/Haptics.h"
+#include "doubles/RecordingHaptics.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #include "KeychainContract.h"
 #include "TempFolder.h"
 
-#include "platform/Log.h"
+#include "doubles/LogCapture.h"
 
 #include <cstdlib>
 

@@ -1,4 +1,4 @@
-#include "platform/Log.h"
+#include "doubles/LogCapture.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
+#include "doubles/TestRunLoop.h"
 #include "platform/Dispatch.h"
-#include "platform/TestRunLoop.h"
 
 #include <gtest/gtest.h>
 

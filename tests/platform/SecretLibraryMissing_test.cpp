@@ -2,8 +2,8 @@
 // to open a library that does not exist; each test runs in a process of its own, so each sees the
 // first attempt to load it.
 
+#include "doubles/LogCapture.h"
 #include "platform/Keychain.h"
-#include "platform/Log.h"
 
 #include <gtest/gtest.h>
 #include <libsecret/secret.h>

@@ -2,7 +2,7 @@
 // with the client's refresh-and-retry, the refresh window, and account deletion.
 
 #include "StandInTestSupport.h"
-#include "platform/Log.h"
+#include "doubles/LogCapture.h"
 
 namespace norvanta::standin::testing {
 namespace {

@@ -20,9 +20,9 @@
 
 #include "StandInServer.h"
 #include "client/NetworkService.h"
+#include "doubles/TestRunLoop.h"
 #include "platform/DefaultsStore.h"
 #include "platform/Keychain.h"
-#include "platform/TestRunLoop.h"
 
 namespace norvanta::standin::testing {
 

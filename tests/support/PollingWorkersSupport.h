@@ -4,7 +4,7 @@
 // workers before it takes away the main queue they post to and the client they call.
 
 #include "child/ChildEnrollmentViewModel.h"
-#include "platform/TestRunLoop.h"
+#include "doubles/TestRunLoop.h"
 
 #include <gtest/gtest.h>
 

@@ -71,19 +71,28 @@ void PreviewClock::wakeSleepers() {
     woken_.notify_all();
 }
 
+bool PreviewClock::isAwake() const {
+    std::lock_guard lock(mutex_);
+    return awake_;
+}
+
 void PreviewClock::setShift(platform::Seconds shift) {
     std::lock_guard lock(mutex_);
     shift_ = shift;
 }
 
-void endEnrollmentPolling(PreviewClock& clock) {
-    clock.wakeSleepers();
+void awaitEnrollmentPolling() {
     const QDeadlineTimer deadline(5000);
     while (child::ChildEnrollmentViewModel::runningWorkers() > 0 && !deadline.hasExpired()) {
         QCoreApplication::processEvents();
         QThread::msleep(1);
     }
     QCoreApplication::processEvents();
+}
+
+void endEnrollmentPolling(PreviewClock& clock) {
+    clock.wakeSleepers();
+    awaitEnrollmentPolling();
 }
 
 }  // namespace norvanta::preview

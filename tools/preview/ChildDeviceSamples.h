@@ -15,10 +15,13 @@ class ChildAppState;
 
 namespace norvanta::preview {
 
-// The start of an enrolment, and a completion that names no endpoint (polling stops, the code stays).
+// The start of an enrolment, a status not decided yet, and a completion that names no endpoint
+// (polling stops, the code stays).
 inline constexpr const char* enrollmentStarted =
     R"json({"enrollment_code": "K7P2QD", "device_id": "3f1d2c4b-5a69-4c59-9a8e-0b7c6f1e2d4a",)json"
     R"json( "expires_at": "2026-12-14T23:00:00Z"})json";
+inline constexpr const char* enrollmentPending =
+    R"json({"status": "pending", "device_id": "3f1d2c4b-5a69-4c59-9a8e-0b7c6f1e2d4a"})json";
 inline constexpr const char* enrollmentCompletedWithoutEndpoint =
     R"json({"status": "completed", "device_id": "3f1d2c4b-5a69-4c59-9a8e-0b7c6f1e2d4a"})json";
 
@@ -45,6 +48,7 @@ public:
     void sleepFor(platform::Seconds interval) override;
 
     void wakeSleepers();
+    bool isAwake() const;
     void setShift(platform::Seconds shift);
 
 private:
@@ -55,8 +59,10 @@ private:
     platform::Seconds shift_{0};
 };
 
-// Ends the sleeps of `clock` and runs the main loop until every enrolment polling worker has
-// ended (at most a few seconds), so that none is left to post to the loop as the process ends.
+// Runs the main loop until every enrolment polling worker has ended (at most a few seconds), so
+// that none is left to post to the loop.
+void awaitEnrollmentPolling();
+// Ends the sleeps of `clock` and awaits the polling workers, as the process ends.
 void endEnrollmentPolling(PreviewClock& clock);
 
 }  // namespace norvanta::preview

@@ -31,9 +31,7 @@ records::Device device(const std::string& id, const std::string& name, const std
     return device;
 }
 
-}  // namespace
-
-QString childAnswer(bool withDevices, bool blocked) {
+records::ChildProfileWithDevices mia(bool withDevices, bool blocked) {
     records::ChildProfileWithDevices child;
     child.id = "c-1";
     child.familyId = "f-1";
@@ -56,7 +54,19 @@ QString childAnswer(bool withDevices, bool blocked) {
         policy.updatedAt = child.updatedAt;
         child.policy = policy;
     }
-    return QString::fromStdString(records::write(child));
+    return child;
+}
+
+}  // namespace
+
+QString childAnswer(bool withDevices, bool blocked) {
+    return QString::fromStdString(records::write(mia(withDevices, blocked)));
+}
+
+QString childrenAnswer(bool withDevices, bool blocked) {
+    records::ChildrenResponse response;
+    response.children = {mia(withDevices, blocked)};
+    return QString::fromStdString(records::write(response));
 }
 
 QString activityAnswer() {

@@ -8,10 +8,11 @@ namespace norvanta::preview {
 // GET of a child: Mia, nine years old, with an online iPad and an offline TV (none when
 // `withDevices` is false, and then no policy either); internet blocked or not.
 QString childAnswer(bool withDevices, bool blocked);
+// GET children of a family whose one child is that of childAnswer.
+QString childrenAnswer(bool withDevices, bool blocked);
 // GET of the activity: seven queries of the last minute, three of them blocked.
 QString activityAnswer();
-// GET children with three devices not linked to any child, or with none.
+// GET children with three devices not linked to any child.
 QString unassignedDevicesAnswer();
-inline constexpr const char* noUnassignedDevices = R"json({"children": [], "unassigned_devices": []})json";
 
 }  // namespace norvanta::preview

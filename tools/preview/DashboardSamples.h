@@ -4,6 +4,9 @@
 
 namespace norvanta::preview {
 
+// GET children of a family with no children and no devices yet.
+inline constexpr const char* noChildren = R"json({"children": [], "unassigned_devices": []})json";
+
 // GET children: three children, one with a device of each presence and state, one without devices.
 inline constexpr const char* familyChildren = R"json({
   "children": [

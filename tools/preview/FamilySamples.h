@@ -19,5 +19,8 @@ QString invitationAnswer();
 QString homeNetworkNotSetUp();
 QString homeNetworkConnected();
 QString homeNetworkElsewhere();
+// POST of an update of the home network's address to the one it is reached from.
+inline constexpr const char* updatedIP =
+    R"json({"message": "IP updated", "public_ip": "203.0.113.7", "updated_at": "2026-01-01T00:00:00Z"})json";
 
 }  // namespace norvanta::preview

@@ -11,31 +11,40 @@
 // directly, or a named state followed by more settings (LoginView error @size=1024x768):
 //   path=value   sets a property of the screen or of an object it holds ("model.email=a@b.c");
 //   path()       calls a method ("model.login()") once the screen is complete; path(text) calls it
-//                with one text argument ("model.applyStartAnswer({...})");
+//                with one text argument ("model.selectMember(m-2)");
 //   @remember=e-mail:password   remembers a sign-in in the keychain before the screen is made;
 //   @biometry=face|touch        gives the device scripted biometrics of that kind;
 //   @service=silent             points the client at a local server that never answers, so that a
 //                               request stays under way (the loading states);
-//   @service=scripted           answers at once, as the service would, the requests whose answer a
-//                               state shows: the account deletion refuses the password, the
-//                               enrolment completes;
+//   @answer=operation:json      the service answers the client's `operation` (a NetworkService
+//                               operation, e.g. getChildren) with this body, read as a real answer is;
+//   @fail=operation:error       the client's `operation` fails with the client's error of that name
+//                               (unauthorized, noRegionConfigured, ...). The answers and failures of
+//                               one operation come in the order given, and the last one repeats; an
+//                               operation given none goes the client's usual way;
 //   @signedIn                   starts a parent's session ("Pat Lee", pat@example.com), so that
 //                               requests that need one go out (and, to the silent server, stay);
+//   @openChild=N                hands the screen the dashboard once it has loaded the children and
+//                               opened the N-th (from 0), as the dashboard opens a child's screen;
+//   @pollAtOnce                 every sleep on the clock ends at once, so that a screen that polls
+//                               asks at once; the screen is shown once its polling has ended;
 //   @childDevice                hands the screen a child device's state (ChildAppState), not enrolled;
 //   @checkedIn                  gives that state a successful check-in made two minutes ago;
 //   @vpn=connected|connecting|configured   saves the child's tunnel configuration in that state;
 //   @enrolled                   stores a completed enrolment (identifier, endpoint, base URL) in that
 //                               state, as the enrolment screen does;
 //   @size=WIDTHxHEIGHT          the window's size in points, e.g. 1024x768 for a wide window.
-// The appearance is set through Theme.dark before the screen is made. Exits non-zero when the
-// screen cannot be made or saved, when a setting names nothing, or when QML reported warnings
-// while rendering. Renders with Qt Quick's software renderer unless QT_QUICK_BACKEND names
-// another.
+// A screen's own settings run one after another, each once the answers of the one before have
+// reached the screen. The appearance is set through Theme.dark before the screen is made. Exits
+// non-zero when the screen cannot be made or saved, when a setting names nothing, or when QML
+// reported warnings while rendering. Renders with Qt Quick's software renderer unless
+// QT_QUICK_BACKEND names another.
 
 #include "ChildDeviceSamples.h"
 #include "ChildrenSamples.h"
 #include "DashboardSamples.h"
 #include "FamilySamples.h"
+#include "ScriptedService.h"
 #include "app/AppearanceManager.h"
 #include "app/AuthState.h"
 #include "app/BiometricAuthManager.h"
@@ -47,8 +56,8 @@
 #include "client/HttpTransport.h"
 #include "client/NetworkService.h"
 #include "client/Session.h"
-#include "records/Coding.h"
-#include "platform/Biometrics.h"
+#include "doubles/ScriptedBiometrics.h"
+#include "parent/dashboard/DeviceListViewModel.h"
 #include "platform/DefaultsStore.h"
 #include "platform/Dispatch.h"
 #include "platform/Keychain.h"
@@ -133,23 +142,26 @@ QStringList filledRegister(const QString& confirmation) {
 QString callWith(const char* method, const QString& argument) {
     return QLatin1String(method) + QLatin1Char('(') + argument + QLatin1Char(')');
 }
-// The dashboard's screens: a signed-in parent whose service never answers, so that the first load
-// a screen starts on its own never replaces what the state shows.
+// The service's answer to the client's `operation`, and the client's failure of it, as settings.
+QString answer(const char* operation, const QString& body) {
+    return QStringLiteral("@answer=") + QLatin1String(operation) + QLatin1Char(':') + body;
+}
+QString answer(const char* operation, const char* body) { return answer(operation, QString::fromUtf8(body)); }
+QString failure(const char* operation, const char* error) {
+    return QStringLiteral("@fail=") + QLatin1String(operation) + QLatin1Char(':') + QLatin1String(error);
+}
+// The dashboard's screens: a signed-in parent whose service never answers what the state does not
+// answer itself, so that such a request stays under way.
 QStringList dashboard(const QStringList& settings) {
     return QStringList{QStringLiteral("@service=silent"), QStringLiteral("@signedIn")} + settings;
 }
 QStringList signedIn(const QStringList& settings) { return QStringList{QStringLiteral("@signedIn")} + settings; }
-// A signed-in parent whose requests the scripted service answers.
-QStringList answered(const QStringList& settings) {
-    return QStringList{QStringLiteral("@service=scripted"), QStringLiteral("@signedIn")} + settings;
-}
 QStringList deletePassword() {
     return {QStringLiteral("model.showDeleteAccountPassword=true"),
             QStringLiteral("model.deleteAccountPassword=secret")};
 }
 QStringList familyList(const QStringList& more = {}) {
-    return dashboard(QStringList{callWith("model.showPreview", QString::fromUtf8(norvanta::preview::familyChildren))} +
-                     more);
+    return dashboard(QStringList{answer("getChildren", norvanta::preview::familyChildren)} + more);
 }
 QStringList scannedCode(const QString& code, const QStringList& more = {}) {
     return dashboard(QStringList{callWith("model.handleScannedCode", code)} + more);
@@ -163,29 +175,39 @@ QStringList filledManualEnrollment(const QStringList& more = {}) {
 QStringList typedCode(const QStringList& more = {}) {
     return QStringList{QStringLiteral("model.inviteCode=K7Q2M9")} + more;
 }
+QStringList checkedCode(const char* validation, const QStringList& more = {}) {
+    return typedCode(QStringList{answer("validateInvite", validation), QStringLiteral("model.validate()")} + more);
+}
 QStringList joinAccount(const QString& confirmation, const QStringList& more = {}) {
-    return typedCode({callWith("model.applyValidationAnswer", QString::fromUtf8(norvanta::preview::validInvitation)),
-                      QStringLiteral("model.displayName=Sam Lee"), QStringLiteral("model.email=sam@example.com"),
-                      QStringLiteral("model.password=family2024"),
-                      QStringLiteral("model.confirmPassword=") + confirmation}) +
+    return checkedCode(
+               norvanta::preview::validInvitation,
+               {QStringLiteral("model.displayName=Sam Lee"), QStringLiteral("model.email=sam@example.com"),
+                QStringLiteral("model.password=family2024"), QStringLiteral("model.confirmPassword=") + confirmation}) +
            more;
 }
 QStringList family(bool primary, const QStringList& more = {}) {
-    return dashboard(QStringList{callWith("model.applyFamilyAnswer", norvanta::preview::familyAnswer(primary))} + more);
+    return dashboard(QStringList{answer("getFamily", norvanta::preview::familyAnswer(primary))} + more);
 }
-QStringList homeNetwork(const QString& answer, const QStringList& more = {}) {
-    return dashboard(QStringList{callWith("model.applyHomeNetworkAnswer", answer)} + more);
+QStringList homeNetwork(const QString& network, const QStringList& more = {}) {
+    return dashboard(QStringList{answer("getHomeNetwork", network)} + more);
 }
-// A child's detail screen with its devices, policy and activity, `more` set before the activity
-// arrives.
+// A child's detail screen, opened from the dashboard, with its devices, policy and activity. The
+// screen asks for the activity of the devices it knows, and the first load brings them: it is
+// loaded once more, as a screen shown again is, so that its activity shows at once rather than at
+// the poll's first tick two seconds later.
 QStringList childDetail(bool blocked, const QStringList& more = {}) {
-    return dashboard(QStringList{callWith("model.applyChildAnswer", norvanta::preview::childAnswer(true, blocked))} +
-                     more + QStringList{callWith("model.applyActivityAnswer", norvanta::preview::activityAnswer())});
+    return dashboard(QStringList{answer("getChildren", norvanta::preview::childrenAnswer(true, blocked)),
+                                 answer("getChild", norvanta::preview::childAnswer(true, blocked)),
+                                 answer("getLogs", norvanta::preview::activityAnswer()), QStringLiteral("@openChild=0"),
+                                 QStringLiteral("model.loadChild()")} +
+                     more);
 }
 
-// The enrolment screen showing its code while it polls, `more` applied after.
-QStringList enrollmentStarted(const QStringList& more = {}) {
-    return QStringList{callWith("model.applyStartAnswer", QString::fromUtf8(norvanta::preview::enrollmentStarted))} +
+// The enrolment screen showing its code while it polls, each status asked answered with `status`
+// (by default: not decided yet).
+QStringList enrollmentStarted(const char* status = norvanta::preview::enrollmentPending, const QStringList& more = {}) {
+    return QStringList{answer("initEnrollment", norvanta::preview::enrollmentStarted),
+                       answer("getEnrollmentStatus", status), QStringLiteral("model.startEnrollment()")} +
            more;
 }
 QStringList childDevice(const QStringList& settings) { return QStringList{QStringLiteral("@childDevice")} + settings; }
@@ -233,7 +255,7 @@ const std::vector<NamedState>& namedStates() {
         {"RegisterView", "strength3", {QStringLiteral("model.password=abcdefg1")}},
         {"RegisterView", "strength4", {QStringLiteral("model.password=abcdef1!")}},
         {"DeviceListView", "loading", dashboard({})},
-        {"DeviceListView", "empty", dashboard({callWith("model.showPreview", QStringLiteral("{}"))})},
+        {"DeviceListView", "empty", dashboard({answer("getChildren", norvanta::preview::noChildren)})},
         {"DeviceListView", "list", familyList()},
         {"DeviceListView", "menu", familyList({QStringLiteral("menuOpen=true")})},
         {"DeviceListView", "logout", familyList({QStringLiteral("model.showLogoutConfirmation=true")})},
@@ -243,7 +265,9 @@ const std::vector<NamedState>& namedStates() {
         {"SettingsView", "deleting",
          dashboard(deletePassword() + QStringList{QStringLiteral("model.deleteAccount()")})},
         // The service refuses the password.
-        {"SettingsView", "error", answered(deletePassword() + QStringList{QStringLiteral("model.deleteAccount()")})},
+        {"SettingsView", "error",
+         signedIn(QStringList{failure("deleteAccount", "unauthorized")} + deletePassword() +
+                  QStringList{QStringLiteral("model.deleteAccount()")})},
         {"AddDeviceSheet", "sheet", {QStringLiteral("childId=c-1"), QStringLiteral("childName=Mia")}},
         {"ScannerView", "camera", {}},
         {"ScannerView", "scanned", scannedCode(QString::fromUtf8(norvanta::preview::enrollmentQRCode))},
@@ -252,20 +276,20 @@ const std::vector<NamedState>& namedStates() {
                      {QStringLiteral("childId=c-1"), QStringLiteral("model.completeEnrollment()")})},
         {"ScannerView", "error", scannedCode(QStringLiteral("not an enrolment code"))},
         {"ScannerView", "success",
-         answered({callWith("model.handleScannedCode", QString::fromUtf8(norvanta::preview::enrollmentQRCode)),
+         signedIn({answer("completeEnrollment", norvanta::preview::enrollmentCompleted),
+                   callWith("model.handleScannedCode", QString::fromUtf8(norvanta::preview::enrollmentQRCode)),
                    QStringLiteral("childId=c-1"), QStringLiteral("model.completeEnrollment()")})},
         {"ManualEnrollmentView", "form", {}},
         {"ManualEnrollmentView", "filled", filledManualEnrollment()},
         {"ManualEnrollmentView", "error", filledManualEnrollment({QStringLiteral("model.enroll()")})},
-        {"ManualEnrollmentView",
-         "instructions",
-         {callWith("model.showPreview", QString::fromUtf8(norvanta::preview::manualEnrollment))}},
+        {"ManualEnrollmentView", "instructions",
+         filledManualEnrollment(
+             {answer("manualEnrollment", norvanta::preview::manualEnrollment), QStringLiteral("model.enroll()")})},
         {"JoinFamilyView", "code", {}},
         {"JoinFamilyView", "typed", typedCode()},
         {"JoinFamilyView", "validating",
          QStringList{QStringLiteral("@service=silent")} + typedCode({QStringLiteral("model.validate()")})},
-        {"JoinFamilyView", "invalid",
-         typedCode({callWith("model.applyValidationAnswer", QString::fromUtf8(norvanta::preview::expiredInvitation))})},
+        {"JoinFamilyView", "invalid", checkedCode(norvanta::preview::expiredInvitation)},
         {"JoinFamilyView", "account", joinAccount(QStringLiteral("family2024"))},
         {"JoinFamilyView", "mismatch", joinAccount(QStringLiteral("family2025"))},
         {"JoinFamilyView", "joining",
@@ -281,7 +305,8 @@ const std::vector<NamedState>& namedStates() {
         // Without a region the first load fails at once.
         {"FamilyMembersView", "error", {}},
         {"FamilyMembersView", "invite",
-         family(true, {callWith("model.applyInvitationAnswer", norvanta::preview::invitationAnswer())})},
+         family(true, {answer("createInvitation", norvanta::preview::invitationAnswer()),
+                       QStringLiteral("model.createInvitation()")})},
         {"FamilyMembersView", "memberSheet", family(true, {QStringLiteral("model.selectMember(m-2)")})},
         {"FamilyMembersView", "remove",
          family(true, {QStringLiteral("model.selectMember(m-2)"), QStringLiteral("model.showMemberSheet=false"),
@@ -298,8 +323,9 @@ const std::vector<NamedState>& namedStates() {
          homeNetwork(norvanta::preview::homeNetworkElsewhere(),
                      {QStringLiteral("model.showUpdateIPConfirmation=true")})},
         {"HomeNetworkView", "banner",
-         homeNetwork(norvanta::preview::homeNetworkConnected(),
-                     {QStringLiteral("model.showSuccess(IP updated to 203.0.113.7)")})},
+         homeNetwork(
+             norvanta::preview::homeNetworkConnected(),
+             {answer("updateHomeNetworkIP", norvanta::preview::updatedIP), QStringLiteral("model.updateIP()")})},
         // Without a region the first load fails at once.
         {"HomeNetworkView", "error", {}},
         {"ChildDetailView", "realTime", childDetail(false)},
@@ -308,31 +334,30 @@ const std::vector<NamedState>& namedStates() {
          childDetail(false, {QStringLiteral("model.selectedTab=SitesBlocked"),
                              QStringLiteral("model.blockedTimeFilter=LastHour")})},
         {"ChildDetailView", "sitesAllowed", childDetail(false, {QStringLiteral("model.selectedTab=SitesAllowed")})},
+        // A child without devices: no activity to ask for.
         {"ChildDetailView", "empty",
-         dashboard({callWith("model.applyChildAnswer", norvanta::preview::childAnswer(false, false))})},
+         dashboard({answer("getChildren", norvanta::preview::childrenAnswer(false, false)),
+                    answer("getChild", norvanta::preview::childAnswer(false, false)), QStringLiteral("@openChild=0")})},
         {"ChildDetailView", "delete", childDetail(false, {QStringLiteral("model.showDeleteConfirmation=true")})},
         {"ChildDetailView", "unlink", childDetail(false, {QStringLiteral("model.requestUnlink(d-1)")})},
-        // Without a region the load fails at once.
-        {"ChildDetailView",
-         "error",
-         {callWith("model.applyChildAnswer", norvanta::preview::childAnswer(true, false)),
-          QStringLiteral("model.loadChild()"),
-          callWith("model.applyActivityAnswer", norvanta::preview::activityAnswer())}},
+        // The load after the first fails: the child stays as first loaded, under the alert.
+        {"ChildDetailView", "error", childDetail(false, {failure("getChild", "noRegionConfigured")})},
         {"LinkDeviceView", "loading", {}},
         {"LinkDeviceView",
          "empty",
-         {callWith("model.applyChildrenAnswer", QString::fromUtf8(norvanta::preview::noUnassignedDevices))}},
+         {answer("getChildren", norvanta::preview::noChildren), QStringLiteral("model.loadUnassignedDevices()")}},
         {"LinkDeviceView",
          "list",
-         {callWith("model.applyChildrenAnswer", norvanta::preview::unassignedDevicesAnswer())}},
+         {answer("getChildren", norvanta::preview::unassignedDevicesAnswer()),
+          QStringLiteral("model.loadUnassignedDevices()")}},
         {"ChildEnrollmentView", "start", {}},
         {"ChildEnrollmentView",
          "starting",
          {QStringLiteral("@service=silent"), QStringLiteral("model.startEnrollment()")}},
         {"ChildEnrollmentView", "code", enrollmentStarted()},
+        // The first status answer completes without an endpoint: polling stops, the code stays.
         {"ChildEnrollmentView", "stopped",
-         enrollmentStarted({callWith("model.applyStatusAnswer",
-                                     QString::fromUtf8(norvanta::preview::enrollmentCompletedWithoutEndpoint))})},
+         enrollmentStarted(norvanta::preview::enrollmentCompletedWithoutEndpoint, {QStringLiteral("@pollAtOnce")})},
         {"ChildHomeView", "active", childDevice({QStringLiteral("@vpn=connected"), QStringLiteral("@checkedIn")})},
         {"ChildHomeView", "connecting", childDevice({QStringLiteral("@vpn=connecting"), QStringLiteral("@checkedIn")})},
         {"ChildHomeView", "disconnected", childDevice({QStringLiteral("@vpn=configured")})},
@@ -352,34 +377,16 @@ const std::vector<NamedState>& namedStates() {
     return states;
 }
 
-// The service of @service=scripted: it answers at once what the states show. Other requests go
-// the client's usual way.
-class ScriptedService final : public norvanta::client::NetworkService {
-public:
-    ScriptedService() : NetworkService(norvanta::client::ClientSettings{}) {}
-    void deleteAccount(const std::string&, norvanta::client::Callback<void> callback) override {
-        callback(std::unexpected(norvanta::client::ClientError(norvanta::client::NetworkError::unauthorized())));
-    }
-    void completeEnrollment(
-        const std::string&, const std::string&, const std::optional<std::string>&, bool,
-        norvanta::client::Callback<norvanta::records::CompleteEnrollmentResponse> callback) override {
-        auto answer = norvanta::records::read<norvanta::records::CompleteEnrollmentResponse>(
-            std::string_view(norvanta::preview::enrollmentCompleted));
-        if (answer) {
-            callback(std::move(*answer));
-        } else {
-            callback(std::unexpected(norvanta::client::ClientError(answer.error())));
-        }
-    }
-};
-
 // What the settings ask of the world around the screen, set up once before it is made.
 struct World {
     std::optional<std::pair<std::string, std::string>> remembered;
     std::optional<norvanta::platform::BiometryKind> biometry;
     bool silentService = false;
-    bool scriptedService = false;
+    // The scripted service's answers, by operation, in the order given.
+    std::vector<std::pair<std::string, norvanta::preview::ScriptedService::Outcome>> answers;
     bool signedIn = false;
+    std::optional<int> openChild;
+    bool pollAtOnce = false;
     bool childDevice = false;
     bool checkedIn = false;
     bool enrolled = false;
@@ -405,10 +412,36 @@ std::optional<World> worldFromSettings(const QStringList& settings) {
             world.biometry = norvanta::platform::biometryTouchID;
         } else if (setting == QLatin1String("@service=silent")) {
             world.silentService = true;
-        } else if (setting == QLatin1String("@service=scripted")) {
-            world.scriptedService = true;
+        } else if (setting.startsWith(QLatin1String("@answer=")) || setting.startsWith(QLatin1String("@fail="))) {
+            const bool fails = setting.startsWith(QLatin1String("@fail="));
+            const QString script = setting.mid(setting.indexOf(QLatin1Char('=')) + 1);
+            const qsizetype colon = script.indexOf(QLatin1Char(':'));
+            const std::string operation = script.left(colon).toStdString();
+            if (colon <= 0 || !norvanta::preview::ScriptedService::canAnswer(operation)) {
+                printLine(QStringLiteral("%1: no operation the scripted service answers").arg(setting));
+                return std::nullopt;
+            }
+            const std::string outcome = script.mid(colon + 1).toStdString();
+            if (!fails) {
+                world.answers.emplace_back(operation, outcome);
+            } else if (const auto error = norvanta::preview::ScriptedService::failureNamed(outcome)) {
+                world.answers.emplace_back(operation, *error);
+            } else {
+                printLine(
+                    QStringLiteral("%1: the client has no error %2").arg(setting, QString::fromStdString(outcome)));
+                return std::nullopt;
+            }
         } else if (setting == QLatin1String("@signedIn")) {
             world.signedIn = true;
+        } else if (setting.startsWith(QLatin1String("@openChild="))) {
+            bool number = false;
+            world.openChild = setting.mid(11).toInt(&number);
+            if (!number || *world.openChild < 0) {
+                printLine(QStringLiteral("@openChild wants the index of a child, not %1").arg(setting.mid(11)));
+                return std::nullopt;
+            }
+        } else if (setting == QLatin1String("@pollAtOnce")) {
+            world.pollAtOnce = true;
         } else if (setting == QLatin1String("@childDevice")) {
             world.childDevice = true;
         } else if (setting == QLatin1String("@checkedIn")) {
@@ -454,7 +487,7 @@ bool invokeNamed(QObject* target, const QString& name, const std::optional<QStri
 }
 
 // Sets `path` ("model.email", "roleManager.pendingParentSelection") to `value`, or calls the method
-// `path()` or `path(text)` (one text argument, e.g. a service answer), on `root`; false, with a line
+// `path()` or `path(text)` (one text argument, e.g. a scanned code), on `root`; false, with a line
 // saying why, when the path names nothing.
 bool applySetting(QObject* root, const QString& setting) {
     const qsizetype equals = setting.indexOf(QLatin1Char('='));
@@ -487,6 +520,16 @@ bool applySetting(QObject* root, const QString& setting) {
     return true;
 }
 
+// Runs the main queue until the work a step of the screen set off has run: the answers of the
+// scripted service and whatever the screen does next with them. Bounded, as a screen may keep
+// work coming. A polling that asks at once (@pollAtOnce) runs to its end first.
+void settle() {
+    if (previewClock().isAwake()) norvanta::preview::awaitEnrollmentPolling();
+    QEventLoop loop;
+    for (int round = 0; round < 100 && loop.processEvents(QEventLoop::ExcludeUserInputEvents); ++round) {
+    }
+}
+
 // Runs the event loop until the window has shown a frame, so that the grab sees the finished
 // layout; gives up after a few seconds (the grab then renders whatever is there).
 void waitForFirstFrame(QQuickWindow& window) {
@@ -515,7 +558,10 @@ QQuickItem* frontScrollView(QQuickItem* item) {
 }
 
 // Makes the screen with the appearance and state given, renders it and saves it to `path`.
-bool render(const Screen& screen, bool dark, const World& world, const QString& outDir, int& warnings) {
+bool render(const Screen& screen, bool dark, const World& world, norvanta::preview::ScriptedService* service,
+            const QString& outDir, int& warnings) {
+    // Each appearance is a screen of its own, answered from the start of the script.
+    if (service) service->rewind();
     QQmlEngine engine;
     norvanta::app::addModuleImportPath(engine);
     engine.setOutputWarningsToStandardError(false);  // printed below, once each
@@ -530,6 +576,19 @@ bool render(const Screen& screen, bool dark, const World& world, const QString& 
         return false;
     }
     theme->setProperty("dark", dark);
+
+    // The dashboard that opened the screen's child, before the screen is made.
+    std::unique_ptr<norvanta::parent::DeviceListViewModel> dashboard;
+    if (world.openChild) {
+        dashboard = std::make_unique<norvanta::parent::DeviceListViewModel>();
+        dashboard->loadChildren();
+        settle();
+        dashboard->openChild(*world.openChild);
+        if (!dashboard->selectedChild()) {
+            printLine(QStringLiteral("@openChild: the dashboard has no child %1").arg(*world.openChild));
+            return false;
+        }
+    }
 
     QQmlComponent component(&engine);
     if (screen.file.isEmpty()) {
@@ -558,10 +617,13 @@ bool render(const Screen& screen, bool dark, const World& world, const QString& 
     if (world.enrolled) norvanta::preview::recordEnrollment(childAppState);
     if (world.checkedIn) norvanta::preview::recordCheckin(childAppState, previewClock());
     if (world.childDevice) setIfDeclared("childAppState", QVariant::fromValue(&childAppState));
+    if (dashboard) setIfDeclared("dashboard", QVariant::fromValue(dashboard.get()));
     component.completeCreate();
-    bool settled = true;
-    for (const QString& setting : world.screenSettings) settled = applySetting(root.get(), setting) && settled;
-    if (!settled) return false;
+    settle();
+    for (const QString& setting : world.screenSettings) {
+        if (!applySetting(root.get(), setting)) return false;
+        settle();
+    }
 
     std::unique_ptr<QQuickWindow> ownWindow;
     auto* window = qobject_cast<QQuickWindow*>(root.get());
@@ -681,8 +743,6 @@ int main(int argc, char* argv[]) {
         printLine(QStringLiteral("could not start the session"));
         return 1;
     }
-    // Lives for the process: an answer may still be on its way to the main queue at exit.
-    if (world->scriptedService) norvanta::app::installNetworkService(new ScriptedService);
     // Accepts connections and never answers them: a request sent there stays under way.
     QTcpServer silentServer;
     if (world->silentService) {
@@ -696,6 +756,15 @@ int main(int argc, char* argv[]) {
             qputenv(name, origin);
         defaults->set(norvanta::app::RoleManager::regionKey, std::string("australia"));
     }
+    norvanta::preview::ScriptedService* service = nullptr;
+    if (!world->answers.empty()) {
+        // Lives for the process: an answer may still be on its way to the main queue at exit. Made
+        // after the origins are set, for the operations it sends the usual way.
+        service = new norvanta::preview::ScriptedService(norvanta::client::ClientSettings::fromEnvironment());
+        for (const auto& [operation, outcome] : world->answers) service->script(operation, outcome);
+        norvanta::app::installNetworkService(service);
+    }
+    if (world->pollAtOnce) previewClock().wakeSleepers();
     norvanta::app::useBasicStyle();
     norvanta::app::addModuleFonts();
     // The software renderer draws the same pixels on every machine, display or none.
@@ -707,7 +776,7 @@ int main(int argc, char* argv[]) {
     int warnings = 0;
     bool rendered = false;
     for (const bool dark : {false, true}) {
-        rendered = render(*screen, dark, *world, outDir, warnings);
+        rendered = render(*screen, dark, *world, service, outDir, warnings);
         if (!rendered) break;
     }
 

@@ -1,6 +1,7 @@
 #include "StandInService.h"
 
 #include <algorithm>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <span>
 

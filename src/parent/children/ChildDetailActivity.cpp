@@ -8,7 +8,6 @@
 #include "app/Services.h"
 #include "client/NetworkService.h"
 #include "platform/Log.h"
-#include "records/Coding.h"
 
 namespace norvanta::parent {
 
@@ -142,14 +141,6 @@ void ChildDetailViewModel::fetch(ActivityList which) {
             [which, generation](ChildDetailViewModel& self, client::Result<std::vector<records::DNSLog>> result) {
                 self.handleLogsResult(which, generation, result);
             }));
-}
-
-void ChildDetailViewModel::applyActivityAnswer(const QString& logsJson) {
-    const QByteArray utf8 = logsJson.toUtf8();
-    const auto answer = records::read<records::DNSLogsResponse>(std::string_view(utf8.constData(), utf8.size()));
-    if (!answer) return;
-    for (const auto which : {ActivityList::recent, ActivityList::blocked, ActivityList::allowed})
-        handleLogsResult(which, list(which).generation, answer->logs);
 }
 
 void ChildDetailViewModel::handleLogsResult(ActivityList which, std::uint64_t generation,

@@ -9,7 +9,6 @@
 #include "parent/shared/ChildDashboardCard.h"
 #include "platform/Haptics.h"
 #include "platform/Log.h"
-#include "records/Coding.h"
 
 #include <algorithm>
 #include <utility>
@@ -187,14 +186,6 @@ void ChildDetailViewModel::applyLoadedChild(const client::Result<records::ChildP
         emit isBlockedChanged();
         if (selectedTab_ == ChildDetailTab::realTime) handleBlockChange(isBlocked_);
     }
-}
-
-void ChildDetailViewModel::applyChildAnswer(const QString& childJson) {
-    const QByteArray utf8 = childJson.toUtf8();
-    auto answer = records::read<records::ChildProfileWithDevices>(std::string_view(utf8.constData(), utf8.size()));
-    if (!answer) return;
-    setChild(*answer);
-    applyLoadedChild(*answer);
 }
 
 void ChildDetailViewModel::startDeviceStatusTimer() {

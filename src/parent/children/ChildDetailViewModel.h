@@ -207,13 +207,6 @@ public:
     Q_INVOKABLE void removeAllowedDomain(const QString& domain);
     Q_INVOKABLE void removeBlockedDomain(const QString& domain);
 
-    // Takes a child answer (JSON) as the child the screen is for and as the answer to its load; a
-    // text that does not read changes nothing.
-    Q_INVOKABLE void applyChildAnswer(const QString& childJson);
-    // Takes an activity answer (JSON) as the answer to the fetch of each activity list would
-    // arrive; a text that does not read changes nothing.
-    Q_INVOKABLE void applyActivityAnswer(const QString& logsJson);
-
     // The answers of the service, on the main queue. Public so that tests can feed them.
     void applyLoadedChild(const client::Result<records::ChildProfileWithDevices>& result);
     void applyDeviceStatus(const client::Result<records::ChildProfileWithDevices>& result);

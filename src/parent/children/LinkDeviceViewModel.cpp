@@ -78,12 +78,6 @@ void LinkDeviceViewModel::childrenAnswered(const client::Result<records::Childre
     setUnassignedDevices(result->unassignedDevices);
 }
 
-void LinkDeviceViewModel::applyChildrenAnswer(const QString& answerJson) {
-    const QByteArray utf8 = answerJson.toUtf8();
-    auto answer = records::read<records::ChildrenResponse>(std::string_view(utf8.constData(), utf8.size()));
-    if (answer) childrenAnswered(*answer);
-}
-
 void LinkDeviceViewModel::linkDevice(int index) {
     if (index < 0 || static_cast<std::size_t>(index) >= unassignedDevices_.size()) return;
     app::networkService().linkDeviceToChild(childId_, unassignedDevices_[static_cast<std::size_t>(index)].id,

@@ -71,10 +71,6 @@ public:
     Q_INVOKABLE void handleEnrollmentComplete();
     Q_INVOKABLE void cancel() { emit dismissRequested(); }
 
-    // Takes a children answer (JSON) as the answer to a load would arrive; a text that does not
-    // read changes nothing.
-    Q_INVOKABLE void applyChildrenAnswer(const QString& answerJson);
-
 signals:
     void childIdChanged();
     void isLoadingChanged();

@@ -9,7 +9,6 @@
 #include "parent/shared/ChildDashboardCard.h"
 #include "platform/Environment.h"
 #include "platform/qt/CameraNotificationCenter.h"
-#include "records/Coding.h"
 
 #include <QGuiApplication>
 #include <QTimeZone>
@@ -313,14 +312,6 @@ void DeviceListViewModel::cycleTheme() {
     if (appearanceManager_) {
         appearanceManager_->cycleMode();
     }
-}
-
-void DeviceListViewModel::showPreview(const QString& childrenJson) {
-    const QByteArray utf8 = childrenJson.toUtf8();
-    auto response = records::read<records::ChildrenResponse>(std::string_view(utf8.constData(), utf8.size()));
-    setIsLoading(false);
-    setChildren(response ? std::move(response->children) : std::vector<records::ChildProfileWithDevices>{});
-    setCardsAppeared(true);
 }
 
 void DeviceListViewModel::setIsLoading(bool value) {

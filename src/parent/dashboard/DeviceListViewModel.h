@@ -156,9 +156,6 @@ public:
     Q_INVOKABLE void addChildClosed();
     // The theme entry of the account menu.
     Q_INVOKABLE void cycleTheme();
-    // For previews: shows the children of a children answer (JSON) as if a load had returned
-    // them, without a request or a timer. A text that does not read shows the empty family.
-    Q_INVOKABLE void showPreview(const QString& childrenJson);
 
 signals:
     void authStateChanged();

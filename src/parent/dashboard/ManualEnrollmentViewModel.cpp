@@ -7,7 +7,6 @@
 #include "client/NetworkService.h"
 #include "parent/dashboard/ManualSetupInstructionsModel.h"
 #include "platform/Log.h"
-#include "records/Coding.h"
 
 #include <utility>
 
@@ -115,17 +114,6 @@ void ManualEnrollmentViewModel::enroll() {
                 }
                 self.alert_.show(result.error().description());
             }));
-}
-
-void ManualEnrollmentViewModel::showPreview(const QString& responseJson) {
-    const QByteArray utf8 = responseJson.toUtf8();
-    auto response = records::read<records::ManualEnrollmentResponse>(std::string_view(utf8.constData(), utf8.size()));
-    if (!response) {
-        return;
-    }
-    enrollmentResult_ = std::move(*response);
-    emit instructionsChanged();
-    setShowInstructions(true);
 }
 
 void ManualEnrollmentViewModel::back() { setShowInstructions(false); }

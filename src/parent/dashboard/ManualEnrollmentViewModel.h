@@ -82,8 +82,6 @@ public:
     Q_INVOKABLE void done();
     // "Cancel": close; nothing is reported.
     Q_INVOKABLE void cancel() { emit dismissRequested(); }
-    // For previews: shows the instructions of a registration answer (JSON) as if it had arrived.
-    Q_INVOKABLE void showPreview(const QString& responseJson);
 
 signals:
     void childIdChanged();

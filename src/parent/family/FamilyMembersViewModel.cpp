@@ -140,12 +140,6 @@ void FamilyMembersViewModel::familyAnswered(const client::Result<records::Family
     emit familyChanged();
 }
 
-void FamilyMembersViewModel::applyFamilyAnswer(const QString& answerJson) {
-    const QByteArray utf8 = answerJson.toUtf8();
-    auto answer = records::read<records::FamilyResponse>(std::string_view(utf8.constData(), utf8.size()));
-    if (answer) familyAnswered(*answer);
-}
-
 void FamilyMembersViewModel::createInvitation() {
     if (isCreatingInvite_) return;
     setIsCreatingInvite(true);
@@ -166,12 +160,6 @@ void FamilyMembersViewModel::invitationAnswered(const client::Result<records::Cr
     inviteQRData_ = text(result->qrData);
     emit inviteChanged();
     setShowInviteSheet(true);
-}
-
-void FamilyMembersViewModel::applyInvitationAnswer(const QString& answerJson) {
-    const QByteArray utf8 = answerJson.toUtf8();
-    auto answer = records::read<records::CreateInvitationResponse>(std::string_view(utf8.constData(), utf8.size()));
-    if (answer) invitationAnswered(*answer);
 }
 
 void FamilyMembersViewModel::cancelInvitation(const QString& inviteCode) {

@@ -92,10 +92,6 @@ public:
 
     // Loads the family; the screen does so as it comes into view, and is shown from then on.
     Q_INVOKABLE void loadFamily();
-    // Take a family answer or a new invitation's answer (JSON) as the answer to a load or to
-    // "Invite" would arrive; a text that does not read changes nothing.
-    Q_INVOKABLE void applyFamilyAnswer(const QString& answerJson);
-    Q_INVOKABLE void applyInvitationAnswer(const QString& answerJson);
     Q_INVOKABLE void createInvitation();
     // The cancel button of a pending invitation, by its code.
     Q_INVOKABLE void cancelInvitation(const QString& inviteCode);

@@ -109,12 +109,6 @@ void HomeNetworkViewModel::homeNetworkAnswered(const client::Result<records::Hom
     emit homeNetworkChanged();
 }
 
-void HomeNetworkViewModel::applyHomeNetworkAnswer(const QString& answerJson) {
-    const QByteArray utf8 = answerJson.toUtf8();
-    auto answer = records::read<records::HomeNetworkResponse>(std::string_view(utf8.constData(), utf8.size()));
-    if (answer) homeNetworkAnswered(*answer);
-}
-
 void HomeNetworkViewModel::loadHomeNetwork() {
     setIsLoading(true);
     app::networkService().getHomeNetwork(app::completionOnMain(

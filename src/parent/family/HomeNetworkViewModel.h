@@ -87,10 +87,6 @@ public:
     Q_INVOKABLE void showSuccess(const QString& message);
     Q_INVOKABLE void done();
 
-    // Takes a home network answer (JSON) as the answer to a load would arrive; a text that does not
-    // read changes nothing.
-    Q_INVOKABLE void applyHomeNetworkAnswer(const QString& answerJson);
-
 signals:
     void isLoadingChanged();
     void homeNetworkChanged();

@@ -119,12 +119,6 @@ void JoinFamilyViewModel::validationAnswered(const QString& code,
     setValidationResult(failed, code);
 }
 
-void JoinFamilyViewModel::applyValidationAnswer(const QString& answerJson) {
-    const QByteArray utf8 = answerJson.toUtf8();
-    auto answer = records::read<records::ValidateInviteResponse>(std::string_view(utf8.constData(), utf8.size()));
-    if (answer) validationAnswered(inviteCode_, *answer);
-}
-
 void JoinFamilyViewModel::change() {
     setValidationResult(std::nullopt, {});
     setInviteCode(QString());

@@ -107,10 +107,6 @@ public:
     // "Cancel", or a successful join; a request in flight goes on.
     Q_INVOKABLE void dismiss();
 
-    // Takes a check's answer (JSON) for the code in the field, as the answer to "Validate Code"
-    // would arrive; a text that does not read changes nothing.
-    Q_INVOKABLE void applyValidationAnswer(const QString& answerJson);
-
     // A code to start with; the sheet opened from sign-in has none.
     void setInitialInviteCode(const QString& code) { initialInviteCode_ = code; }
 

@@ -17,16 +17,6 @@ void SystemPasteboard::setString(const QString& text) {
     if (QClipboard* clipboard = QGuiApplication::clipboard()) clipboard->setText(text);
 }
 
-void RecordingPasteboard::setString(const QString& text) {
-    std::lock_guard lock(mutex_);
-    copied_.append(text);
-}
-
-QStringList RecordingPasteboard::copied() const {
-    std::lock_guard lock(mutex_);
-    return copied_;
-}
-
 Pasteboard& pasteboard() {
     if (Pasteboard* installed = installedPasteboard.load(std::memory_order_acquire)) {
         return *installed;

@@ -1,9 +1,6 @@
 #pragma once
 
 #include <QString>
-#include <QStringList>
-
-#include <mutex>
 
 namespace norvanta::platform {
 
@@ -19,18 +16,6 @@ public:
 class SystemPasteboard final : public Pasteboard {
 public:
     void setString(const QString& text) override;
-};
-
-// Keeps every text put on it, in order, for tests; the system clipboard stays untouched. Safe to use
-// from any thread.
-class RecordingPasteboard final : public Pasteboard {
-public:
-    void setString(const QString& text) override;
-    QStringList copied() const;
-
-private:
-    mutable std::mutex mutex_;
-    QStringList copied_;
 };
 
 // The pasteboard in force: the installed one, else SystemPasteboard.

@@ -13,7 +13,7 @@
 
 #include "app/NorvantaApp.h"
 #include "app/QmlModule.h"
-#include "platform/TestRunLoop.h"
+#include "doubles/TestRunLoop.h"
 
 #include <QCoreApplication>
 #include <QQmlApplicationEngine>

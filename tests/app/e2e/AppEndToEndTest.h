@@ -11,9 +11,9 @@
 #include "app/NorvantaApp.h"
 #include "app/Services.h"
 #include "client/NetworkService.h"
+#include "doubles/TestRunLoop.h"
 #include "platform/DefaultsStore.h"
 #include "platform/Keychain.h"
-#include "platform/TestRunLoop.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

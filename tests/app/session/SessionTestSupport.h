@@ -8,11 +8,11 @@
 #include "app/BiometricAuthManager.h"
 #include "app/Services.h"
 #include "client/NetworkService.h"
-#include "platform/Biometrics.h"
+#include "doubles/LogCapture.h"
+#include "doubles/ScriptedBiometrics.h"
+#include "doubles/TestRunLoop.h"
 #include "platform/DefaultsStore.h"
 #include "platform/Keychain.h"
-#include "platform/Log.h"
-#include "platform/TestRunLoop.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

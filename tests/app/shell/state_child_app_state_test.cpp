@@ -2,7 +2,7 @@
 
 #include "app/ChildAppState.h"
 #include "client/NetworkService.h"
-#include "platform/TestRunLoop.h"
+#include "doubles/TestRunLoop.h"
 
 #include <QSignalSpy>
 

@@ -3,7 +3,7 @@
 // must run all the same, which then learns that the object is gone.
 
 #include "app/OnMain.h"
-#include "platform/TestRunLoop.h"
+#include "doubles/TestRunLoop.h"
 
 #include <QObject>
 

@@ -2,7 +2,7 @@
 // application is in the foreground, on virtual time, and never otherwise.
 
 #include "app/ui/RelativeTimeTick.h"
-#include "platform/TestRunLoop.h"
+#include "doubles/TestRunLoop.h"
 
 #include <QSignalSpy>
 

@@ -1,7 +1,7 @@
 #include "ShellTestSupport.h"
 #include "app/ui/Motion.h"
 #include "app/ui/Symbols.h"
-#include "platform/Log.h"
+#include "doubles/LogCapture.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -7,8 +7,8 @@
 
 #include "app/Services.h"
 #include "client/NetworkService.h"
+#include "doubles/TestRunLoop.h"
 #include "platform/Environment.h"
-#include "platform/TestRunLoop.h"
 #include "records/Records.h"
 
 #include <gtest/gtest.h>

@@ -3,8 +3,8 @@
 // domains trimmed and lower-cased, lists replaced by the service's answer, and the common failure.
 
 #include "ChildrenTestSupport.h"
+#include "doubles/RecordingHaptics.h"
 #include "parent/children/ChildDetailViewModel.h"
-#include "platform/Haptics.h"
 
 #include <QSignalSpy>
 

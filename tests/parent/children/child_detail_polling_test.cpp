@@ -3,8 +3,8 @@
 // per list at a time, and answers for a tab or window no longer shown dropped.
 
 #include "ChildrenTestSupport.h"
+#include "doubles/LogCapture.h"
 #include "parent/children/ChildDetailViewModel.h"
-#include "platform/Log.h"
 
 #include <QSignalSpy>
 

@@ -2,10 +2,10 @@
 // rename form.
 
 #include "ChildrenTestSupport.h"
+#include "doubles/LogCapture.h"
 #include "parent/children/AddChildViewModel.h"
 #include "parent/children/ChildAge.h"
 #include "parent/children/EditChildNameViewModel.h"
-#include "platform/Log.h"
 
 #include <QSignalSpy>
 

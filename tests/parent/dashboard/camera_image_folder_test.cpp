@@ -2,7 +2,7 @@
 // start, and as soon as a newer one is written while it runs. A folder that still holds an earlier
 // screenshot of a child's code (already used) beside the current one must not show the earlier.
 
-#include "platform/TestRunLoop.h"
+#include "doubles/TestRunLoop.h"
 #include "platform/qt/CameraFrameSource.h"
 
 #include <QDateTime>

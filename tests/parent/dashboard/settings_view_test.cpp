@@ -4,8 +4,8 @@
 #include "DashboardTestSupport.h"
 #include "app/AppearanceManager.h"
 #include "app/AuthState.h"
+#include "doubles/LogCapture.h"
 #include "parent/dashboard/SettingsViewModel.h"
-#include "platform/Log.h"
 
 #include <memory>
 #include <string>

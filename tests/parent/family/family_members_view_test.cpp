@@ -2,8 +2,8 @@
 // invitations, permission changes and removal.
 
 #include "FamilyTestSupport.h"
+#include "doubles/RecordingPasteboard.h"
 #include "parent/family/FamilyMembersViewModel.h"
-#include "platform/qt/Pasteboard.h"
 #include "records/DateFormats.h"
 
 #include <nlohmann/json.hpp>

@@ -19,7 +19,7 @@
 #include <vector>
 
 #include "StandInServer.h"
-#include "platform/TestRunLoop.h"
+#include "doubles/TestRunLoop.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Clock.h"
-#include "Dispatch.h"
+#include "platform/Clock.h"
+#include "platform/Dispatch.h"
 
 #include <chrono>
 #include <condition_variable>

@@ -1,4 +1,4 @@
-#include "TestRunLoop.h"
+#include "doubles/TestRunLoop.h"
 
 #include <atomic>
 #include <cstdio>
