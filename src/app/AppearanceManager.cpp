@@ -1,7 +1,7 @@
 #include "app/AppearanceManager.h"
 
-#include "app/PropertyAssign.h"
 #include "platform/DefaultsStore.h"
+#include "platform/PropertyAssign.h"
 
 #include <QColor>
 #include <QEvent>
@@ -56,7 +56,7 @@ bool AppearanceManager::isDark() const {
 
 void AppearanceManager::setCurrentMode(AppearanceMode mode) {
     // Stored and applied even when unchanged; only a change is announced.
-    assignProperty(this, currentMode_, mode, &AppearanceManager::currentModeChanged);
+    platform::assignProperty(this, currentMode_, mode, &AppearanceManager::currentModeChanged);
     saveMode();
     applyColorScheme();
 }
@@ -70,8 +70,8 @@ void AppearanceManager::applyColorScheme() {
     case AppearanceMode::Light: scheme = ColorScheme::Light; break;
     case AppearanceMode::Dark: scheme = ColorScheme::Dark; break;
     }
-    assignProperty(this, colorScheme_, scheme, &AppearanceManager::colorSchemeChanged);
-    assignProperty(this, lastIsDark_, isDark(), &AppearanceManager::isDarkChanged);
+    platform::assignProperty(this, colorScheme_, scheme, &AppearanceManager::colorSchemeChanged);
+    platform::assignProperty(this, lastIsDark_, isDark(), &AppearanceManager::isDarkChanged);
     updateWindowStyle();
 }
 
@@ -99,9 +99,9 @@ void AppearanceManager::cycleMode() {
 bool AppearanceManager::eventFilter(QObject* watched, QEvent* event) {
     if (watched == qGuiApp && event->type() == QEvent::ApplicationPaletteChange) {
         // Only a window that follows the system changes with the desktop.
-        if (assignProperty(this, systemIsDark_, systemAppearanceIsDark(), &AppearanceManager::systemIsDarkChanged) &&
+        if (platform::assignProperty(this, systemIsDark_, systemAppearanceIsDark(), &AppearanceManager::systemIsDarkChanged) &&
             !colorScheme_) {
-            assignProperty(this, lastIsDark_, isDark(), &AppearanceManager::isDarkChanged);
+            platform::assignProperty(this, lastIsDark_, isDark(), &AppearanceManager::isDarkChanged);
             updateWindowStyle();
         }
     }

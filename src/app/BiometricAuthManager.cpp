@@ -1,9 +1,9 @@
 #include "app/BiometricAuthManager.h"
 
 #include "app/KeychainService.h"
-#include "app/PropertyAssign.h"
 #include "platform/Biometrics.h"
 #include "platform/Dispatch.h"
+#include "platform/PropertyAssign.h"
 
 #include <memory>
 #include <optional>
@@ -121,11 +121,11 @@ void BiometricAuthManager::authenticate(Completion completion) {
 }
 
 void BiometricAuthManager::setBiometricType(BiometricType type) {
-    assignProperty(this, biometricType_, type, &BiometricAuthManager::biometricTypeChanged);
+    platform::assignProperty(this, biometricType_, type, &BiometricAuthManager::biometricTypeChanged);
 }
 
 void BiometricAuthManager::setIsBiometricAvailable(bool available) {
-    assignProperty(this, isBiometricAvailable_, available, &BiometricAuthManager::isBiometricAvailableChanged);
+    platform::assignProperty(this, isBiometricAvailable_, available, &BiometricAuthManager::isBiometricAvailableChanged);
 }
 
 }  // namespace norvanta::app

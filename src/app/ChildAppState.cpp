@@ -1,5 +1,5 @@
 #include "app/ChildAppState.h"
-#include "app/PropertyAssign.h"
+#include "platform/PropertyAssign.h"
 
 #include "platform/Clock.h"
 #include "platform/DefaultsStore.h"
@@ -42,7 +42,7 @@ public:
 
     template <class Member, class Value>
     void assign(Member& member, Value&& value, Change change) {
-        assignProperty(owner_, member, std::forward<Value>(value),
+        platform::assignProperty(owner_, member, std::forward<Value>(value),
                        [this, change](ChildAppState*) { pending_.push_back(change); });
     }
 
@@ -60,15 +60,15 @@ private:
 ChildAppState::ChildAppState(QObject* parent) : QObject(parent) { loadState(); }
 
 void ChildAppState::setIsConnectedToServer(bool connected) {
-    assignProperty(this, isConnectedToServer_, connected, &ChildAppState::isConnectedToServerChanged);
+    platform::assignProperty(this, isConnectedToServer_, connected, &ChildAppState::isConnectedToServerChanged);
 }
 
 void ChildAppState::setIsDohConfigured(bool configured) {
-    assignProperty(this, isDohConfigured_, configured, &ChildAppState::isDohConfiguredChanged);
+    platform::assignProperty(this, isDohConfigured_, configured, &ChildAppState::isDohConfiguredChanged);
 }
 
 void ChildAppState::setDohConfigWarning(const QString& warning) {
-    assignProperty(this, dohConfigWarning_, warning, &ChildAppState::dohConfigWarningChanged);
+    platform::assignProperty(this, dohConfigWarning_, warning, &ChildAppState::dohConfigWarningChanged);
 }
 
 void ChildAppState::loadState() {

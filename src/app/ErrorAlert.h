@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/PropertyAssign.h"
+#include "platform/PropertyAssign.h"
 
 #include <QString>
 
@@ -23,8 +23,8 @@ public:
     const QString& message() const { return message_; }
     bool shown() const { return shown_; }
 
-    void setMessage(const QString& message) { assignProperty(owner_, message_, message, messageChanged_); }
-    void setShown(bool shown) { assignProperty(owner_, shown_, shown, shownChanged_); }
+    void setMessage(const QString& message) { platform::assignProperty(owner_, message_, message, messageChanged_); }
+    void setShown(bool shown) { platform::assignProperty(owner_, shown_, shown, shownChanged_); }
 
     // Shows `message`: the text first, so that the alert never opens on the one before.
     void show(const QString& message) {

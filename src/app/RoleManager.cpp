@@ -1,5 +1,5 @@
 #include "app/RoleManager.h"
-#include "app/PropertyAssign.h"
+#include "platform/PropertyAssign.h"
 
 #include "platform/DefaultsStore.h"
 
@@ -70,15 +70,15 @@ RoleManager::RoleManager(QObject* parent) : QObject(parent) {
 QString RoleManager::selectedRegionText() const { return selectedRegion_ ? rawValue(*selectedRegion_) : QString(); }
 
 void RoleManager::setSelectedRegion(std::optional<Region> region) {
-    assignProperty(this, selectedRegion_, region, &RoleManager::selectedRegionChanged);
+    platform::assignProperty(this, selectedRegion_, region, &RoleManager::selectedRegionChanged);
 }
 
 void RoleManager::setPendingParentSelection(bool pending) {
-    assignProperty(this, pendingParentSelection_, pending, &RoleManager::pendingParentSelectionChanged);
+    platform::assignProperty(this, pendingParentSelection_, pending, &RoleManager::pendingParentSelectionChanged);
 }
 
 void RoleManager::assignRole(DeviceRole role) {
-    assignProperty(this, currentRole_, role, &RoleManager::currentRoleChanged);
+    platform::assignProperty(this, currentRole_, role, &RoleManager::currentRoleChanged);
 }
 
 void RoleManager::setRole(DeviceRole role) {

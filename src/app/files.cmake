@@ -18,7 +18,6 @@ norvanta_app_files(
     NorvantaApp.cpp
     NorvantaApp.h
     OnMain.h
-    PropertyAssign.h
     QmlModule.cpp
     QmlModule.h
     RoleManager.cpp

@@ -1,10 +1,10 @@
 #include "child/BackgroundService.h"
 
 #include "app/OnMain.h"
-#include "app/PropertyAssign.h"
 #include "app/Services.h"
 #include "client/NetworkService.h"
 #include "platform/Log.h"
+#include "platform/PropertyAssign.h"
 
 namespace norvanta::child {
 
@@ -33,7 +33,7 @@ BackgroundService::BackgroundService(VPNDNSManager& vpnManager, QObject* parent)
 BackgroundService::~BackgroundService() { stopTimers(); }
 
 void BackgroundService::setHasAttemptedDNSConfig(bool value) {
-    app::assignProperty(this, hasAttemptedDNSConfig_, value, &BackgroundService::hasAttemptedDNSConfigChanged);
+    platform::assignProperty(this, hasAttemptedDNSConfig_, value, &BackgroundService::hasAttemptedDNSConfigChanged);
 }
 
 void BackgroundService::setChildAppState(app::ChildAppState* state) { childAppState_ = state; }

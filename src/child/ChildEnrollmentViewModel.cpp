@@ -2,11 +2,11 @@
 
 #include "app/ChildBackgroundService.h"
 #include "app/OnMain.h"
-#include "app/PropertyAssign.h"
 #include "app/Services.h"
 #include "client/NetworkService.h"
 #include "platform/Clock.h"
 #include "platform/Dispatch.h"
+#include "platform/PropertyAssign.h"
 #include "records/Coding.h"
 
 #include <QSysInfo>
@@ -48,7 +48,7 @@ int ChildEnrollmentViewModel::runningWorkers() { return workersInProcess.load();
 std::string ChildEnrollmentViewModel::qrPayload(const records::QRCodeData& data) { return records::write(data); }
 
 void ChildEnrollmentViewModel::setChildAppState(app::ChildAppState* state) {
-    app::assignProperty(this, childAppState_, state, &ChildEnrollmentViewModel::childAppStateChanged);
+    platform::assignProperty(this, childAppState_, state, &ChildEnrollmentViewModel::childAppStateChanged);
 }
 
 void ChildEnrollmentViewModel::startEnrollment() {
@@ -174,7 +174,7 @@ void ChildEnrollmentViewModel::cancelEnrollment() {
 }
 
 void ChildEnrollmentViewModel::setEnrollmentCode(const QString& value) {
-    app::assignProperty(this, enrollmentCode_, value, &ChildEnrollmentViewModel::enrollmentCodeChanged);
+    platform::assignProperty(this, enrollmentCode_, value, &ChildEnrollmentViewModel::enrollmentCodeChanged);
 }
 
 void ChildEnrollmentViewModel::setDeviceId(const QString& value) {
@@ -182,11 +182,11 @@ void ChildEnrollmentViewModel::setDeviceId(const QString& value) {
         std::lock_guard lock(poll_->mutex);
         poll_->deviceId = value.toStdString();
     }
-    app::assignProperty(this, deviceId_, value, &ChildEnrollmentViewModel::deviceIdChanged);
+    platform::assignProperty(this, deviceId_, value, &ChildEnrollmentViewModel::deviceIdChanged);
 }
 
 void ChildEnrollmentViewModel::setIsLoading(bool value) {
-    app::assignProperty(this, isLoading_, value, &ChildEnrollmentViewModel::isLoadingChanged);
+    platform::assignProperty(this, isLoading_, value, &ChildEnrollmentViewModel::isLoadingChanged);
 }
 
 void ChildEnrollmentViewModel::setIsPolling(bool value) {
@@ -195,11 +195,11 @@ void ChildEnrollmentViewModel::setIsPolling(bool value) {
         pollingGeneration_ = 0;
         poll_->generation.store(0);
     }
-    app::assignProperty(this, isPolling_, value, &ChildEnrollmentViewModel::isPollingChanged);
+    platform::assignProperty(this, isPolling_, value, &ChildEnrollmentViewModel::isPollingChanged);
 }
 
 void ChildEnrollmentViewModel::setQrCodeData(const QString& value) {
-    app::assignProperty(this, qrCodeData_, value, &ChildEnrollmentViewModel::qrCodeDataChanged);
+    platform::assignProperty(this, qrCodeData_, value, &ChildEnrollmentViewModel::qrCodeDataChanged);
 }
 
 }  // namespace norvanta::child

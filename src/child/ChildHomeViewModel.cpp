@@ -2,9 +2,9 @@
 
 #include "app/ChildBackgroundService.h"
 #include "app/OnMain.h"
-#include "app/PropertyAssign.h"
 #include "platform/Clock.h"
 #include "platform/Environment.h"
+#include "platform/PropertyAssign.h"
 
 #include <QLocale>
 #include <QTimeZone>
@@ -26,7 +26,7 @@ ChildHomeViewModel::ChildHomeViewModel(QObject* parent) : QObject(parent) {
 
 void ChildHomeViewModel::setChildAppState(app::ChildAppState* state) {
     // Announced once the new state is followed, below.
-    if (!app::assignProperty(this, childAppState_, state)) return;
+    if (!platform::assignProperty(this, childAppState_, state)) return;
     for (auto& connection : stateConnections_) disconnect(connection);
     if (state) {
         stateConnections_[0] =
@@ -42,11 +42,11 @@ void ChildHomeViewModel::setChildAppState(app::ChildAppState* state) {
 }
 
 void ChildHomeViewModel::setShowSettings(bool value) {
-    app::assignProperty(this, showSettings_, value, &ChildHomeViewModel::showSettingsChanged);
+    platform::assignProperty(this, showSettings_, value, &ChildHomeViewModel::showSettingsChanged);
 }
 
 void ChildHomeViewModel::setShowDoHInstructions(bool value) {
-    app::assignProperty(this, showDoHInstructions_, value, &ChildHomeViewModel::showDoHInstructionsChanged);
+    platform::assignProperty(this, showDoHInstructions_, value, &ChildHomeViewModel::showDoHInstructionsChanged);
 }
 
 bool ChildHomeViewModel::isServerConnected() const { return childAppState_ && childAppState_->isConnectedToServer(); }
@@ -102,7 +102,7 @@ QString ChildHomeViewModel::lastCheckinText() const {
 }
 
 void ChildHomeViewModel::redrawLastCheckin() {
-    app::assignProperty(this, announcedCheckinText_, lastCheckinText(), &ChildHomeViewModel::lastCheckinTextChanged);
+    platform::assignProperty(this, announcedCheckinText_, lastCheckinText(), &ChildHomeViewModel::lastCheckinTextChanged);
 }
 
 QString ChildHomeViewModel::timeAgoText(const QDateTime& date) {
@@ -132,7 +132,7 @@ void ChildHomeViewModel::appeared() {
 }
 
 void ChildHomeViewModel::statusCircleShown() {
-    app::assignProperty(this, isPulsing_, true, &ChildHomeViewModel::isPulsingChanged);
+    platform::assignProperty(this, isPulsing_, true, &ChildHomeViewModel::isPulsingChanged);
 }
 
 void ChildHomeViewModel::refresh() {

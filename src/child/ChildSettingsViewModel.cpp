@@ -1,7 +1,7 @@
 #include "child/ChildSettingsViewModel.h"
 
 #include "app/ChildBackgroundService.h"
-#include "app/PropertyAssign.h"
+#include "platform/PropertyAssign.h"
 #include "platform/qt/Pasteboard.h"
 
 namespace norvanta::child {
@@ -14,7 +14,7 @@ ChildSettingsViewModel::ChildSettingsViewModel(QObject* parent) : QObject(parent
 
 void ChildSettingsViewModel::setChildAppState(app::ChildAppState* state) {
     // Announced once the new state is followed, below.
-    if (!app::assignProperty(this, childAppState_, state)) return;
+    if (!platform::assignProperty(this, childAppState_, state)) return;
     disconnect(deviceIDConnection_);
     if (state) {
         deviceIDConnection_ =
@@ -25,7 +25,7 @@ void ChildSettingsViewModel::setChildAppState(app::ChildAppState* state) {
 }
 
 void ChildSettingsViewModel::setShowResetConfirmation(bool value) {
-    app::assignProperty(this, showResetConfirmation_, value, &ChildSettingsViewModel::showResetConfirmationChanged);
+    platform::assignProperty(this, showResetConfirmation_, value, &ChildSettingsViewModel::showResetConfirmationChanged);
 }
 
 QString ChildSettingsViewModel::deviceIdText() const {

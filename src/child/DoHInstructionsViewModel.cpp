@@ -2,7 +2,7 @@
 
 #include "app/ChildBackgroundService.h"
 #include "app/OnMain.h"
-#include "app/PropertyAssign.h"
+#include "platform/PropertyAssign.h"
 #include "platform/qt/Pasteboard.h"
 
 #include <QVariantMap>
@@ -14,7 +14,7 @@ namespace platform = norvanta::platform;
 DoHInstructionsViewModel::DoHInstructionsViewModel(QObject* parent) : QObject(parent) {}
 
 void DoHInstructionsViewModel::setChildAppState(app::ChildAppState* state) {
-    app::assignProperty(this, childAppState_, state, &DoHInstructionsViewModel::childAppStateChanged);
+    platform::assignProperty(this, childAppState_, state, &DoHInstructionsViewModel::childAppStateChanged);
 }
 
 QVariantList DoHInstructionsViewModel::steps() {
@@ -60,7 +60,7 @@ void DoHInstructionsViewModel::copyEndpoint() {
 }
 
 void DoHInstructionsViewModel::setIsApplyingDNS(bool value) {
-    app::assignProperty(this, isApplyingDNS_, value, &DoHInstructionsViewModel::isApplyingDNSChanged);
+    platform::assignProperty(this, isApplyingDNS_, value, &DoHInstructionsViewModel::isApplyingDNSChanged);
 }
 
 }  // namespace norvanta::child

@@ -1,6 +1,6 @@
 #include "child/LoadingDotsPhase.h"
 
-#include "app/PropertyAssign.h"
+#include "platform/PropertyAssign.h"
 
 #include <QPointer>
 
@@ -13,11 +13,11 @@ LoadingDotsPhase::~LoadingDotsPhase() {
 }
 
 void LoadingDotsPhase::setRunning(bool running) {
-    if (app::assignProperty(this, running_, running, &LoadingDotsPhase::runningChanged)) follow();
+    if (platform::assignProperty(this, running_, running, &LoadingDotsPhase::runningChanged)) follow();
 }
 
 void LoadingDotsPhase::setInterval(int milliseconds) {
-    if (!app::assignProperty(this, interval_, milliseconds, &LoadingDotsPhase::intervalChanged)) return;
+    if (!platform::assignProperty(this, interval_, milliseconds, &LoadingDotsPhase::intervalChanged)) return;
     if (timer_) stop();
     follow();
 }
@@ -53,7 +53,7 @@ void LoadingDotsPhase::stop() {
 }
 
 void LoadingDotsPhase::setAnimationPhase(int phase) {
-    app::assignProperty(this, animationPhase_, phase, &LoadingDotsPhase::animationPhaseChanged);
+    platform::assignProperty(this, animationPhase_, phase, &LoadingDotsPhase::animationPhaseChanged);
 }
 
 }  // namespace norvanta::child

@@ -1,6 +1,6 @@
 #include "child/QRCodeImage.h"
 
-#include "app/PropertyAssign.h"
+#include "platform/PropertyAssign.h"
 #include "platform/qt/CodesOnDemand.h"
 
 #include <QPainter>
@@ -43,7 +43,7 @@ std::optional<QImage> QRCodeImage::generateQRCode(const QString& text) {
 
 void QRCodeImage::setText(const QString& text) {
     // Announced once the image shows the new text.
-    if (!app::assignProperty(this, text_, text)) return;
+    if (!platform::assignProperty(this, text_, text)) return;
     image_ = generateQRCode(text_);
     emit textChanged();
     emit imageChanged();

@@ -1,8 +1,8 @@
 #include "child/VPNDNSManager.h"
 
 #include "app/OnMain.h"
-#include "app/PropertyAssign.h"
 #include "platform/Log.h"
+#include "platform/PropertyAssign.h"
 
 #include <QPointer>
 #include <QUrl>
@@ -314,23 +314,23 @@ void VPNDNSManager::handleStatusChange(int status) {
 }
 
 void VPNDNSManager::setIsConfigured(bool value) {
-    app::assignProperty(this, isConfigured_, value, &VPNDNSManager::isConfiguredChanged);
+    platform::assignProperty(this, isConfigured_, value, &VPNDNSManager::isConfiguredChanged);
 }
 
 void VPNDNSManager::setIsConnected(bool value) {
-    app::assignProperty(this, isConnected_, value, &VPNDNSManager::isConnectedChanged);
+    platform::assignProperty(this, isConnected_, value, &VPNDNSManager::isConnectedChanged);
 }
 
 void VPNDNSManager::setIsConnecting(bool value) {
-    app::assignProperty(this, isConnecting_, value, &VPNDNSManager::isConnectingChanged);
+    platform::assignProperty(this, isConnecting_, value, &VPNDNSManager::isConnectingChanged);
 }
 
 void VPNDNSManager::setStatusMessage(const QString& value) {
-    app::assignProperty(this, statusMessage_, value, &VPNDNSManager::statusMessageChanged);
+    platform::assignProperty(this, statusMessage_, value, &VPNDNSManager::statusMessageChanged);
 }
 
 void VPNDNSManager::setErrorMessage(const QString& value) {
-    app::assignProperty(this, errorMessage_, value, &VPNDNSManager::errorMessageChanged);
+    platform::assignProperty(this, errorMessage_, value, &VPNDNSManager::errorMessageChanged);
 }
 
 }  // namespace norvanta::child

@@ -1,12 +1,12 @@
 #include "app/onboarding/CountrySelectionViewModel.h"
-#include "app/PropertyAssign.h"
+#include "platform/PropertyAssign.h"
 
 namespace norvanta::app {
 
 CountrySelectionViewModel::CountrySelectionViewModel(QObject* parent) : QObject(parent) {}
 
 void CountrySelectionViewModel::setRoleManager(RoleManager* roleManager) {
-    assignProperty(this, roleManager_, roleManager, &CountrySelectionViewModel::roleManagerChanged);
+    platform::assignProperty(this, roleManager_, roleManager, &CountrySelectionViewModel::roleManagerChanged);
 }
 
 QStringList CountrySelectionViewModel::regions() const {
@@ -16,7 +16,7 @@ QStringList CountrySelectionViewModel::regions() const {
 }
 
 void CountrySelectionViewModel::selectRegion(RoleManager::Region region) {
-    assignProperty(this, selectedRegion_, region, &CountrySelectionViewModel::selectedRegionChanged);
+    platform::assignProperty(this, selectedRegion_, region, &CountrySelectionViewModel::selectedRegionChanged);
 }
 
 void CountrySelectionViewModel::selectRegion(const QString& region) {
@@ -24,8 +24,8 @@ void CountrySelectionViewModel::selectRegion(const QString& region) {
 }
 
 void CountrySelectionViewModel::appear() {
-    assignProperty(this, contentOpacity_, 1, &CountrySelectionViewModel::contentOpacityChanged);
-    assignProperty(this, contentOffset_, 0, &CountrySelectionViewModel::contentOffsetChanged);
+    platform::assignProperty(this, contentOpacity_, 1, &CountrySelectionViewModel::contentOpacityChanged);
+    platform::assignProperty(this, contentOffset_, 0, &CountrySelectionViewModel::contentOffsetChanged);
 }
 
 void CountrySelectionViewModel::confirm() {

@@ -1,10 +1,10 @@
 #include "app/onboarding/RegionCardModel.h"
-#include "app/PropertyAssign.h"
+#include "platform/PropertyAssign.h"
 
 namespace norvanta::app {
 
 void RegionCardModel::setRegion(RoleManager::Region region) {
-    assignProperty(this, region_, region, &RegionCardModel::regionChanged);
+    platform::assignProperty(this, region_, region, &RegionCardModel::regionChanged);
 }
 
 void RegionCardModel::setRegionText(const QString& text) {
@@ -12,11 +12,11 @@ void RegionCardModel::setRegionText(const QString& text) {
 }
 
 void RegionCardModel::setIsSelected(bool selected) {
-    assignProperty(this, isSelected_, selected, &RegionCardModel::isSelectedChanged);
+    platform::assignProperty(this, isSelected_, selected, &RegionCardModel::isSelectedChanged);
 }
 
 void RegionCardModel::setIsPressed(bool pressed) {
-    assignProperty(this, isPressed_, pressed, &RegionCardModel::isPressedChanged);
+    platform::assignProperty(this, isPressed_, pressed, &RegionCardModel::isPressedChanged);
 }
 
 }  // namespace norvanta::app

@@ -1,20 +1,20 @@
 #include "app/onboarding/RoleCardModel.h"
-#include "app/PropertyAssign.h"
+#include "platform/PropertyAssign.h"
 
 namespace norvanta::app {
 
-void RoleCardModel::setRole(RoleManager::DeviceRole role) { assignProperty(this, role_, role, &RoleCardModel::roleChanged); }
+void RoleCardModel::setRole(RoleManager::DeviceRole role) { platform::assignProperty(this, role_, role, &RoleCardModel::roleChanged); }
 
-void RoleCardModel::setIcon(const QString& icon) { assignProperty(this, icon_, icon, &RoleCardModel::iconChanged); }
+void RoleCardModel::setIcon(const QString& icon) { platform::assignProperty(this, icon_, icon, &RoleCardModel::iconChanged); }
 
-void RoleCardModel::setTitle(const QString& title) { assignProperty(this, title_, title, &RoleCardModel::titleChanged); }
+void RoleCardModel::setTitle(const QString& title) { platform::assignProperty(this, title_, title, &RoleCardModel::titleChanged); }
 
 void RoleCardModel::setSubtitle(const QString& subtitle) {
-    assignProperty(this, subtitle_, subtitle, &RoleCardModel::subtitleChanged);
+    platform::assignProperty(this, subtitle_, subtitle, &RoleCardModel::subtitleChanged);
 }
 
 void RoleCardModel::setGradientColors(const QList<QColor>& colors) {
-    assignProperty(this, gradientColors_, colors, &RoleCardModel::gradientColorsChanged);
+    platform::assignProperty(this, gradientColors_, colors, &RoleCardModel::gradientColorsChanged);
 }
 
 QColor RoleCardModel::leadColor() const {
@@ -26,6 +26,6 @@ QColor RoleCardModel::trailColor() const {
     return gradientColors_.isEmpty() ? QColor(Qt::transparent) : gradientColors_.last();
 }
 
-void RoleCardModel::setIsPressed(bool pressed) { assignProperty(this, isPressed_, pressed, &RoleCardModel::isPressedChanged); }
+void RoleCardModel::setIsPressed(bool pressed) { platform::assignProperty(this, isPressed_, pressed, &RoleCardModel::isPressedChanged); }
 
 }  // namespace norvanta::app

@@ -1,6 +1,6 @@
 #include "app/onboarding/RoleSelectionViewModel.h"
 
-#include "app/PropertyAssign.h"
+#include "platform/PropertyAssign.h"
 
 namespace norvanta::app {
 
@@ -8,7 +8,7 @@ RoleSelectionViewModel::RoleSelectionViewModel(QObject* parent) : QObject(parent
 
 void RoleSelectionViewModel::setRoleManager(RoleManager* roleManager) {
     // Announced once the new manager is followed, below.
-    if (!assignProperty(this, roleManager_, roleManager)) return;
+    if (!platform::assignProperty(this, roleManager_, roleManager)) return;
     disconnect(pendingConnection_);
     if (roleManager_) {
         pendingConnection_ = connect(roleManager_, &RoleManager::pendingParentSelectionChanged, this,
@@ -21,10 +21,10 @@ void RoleSelectionViewModel::setRoleManager(RoleManager* roleManager) {
 bool RoleSelectionViewModel::showsRegionSelection() const { return roleManager_ && roleManager_->pendingParentSelection(); }
 
 void RoleSelectionViewModel::appear() {
-    assignProperty(this, logoScale_, 1, &RoleSelectionViewModel::logoScaleChanged);
-    assignProperty(this, logoOpacity_, 1, &RoleSelectionViewModel::logoOpacityChanged);
-    assignProperty(this, cardsOpacity_, 1, &RoleSelectionViewModel::cardsOpacityChanged);
-    assignProperty(this, cardsOffset_, 0, &RoleSelectionViewModel::cardsOffsetChanged);
+    platform::assignProperty(this, logoScale_, 1, &RoleSelectionViewModel::logoScaleChanged);
+    platform::assignProperty(this, logoOpacity_, 1, &RoleSelectionViewModel::logoOpacityChanged);
+    platform::assignProperty(this, cardsOpacity_, 1, &RoleSelectionViewModel::cardsOpacityChanged);
+    platform::assignProperty(this, cardsOffset_, 0, &RoleSelectionViewModel::cardsOffsetChanged);
 }
 
 void RoleSelectionViewModel::chooseParent() {

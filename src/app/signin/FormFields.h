@@ -2,8 +2,8 @@
 
 #include "app/AuthState.h"
 #include "app/ErrorAlert.h"
-#include "app/PropertyAssign.h"
 #include "client/ClientError.h"
+#include "platform/PropertyAssign.h"
 
 #include <QString>
 
@@ -56,7 +56,7 @@ public:
     void end() { setLoading(false); }
 
 private:
-    void setLoading(bool loading) { assignProperty(owner_, loading_, loading, loadingChanged_); }
+    void setLoading(bool loading) { platform::assignProperty(owner_, loading_, loading, loadingChanged_); }
 
     Owner* owner_;
     Signal loadingChanged_;

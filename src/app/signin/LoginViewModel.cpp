@@ -3,8 +3,8 @@
 #include "app/KeychainService.h"
 #include "app/OnMain.h"
 #include "app/Services.h"
-#include "app/PropertyAssign.h"
 #include "client/NetworkService.h"
+#include "platform/PropertyAssign.h"
 
 namespace norvanta::app {
 
@@ -15,30 +15,30 @@ LoginViewModel::LoginViewModel(QObject* parent) : QObject(parent), biometricMana
 }
 
 void LoginViewModel::setAuthState(AuthState* state) {
-    assignProperty(this, authState_, state, &LoginViewModel::authStateChanged);
+    platform::assignProperty(this, authState_, state, &LoginViewModel::authStateChanged);
 }
 
 void LoginViewModel::setRoleManager(RoleManager* manager) {
-    assignProperty(this, roleManager_, manager, &LoginViewModel::roleManagerChanged);
+    platform::assignProperty(this, roleManager_, manager, &LoginViewModel::roleManagerChanged);
 }
 
 void LoginViewModel::setEmail(const QString& value) {
-    assignProperty(this, email_, value, &LoginViewModel::emailChanged, &LoginViewModel::formValidityChanged);
+    platform::assignProperty(this, email_, value, &LoginViewModel::emailChanged, &LoginViewModel::formValidityChanged);
 }
 
 void LoginViewModel::setPassword(const QString& value) {
-    assignProperty(this, password_, value, &LoginViewModel::passwordChanged, &LoginViewModel::formValidityChanged);
+    platform::assignProperty(this, password_, value, &LoginViewModel::passwordChanged, &LoginViewModel::formValidityChanged);
 }
 
 void LoginViewModel::setShowRegister(bool value) {
-    assignProperty(this, showRegister_, value, &LoginViewModel::showRegisterChanged);
+    platform::assignProperty(this, showRegister_, value, &LoginViewModel::showRegisterChanged);
 }
 
 void LoginViewModel::setShowJoinFamily(bool value) {
-    assignProperty(this, showJoinFamily_, value, &LoginViewModel::showJoinFamilyChanged);
+    platform::assignProperty(this, showJoinFamily_, value, &LoginViewModel::showJoinFamilyChanged);
 }
 
-void LoginViewModel::setRememberMe(bool value) { assignProperty(this, rememberMe_, value, &LoginViewModel::rememberMeChanged); }
+void LoginViewModel::setRememberMe(bool value) { platform::assignProperty(this, rememberMe_, value, &LoginViewModel::rememberMeChanged); }
 
 bool LoginViewModel::isFormValid() const { return isEmailAddress(email_) && !password_.isEmpty(); }
 
@@ -66,10 +66,10 @@ QString LoginViewModel::biometricName() const {
 
 void LoginViewModel::appear() {
     // The header springs in and the form eases in; the layout animates these changes.
-    assignProperty(this, logoScale_, 1.0, &LoginViewModel::logoScaleChanged);
-    assignProperty(this, logoOpacity_, 1.0, &LoginViewModel::logoOpacityChanged);
-    assignProperty(this, formOpacity_, 1.0, &LoginViewModel::formOpacityChanged);
-    assignProperty(this, formOffset_, 0.0, &LoginViewModel::formOffsetChanged);
+    platform::assignProperty(this, logoScale_, 1.0, &LoginViewModel::logoScaleChanged);
+    platform::assignProperty(this, logoOpacity_, 1.0, &LoginViewModel::logoOpacityChanged);
+    platform::assignProperty(this, formOpacity_, 1.0, &LoginViewModel::formOpacityChanged);
+    platform::assignProperty(this, formOffset_, 0.0, &LoginViewModel::formOffsetChanged);
     loadSavedCredentials();
 }
 
@@ -142,7 +142,7 @@ void LoginViewModel::sendLogin(const std::string& email, const std::string& pass
 }
 
 void LoginViewModel::setHasSavedCredentials(bool value) {
-    assignProperty(this, hasSavedCredentials_, value, &LoginViewModel::hasSavedCredentialsChanged,
+    platform::assignProperty(this, hasSavedCredentials_, value, &LoginViewModel::hasSavedCredentialsChanged,
                    &LoginViewModel::biometricButtonChanged);
 }
 

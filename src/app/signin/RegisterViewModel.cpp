@@ -1,9 +1,9 @@
 #include "app/signin/RegisterViewModel.h"
 
 #include "app/Services.h"
-#include "app/PropertyAssign.h"
 #include "client/NetworkService.h"
 #include "platform/Dispatch.h"
+#include "platform/PropertyAssign.h"
 
 #include <QChar>
 
@@ -33,15 +33,15 @@ bool isPunctuation(char32_t c) { return QChar::isPunct(c); }
 RegisterViewModel::RegisterViewModel(QObject* parent) : QObject(parent) {}
 
 void RegisterViewModel::setAuthState(AuthState* state) {
-    assignProperty(this, authState_, state, &RegisterViewModel::authStateChanged);
+    platform::assignProperty(this, authState_, state, &RegisterViewModel::authStateChanged);
 }
 
 void RegisterViewModel::setRoleManager(RoleManager* manager) {
-    assignProperty(this, roleManager_, manager, &RegisterViewModel::roleManagerChanged);
+    platform::assignProperty(this, roleManager_, manager, &RegisterViewModel::roleManagerChanged);
 }
 
 void RegisterViewModel::setText(QString& field, const QString& value) {
-    assignProperty(this, field, value, &RegisterViewModel::formChanged);
+    platform::assignProperty(this, field, value, &RegisterViewModel::formChanged);
 }
 
 void RegisterViewModel::setName(const QString& value) { setText(name_, value); }
@@ -95,9 +95,9 @@ bool RegisterViewModel::showsMismatchWarning() const {
 
 void RegisterViewModel::appear() {
     // One signal serves the three values.
-    const bool headerChanged = assignProperty(this, headerOpacity_, 1.0);
-    const bool formChanged = assignProperty(this, formOpacity_, 1.0);
-    const bool offsetChanged = assignProperty(this, formOffset_, 0.0);
+    const bool headerChanged = platform::assignProperty(this, headerOpacity_, 1.0);
+    const bool formChanged = platform::assignProperty(this, formOpacity_, 1.0);
+    const bool offsetChanged = platform::assignProperty(this, formOffset_, 0.0);
     if (headerChanged || formChanged || offsetChanged) {
         emit appearanceChanged();
     }

@@ -2,7 +2,7 @@
 
 #include "platform/Haptics.h"
 
-#include "app/PropertyAssign.h"
+#include "platform/PropertyAssign.h"
 
 #include <QPointer>
 
@@ -53,7 +53,7 @@ void ActionConfirmation::show() {
 }
 
 void ActionConfirmation::setShown(bool shown) {
-    assignProperty(this, shown_, shown, &ActionConfirmation::shownChanged);
+    platform::assignProperty(this, shown_, shown, &ActionConfirmation::shownChanged);
 }
 
 }  // namespace norvanta::app

@@ -1,6 +1,6 @@
 #include "app/ui/CornerMask.h"
 
-#include "app/PropertyAssign.h"
+#include "platform/PropertyAssign.h"
 
 #include <QPainter>
 #include <QPainterPath>
@@ -10,11 +10,11 @@ namespace norvanta::app {
 CornerMask::CornerMask(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
 
 void CornerMask::setCorner(Qt::Corner corner) {
-    if (assignProperty(this, corner_, corner, &CornerMask::changed)) update();
+    if (platform::assignProperty(this, corner_, corner, &CornerMask::changed)) update();
 }
 
 void CornerMask::setColor(const QColor& color) {
-    if (assignProperty(this, color_, color, &CornerMask::changed)) update();
+    if (platform::assignProperty(this, color_, color, &CornerMask::changed)) update();
 }
 
 void CornerMask::paint(QPainter* painter) {

@@ -1,13 +1,13 @@
 #include "app/ui/FrameLatch.h"
 
-#include "app/PropertyAssign.h"
+#include "platform/PropertyAssign.h"
 
 namespace norvanta::app {
 
 void FrameLatch::setWindow(QQuickWindow* window) {
     QQuickWindow* const previous = window_;
     // Announced once the new window is followed, below.
-    if (!assignProperty(this, window_, window)) return;
+    if (!platform::assignProperty(this, window_, window)) return;
     if (previous != nullptr) disconnect(previous, nullptr, this, nullptr);
     if (window_ != nullptr && !framed_) {
         connect(window_, &QQuickWindow::afterAnimating, this,
@@ -16,7 +16,7 @@ void FrameLatch::setWindow(QQuickWindow* window) {
     emit windowChanged();
 }
 
-void FrameLatch::setWaits(bool waits) { assignProperty(this, waits_, waits, &FrameLatch::readyChanged); }
+void FrameLatch::setWaits(bool waits) { platform::assignProperty(this, waits_, waits, &FrameLatch::readyChanged); }
 
 void FrameLatch::markFramed() {
     if (framed_) return;

@@ -1,6 +1,6 @@
 #include "app/ui/GradientBox.h"
 
-#include "app/PropertyAssign.h"
+#include "platform/PropertyAssign.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -13,11 +13,11 @@ namespace norvanta::app {
 GradientBox::GradientBox(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
 
 void GradientBox::setColors(const QList<QColor>& colors) {
-    if (assignProperty(this, colors_, colors, &GradientBox::colorsChanged)) update();
+    if (platform::assignProperty(this, colors_, colors, &GradientBox::colorsChanged)) update();
 }
 
 void GradientBox::setCornerRadius(qreal radius) {
-    if (assignProperty(this, cornerRadius_, radius, &GradientBox::cornerRadiusChanged)) update();
+    if (platform::assignProperty(this, cornerRadius_, radius, &GradientBox::cornerRadiusChanged)) update();
 }
 
 void GradientBox::paint(QPainter* painter) {

@@ -1,6 +1,6 @@
 #include "app/ui/KeyboardUse.h"
 
-#include "app/PropertyAssign.h"
+#include "platform/PropertyAssign.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -14,10 +14,10 @@ KeyboardUse::KeyboardUse(QObject* parent) : QObject(parent) {
 
 bool KeyboardUse::eventFilter(QObject* watched, QEvent* event) {
     switch (event->type()) {
-    case QEvent::KeyPress: assignProperty(this, active_, true, &KeyboardUse::activeChanged); break;
+    case QEvent::KeyPress: platform::assignProperty(this, active_, true, &KeyboardUse::activeChanged); break;
     case QEvent::MouseButtonPress:
     case QEvent::TouchBegin:
-    case QEvent::TabletPress: assignProperty(this, active_, false, &KeyboardUse::activeChanged); break;
+    case QEvent::TabletPress: platform::assignProperty(this, active_, false, &KeyboardUse::activeChanged); break;
     default: break;
     }
     return QObject::eventFilter(watched, event);

@@ -1,6 +1,6 @@
 #include "app/ui/ShadowBox.h"
 
-#include "app/PropertyAssign.h"
+#include "platform/PropertyAssign.h"
 
 #include <QCache>
 #include <QPainter>
@@ -215,23 +215,23 @@ void ShadowBox::invalidate() {
 }
 
 void ShadowBox::setColor(const QColor& color) {
-    if (assignProperty(this, color_, color)) invalidate();
+    if (platform::assignProperty(this, color_, color)) invalidate();
 }
 
 void ShadowBox::setRadius(qreal radius) {
-    if (assignProperty(this, radius_, radius)) invalidate();
+    if (platform::assignProperty(this, radius_, radius)) invalidate();
 }
 
 void ShadowBox::setOffsetX(qreal offset) {
-    if (assignProperty(this, offsetX_, offset)) invalidate();
+    if (platform::assignProperty(this, offsetX_, offset)) invalidate();
 }
 
 void ShadowBox::setOffsetY(qreal offset) {
-    if (assignProperty(this, offsetY_, offset)) invalidate();
+    if (platform::assignProperty(this, offsetY_, offset)) invalidate();
 }
 
 void ShadowBox::setCornerRadius(qreal radius) {
-    if (assignProperty(this, cornerRadius_, radius)) invalidate();
+    if (platform::assignProperty(this, cornerRadius_, radius)) invalidate();
 }
 
 void ShadowBox::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {

@@ -1,6 +1,6 @@
 #include "app/ui/SpinnerSpokes.h"
 
-#include "app/PropertyAssign.h"
+#include "platform/PropertyAssign.h"
 
 #include <QPainter>
 
@@ -11,16 +11,16 @@ namespace norvanta::app {
 SpinnerSpokes::SpinnerSpokes(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
 
 void SpinnerSpokes::setStep(int step) {
-    if (assignProperty(this, step_, step, &SpinnerSpokes::stepChanged)) update();
+    if (platform::assignProperty(this, step_, step, &SpinnerSpokes::stepChanged)) update();
 }
 
 void SpinnerSpokes::setColor(const QColor& color) {
-    if (assignProperty(this, color_, color, &SpinnerSpokes::colorChanged)) update();
+    if (platform::assignProperty(this, color_, color, &SpinnerSpokes::colorChanged)) update();
 }
 
 template <typename T>
 void SpinnerSpokes::setShape(T& field, T value) {
-    if (assignProperty(this, field, value, &SpinnerSpokes::shapeChanged)) update();
+    if (platform::assignProperty(this, field, value, &SpinnerSpokes::shapeChanged)) update();
 }
 
 void SpinnerSpokes::setCount(int count) { setShape(count_, count); }

@@ -1,9 +1,9 @@
 #include "app/ui/Theme.h"
 
-#include "app/PropertyAssign.h"
+#include "platform/PropertyAssign.h"
 
 namespace norvanta::app {
 
-void Theme::setDark(bool dark) { assignProperty(this, dark_, dark, &Theme::darkChanged); }
+void Theme::setDark(bool dark) { platform::assignProperty(this, dark_, dark, &Theme::darkChanged); }
 
 }  // namespace norvanta::app

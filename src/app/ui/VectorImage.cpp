@@ -1,7 +1,7 @@
 #include "app/ui/VectorImage.h"
 
-#include "app/PropertyAssign.h"
 #include "platform/Log.h"
+#include "platform/PropertyAssign.h"
 
 #include <QImageReader>
 #include <QPainter>
@@ -30,7 +30,7 @@ VectorImage::~VectorImage() = default;
 
 void VectorImage::setSource(const QUrl& source) {
     // Announced once the picture it names has been looked at, below.
-    if (!assignProperty(this, source_, source)) return;
+    if (!platform::assignProperty(this, source_, source)) return;
     file_.clear();
     pictureSize_ = QSizeF();
     drawn_ = QImage();
@@ -54,7 +54,7 @@ void VectorImage::setSource(const QUrl& source) {
 }
 
 void VectorImage::setCrop(bool crop) {
-    if (assignProperty(this, crop_, crop, &VectorImage::cropChanged)) update();
+    if (platform::assignProperty(this, crop_, crop, &VectorImage::cropChanged)) update();
 }
 
 bool VectorImage::ready() const { return !file_.isEmpty(); }

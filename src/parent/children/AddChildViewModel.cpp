@@ -1,11 +1,11 @@
 #include "parent/children/AddChildViewModel.h"
 
 #include "app/OnMain.h"
-#include "app/PropertyAssign.h"
 #include "app/Services.h"
 #include "client/NetworkService.h"
 #include "parent/children/ChildAge.h"
 #include "platform/Log.h"
+#include "platform/PropertyAssign.h"
 
 #include <QPointer>
 
@@ -15,18 +15,18 @@ AddChildViewModel::AddChildViewModel(QObject* parent) : QObject(parent) {}
 
 void AddChildViewModel::setName(const QString& value) {
     const bool could = canCreate();
-    if (app::assignProperty(this, name_, value, &AddChildViewModel::nameChanged) && could != canCreate()) {
+    if (platform::assignProperty(this, name_, value, &AddChildViewModel::nameChanged) && could != canCreate()) {
         emit canCreateChanged();
     }
 }
 
 void AddChildViewModel::setBirthYear(const QString& value) {
-    app::assignProperty(this, birthYear_, value, &AddChildViewModel::birthYearChanged);
+    platform::assignProperty(this, birthYear_, value, &AddChildViewModel::birthYearChanged);
 }
 
 void AddChildViewModel::setIsLoading(bool value) {
     const bool could = canCreate();
-    if (app::assignProperty(this, isLoading_, value, &AddChildViewModel::isLoadingChanged) && could != canCreate()) {
+    if (platform::assignProperty(this, isLoading_, value, &AddChildViewModel::isLoadingChanged) && could != canCreate()) {
         emit canCreateChanged();
     }
 }

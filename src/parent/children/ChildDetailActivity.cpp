@@ -4,29 +4,29 @@
 #include "parent/children/ChildDetailViewModel.h"
 
 #include "app/OnMain.h"
-#include "app/PropertyAssign.h"
 #include "app/Services.h"
 #include "client/NetworkService.h"
 #include "platform/Log.h"
+#include "platform/PropertyAssign.h"
 
 namespace norvanta::parent {
 
 void ChildDetailViewModel::setSelectedTab(Tab tab) {
-    if (app::assignProperty(this, selectedTab_, static_cast<ChildDetailTab>(tab),
+    if (platform::assignProperty(this, selectedTab_, static_cast<ChildDetailTab>(tab),
                             &ChildDetailViewModel::selectedTabChanged)) {
         handleTabChange();
     }
 }
 
 void ChildDetailViewModel::setBlockedTimeFilter(TimeFilter filter) {
-    if (app::assignProperty(this, blockedTimeFilter_, static_cast<ActivityTimeFilter>(filter),
+    if (platform::assignProperty(this, blockedTimeFilter_, static_cast<ActivityTimeFilter>(filter),
                             &ChildDetailViewModel::blockedTimeFilterChanged)) {
         handleBlockedFilterChange();
     }
 }
 
 void ChildDetailViewModel::setAllowedTimeFilter(TimeFilter filter) {
-    if (app::assignProperty(this, allowedTimeFilter_, static_cast<ActivityTimeFilter>(filter),
+    if (platform::assignProperty(this, allowedTimeFilter_, static_cast<ActivityTimeFilter>(filter),
                             &ChildDetailViewModel::allowedTimeFilterChanged)) {
         handleAllowedFilterChange();
     }
@@ -115,7 +115,7 @@ void ChildDetailViewModel::handleDevicesChange() {
 }
 
 void ChildDetailViewModel::setLoading(ActivityList which, bool value) {
-    app::assignProperty(this, list(which).isLoading, value, &ChildDetailViewModel::loadingChanged);
+    platform::assignProperty(this, list(which).isLoading, value, &ChildDetailViewModel::loadingChanged);
 }
 
 void ChildDetailViewModel::fetch(ActivityList which) {

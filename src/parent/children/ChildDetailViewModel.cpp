@@ -1,7 +1,6 @@
 #include "parent/children/ChildDetailViewModel.h"
 
 #include "app/OnMain.h"
-#include "app/PropertyAssign.h"
 #include "app/Services.h"
 #include "client/NetworkService.h"
 #include "parent/children/ChildAge.h"
@@ -9,6 +8,7 @@
 #include "parent/shared/ChildDashboardCard.h"
 #include "platform/Haptics.h"
 #include "platform/Log.h"
+#include "platform/PropertyAssign.h"
 
 #include <algorithm>
 #include <utility>
@@ -49,7 +49,7 @@ void ChildDetailViewModel::setChild(records::ChildProfileWithDevices child) {
 
 void ChildDetailViewModel::setDashboard(ChildListSource* dashboard) {
     // The child changes with the dashboard, so the change is announced once both are in place.
-    app::assignProperty(this, dashboard_, dashboard, &ChildDetailViewModel::takeChildFromDashboard,
+    platform::assignProperty(this, dashboard_, dashboard, &ChildDetailViewModel::takeChildFromDashboard,
                         &ChildDetailViewModel::childChanged);
 }
 
@@ -122,16 +122,16 @@ QStringList ChildDetailViewModel::timeFilterTitles() {
 // --- Presentation flags ---
 
 void ChildDetailViewModel::setShowLinkDevice(bool value) {
-    app::assignProperty(this, showLinkDevice_, value, &ChildDetailViewModel::showLinkDeviceChanged);
+    platform::assignProperty(this, showLinkDevice_, value, &ChildDetailViewModel::showLinkDeviceChanged);
 }
 void ChildDetailViewModel::setShowDeleteConfirmation(bool value) {
-    app::assignProperty(this, showDeleteConfirmation_, value, &ChildDetailViewModel::showDeleteConfirmationChanged);
+    platform::assignProperty(this, showDeleteConfirmation_, value, &ChildDetailViewModel::showDeleteConfirmationChanged);
 }
 void ChildDetailViewModel::setShowEditName(bool value) {
-    app::assignProperty(this, showEditName_, value, &ChildDetailViewModel::showEditNameChanged);
+    platform::assignProperty(this, showEditName_, value, &ChildDetailViewModel::showEditNameChanged);
 }
 void ChildDetailViewModel::setShowUnlinkConfirmation(bool value) {
-    app::assignProperty(this, showUnlinkConfirmation_, value, &ChildDetailViewModel::showUnlinkConfirmationChanged);
+    platform::assignProperty(this, showUnlinkConfirmation_, value, &ChildDetailViewModel::showUnlinkConfirmationChanged);
 }
 
 QString ChildDetailViewModel::deleteTitle() const { return QStringLiteral("Delete ") + childName() + QStringLiteral("?"); }
@@ -279,20 +279,20 @@ QStringList ChildDetailViewModel::blockedDomainTexts() const { return toStringLi
 QStringList ChildDetailViewModel::allowedDomainTexts() const { return toStringList(allowedDomains_); }
 
 void ChildDetailViewModel::setNewDomain(const QString& value) {
-    app::assignProperty(this, newDomain_, value, &ChildDetailViewModel::newDomainChanged);
+    platform::assignProperty(this, newDomain_, value, &ChildDetailViewModel::newDomainChanged);
 }
 
 void ChildDetailViewModel::setNewBlockedDomain(const QString& value) {
-    app::assignProperty(this, newBlockedDomain_, value, &ChildDetailViewModel::newBlockedDomainChanged);
+    platform::assignProperty(this, newBlockedDomain_, value, &ChildDetailViewModel::newBlockedDomainChanged);
 }
 
 void ChildDetailViewModel::setBlockedDomains(std::vector<std::string> domains) {
-    app::assignProperty(this, blockedDomains_, std::move(domains), &ChildDetailViewModel::blockedDomainsChanged);
+    platform::assignProperty(this, blockedDomains_, std::move(domains), &ChildDetailViewModel::blockedDomainsChanged);
 }
 
 void ChildDetailViewModel::setAllowedDomains(std::vector<std::string> domains) {
     // The rows and the activity lists follow the new domains before the change is announced.
-    app::assignProperty(this, allowedDomains_, std::move(domains), &ChildDetailViewModel::showAllowedDomains,
+    platform::assignProperty(this, allowedDomains_, std::move(domains), &ChildDetailViewModel::showAllowedDomains,
                         &ChildDetailViewModel::allowedDomainsChanged);
 }
 
@@ -307,13 +307,13 @@ void ChildDetailViewModel::showAllowedDomains() {
 }
 
 void ChildDetailViewModel::setIsBlocked(bool value) {
-    if (!app::assignProperty(this, isBlocked_, value, &ChildDetailViewModel::isBlockedChanged)) return;
+    if (!platform::assignProperty(this, isBlocked_, value, &ChildDetailViewModel::isBlockedChanged)) return;
     // The switch is on screen only on the Real-Time tab.
     if (selectedTab_ == ChildDetailTab::realTime) handleBlockChange(value);
 }
 
 void ChildDetailViewModel::handleBlockChange(bool newValue) {
-    if (newValue) app::assignProperty(this, blockMode_, "whitelist", &ChildDetailViewModel::blockModeChanged);
+    if (newValue) platform::assignProperty(this, blockMode_, "whitelist", &ChildDetailViewModel::blockModeChanged);
     updatePolicy();
 }
 

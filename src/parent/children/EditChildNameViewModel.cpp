@@ -1,15 +1,15 @@
 #include "parent/children/EditChildNameViewModel.h"
 
-#include "app/PropertyAssign.h"
+#include "platform/PropertyAssign.h"
 
 namespace norvanta::parent {
 
 void EditChildNameViewModel::setCurrentName(const QString& value) {
-    app::assignProperty(this, currentName_, value, &EditChildNameViewModel::currentNameChanged);
+    platform::assignProperty(this, currentName_, value, &EditChildNameViewModel::currentNameChanged);
 }
 
 void EditChildNameViewModel::setName(const QString& value) {
-    app::assignProperty(this, name_, value, &EditChildNameViewModel::nameChanged);
+    platform::assignProperty(this, name_, value, &EditChildNameViewModel::nameChanged);
 }
 
 void EditChildNameViewModel::save() {

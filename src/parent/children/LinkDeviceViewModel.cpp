@@ -1,11 +1,11 @@
 #include "parent/children/LinkDeviceViewModel.h"
 
 #include "app/OnMain.h"
-#include "app/PropertyAssign.h"
 #include "app/Services.h"
 #include "client/NetworkService.h"
 #include "parent/children/ReportingCallback.h"
 #include "parent/shared/ChildDashboardCard.h"
+#include "platform/PropertyAssign.h"
 #include "records/Coding.h"
 
 namespace norvanta::parent {
@@ -14,23 +14,23 @@ LinkDeviceViewModel::LinkDeviceViewModel(QObject* parent)
     : QObject(parent), rows_({"id", "name", "platformName", "iconName", "isOnline"}) {}
 
 void LinkDeviceViewModel::setChildId(const QString& value) {
-    app::assignProperty(this, childId_, value.toStdString(), &LinkDeviceViewModel::childIdChanged);
+    platform::assignProperty(this, childId_, value.toStdString(), &LinkDeviceViewModel::childIdChanged);
 }
 
 void LinkDeviceViewModel::setIsLoading(bool value) {
-    app::assignProperty(this, isLoading_, value, &LinkDeviceViewModel::isLoadingChanged);
+    platform::assignProperty(this, isLoading_, value, &LinkDeviceViewModel::isLoadingChanged);
 }
 
 void LinkDeviceViewModel::setShowDeleteConfirmation(bool value) {
-    app::assignProperty(this, showDeleteConfirmation_, value, &LinkDeviceViewModel::showDeleteConfirmationChanged);
+    platform::assignProperty(this, showDeleteConfirmation_, value, &LinkDeviceViewModel::showDeleteConfirmationChanged);
 }
 
 void LinkDeviceViewModel::setShowScanner(bool value) {
-    app::assignProperty(this, showScanner_, value, &LinkDeviceViewModel::showScannerChanged);
+    platform::assignProperty(this, showScanner_, value, &LinkDeviceViewModel::showScannerChanged);
 }
 
 void LinkDeviceViewModel::setShowManualEnrollment(bool value) {
-    app::assignProperty(this, showManualEnrollment_, value, &LinkDeviceViewModel::showManualEnrollmentChanged);
+    platform::assignProperty(this, showManualEnrollment_, value, &LinkDeviceViewModel::showManualEnrollmentChanged);
 }
 
 QString LinkDeviceViewModel::deleteMessage() const {

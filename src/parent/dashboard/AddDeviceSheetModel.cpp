@@ -1,27 +1,27 @@
 #include "parent/dashboard/AddDeviceSheetModel.h"
 
-#include "app/PropertyAssign.h"
+#include "platform/PropertyAssign.h"
 
 namespace norvanta::parent {
 
 void AddDeviceSheetModel::setChildId(const QString& value) {
-    app::assignProperty(this, childId_, value, &AddDeviceSheetModel::childChanged);
+    platform::assignProperty(this, childId_, value, &AddDeviceSheetModel::childChanged);
 }
 
 void AddDeviceSheetModel::setChildName(const QString& value) {
-    app::assignProperty(this, childName_, value, &AddDeviceSheetModel::childChanged);
+    platform::assignProperty(this, childName_, value, &AddDeviceSheetModel::childChanged);
 }
 
 void AddDeviceSheetModel::setAuthState(app::AuthState* state) {
-    app::assignProperty(this, authState_, state, &AddDeviceSheetModel::authStateChanged);
+    platform::assignProperty(this, authState_, state, &AddDeviceSheetModel::authStateChanged);
 }
 
 void AddDeviceSheetModel::setShowScanner(bool value) {
-    app::assignProperty(this, showScanner_, value, &AddDeviceSheetModel::showScannerChanged);
+    platform::assignProperty(this, showScanner_, value, &AddDeviceSheetModel::showScannerChanged);
 }
 
 void AddDeviceSheetModel::setShowManualEnrollment(bool value) {
-    app::assignProperty(this, showManualEnrollment_, value, &AddDeviceSheetModel::showManualEnrollmentChanged);
+    platform::assignProperty(this, showManualEnrollment_, value, &AddDeviceSheetModel::showManualEnrollmentChanged);
 }
 
 void AddDeviceSheetModel::finishEnrollment() { emit completed(); }

@@ -1,13 +1,13 @@
 #include "parent/dashboard/DeviceListViewModel.h"
 
 #include "app/OnMain.h"
-#include "app/PropertyAssign.h"
 #include "app/Services.h"
 #include "client/NetworkService.h"
 #include "parent/dashboard/RelativeUpdateText.h"
 #include "parent/dashboard/ScannerViewModel.h"
 #include "parent/shared/ChildDashboardCard.h"
 #include "platform/Environment.h"
+#include "platform/PropertyAssign.h"
 #include "platform/qt/CameraNotificationCenter.h"
 
 #include <QGuiApplication>
@@ -58,7 +58,7 @@ DeviceListViewModel::~DeviceListViewModel() {
 }
 
 void DeviceListViewModel::setAuthState(app::AuthState* state) {
-    app::assignProperty(this, authState_, state, &DeviceListViewModel::authStateChanged);
+    platform::assignProperty(this, authState_, state, &DeviceListViewModel::authStateChanged);
 }
 
 void DeviceListViewModel::setAppearanceManager(app::AppearanceManager* manager) {
@@ -71,12 +71,12 @@ void DeviceListViewModel::setAppearanceManager(app::AppearanceManager* manager) 
             connect(manager, &app::AppearanceManager::currentModeChanged, self, &DeviceListViewModel::themeChanged);
         }
     };
-    app::assignProperty(this, appearanceManager_, manager, followTheme, &DeviceListViewModel::appearanceManagerChanged,
+    platform::assignProperty(this, appearanceManager_, manager, followTheme, &DeviceListViewModel::appearanceManagerChanged,
                         &DeviceListViewModel::themeChanged);
 }
 
 void DeviceListViewModel::setScenePhase(ScenePhase phase) {
-    if (!app::assignProperty(this, scenePhase_, phase, &DeviceListViewModel::scenePhaseChanged)) {
+    if (!platform::assignProperty(this, scenePhase_, phase, &DeviceListViewModel::scenePhaseChanged)) {
         return;
     }
     updateTick();
@@ -168,22 +168,22 @@ QString DeviceListViewModel::themeSymbol() const {
 }
 
 void DeviceListViewModel::setShowAddChild(bool value) {
-    app::assignProperty(this, showAddChild_, value, &DeviceListViewModel::showAddChildChanged);
+    platform::assignProperty(this, showAddChild_, value, &DeviceListViewModel::showAddChildChanged);
 }
 void DeviceListViewModel::setShowLogoutConfirmation(bool value) {
-    app::assignProperty(this, showLogoutConfirmation_, value, &DeviceListViewModel::showLogoutConfirmationChanged);
+    platform::assignProperty(this, showLogoutConfirmation_, value, &DeviceListViewModel::showLogoutConfirmationChanged);
 }
 void DeviceListViewModel::setShowSettings(bool value) {
-    app::assignProperty(this, showSettings_, value, &DeviceListViewModel::showSettingsChanged);
+    platform::assignProperty(this, showSettings_, value, &DeviceListViewModel::showSettingsChanged);
 }
 void DeviceListViewModel::setShowHomeNetwork(bool value) {
-    app::assignProperty(this, showHomeNetwork_, value, &DeviceListViewModel::showHomeNetworkChanged);
+    platform::assignProperty(this, showHomeNetwork_, value, &DeviceListViewModel::showHomeNetworkChanged);
 }
 void DeviceListViewModel::setShowFamilyMembers(bool value) {
-    app::assignProperty(this, showFamilyMembers_, value, &DeviceListViewModel::showFamilyMembersChanged);
+    platform::assignProperty(this, showFamilyMembers_, value, &DeviceListViewModel::showFamilyMembersChanged);
 }
 void DeviceListViewModel::setShowAddDevice(bool value) {
-    app::assignProperty(this, showAddDevice_, value, &DeviceListViewModel::showAddDeviceChanged);
+    platform::assignProperty(this, showAddDevice_, value, &DeviceListViewModel::showAddDeviceChanged);
 }
 
 QVariantMap DeviceListViewModel::selectedChildCard() const {
@@ -295,7 +295,7 @@ void DeviceListViewModel::addDevice(int index) {
 }
 
 void DeviceListViewModel::clearSelectedChild() {
-    app::assignProperty(this, selectedChild_, std::nullopt, &DeviceListViewModel::selectedChildChanged);
+    platform::assignProperty(this, selectedChild_, std::nullopt, &DeviceListViewModel::selectedChildChanged);
 }
 
 void DeviceListViewModel::addDeviceFinished() {
@@ -315,20 +315,20 @@ void DeviceListViewModel::cycleTheme() {
 }
 
 void DeviceListViewModel::setIsLoading(bool value) {
-    if (app::assignProperty(this, isLoading_, value, &DeviceListViewModel::isLoadingChanged,
+    if (platform::assignProperty(this, isLoading_, value, &DeviceListViewModel::isLoadingChanged,
                             &DeviceListViewModel::contentChanged)) {
         redrawRefreshText();
     }
 }
 
 void DeviceListViewModel::setCardsAppeared(bool value) {
-    if (app::assignProperty(this, cardsAppeared_, value, &DeviceListViewModel::cardsAppearedChanged)) {
+    if (platform::assignProperty(this, cardsAppeared_, value, &DeviceListViewModel::cardsAppearedChanged)) {
         redrawRefreshText();
     }
 }
 
 void DeviceListViewModel::setIsBackgroundRefreshing(bool value) {
-    if (app::assignProperty(this, isBackgroundRefreshing_, value,
+    if (platform::assignProperty(this, isBackgroundRefreshing_, value,
                             &DeviceListViewModel::isBackgroundRefreshingChanged)) {
         redrawRefreshText();
     }

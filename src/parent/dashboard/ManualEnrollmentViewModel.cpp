@@ -1,12 +1,12 @@
 #include "parent/dashboard/ManualEnrollmentViewModel.h"
 
 #include "app/OnMain.h"
-#include "app/PropertyAssign.h"
 #include "app/Services.h"
-#include "parent/dashboard/ChildIdText.h"
 #include "client/NetworkService.h"
+#include "parent/dashboard/ChildIdText.h"
 #include "parent/dashboard/ManualSetupInstructionsModel.h"
 #include "platform/Log.h"
+#include "platform/PropertyAssign.h"
 
 #include <utility>
 
@@ -39,16 +39,16 @@ QString ManualEnrollmentViewModel::symbolName(ManualDeviceType type) {
 }
 
 void ManualEnrollmentViewModel::setChildId(const QString& value) {
-    app::assignProperty(this, childId_, childIdFromText(value), &ManualEnrollmentViewModel::childIdChanged);
+    platform::assignProperty(this, childId_, childIdFromText(value), &ManualEnrollmentViewModel::childIdChanged);
 }
 
 void ManualEnrollmentViewModel::setDeviceName(const QString& value) {
-    app::assignProperty(this, deviceName_, value, &ManualEnrollmentViewModel::deviceNameChanged,
+    platform::assignProperty(this, deviceName_, value, &ManualEnrollmentViewModel::deviceNameChanged,
                         &ManualEnrollmentViewModel::canAddDeviceChanged);
 }
 
 void ManualEnrollmentViewModel::setSelectedDeviceType(ManualDeviceType type) {
-    app::assignProperty(this, selectedDeviceType_, type, &ManualEnrollmentViewModel::selectedDeviceTypeChanged);
+    platform::assignProperty(this, selectedDeviceType_, type, &ManualEnrollmentViewModel::selectedDeviceTypeChanged);
 }
 
 QString ManualEnrollmentViewModel::selectedDeviceTypeText() const {
@@ -62,7 +62,7 @@ void ManualEnrollmentViewModel::setSelectedDeviceTypeText(const QString& raw) {
 }
 
 void ManualEnrollmentViewModel::setDeviceIP(const QString& value) {
-    app::assignProperty(this, deviceIP_, value, &ManualEnrollmentViewModel::deviceIPChanged);
+    platform::assignProperty(this, deviceIP_, value, &ManualEnrollmentViewModel::deviceIPChanged);
 }
 
 QString ManualEnrollmentViewModel::title() const {
@@ -124,12 +124,12 @@ void ManualEnrollmentViewModel::done() {
 }
 
 void ManualEnrollmentViewModel::setIsLoading(bool value) {
-    app::assignProperty(this, isLoading_, value, &ManualEnrollmentViewModel::isLoadingChanged,
+    platform::assignProperty(this, isLoading_, value, &ManualEnrollmentViewModel::isLoadingChanged,
                         &ManualEnrollmentViewModel::canAddDeviceChanged);
 }
 
 void ManualEnrollmentViewModel::setShowInstructions(bool value) {
-    app::assignProperty(this, showInstructions_, value, &ManualEnrollmentViewModel::showInstructionsChanged);
+    platform::assignProperty(this, showInstructions_, value, &ManualEnrollmentViewModel::showInstructionsChanged);
 }
 
 }  // namespace norvanta::parent

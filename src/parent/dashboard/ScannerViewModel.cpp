@@ -1,12 +1,12 @@
 #include "parent/dashboard/ScannerViewModel.h"
 
 #include "app/OnMain.h"
-#include "app/PropertyAssign.h"
 #include "app/Services.h"
-#include "parent/dashboard/ChildIdText.h"
 #include "client/NetworkService.h"
+#include "parent/dashboard/ChildIdText.h"
 #include "platform/DefaultsStore.h"
 #include "platform/Log.h"
+#include "platform/PropertyAssign.h"
 #include "platform/qt/CameraNotificationCenter.h"
 #include "records/Coding.h"
 
@@ -28,7 +28,7 @@ ScannerViewModel::ScannerViewModel(QObject* parent) : QObject(parent) {
 }
 
 void ScannerViewModel::setChildId(const QString& value) {
-    app::assignProperty(this, childId_, childIdFromText(value), &ScannerViewModel::childIdChanged);
+    platform::assignProperty(this, childId_, childIdFromText(value), &ScannerViewModel::childIdChanged);
 }
 
 ScannerViewModel::State ScannerViewModel::state() const {
@@ -124,24 +124,24 @@ void ScannerViewModel::finish() {
 }
 
 void ScannerViewModel::setDeviceName(const QString& value) {
-    app::assignProperty(this, deviceName_, value, &ScannerViewModel::deviceNameChanged);
+    platform::assignProperty(this, deviceName_, value, &ScannerViewModel::deviceNameChanged);
 }
 
 void ScannerViewModel::setIsScanning(bool value) {
-    app::assignProperty(this, isScanning_, value, &ScannerViewModel::isScanningChanged,
+    platform::assignProperty(this, isScanning_, value, &ScannerViewModel::isScanningChanged,
                         &ScannerViewModel::stateChanged);
 }
 
 void ScannerViewModel::setScannedCode(const QString& value) {
-    app::assignProperty(this, scannedCode_, value, &ScannerViewModel::scannedCodeChanged);
+    platform::assignProperty(this, scannedCode_, value, &ScannerViewModel::scannedCodeChanged);
 }
 
 void ScannerViewModel::setIsProcessing(bool value) {
-    app::assignProperty(this, isProcessing_, value, &ScannerViewModel::isProcessingChanged);
+    platform::assignProperty(this, isProcessing_, value, &ScannerViewModel::isProcessingChanged);
 }
 
 void ScannerViewModel::setEnrollmentSuccess(bool value) {
-    app::assignProperty(this, enrollmentSuccess_, value, &ScannerViewModel::enrollmentSuccessChanged,
+    platform::assignProperty(this, enrollmentSuccess_, value, &ScannerViewModel::enrollmentSuccessChanged,
                         &ScannerViewModel::stateChanged);
 }
 

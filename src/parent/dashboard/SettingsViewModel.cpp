@@ -1,9 +1,9 @@
 #include "parent/dashboard/SettingsViewModel.h"
 
 #include "app/OnMain.h"
-#include "app/PropertyAssign.h"
 #include "app/Services.h"
 #include "client/NetworkService.h"
+#include "platform/PropertyAssign.h"
 
 #include <QPointer>
 
@@ -23,28 +23,28 @@ QString SettingsViewModel::deletionErrorText(const client::ClientError& error) {
 }
 
 void SettingsViewModel::setAuthState(app::AuthState* state) {
-    app::assignProperty(this, authState_, state, &SettingsViewModel::authStateChanged);
+    platform::assignProperty(this, authState_, state, &SettingsViewModel::authStateChanged);
 }
 
 void SettingsViewModel::setAppearanceManager(app::AppearanceManager* manager) {
-    app::assignProperty(this, appearanceManager_, manager, &SettingsViewModel::appearanceManagerChanged);
+    platform::assignProperty(this, appearanceManager_, manager, &SettingsViewModel::appearanceManagerChanged);
 }
 
 void SettingsViewModel::setShowFamilyMembers(bool value) {
-    app::assignProperty(this, showFamilyMembers_, value, &SettingsViewModel::showFamilyMembersChanged);
+    platform::assignProperty(this, showFamilyMembers_, value, &SettingsViewModel::showFamilyMembersChanged);
 }
 
 void SettingsViewModel::setShowDeleteAccountConfirmation(bool value) {
-    app::assignProperty(this, showDeleteAccountConfirmation_, value,
+    platform::assignProperty(this, showDeleteAccountConfirmation_, value,
                         &SettingsViewModel::showDeleteAccountConfirmationChanged);
 }
 
 void SettingsViewModel::setShowDeleteAccountPassword(bool value) {
-    app::assignProperty(this, showDeleteAccountPassword_, value, &SettingsViewModel::showDeleteAccountPasswordChanged);
+    platform::assignProperty(this, showDeleteAccountPassword_, value, &SettingsViewModel::showDeleteAccountPasswordChanged);
 }
 
 void SettingsViewModel::setDeleteAccountPassword(const QString& value) {
-    app::assignProperty(this, deleteAccountPassword_, value, &SettingsViewModel::deleteAccountPasswordChanged);
+    platform::assignProperty(this, deleteAccountPassword_, value, &SettingsViewModel::deleteAccountPasswordChanged);
 }
 
 QVariantList SettingsViewModel::appearanceModes() const {
@@ -120,7 +120,7 @@ void SettingsViewModel::showDeletionAnswer(const client::Result<void>& result) {
 }
 
 void SettingsViewModel::setIsDeletingAccount(bool value) {
-    app::assignProperty(this, isDeletingAccount_, value, &SettingsViewModel::isDeletingAccountChanged);
+    platform::assignProperty(this, isDeletingAccount_, value, &SettingsViewModel::isDeletingAccountChanged);
 }
 
 }  // namespace norvanta::parent

@@ -1,10 +1,10 @@
 #include "parent/family/FamilyMembersViewModel.h"
 
 #include "app/OnMain.h"
-#include "app/PropertyAssign.h"
 #include "app/Services.h"
-#include "platform/qt/Pasteboard.h"
 #include "client/NetworkService.h"
+#include "platform/PropertyAssign.h"
+#include "platform/qt/Pasteboard.h"
 #include "records/Coding.h"
 #include "records/DateFormats.h"
 #include "records/DisplayValues.h"
@@ -105,19 +105,19 @@ QVariantMap FamilyMembersViewModel::selectedMemberMap() const {
 }
 
 void FamilyMembersViewModel::setShowInviteSheet(bool value) {
-    app::assignProperty(this, showInviteSheet_, value, &FamilyMembersViewModel::showInviteSheetChanged);
+    platform::assignProperty(this, showInviteSheet_, value, &FamilyMembersViewModel::showInviteSheetChanged);
 }
 void FamilyMembersViewModel::setShowMemberSheet(bool value) {
-    app::assignProperty(this, showMemberSheet_, value, &FamilyMembersViewModel::showMemberSheetChanged);
+    platform::assignProperty(this, showMemberSheet_, value, &FamilyMembersViewModel::showMemberSheetChanged);
 }
 void FamilyMembersViewModel::setShowRemoveConfirmation(bool value) {
-    app::assignProperty(this, showRemoveConfirmation_, value, &FamilyMembersViewModel::showRemoveConfirmationChanged);
+    platform::assignProperty(this, showRemoveConfirmation_, value, &FamilyMembersViewModel::showRemoveConfirmationChanged);
 }
 void FamilyMembersViewModel::setIsLoading(bool value) {
-    app::assignProperty(this, isLoading_, value, &FamilyMembersViewModel::isLoadingChanged);
+    platform::assignProperty(this, isLoading_, value, &FamilyMembersViewModel::isLoadingChanged);
 }
 void FamilyMembersViewModel::setIsCreatingInvite(bool value) {
-    app::assignProperty(this, isCreatingInvite_, value, &FamilyMembersViewModel::isCreatingInviteChanged);
+    platform::assignProperty(this, isCreatingInvite_, value, &FamilyMembersViewModel::isCreatingInviteChanged);
 }
 
 void FamilyMembersViewModel::loadFamily() {

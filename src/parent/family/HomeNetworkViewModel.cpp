@@ -1,10 +1,10 @@
 #include "parent/family/HomeNetworkViewModel.h"
 
 #include "app/OnMain.h"
-#include "app/PropertyAssign.h"
 #include "app/Services.h"
 #include "client/NetworkService.h"
 #include "platform/Environment.h"
+#include "platform/PropertyAssign.h"
 #include "records/Coding.h"
 #include "records/DateFormats.h"
 
@@ -78,22 +78,22 @@ QString HomeNetworkViewModel::capitalized(const QString& value) {
 }
 
 void HomeNetworkViewModel::setShowUpdateIPConfirmation(bool value) {
-    app::assignProperty(this, showUpdateIPConfirmation_, value, &HomeNetworkViewModel::showUpdateIPConfirmationChanged);
+    platform::assignProperty(this, showUpdateIPConfirmation_, value, &HomeNetworkViewModel::showUpdateIPConfirmationChanged);
 }
 void HomeNetworkViewModel::setShowCreateConfirmation(bool value) {
-    app::assignProperty(this, showCreateConfirmation_, value, &HomeNetworkViewModel::showCreateConfirmationChanged);
+    platform::assignProperty(this, showCreateConfirmation_, value, &HomeNetworkViewModel::showCreateConfirmationChanged);
 }
 void HomeNetworkViewModel::setIsLoading(bool value) {
-    app::assignProperty(this, isLoading_, value, &HomeNetworkViewModel::isLoadingChanged);
+    platform::assignProperty(this, isLoading_, value, &HomeNetworkViewModel::isLoadingChanged);
 }
 void HomeNetworkViewModel::setIsUpdatingIP(bool value) {
-    app::assignProperty(this, isUpdatingIP_, value, &HomeNetworkViewModel::isUpdatingIPChanged);
+    platform::assignProperty(this, isUpdatingIP_, value, &HomeNetworkViewModel::isUpdatingIPChanged);
 }
 void HomeNetworkViewModel::setShowSuccessMessage(bool value) {
-    app::assignProperty(this, showSuccessMessage_, value, &HomeNetworkViewModel::showSuccessMessageChanged);
+    platform::assignProperty(this, showSuccessMessage_, value, &HomeNetworkViewModel::showSuccessMessageChanged);
 }
 void HomeNetworkViewModel::setIpMatches(bool value) {
-    app::assignProperty(this, ipMatches_, value, &HomeNetworkViewModel::homeNetworkChanged);
+    platform::assignProperty(this, ipMatches_, value, &HomeNetworkViewModel::homeNetworkChanged);
 }
 
 void HomeNetworkViewModel::homeNetworkAnswered(const client::Result<records::HomeNetworkResponse>& result) {
@@ -154,7 +154,7 @@ void HomeNetworkViewModel::updateIP() {
 }
 
 void HomeNetworkViewModel::showSuccess(const QString& message) {
-    app::assignProperty(this, successMessage_, message, &HomeNetworkViewModel::successMessageChanged);
+    platform::assignProperty(this, successMessage_, message, &HomeNetworkViewModel::successMessageChanged);
     setShowSuccessMessage(true);
     // Not restarted by a later banner: each hides the banner 3 s after it was shown.
     app::onMainAfter(successBannerDuration, QPointer(this),

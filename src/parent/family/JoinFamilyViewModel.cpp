@@ -1,11 +1,11 @@
 #include "parent/family/JoinFamilyViewModel.h"
 
 #include "app/OnMain.h"
-#include "app/PropertyAssign.h"
 #include "app/Services.h"
 #include "app/signin/FormFields.h"
 #include "client/NetworkService.h"
 #include "platform/Dispatch.h"
+#include "platform/PropertyAssign.h"
 #include "records/Coding.h"
 
 #include <utility>
@@ -21,19 +21,19 @@ constexpr int minimumCodeLength = 6;
 JoinFamilyViewModel::JoinFamilyViewModel(QObject* parent) : QObject(parent) {}
 
 void JoinFamilyViewModel::setAuthState(app::AuthState* state) {
-    app::assignProperty(this, authState_, state, &JoinFamilyViewModel::authStateChanged);
+    platform::assignProperty(this, authState_, state, &JoinFamilyViewModel::authStateChanged);
 }
 
 void JoinFamilyViewModel::setInviteCode(const QString& value) {
     const QString upper = value.toUpper();
-    if (app::assignProperty(this, inviteCode_, upper, &JoinFamilyViewModel::inviteCodeChanged)) return;
+    if (platform::assignProperty(this, inviteCode_, upper, &JoinFamilyViewModel::inviteCodeChanged)) return;
     // The field holds what was typed until told otherwise: a lower-case letter typed over its own
     // capital leaves the code as it was, and the field must still be given the capital back.
     if (value != upper) emit inviteCodeChanged();
 }
 
 void JoinFamilyViewModel::setText(QString& field, const QString& value) {
-    if (app::assignProperty(this, field, value, &JoinFamilyViewModel::formChanged)) updateCanJoin();
+    if (platform::assignProperty(this, field, value, &JoinFamilyViewModel::formChanged)) updateCanJoin();
 }
 
 void JoinFamilyViewModel::setEmail(const QString& value) { setText(email_, value); }
@@ -42,13 +42,13 @@ void JoinFamilyViewModel::setConfirmPassword(const QString& value) { setText(con
 void JoinFamilyViewModel::setDisplayName(const QString& value) { setText(displayName_, value); }
 
 void JoinFamilyViewModel::setShowScanner(bool value) {
-    app::assignProperty(this, showScanner_, value, &JoinFamilyViewModel::showScannerChanged);
+    platform::assignProperty(this, showScanner_, value, &JoinFamilyViewModel::showScannerChanged);
 }
 void JoinFamilyViewModel::setIsValidating(bool value) {
-    app::assignProperty(this, isValidating_, value, &JoinFamilyViewModel::isValidatingChanged);
+    platform::assignProperty(this, isValidating_, value, &JoinFamilyViewModel::isValidatingChanged);
 }
 void JoinFamilyViewModel::setIsJoining(bool value) {
-    app::assignProperty(this, isJoining_, value, &JoinFamilyViewModel::isJoiningChanged);
+    platform::assignProperty(this, isJoining_, value, &JoinFamilyViewModel::isJoiningChanged);
 }
 
 bool JoinFamilyViewModel::codeLongEnough() const { return app::characterCount(inviteCode_) >= minimumCodeLength; }
@@ -74,7 +74,7 @@ bool JoinFamilyViewModel::canJoin() const {
 }
 
 void JoinFamilyViewModel::updateCanJoin() {
-    app::assignProperty(this, canJoin_, canJoin(), &JoinFamilyViewModel::canJoinChanged);
+    platform::assignProperty(this, canJoin_, canJoin(), &JoinFamilyViewModel::canJoinChanged);
 }
 
 void JoinFamilyViewModel::setValidationResult(std::optional<records::ValidateInviteResponse> result, const QString& code) {

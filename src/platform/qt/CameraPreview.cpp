@@ -1,5 +1,7 @@
 #include "platform/qt/CameraPreview.h"
 
+#include "platform/PropertyAssign.h"
+
 #include <QPainter>
 
 namespace norvanta::platform {
@@ -13,11 +15,9 @@ CameraPreview::~CameraPreview() {
 }
 
 void CameraPreview::setActive(bool value) {
-    if (active_ == value) {
+    if (!assignProperty(this, active_, value, &CameraPreview::activeChanged)) {
         return;
     }
-    active_ = value;
-    emit activeChanged();
     if (complete_) {
         rebuild();
     }
