@@ -16,10 +16,10 @@ FocusScope {
     property bool animated: true
     readonly property alias model: view
     readonly property bool covered: view.showLinkDevice || view.showEditName || view.showDeleteConfirmation
+        || view.showUnlinkConfirmation || view.showError
     readonly property real headerTopSpace: 8
     readonly property real deleteRadius: 12
     readonly property real deletePadding: 12
-        || view.showUnlinkConfirmation || view.showError
     signal closeRequested()
 
     ChildDetailViewModel {

@@ -15,11 +15,11 @@ FocusScope {
     property bool menuOpen: false
     readonly property alias model: view
     readonly property bool sheetShown: view.showAddChild || Object.keys(view.selectedChild).length > 0
+        || view.showSettings || view.showHomeNetwork || view.showFamilyMembers || view.showAddDevice
     readonly property real loadingSpacing: 16
     readonly property real accountCircleSize: 32
     readonly property real accountSpacing: 6
     readonly property real barItemSpacing: 8
-        || view.showSettings || view.showHomeNetwork || view.showFamilyMembers || view.showAddDevice
     readonly property bool covered: sheetShown || view.showLogoutConfirmation || menuOpen
     // A sheet that closes into a reload of an empty family finds the loading view where the
     // control that opened it stood; its focus returns once the dashboard shows again.

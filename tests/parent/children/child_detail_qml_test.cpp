@@ -85,6 +85,7 @@ TEST_F(ChildDetailQmlTest, TheKeyboardOpensADeviceRowAndItsUnlinkButtonAsksForTh
     EXPECT_TRUE(view->showUnlinkConfirmation());
     EXPECT_EQ(view->deviceToUnlink()->id, "d-1");
     EXPECT_TRUE(harness.isShown("unlinkConfirmation"));
+    EXPECT_FALSE(harness.find("deviceRow_d-1")->isEnabled()) << "the screen beneath the question takes no Tab";
     EXPECT_EQ(client.count("unlinkDeviceFromChild"), 0u) << "nothing is sent before the confirmation";
 
     harness.press(Qt::Key_Escape);

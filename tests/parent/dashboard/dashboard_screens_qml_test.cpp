@@ -234,6 +234,7 @@ TEST_F(DashboardScreensTest, EverySheetOpensWithItsStateAndClosesFromItsOwnButto
         for (const char* name : s.opening) ui.tap(name);
         ASSERT_TRUE(runUntil([&] { return ui.isShown(s.sheet); }));
         ASSERT_TRUE(ui.isShown(s.closing));
+        EXPECT_FALSE(ui.find("accountMenuButton")->isEnabled()) << "the dashboard beneath the sheet takes no Tab";
         ui.tap(s.closing);
         ASSERT_TRUE(runUntil([&] { return !ui.isShown(s.sheet); })) << "its own button left it open";
     }
