@@ -224,6 +224,32 @@ TEST(PreviewTool, SampleAnswersReachTheScreens) {
     }
 }
 
+// A failure may carry the service's own text, written as the client writes it out: the screen
+// shows that text, as it shows the text of the client's failure of the same words.
+TEST(PreviewTool, FailsAnOperationWithTheServicesText) {
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    const QStringList filled = {QStringLiteral("LoginView"), QStringLiteral("filled")};
+    const QString signIn = QStringLiteral("model.login()");
+    const PreviewRun text = runPreview(
+        withOutDir(filled + QStringList{QStringLiteral("@fail=login:serverError(\"Please log in again\")"), signIn},
+                   out.filePath("text")));
+    const PreviewRun named = runPreview(
+        withOutDir(filled + QStringList{QStringLiteral("@fail=login:unauthorized"), signIn}, out.filePath("named")));
+    const PreviewRun none = runPreview(withOutDir(filled, out.filePath("none")));
+    ASSERT_EQ(text.exitCode, 0) << text.diagnostics.toStdString();
+    ASSERT_EQ(named.exitCode, 0) << named.diagnostics.toStdString();
+    ASSERT_EQ(none.exitCode, 0) << none.diagnostics.toStdString();
+    const QImage withText = QImage(out.filePath("text/LoginView-light.png")).convertToFormat(QImage::Format_RGB32);
+    const QImage withNamed = QImage(out.filePath("named/LoginView-light.png")).convertToFormat(QImage::Format_RGB32);
+    const QImage withNone = QImage(out.filePath("none/LoginView-light.png")).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(withText.isNull());
+    ASSERT_FALSE(withNamed.isNull());
+    ASSERT_FALSE(withNone.isNull());
+    EXPECT_NE(withText, withNone) << "the failure shows no alert";
+    EXPECT_EQ(withText, withNamed) << "the alert shows other words than the service's";
+}
+
 TEST(PreviewTool, FailsWithoutWritingFilesForScreensItCannotShow) {
     struct Case {
         const char* name;
@@ -241,6 +267,10 @@ TEST(PreviewTool, FailsWithoutWritingFilesForScreensItCannotShow) {
          {QStringLiteral("LoginView"), QStringLiteral("@answer=getWeather:{}")}},
         {"an answer that names no operation", {QStringLiteral("LoginView"), QStringLiteral("@answer={}")}},
         {"a failure the client does not have", {QStringLiteral("LoginView"), QStringLiteral("@fail=getChildren:rain")}},
+        {"the service's text without its quotes",
+         {QStringLiteral("LoginView"), QStringLiteral("@fail=login:serverError(Invalid email or password)")}},
+        {"the service's text left open",
+         {QStringLiteral("LoginView"), QStringLiteral("@fail=login:serverError(\"Invalid email or password")}},
         {"a child the dashboard does not have", {QStringLiteral("ChildDetailView"), QStringLiteral("@openChild=3")}},
         {"a size without a height", {QStringLiteral("LoginView"), QStringLiteral("@size=1024")}},
         {"a size of nothing", {QStringLiteral("LoginView"), QStringLiteral("@size=0x0")}},

@@ -18,11 +18,18 @@ namespace {
 
 // The operations overridden below, by name.
 constexpr std::array answeredOperations = {
-    "deleteAccount",       "completeEnrollment",  "manualEnrollment", "getLogs",
-    "getHomeNetwork",      "updateHomeNetworkIP", "getFamily",        "createInvitation",
-    "validateInvite",      "getChildren",         "getChild",         "initEnrollment",
-    "getEnrollmentStatus",
+    "registerAccount",    "deleteAccount",       "login",
+    "completeEnrollment", "manualEnrollment",    "getLogs",
+    "getHomeNetwork",     "updateHomeNetworkIP", "getFamily",
+    "createInvitation",   "validateInvite",      "getChildren",
+    "getChild",           "initEnrollment",      "getEnrollmentStatus",
+    "joinFamily",
 };
+
+// The textual form of a failure that carries the service's text, around that text (see
+// NetworkError::textualForm).
+constexpr std::string_view serverErrorOpening = "serverError(\"";
+constexpr std::string_view serverErrorClosing = "\")";
 
 }  // namespace
 
@@ -35,6 +42,12 @@ std::optional<NetworkError> ScriptedService::failureNamed(std::string_view name)
          {NetworkError::invalidResponse(), NetworkError::unauthorized(), NetworkError::forbidden(),
           NetworkError::notFound(), NetworkError::encodingError(), NetworkError::noRegionConfigured()}) {
         if (failure.textualForm() == name) return failure;
+    }
+    if (name.size() >= serverErrorOpening.size() + serverErrorClosing.size() && name.starts_with(serverErrorOpening) &&
+        name.ends_with(serverErrorClosing)) {
+        name.remove_prefix(serverErrorOpening.size());
+        name.remove_suffix(serverErrorClosing.size());
+        return NetworkError::serverError(std::string(name));
     }
     return std::nullopt;
 }
@@ -71,6 +84,19 @@ std::optional<Result<Record>> ScriptedService::scripted(const std::string& opera
         if (!read) return Result<Record>(std::unexpected(ClientError(read.error())));
         return Result<Record>(std::move(*read));
     }
+}
+
+void ScriptedService::registerAccount(const std::string& email, const std::string& password, const std::string& phone,
+                                      const std::string& name, const std::optional<std::string>& region,
+                                      Callback<records::AuthResponse> callback) {
+    if (auto result = scripted<records::AuthResponse>("registerAccount")) return callback(std::move(*result));
+    NetworkService::registerAccount(email, password, phone, name, region, std::move(callback));
+}
+
+void ScriptedService::login(const std::string& email, const std::string& password,
+                            Callback<records::AuthResponse> callback) {
+    if (auto result = scripted<records::AuthResponse>("login")) return callback(std::move(*result));
+    NetworkService::login(email, password, std::move(callback));
 }
 
 void ScriptedService::deleteAccount(const std::string& password, Callback<void> callback) {
@@ -155,6 +181,12 @@ void ScriptedService::getEnrollmentStatus(const std::string& deviceId,
     if (auto result = scripted<records::EnrollmentStatusResponse>("getEnrollmentStatus"))
         return callback(std::move(*result));
     NetworkService::getEnrollmentStatus(deviceId, std::move(callback));
+}
+
+void ScriptedService::joinFamily(const std::string& inviteCode, const std::string& email, const std::string& password,
+                                 const std::string& displayName, Callback<records::JoinFamilyResponse> callback) {
+    if (auto result = scripted<records::JoinFamilyResponse>("joinFamily")) return callback(std::move(*result));
+    NetworkService::joinFamily(inviteCode, email, password, displayName, std::move(callback));
 }
 
 }  // namespace norvanta::preview

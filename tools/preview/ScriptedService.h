@@ -25,8 +25,9 @@ public:
 
     // Whether `operation` (a NetworkService operation's name, e.g. "getChildren") can be scripted.
     static bool canAnswer(std::string_view operation);
-    // The failure named as NetworkError's textual form ("unauthorized", "noRegionConfigured", ...);
-    // nothing for a name it has not, or a failure that carries the service's text.
+    // The failure named as NetworkError's textual form ("unauthorized", "noRegionConfigured", ...,
+    // or the service's own text: serverError("Email already registered")); nothing for a name it
+    // has not.
     static std::optional<client::NetworkError> failureNamed(std::string_view name);
 
     // Adds the next outcome of `operation`. An operation's outcomes are given in order, and the
@@ -37,6 +38,11 @@ public:
 
     // The answered operations. Answers come at once, on the calling thread, as the client gives a
     // failure found before sending: screens move to the main queue themselves either way.
+    void registerAccount(const std::string& email, const std::string& password, const std::string& phone,
+                         const std::string& name, const std::optional<std::string>& region,
+                         client::Callback<records::AuthResponse> callback) override;
+    void login(const std::string& email, const std::string& password,
+               client::Callback<records::AuthResponse> callback) override;
     void deleteAccount(const std::string& password, client::Callback<void> callback) override;
     void completeEnrollment(const std::string& enrollmentCode, const std::string& deviceName,
                             const std::optional<std::string>& childId, bool isRetry,
@@ -59,6 +65,8 @@ public:
                         client::Callback<records::InitEnrollmentResponse> callback) override;
     void getEnrollmentStatus(const std::string& deviceId,
                              client::Callback<records::EnrollmentStatusResponse> callback) override;
+    void joinFamily(const std::string& inviteCode, const std::string& email, const std::string& password,
+                    const std::string& displayName, client::Callback<records::JoinFamilyResponse> callback) override;
 
 private:
     // The next outcome of `operation`; nothing when the state scripted none.

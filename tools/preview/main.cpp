@@ -19,9 +19,10 @@
 //   @answer=operation:json      the service answers the client's `operation` (a NetworkService
 //                               operation, e.g. getChildren) with this body, read as a real answer is;
 //   @fail=operation:error       the client's `operation` fails with the client's error of that name
-//                               (unauthorized, noRegionConfigured, ...). The answers and failures of
-//                               one operation come in the order given, and the last one repeats; an
-//                               operation given none goes the client's usual way;
+//                               (unauthorized, noRegionConfigured, ...), or with the service's own
+//                               text (serverError("Invalid email or password")). The answers and
+//                               failures of one operation come in the order given, and the last one
+//                               repeats; an operation given none goes the client's usual way;
 //   @signedIn                   starts a parent's session ("Pat Lee", pat@example.com), so that
 //                               requests that need one go out (and, to the silent server, stay);
 //   @openChild=N                hands the screen the dashboard once it has loaded the children and
@@ -227,9 +228,10 @@ const std::vector<NamedState>& namedStates() {
         {"RoleSelectionView", "region", {QStringLiteral("roleManager.pendingParentSelection=true")}},
         {"LoginView", "empty", {}},
         {"LoginView", "filled", filledLogin()},
+        // The service refuses the sign-in.
         {"LoginView", "error",
-         filledLogin() + QStringList{QStringLiteral("model.errorMessage=Invalid email or password"),
-                                     QStringLiteral("model.showError=true")}},
+         QStringList{failure("login", "serverError(\"Invalid email or password\")")} + filledLogin() +
+             QStringList{QStringLiteral("model.login()")}},
         {"LoginView", "loading",
          QStringList{QStringLiteral("@service=silent")} + filledLogin() + QStringList{QStringLiteral("model.login()")}},
         {"LoginView",
@@ -241,10 +243,10 @@ const std::vector<NamedState>& namedStates() {
         {"LoginView", "register", {QStringLiteral("model.showRegister=true")}},
         {"RegisterView", "empty", {}},
         {"RegisterView", "filled", filledRegister(QStringLiteral("family2025"))},
+        // The service refuses the e-mail: it has an account already.
         {"RegisterView", "error",
-         filledRegister(QStringLiteral("family2024")) +
-             QStringList{QStringLiteral("model.errorMessage=Email already registered"),
-                         QStringLiteral("model.showError=true")}},
+         QStringList{failure("registerAccount", "serverError(\"Email already registered\")")} +
+             filledRegister(QStringLiteral("family2024")) + QStringList{QStringLiteral("model.registerAccount()")}},
         {"RegisterView", "loading",
          QStringList{QStringLiteral("@service=silent")} + filledRegister(QStringLiteral("family2024")) +
              QStringList{QStringLiteral("model.registerAccount()")}},
@@ -295,9 +297,10 @@ const std::vector<NamedState>& namedStates() {
         {"JoinFamilyView", "joining",
          QStringList{QStringLiteral("@service=silent")} +
              joinAccount(QStringLiteral("family2024"), {QStringLiteral("model.join()")})},
+        // The service refuses the e-mail: it has an account already.
         {"JoinFamilyView", "error",
-         joinAccount(QStringLiteral("family2024"), {QStringLiteral("model.errorMessage=Email already registered"),
-                                                    QStringLiteral("model.showError=true")})},
+         joinAccount(QStringLiteral("family2024"), {failure("joinFamily", "serverError(\"Email already registered\")"),
+                                                    QStringLiteral("model.join()")})},
         {"JoinFamilyView", "scanner", typedCode({QStringLiteral("model.showScanner=true")})},
         {"FamilyMembersView", "loading", dashboard({})},
         {"FamilyMembersView", "primary", family(true)},

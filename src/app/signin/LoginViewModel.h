@@ -26,7 +26,7 @@ class LoginViewModel : public QObject {
     Q_PROPERTY(QString email READ email WRITE setEmail NOTIFY emailChanged)
     Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY passwordChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
-    Q_PROPERTY(QString errorMessage READ errorMessage WRITE setErrorMessage NOTIFY errorMessageChanged)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
     Q_PROPERTY(bool showError READ showError WRITE setShowError NOTIFY showErrorChanged)
     Q_PROPERTY(bool showRegister READ showRegister WRITE setShowRegister NOTIFY showRegisterChanged)
     Q_PROPERTY(bool showJoinFamily READ showJoinFamily WRITE setShowJoinFamily NOTIFY showJoinFamilyChanged)
@@ -57,7 +57,6 @@ public:
     void setPassword(const QString& value);
     bool isLoading() const { return submission_.isLoading(); }
     QString errorMessage() const { return submission_.alert().message(); }
-    void setErrorMessage(const QString& value) { submission_.alert().setMessage(value); }
     bool showError() const { return submission_.alert().shown(); }
     void setShowError(bool value) { submission_.alert().setShown(value); }
     bool showRegister() const { return showRegister_; }

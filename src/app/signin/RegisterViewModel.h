@@ -26,7 +26,7 @@ class RegisterViewModel : public QObject {
     Q_PROPERTY(QString password READ password WRITE setPassword NOTIFY formChanged)
     Q_PROPERTY(QString confirmPassword READ confirmPassword WRITE setConfirmPassword NOTIFY formChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
-    Q_PROPERTY(QString errorMessage READ errorMessage WRITE setErrorMessage NOTIFY errorMessageChanged)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
     Q_PROPERTY(bool showError READ showError WRITE setShowError NOTIFY showErrorChanged)
     Q_PROPERTY(double headerOpacity READ headerOpacity NOTIFY appearanceChanged)
     Q_PROPERTY(double formOpacity READ formOpacity NOTIFY appearanceChanged)
@@ -59,7 +59,6 @@ public:
     void setConfirmPassword(const QString& value);
     bool isLoading() const { return submission_.isLoading(); }
     QString errorMessage() const { return submission_.alert().message(); }
-    void setErrorMessage(const QString& value) { submission_.alert().setMessage(value); }
     bool showError() const { return submission_.alert().shown(); }
     void setShowError(bool value) { submission_.alert().setShown(value); }
     double headerOpacity() const { return headerOpacity_; }

@@ -44,7 +44,7 @@ class FamilyMembersViewModel : public QObject {
     // time left is read from the clock and redrawn in place while the screen is shown, so a row
     // that has the keyboard focus keeps it as its minutes go down.
     Q_PROPERTY(norvanta::parent::KeyedListModel* invitationRows READ invitationRows CONSTANT)
-    Q_PROPERTY(QString errorMessage READ errorMessage WRITE setErrorMessage NOTIFY errorMessageChanged)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
     Q_PROPERTY(bool showError READ showError WRITE setShowError NOTIFY showErrorChanged)
     Q_PROPERTY(bool showInviteSheet READ showInviteSheet WRITE setShowInviteSheet NOTIFY showInviteSheetChanged)
     Q_PROPERTY(QString inviteCode READ inviteCode NOTIFY inviteChanged)
@@ -75,7 +75,6 @@ public:
     KeyedListModel* invitationRows() { return &invitationRows_; }
     const app::RelativeTimeTick& relativeTimeTick() const { return tick_; }
     QString errorMessage() const { return alert_.message(); }
-    void setErrorMessage(const QString& value) { alert_.setMessage(value); }
     bool showError() const { return alert_.shown(); }
     void setShowError(bool value) { alert_.setShown(value); }
     bool showInviteSheet() const { return showInviteSheet_; }

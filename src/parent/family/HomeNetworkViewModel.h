@@ -31,7 +31,7 @@ class HomeNetworkViewModel : public QObject {
     Q_PROPERTY(QString currentIP READ currentIP NOTIFY homeNetworkChanged)
     Q_PROPERTY(bool ipMatches READ ipMatches NOTIFY homeNetworkChanged)
     Q_PROPERTY(bool isUpdatingIP READ isUpdatingIP NOTIFY isUpdatingIPChanged)
-    Q_PROPERTY(QString errorMessage READ errorMessage WRITE setErrorMessage NOTIFY errorMessageChanged)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
     Q_PROPERTY(bool showError READ showError WRITE setShowError NOTIFY showErrorChanged)
     Q_PROPERTY(bool showUpdateIPConfirmation READ showUpdateIPConfirmation WRITE setShowUpdateIPConfirmation NOTIFY
                    showUpdateIPConfirmationChanged)
@@ -61,7 +61,6 @@ public:
     bool ipMatches() const { return ipMatches_; }
     bool isUpdatingIP() const { return isUpdatingIP_; }
     QString errorMessage() const { return alert_.message(); }
-    void setErrorMessage(const QString& value) { alert_.setMessage(value); }
     bool showError() const { return alert_.shown(); }
     void setShowError(bool value) { alert_.setShown(value); }
     bool showUpdateIPConfirmation() const { return showUpdateIPConfirmation_; }

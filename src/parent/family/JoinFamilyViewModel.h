@@ -31,7 +31,7 @@ class JoinFamilyViewModel : public QObject {
     Q_PROPERTY(QString displayName READ displayName WRITE setDisplayName NOTIFY formChanged)
     Q_PROPERTY(bool isValidating READ isValidating NOTIFY isValidatingChanged)
     Q_PROPERTY(bool isJoining READ isJoining NOTIFY isJoiningChanged)
-    Q_PROPERTY(QString errorMessage READ errorMessage WRITE setErrorMessage NOTIFY errorMessageChanged)
+    Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
     Q_PROPERTY(bool showError READ showError WRITE setShowError NOTIFY showErrorChanged)
     Q_PROPERTY(bool showScanner READ showScanner WRITE setShowScanner NOTIFY showScannerChanged)
     // From six characters on: "Validate Code" can act and is drawn on the gradient.
@@ -70,7 +70,6 @@ public:
     bool isValidating() const { return isValidating_; }
     bool isJoining() const { return isJoining_; }
     QString errorMessage() const { return alert_.message(); }
-    void setErrorMessage(const QString& value) { alert_.setMessage(value); }
     bool showError() const { return alert_.shown(); }
     void setShowError(bool value) { alert_.setShown(value); }
     bool showScanner() const { return showScanner_; }
