@@ -1,11 +1,11 @@
 #include "app/AuthState.h"
 
+#include "app/OnMain.h"
 #include "app/Services.h"
 #include "client/LogText.h"
 #include "client/NetworkService.h"
 #include "client/Session.h"
 #include "platform/DefaultsStore.h"
-#include "platform/Dispatch.h"
 #include "platform/Log.h"
 
 #include <QPointer>
@@ -126,10 +126,9 @@ void AuthState::refreshTokenIfNeeded() {
 }
 
 void AuthState::startRefresh() {
-    const QPointer<AuthState> self(this);
     const std::uint64_t generation = client::Session::generation();
-    networkService().refreshToken([self, generation](client::Result<records::AuthResponse> result) {
-        platform::mainQueue().async([self, generation, result = std::move(result)] {
+    networkService().refreshToken(completionOnMainEvenIfGone(
+        this, [generation](QPointer<AuthState> self, client::Result<records::AuthResponse> result) {
             if (!result) {
                 log("Token refresh failed: " + result.error().description());
                 if (result.error() == client::NetworkError::unauthorized()) {
@@ -148,8 +147,7 @@ void AuthState::startRefresh() {
                 return;
             }
             self->saveLogin(*result);
-        });
-    });
+        }));
 }
 
 void AuthState::logout() {

@@ -1,8 +1,8 @@
 #include "app/signin/RegisterViewModel.h"
 
+#include "app/OnMain.h"
 #include "app/Services.h"
 #include "client/NetworkService.h"
-#include "platform/Dispatch.h"
 #include "platform/PropertyAssign.h"
 
 #include <QChar>
@@ -112,30 +112,28 @@ void RegisterViewModel::registerAccount() {
     if (roleManager_ && roleManager_->selectedRegion()) {
         region = RoleManager::rawValue(*roleManager_->selectedRegion()).toStdString();
     }
-    const QPointer<RegisterViewModel> self(this);
     // The session is held apart from the screen: closing the sheet does not cancel the request,
     // and a later success still signs the parent in.
     const QPointer<AuthState> session(authState_);
     networkService().registerAccount(
         email_.toStdString(), password_.toStdString(), phone_.toStdString(), name_.toStdString(), region,
-        [self, session](client::Result<records::AuthResponse> result) {
-            platform::mainQueue().async([self, session, result = std::move(result)] {
-                if (self) {
-                    self->submission_.end();
-                }
-                const auto failure = signInWithAnswer(
-                    result, session,
-                    [](AuthState& state, const records::AuthResponse& answer) { return state.saveLogin(answer); });
-                if (!self) {
-                    return;
-                }
-                if (failure) {
-                    self->submission_.alert().show(*failure);
-                } else {
-                    self->dismiss();
-                }
-            });
-        });
+        completionOnMainEvenIfGone(this, [session](QPointer<RegisterViewModel> self,
+                                                   client::Result<records::AuthResponse> result) {
+            if (self) {
+                self->submission_.end();
+            }
+            const auto failure = signInWithAnswer(
+                result, session,
+                [](AuthState& state, const records::AuthResponse& answer) { return state.saveLogin(answer); });
+            if (!self) {
+                return;
+            }
+            if (failure) {
+                self->submission_.alert().show(*failure);
+            } else {
+                self->dismiss();
+            }
+        }));
 }
 
 void RegisterViewModel::dismiss() { emit dismissed(); }

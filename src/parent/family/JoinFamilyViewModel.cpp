@@ -4,7 +4,6 @@
 #include "app/Services.h"
 #include "app/signin/FormFields.h"
 #include "client/NetworkService.h"
-#include "platform/Dispatch.h"
 #include "platform/PropertyAssign.h"
 #include "records/Coding.h"
 
@@ -130,28 +129,25 @@ void JoinFamilyViewModel::join() {
 
     const QString email = email_;
     const QString displayName = displayName_;
-    const QPointer<JoinFamilyViewModel> self(this);
     // The session is held apart from the screen: closing the sheet does not cancel the join, and a
     // late success still signs the parent in.
     const QPointer<app::AuthState> session(authState_);
     app::networkService().joinFamily(
         validatedCode_.toStdString(), email.toStdString(), password_.toStdString(), displayName.toStdString(),
-        [self, session, email, displayName](client::Result<records::JoinFamilyResponse> result) {
-            platform::mainQueue().async([self, session, email, displayName, result = std::move(result)] {
-                if (self) self->setIsJoining(false);
-                const auto failure = app::signInWithAnswer(
-                    result, session, [&](app::AuthState& state, const records::JoinFamilyResponse& answer) {
-                        return state.login(answer.token, answer.parentId, email.toStdString(),
-                                           displayName.toStdString());
-                    });
-                if (!self) return;
-                if (failure) {
-                    self->alert_.show(*failure);
-                } else {
-                    self->dismiss();
-                }
-            });
-        });
+        app::completionOnMainEvenIfGone(this, [session, email, displayName](QPointer<JoinFamilyViewModel> self,
+                                                                            client::Result<records::JoinFamilyResponse> result) {
+            if (self) self->setIsJoining(false);
+            const auto failure = app::signInWithAnswer(
+                result, session, [&](app::AuthState& state, const records::JoinFamilyResponse& answer) {
+                    return state.login(answer.token, answer.parentId, email.toStdString(), displayName.toStdString());
+                });
+            if (!self) return;
+            if (failure) {
+                self->alert_.show(*failure);
+            } else {
+                self->dismiss();
+            }
+        }));
 }
 
 void JoinFamilyViewModel::handleScannedCode(const QString& scanned) {
