@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include <nlohmann/json.hpp>
+
 #include "DnsActivity.h"
 #include "StandInTestSupport.h"
 #include "records/Coding.h"
@@ -317,8 +319,9 @@ TEST_F(ChildrenTest, WholeInternetBlockSparesOnlyTheAllowedList) {
 }
 
 // A parent allows a site while the whole internet is blocked, switches the block off and then
-// blocks that site: it is then on both lists, and an explicit allow wins over the block.
-TEST_F(ChildrenTest, ASiteLeftOnTheAllowedListStaysAllowedWhenBlocked) {
+// blocks that site: the block takes it off the allowed list, and the device's next look-ups of it
+// are blocked.
+TEST_F(ChildrenTest, ASiteAllowedWhileEverythingWasBlockedIsBlockedWhenBlockedLater) {
     registerParent();
     auto sam = createChild("Sam");
     std::string device = enrollDevice(sam.id);
@@ -329,7 +332,7 @@ TEST_F(ChildrenTest, ASiteLeftOnTheAllowedListStaysAllowedWhenBlocked) {
         run<records::ChildPolicy>([&](auto done) { client->updateChildPolicy(sam.id, false, "whitelist", done); }));
     auto policy = policyChange(&NS::blockChildDomain, sam.id, "youtube.com");
     ASSERT_TRUE(policy) << describe(policy);
-    EXPECT_EQ(policy->allowedDomains, Strings{"youtube.com"});
+    EXPECT_TRUE(policy->allowedDomains.empty());
     EXPECT_EQ(policy->blockedDomains, Strings{"youtube.com"});
 
     ASSERT_TRUE(checkin(device));
@@ -340,48 +343,66 @@ TEST_F(ChildrenTest, ASiteLeftOnTheAllowedListStaysAllowedWhenBlocked) {
     auto entries = logs({device}, 3600, 100);
     bool sawYouTube = false;
     for (const auto& entry : entries) {
-        sawYouTube = sawYouTube || entry.baseDomain() == "youtube.com";
-        EXPECT_FALSE(entry.wasBlocked) << entry.domain;
+        const bool youTube = entry.baseDomain() == "youtube.com";
+        sawYouTube = sawYouTube || youTube;
+        EXPECT_EQ(entry.wasBlocked, youTube) << entry.domain;
     }
     EXPECT_TRUE(sawYouTube) << "the built-in traffic reaches youtube.com within three minutes";
 }
 
-// As a new user tries it: block the site of a row just visited, then allow it from its blocked
-// row. The site ends on both lists and is allowed; each change shows in the activity at the
-// device's next query, not once its walk through the built-in domains comes round to the site
-// again. The same for a child's policy and for a device's own.
-TEST_F(ChildrenTest, AnAllowWinsOverABlockAndEachChangeShowsAtTheNextQuery) {
+// As a new user tries it: allow the site of a row just visited, block it, allow it again and block
+// it again. The latest action decides: each answer has the site on exactly one list, the one of
+// that action, and the device's next query asks for the site again with that verdict, not once
+// its walk through the built-in domains comes round to the site again. The same for a child's
+// policy and for a device's own.
+TEST_F(ChildrenTest, TheLatestOfAllowAndBlockDecidesAndShowsAtTheNextQuery) {
     registerParent();
     auto sam = createChild("Sam");
     const std::string samsDevice = enrollDevice(sam.id, "Sam's iPad");
     const std::string ownDevice = enrollDevice(std::nullopt, "Family TV");
-    using Change = std::function<bool(const std::string& domain)>;
+    struct Lists {
+        Strings blocked;
+        Strings allowed;
+    };
+    // A domain change, giving the policy's lists after it (nothing when it failed).
+    using Change = std::function<std::optional<Lists>(const std::string& domain)>;
+    auto childChange = [&](auto operation) -> Change {
+        return [&, operation](const std::string& domain) -> std::optional<Lists> {
+            auto policy = policyChange(operation, sam.id, domain);
+            if (!policy) return std::nullopt;
+            return Lists{policy->blockedDomains, policy->allowedDomains};
+        };
+    };
+    // Our client's device operations carry no policy back; the lists are read with the policy.
+    auto deviceChange = [&](auto operation) -> Change {
+        return [&, operation](const std::string& domain) -> std::optional<Lists> {
+            if (!run<void>([&](auto done) { ((*client).*operation)(ownDevice, domain, done); })) return std::nullopt;
+            auto policy = run<records::DevicePolicy>([&](auto done) { client->getDevicePolicy(ownDevice, done); });
+            if (!policy) return std::nullopt;
+            return Lists{policy->blockedDomains, policy->allowedDomains};
+        };
+    };
     struct Case {
         const char* name;
         std::string device;
         Change block;
         Change allow;
         std::function<bool()> blockEverything;
+        std::string policyPath;
     };
     const Case cases[] = {
-        {"child policy", samsDevice,
-         [&](const std::string& domain) { return bool(policyChange(&NS::blockChildDomain, sam.id, domain)); },
-         [&](const std::string& domain) { return bool(policyChange(&NS::allowChildDomain, sam.id, domain)); },
+        {"child policy", samsDevice, childChange(&NS::blockChildDomain), childChange(&NS::allowChildDomain),
          [&] {
              return bool(run<records::ChildPolicy>(
                  [&](auto done) { client->updateChildPolicy(sam.id, true, "whitelist", done); }));
-         }},
-        {"device policy", ownDevice,
-         [&](const std::string& domain) {
-             return bool(run<void>([&](auto done) { client->blockDeviceDomain(ownDevice, domain, done); }));
          },
-         [&](const std::string& domain) {
-             return bool(run<void>([&](auto done) { client->allowDeviceDomain(ownDevice, domain, done); }));
-         },
+         "/api/v1/children/" + sam.id + "/policy"},
+        {"device policy", ownDevice, deviceChange(&NS::blockDeviceDomain), deviceChange(&NS::allowDeviceDomain),
          [&] {
              return bool(run<records::DevicePolicy>(
                  [&](auto done) { client->updateDevicePolicy(ownDevice, true, "whitelist", done); }));
-         }},
+         },
+         "/api/v1/devices/" + ownDevice + "/policy"},
     };
     for (const Case& c : cases) {
         ASSERT_TRUE(checkin(c.device)) << c.name;
@@ -408,15 +429,19 @@ TEST_F(ChildrenTest, AnAllowWinsOverABlockAndEachChangeShowsAtTheNextQuery) {
             return found;
         };
 
-        ASSERT_TRUE(c.block(site)) << c.name;
-        auto afterBlock = of(nextQueries(), site);
-        ASSERT_EQ(afterBlock.size(), 1u) << c.name << ": " << site << " was not asked for again";
-        EXPECT_TRUE(afterBlock[0].wasBlocked) << c.name;
-
-        ASSERT_TRUE(c.allow(site)) << c.name;
-        auto afterAllow = of(nextQueries(), site);
-        ASSERT_EQ(afterAllow.size(), 1u) << c.name << ": " << site << " was not asked for again";
-        EXPECT_FALSE(afterAllow[0].wasBlocked) << c.name << ": a site on both lists was blocked";
+        const bool blocks[] = {false, true, false, true, false};
+        for (std::size_t step = 0; step < std::size(blocks); ++step) {
+            const bool block = blocks[step];
+            const std::string what = std::string(c.name) + ", step " + std::to_string(step + 1) + " (" +
+                                     (block ? "block" : "allow") + " " + site + ")";
+            auto lists = (block ? c.block : c.allow)(site);
+            ASSERT_TRUE(lists) << what;
+            EXPECT_EQ(lists->blocked, block ? Strings{site} : Strings{}) << what;
+            EXPECT_EQ(lists->allowed, block ? Strings{} : Strings{site}) << what;
+            auto asked = of(nextQueries(), site);
+            ASSERT_EQ(asked.size(), 1u) << what << ": the site was not asked for again";
+            EXPECT_EQ(asked[0].wasBlocked, block) << what;
+        }
 
         // Blocking the whole internet changes every domain's verdict: each is asked for again, and
         // only the allowed site passes.
@@ -427,6 +452,17 @@ TEST_F(ChildrenTest, AnAllowWinsOverABlockAndEachChangeShowsAtTheNextQuery) {
             ASSERT_EQ(again.size(), 1u) << c.name << ": " << domain;
             EXPECT_EQ(again[0].wasBlocked, domain != site) << c.name << ": " << domain;
         }
+
+        // The whole-policy update sets the mode only: lists in its body, even one that names the
+        // site on both, are not read, and the answer carries the lists as they were.
+        const std::string body = R"({"is_blocked":true,"block_mode":"whitelist","blocked_domains":[")" + site +
+                                 R"("],"allowed_domains":[")" + site + R"(","other.example"]})";
+        auto reply = server->service().handle({"PUT", c.policyPath, "Bearer " + currentToken(), body, "127.0.0.1"});
+        ASSERT_EQ(reply.status, 200) << c.name << ": " << reply.body;
+        const auto answer = nlohmann::json::parse(reply.body, nullptr, false);
+        ASSERT_TRUE(answer.is_object()) << c.name << ": " << reply.body;
+        EXPECT_EQ(answer.value("blocked_domains", Strings{"missing"}), Strings{}) << c.name;
+        EXPECT_EQ(answer.value("allowed_domains", Strings{"missing"}), Strings{site}) << c.name;
     }
 }
 

@@ -35,11 +35,12 @@ bool domainMatches(std::string_view domain, std::string_view entry);
 // What filtering decides for one query, given the policies that govern the device (its child's
 // and its own). One policy that blocks the whole internet blocks everything but its allowed list;
 // one that does not blocks its blocked list: there the most specific entry that covers the domain
-// decides ("kids.example.com" allowed under "example.com" blocked passes), and an explicit allow
-// wins over a block of the same specificity, as in the DNS filters parents already use (a site
-// allowed from its blocked row stays on the blocked list too). A domain is blocked when some
-// policy blocks it and no other policy lists it as allowed: a device's own allowed list is an
-// exception to its child's policy, and the other way round.
+// decides ("kids.example.com" allowed under "example.com" blocked passes). For one domain the
+// latest of allow and block decides, because allowing a domain takes it off the blocked list and
+// blocking it takes it off the allowed list, so no entry is on both; should a policy list one on
+// both all the same, the allow counts. A domain is blocked when some policy blocks it and no
+// other policy lists it as allowed: a device's own allowed list is an exception to its child's
+// policy, and the other way round.
 struct FilterPolicy {
     bool blocksEverything = false;
     const std::vector<std::string>* blockedDomains = nullptr;
