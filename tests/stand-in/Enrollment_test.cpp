@@ -62,6 +62,40 @@ TEST_F(EnrollmentTest, CodeRunsOutAfterItsLifetime) {
               NetworkError::serverError("This enrollment code has expired"));
 }
 
+// Each address may keep only a few enrolments waiting; one that ran out waits no longer, so its
+// place is free the moment it expires, while its device still hears "expired" for it.
+TEST_F(EnrollmentTest, AnExpiredEnrolmentFreesItsPlaceAtOnce) {
+    options.limits.pendingEnrollmentsPerSource = 3;
+    start();
+    auto begin = [&] {
+        return run<records::InitEnrollmentResponse>(
+            [&](auto done) { client->initEnrollment("6F1C9A3E-0000-4000-8000-000000000001", "Sam's iPad", done); });
+    };
+    const auto full = NetworkError::serverError("Too many enrollments are waiting; try again later");
+    std::vector<std::string> first;
+    for (int i = 0; i < 3; ++i) {
+        auto started = begin();
+        ASSERT_TRUE(started) << describe(started);
+        first.push_back(started->deviceId);
+    }
+    EXPECT_EQ(networkError(begin()), full);
+
+    loop.advance(options.enrollmentLifetime - 1s);
+    EXPECT_EQ(networkError(begin()), full) << "the codes are still valid a second before they run out";
+
+    loop.advance(1s);
+    for (const auto& deviceId : first) {
+        auto expired = status(deviceId);
+        ASSERT_TRUE(expired) << describe(expired);
+        EXPECT_EQ(expired->status, "expired");
+    }
+    for (int i = 0; i < 3; ++i) {
+        auto started = begin();
+        EXPECT_TRUE(started) << "enrolment " << i + 1 << " after the first ran out: " << describe(started);
+    }
+    EXPECT_EQ(networkError(begin()), full) << "the new enrolments count as the old ones did";
+}
+
 TEST_F(EnrollmentTest, CompletionFailuresCarryTheServicesMessage) {
     registerParent();
     auto started = startEnrollment();

@@ -136,6 +136,12 @@ std::string Store::uniqueInvitationCode() const { return uniqueCode(invitations)
 std::string Store::uniqueEnrollmentCode() const { return uniqueCode(enrollmentByCode); }
 
 void Store::forgetStaleEnrollments(WallTime now) {
+    // A code that ran out no longer waits: its place in its address's bound is free at once.
+    while (!enrollmentRunOut_.empty() && enrollmentRunOut_.begin()->at <= now) {
+        auto found = enrollments.find(enrollmentRunOut_.begin()->key);
+        enrollmentRunOut_.erase(enrollmentRunOut_.begin());
+        if (found != enrollments.end() && !found->second.completed) enrollmentSettled(found->second);
+    }
     while (!enrollmentExpiry_.empty() && enrollmentExpiry_.begin()->at < now) {
         std::string deviceId = enrollmentExpiry_.begin()->key;
         enrollmentExpiry_.erase(enrollmentExpiry_.begin());
@@ -167,6 +173,7 @@ void Store::enrollmentSettled(Enrollment& enrollment) {
 }
 
 void Store::recordEnrollment(const std::string& deviceId, Enrollment enrollment) {
+    enrollmentRunOut_.insert({enrollment.expiresAt, deviceId});
     enrollmentExpiry_.insert({enrollment.expiresAt + std::chrono::hours(1), deviceId});
     ++pendingEnrollmentsBySource[enrollment.source];
     enrollmentByCode[enrollment.code] = deviceId;

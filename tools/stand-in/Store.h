@@ -147,8 +147,8 @@ public:
     // -- invitations and enrolment codes
     std::string uniqueInvitationCode() const;
     std::string uniqueEnrollmentCode() const;
-    // Forgets what can no longer be used: enrolment codes an hour after they ran out, a family's
-    // invitations a day after.
+    // Forgets what can no longer be used: enrolment codes an hour after they ran out (they stop
+    // counting as waiting for their address when they run out), a family's invitations a day after.
     void forgetStaleEnrollments(WallTime now);
     void forgetStaleInvitations(FamilyEntry& family, WallTime now);
     void recordEnrollment(const std::string& deviceId, Enrollment enrollment);
@@ -184,6 +184,7 @@ private:
     };
     std::set<Expiry> sessionExpiry_;     // refresh window end -> token hash
     std::set<Expiry> enrollmentExpiry_;  // when a pending code is forgotten -> device id
+    std::set<Expiry> enrollmentRunOut_;  // when a pending code runs out -> device id
     std::int64_t nextLogId_ = 1;
     std::uint64_t nextOrder_ = 1;
 };
