@@ -1,6 +1,9 @@
-// The made-up DNS activity of a device, newest first.
+// The made-up DNS activity of a device, newest first. Reading it shares the store's lock: the
+// device's traffic is brought up to date under its own mutex, the page is copied out, and the
+// answer is written with the store's lock released.
 
 #include <algorithm>
+#include <mutex>
 
 #include "Checks.h"
 #include "Routes.h"
@@ -38,18 +41,23 @@ ServiceReply deviceLogs(Call& call) {
         since = r::readInternetDateTime(it->second);
         if (!since) return errorReply(400, "since must be an ISO 8601 date-time");
     }
-    call.store.catchUp(*entry, call.now);
     r::DNSLogsResponse response;
-    std::int64_t skipped = 0;
-    for (auto it = entry->logs.rbegin(); it != entry->logs.rend(); ++it) {
-        if (static_cast<std::int64_t>(response.logs.size()) >= limit) break;
-        if (since && r::instantOf(it->at) < *since) break;
-        if (skipped < offset) {
-            ++skipped;
-            continue;
+    {
+        std::lock_guard generating(*entry->generating);
+        call.store.catchUp(*entry, call.now);
+        std::int64_t skipped = 0;
+        for (auto it = entry->logs.rbegin(); it != entry->logs.rend(); ++it) {
+            if (static_cast<std::int64_t>(response.logs.size()) >= limit) break;
+            if (since && r::instantOf(it->at) < *since) break;
+            if (skipped < offset) {
+                ++skipped;
+                continue;
+            }
+            response.logs.push_back(it->record);
         }
-        response.logs.push_back(it->record);
     }
+    // The page is a copy: the store is not needed to write it.
+    call.lock.unlock();
     return recordReply(200, response);
 }
 
