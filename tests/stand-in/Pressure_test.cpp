@@ -316,6 +316,7 @@ TEST_F(PressureTest, ReadingActivitySharesTheStoresLock) {
     auto read = records::read<records::DNSLogsResponse>(during.body);
     ASSERT_TRUE(read) << during.body;
     EXPECT_GE(read->logs.size(), 9u);  // one query every 10 s over 95 s
+    EXPECT_EQ(records::write(*read), during.body) << "the page is not written as the records write it";
     EXPECT_EQ(service.handle(logs).body, during.body);
 }
 

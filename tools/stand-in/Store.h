@@ -71,6 +71,7 @@ struct Child {
 struct StoredLog {
     WallTime at;
     records::DNSLog record;
+    std::string json;  // the record as written in a log page, made once: pages are read far more often
 };
 
 struct DeviceEntry {

@@ -366,8 +366,8 @@ int measureProgram(int argc, char** argv) {
                 std::fprintf(stderr, "setting up a device failed: %s\n", manual.body.c_str());
                 return 1;
             }
-            const std::string logs = "/api/v1/devices/" + device + "/logs";
-            // One query a second: wait until a page holds 60 entries.
+            // A page of 60 entries, the same size all through: one query a second, so wait for them.
+            const std::string logs = "/api/v1/devices/" + device + "/logs?limit=60";
             std::size_t entries = 0;
             while (entries < 60) {
                 setup.send("POST", "/api/v1/device/checkin",
