@@ -2,6 +2,8 @@
 // hashed and compared with the store's lock released, so one sign-in never holds up another
 // request; whatever the handler looked up before is looked up again afterwards.
 
+#include <algorithm>
+
 #include "Checks.h"
 #include "Routes.h"
 
@@ -24,6 +26,33 @@ ServiceReply tooManyRegistrations() {
     return errorReply(429, "Too many accounts have been registered from this address");
 }
 
+// Checks the password of a sign-in whose attempt has been counted.
+ServiceReply checkSignIn(Call& call, const r::LoginRequest& body, const std::string& account) {
+    Store& store = call.store;
+    const std::string& source = call.request.remoteAddress;
+    auto id = store.parentByEmail.find(account);
+    if (id == store.parentByEmail.end()) {
+        // Spend the same effort as a real check, so the answer time does not tell which
+        // addresses have accounts.
+        static const PasswordHash decoy = hashPassword("decoy", 1);
+        PasswordHash slow = decoy;
+        slow.iterations = call.options().passwordIterations;
+        call.unlocked([&] { verifyPassword(body.password, slow); });
+        return errorReply(400, "Invalid email or password");
+    }
+    const std::string parentId = id->second;
+    PasswordHash stored = store.parents.at(parentId).password;
+    if (!call.unlocked([&] { return verifyPassword(body.password, stored); })) {
+        return errorReply(400, "Invalid email or password");
+    }
+    // The account may have gone while the password was being checked.
+    auto parent = store.parents.find(parentId);
+    if (parent == store.parents.end()) return errorReply(400, "Invalid email or password");
+    store.failedSignInsBySource.takeBack(source, call.now);
+    store.failedSignInsByAccount.clear(account);
+    return recordReply(200, authResponse(call, parent->second, store.issueToken(parent->second, call.now)));
+}
+
 }  // namespace
 
 ServiceReply registerAccount(Call& call) {
@@ -38,11 +67,12 @@ ServiceReply registerAccount(Call& call) {
     if (body->region && *body->region != "australia" && *body->region != "newzealand" && *body->region != "singapore") {
         return errorReply(400, "Unknown region");
     }
-    if (emailTaken(call, body->email)) return errorReply(409, "Email already registered");
     // Anyone can register, and each account holds a family's worth of state, so one address may
-    // keep only so many.
+    // keep only so many. Checked first: an address over its limit learns nothing of which e-mail
+    // addresses have accounts.
     const std::string& source = call.request.remoteAddress;
     if (!call.store.mayRegister(source)) return tooManyRegistrations();
+    if (emailTaken(call, body->email)) return errorReply(409, "Email already registered");
     const int iterations = call.options().passwordIterations;
     PasswordHash password = call.unlocked([&] { return hashPassword(body->password, iterations); });
     // Someone may have taken the address, or the source its last registration, while the password
@@ -60,29 +90,37 @@ ServiceReply registerAccount(Call& call) {
     return recordReply(200, authResponse(call, parent, store.issueToken(parent, call.now)));
 }
 
+// Failed sign-ins are limited per account and per address, so that guessing a password takes
+// ages and a flood of guesses costs the service little. The account is its lower-cased e-mail,
+// registered or not, so the limit tells nothing of which addresses have accounts. An attempt
+// counts from the moment it starts (attempts at once cannot pass the limit while they are being
+// checked) and is taken back when the password is right; a right password also ends the
+// account's run of failures. While a limit holds, no password is checked at all, a right one
+// included: otherwise guessing would go on, only with a different answer for the right guess.
 ServiceReply login(Call& call) {
     auto body = readBody<r::LoginRequest>(call.request);
     if (!body) return body.error();
     Store& store = call.store;
-    auto id = store.parentByEmail.find(lowerAscii(body->email));
-    if (id == store.parentByEmail.end()) {
-        // Spend the same effort as a real check, so the answer time does not tell which
-        // addresses have accounts.
-        static const PasswordHash decoy = hashPassword("decoy", 1);
-        PasswordHash slow = decoy;
-        slow.iterations = call.options().passwordIterations;
-        call.unlocked([&] { verifyPassword(body->password, slow); });
-        return errorReply(400, "Invalid email or password");
+    const std::string account = lowerAscii(body->email);
+    const std::string& source = call.request.remoteAddress;
+    auto wait = std::max(store.failedSignInsBySource.waitFor(source, call.now),
+                         store.failedSignInsByAccount.waitFor(account, call.now));
+    if (wait > std::chrono::seconds(0)) {
+        ServiceReply reply = errorReply(429, "Too many failed sign-ins; try again in " +
+                                                 std::to_string(wait.count()) + " seconds");
+        reply.retryAfter = wait;
+        return reply;
     }
-    const std::string parentId = id->second;
-    PasswordHash stored = store.parents.at(parentId).password;
-    if (!call.unlocked([&] { return verifyPassword(body->password, stored); })) {
-        return errorReply(400, "Invalid email or password");
+    store.failedSignInsBySource.attempted(source, call.now);
+    store.failedSignInsByAccount.attempted(account, call.now);
+    try {
+        return checkSignIn(call, *body, account);
+    } catch (const HashingBusy&) {
+        // Turned away before the password was looked at: not a guess. The lock is held again.
+        store.failedSignInsBySource.takeBack(source, call.now);
+        store.failedSignInsByAccount.takeBack(account, call.now);
+        throw;
     }
-    // The account may have gone while the password was being checked.
-    auto parent = store.parents.find(parentId);
-    if (parent == store.parents.end()) return errorReply(400, "Invalid email or password");
-    return recordReply(200, authResponse(call, parent->second, store.issueToken(parent->second, call.now)));
 }
 
 ServiceReply refresh(Call& call) {

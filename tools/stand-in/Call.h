@@ -4,7 +4,8 @@
 // who may call (access, permission), whether the route only reads the store, and the replies.
 // The dispatcher holds the store's lock in the route's mode while a handler runs; a handler that
 // must do slow work (hashing a password) does it through Call::unlocked and then checks again
-// whatever it relied on.
+// whatever it relied on. A handler may also release the lock for good once it no longer needs
+// the store (to write a large answer from its own copy).
 
 #include <expected>
 #include <shared_mutex>
@@ -65,6 +66,9 @@ private:
     bool held_ = false;
 };
 
+// Thrown by Call::unlocked when hashing's share is full; the dispatcher answers 503.
+struct HashingBusy {};
+
 struct Call {
     Store& store;
     StoreLock& lock;
@@ -81,8 +85,10 @@ struct Call {
     const std::string& familyId() const { return parent->familyId; }
     bool isPrimary() const { return member->record.role == "primary"; }
 
-    // Runs `work` with the store's lock released. Every pointer into the store may be stale
-    // afterwards: look things up again (and re-authenticate) before using them.
+    // Runs `work`, a password hash, with the store's lock released and within hashing's share
+    // of the workers: it waits for a hashing slot, or throws HashingBusy (answered 503) when even
+    // the waiting places are taken. Every pointer into the store may be stale afterwards: look
+    // things up again (and re-authenticate) before using them.
     template <class Work>
     auto unlocked(Work&& work) {
         struct Relock {
@@ -90,6 +96,12 @@ struct Call {
             ~Relock() { lock.lock(); }
         } relock{lock};
         lock.unlock();
+        if (!store.hashing.enter()) throw HashingBusy{};
+        struct Leave {
+            WorkGate& gate;
+            ~Leave() { gate.leave(); }
+        } leave{store.hashing};
+        if (const auto& hook = store.options.hooks.whileHashing) hook();
         return std::forward<Work>(work)();
     }
 };

@@ -1,6 +1,9 @@
-// The made-up DNS activity of a device, newest first.
+// The made-up DNS activity of a device, newest first. Reading it shares the store's lock: the
+// device's traffic is brought up to date under its own mutex, and the page is put together from
+// each entry's JSON, written once when the entry was made.
 
 #include <algorithm>
+#include <mutex>
 
 #include "Checks.h"
 #include "Routes.h"
@@ -38,19 +41,27 @@ ServiceReply deviceLogs(Call& call) {
         since = r::readInternetDateTime(it->second);
         if (!since) return errorReply(400, "since must be an ISO 8601 date-time");
     }
-    call.store.catchUp(*entry, call.now);
-    r::DNSLogsResponse response;
-    std::int64_t skipped = 0;
-    for (auto it = entry->logs.rbegin(); it != entry->logs.rend(); ++it) {
-        if (static_cast<std::int64_t>(response.logs.size()) >= limit) break;
-        if (since && r::instantOf(it->at) < *since) break;
-        if (skipped < offset) {
-            ++skipped;
-            continue;
+    // The page is put together from each entry's own JSON, as DNSLogsResponse writes it.
+    std::string body = R"({"logs":[)";
+    {
+        std::lock_guard generating(*entry->generating);
+        call.store.catchUp(*entry, call.now);
+        std::int64_t taken = 0;
+        std::int64_t skipped = 0;
+        for (auto it = entry->logs.rbegin(); it != entry->logs.rend(); ++it) {
+            if (taken >= limit) break;
+            if (since && r::instantOf(it->at) < *since) break;
+            if (skipped < offset) {
+                ++skipped;
+                continue;
+            }
+            if (taken++ > 0) body += ',';
+            body += it->json;
         }
-        response.logs.push_back(it->record);
     }
-    return recordReply(200, response);
+    call.lock.unlock();
+    body += "]}";
+    return {200, std::move(body), {}};
 }
 
 }  // namespace norvanta::standin::routes

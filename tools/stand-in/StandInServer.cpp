@@ -290,16 +290,17 @@ private:
                   [self = shared_from_this(), serviceRequest = std::move(serviceRequest), keepAlive]() mutable {
                       ServiceReply reply = self->transport_.service.handle(serviceRequest);
                       net::post(self->lowest().get_executor(), [self, reply = std::move(reply), keepAlive]() mutable {
-                          self->write(reply.status, std::move(reply.body), keepAlive);
+                          self->write(reply.status, std::move(reply.body), keepAlive, reply.retryAfter);
                       });
                   });
     }
 
-    void write(int status, std::string body, bool keepAlive) {
+    void write(int status, std::string body, bool keepAlive, std::chrono::seconds retryAfter = {}) {
         // A stopping server answers what it was asked and takes no further request.
         keepAlive = keepAlive && !transport_.stopping;
         response_.emplace(static_cast<http::status>(status), 11);
         response_->set(http::field::content_type, "application/json");
+        if (retryAfter.count() > 0) response_->set(http::field::retry_after, std::to_string(retryAfter.count()));
         response_->body() = std::move(body);
         response_->keep_alive(keepAlive);
         response_->prepare_payload();

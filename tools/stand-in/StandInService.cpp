@@ -93,8 +93,9 @@ const std::vector<Route>& routeTable() {
          M::write,
          h::removeChildAllowedDomain},
 
-        // Reading a log brings the device's made-up traffic up to date, so it writes.
-        {"GET", {"devices", ":device", "logs"}, A::session, P::activeMember, M::write, h::deviceLogs},
+        // Reading a log brings the device's made-up traffic up to date, under the device's own
+        // mutex: what it adds follows from the check-ins and the time alone.
+        {"GET", {"devices", ":device", "logs"}, A::session, P::activeMember, M::read, h::deviceLogs},
         {"DELETE", {"devices", ":device"}, A::session, P::manageDevices, M::write, h::deleteDevice},
         {"PUT", {"devices", ":device"}, A::session, P::manageDevices, M::write, h::updateDevice},
         {"GET", {"devices", ":device", "policy"}, A::session, P::activeMember, M::read, h::getDevicePolicy},
@@ -206,14 +207,20 @@ ServiceReply dispatch(Store& store, const ServiceRequest& request) {
 
     platform::WallTime now = platform::clock().now();
     StoreLock lock(store.mutex, route->mode);
+    if (const auto& hook = store.options.hooks.whileLocked) hook(request);
     Call call{store, lock, request, *target, std::move(params), now, r::formatRfc3339Utc(now), nullptr, nullptr, {}};
     ServiceReply reply;
-    if (route->access == Access::open) {
-        reply = route->handler(call);
-    } else if (auto refused = authenticate(call, route->access, route->permission)) {
-        reply = std::move(*refused);
-    } else {
-        reply = route->handler(call);
+    try {
+        if (route->access == Access::open) {
+            reply = route->handler(call);
+        } else if (auto refused = authenticate(call, route->access, route->permission)) {
+            reply = std::move(*refused);
+        } else {
+            reply = route->handler(call);
+        }
+    } catch (const HashingBusy&) {
+        reply = errorReply(503, "The service is busy; try again shortly");
+        reply.retryAfter = std::chrono::seconds(1);
     }
     reply.route = routeName(route->pattern);
     return reply;

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,21 @@ struct ServiceLimits {
     std::size_t sessionsPerParent = 50;            // the oldest is ended when a new one passes this
     std::size_t pendingEnrollmentsPerSource = 50;  // started, not yet completed, per remote address
     std::size_t registrationsPerSource = 10;       // accounts registered from one remote address that still exist
+    // Failed sign-ins within ServiceOptions::signInWindow, per account (by e-mail, whether it is
+    // registered or not) and per remote address; beyond them sign-in answers 429 with Retry-After.
+    std::size_t failedSignInsPerAccount = 5;
+    std::size_t failedSignInsPerSource = 20;
+};
+
+struct ServiceReply;
+struct ServiceRequest;
+
+// Points where tests make the service hold still; unset in the program.
+struct ServiceHooks {
+    // In a hashing slot, before the password is hashed.
+    std::function<void()> whileHashing;
+    // With the store's lock held in the route's mode, before the route's handler runs.
+    std::function<void(const ServiceRequest&)> whileLocked;
 };
 
 struct ServiceOptions {
@@ -49,9 +65,19 @@ struct ServiceOptions {
     std::string dnsServerIP = "127.0.0.1";
     // PBKDF2 rounds for new passwords; tests lower it to keep account creation quick.
     int passwordIterations = 600000;
+    // Password hashing (sign-in, registration, joining a family, deleting an account) runs in at
+    // most `hashingSlots` requests at once (0: half the cores the process may run on, at least
+    // one), and at most `hashingWaiting` more wait for a slot; a request beyond these is answered
+    // 503 with Retry-After at once. So hashing holds at most slots + waiting of the server's
+    // workers (of at least 16) and every other request finds a worker.
+    int hashingSlots = 0;
+    int hashingWaiting = 8;
+    // The window the failed sign-ins of ServiceLimits are counted over.
+    std::chrono::seconds signInWindow{5 * 60};
     // Writes one line per request (method, route, status); never a body, token or password.
     bool logRequests = true;
     ServiceLimits limits;
+    ServiceHooks hooks;
 };
 
 struct ServiceRequest {
@@ -66,6 +92,7 @@ struct ServiceReply {
     int status = 200;
     std::string body;   // always a JSON object
     std::string route;  // the matched route pattern, for logging; empty when none matched
+    std::chrono::seconds retryAfter{0};  // sent as Retry-After when above zero
 };
 
 class Store;

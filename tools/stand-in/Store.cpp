@@ -288,7 +288,8 @@ void Store::catchUp(DeviceEntry& entry, WallTime now) {
                       std::string(query.queryType),
                       isBlocked(query.domain, policies),
                       r::formatRfc3339Utc(query.at)};
-        entry.logs.push_back({query.at, std::move(log)});
+        std::string json = r::write(log);
+        entry.logs.push_back({query.at, std::move(log), std::move(json)});
     });
     while (!entry.logs.empty() &&
            (entry.logs.size() > options.limits.logsPerDevice || entry.logs.front().at < now - logRetention)) {

@@ -6,9 +6,13 @@
 // forgetting them visits only what has run out. The store is guarded by one reader/writer lock,
 // held by the caller (see Call); nothing in here takes a lock or does slow work.
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
+#include <atomic>
 #include <map>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <set>
 #include <shared_mutex>
@@ -20,6 +24,7 @@
 #include "DnsActivity.h"
 #include "Secrets.h"
 #include "StandInService.h"
+#include "Throttles.h"
 #include "platform/Clock.h"
 #include "records/Records.h"
 
@@ -66,6 +71,7 @@ struct Child {
 struct StoredLog {
     WallTime at;
     records::DNSLog record;
+    std::string json;  // the record as written in a log page, made once: pages are read far more often
 };
 
 struct DeviceEntry {
@@ -76,6 +82,10 @@ struct DeviceEntry {
     DeviceActivity activity;
     std::deque<StoredLog> logs;  // oldest first
     std::uint64_t order = 0;
+    // Guards `activity` and `logs`: a log read brings them up to date under the store's shared
+    // lock, so two reads of one device take turns here. Whoever holds the store's lock alone
+    // needs no more.
+    std::unique_ptr<std::mutex> generating = std::make_unique<std::mutex>();
 };
 
 struct Enrollment {
@@ -124,6 +134,13 @@ public:
     std::unordered_map<std::string, std::size_t> pendingEnrollmentsBySource;
     std::unordered_map<std::string, std::size_t> registrationsBySource;  // accounts that still exist
 
+    // Hashing's share of the workers (used with the store's lock released; it has its own), and
+    // failed sign-ins by lower-cased e-mail and by source address (under the store's lock).
+    WorkGate hashing{options.hashingSlots > 0 ? static_cast<std::size_t>(options.hashingSlots) : WorkGate::defaultSlots(),
+                     static_cast<std::size_t>(std::max(options.hashingWaiting, 0))};
+    AttemptLimiter failedSignInsByAccount{options.limits.failedSignInsPerAccount, options.signInWindow};
+    AttemptLimiter failedSignInsBySource{options.limits.failedSignInsPerSource, options.signInWindow};
+
     std::uint64_t nextOrder() { return nextOrder_++; }
     std::string dohBaseUrl() const { return options.origin + "/dns-query"; }
 
@@ -168,6 +185,7 @@ public:
     // Brings a device's made-up traffic up to `now`, judged by the policies in force until now;
     // called before anything that changes the verdict for the device (its policy, its child's
     // policy, its link to a child) and before its log is read, so earlier queries keep theirs.
+    // The caller holds the store's lock alone, or shares it and holds the device's `generating`.
     void catchUp(DeviceEntry& entry, WallTime now);
     void catchUpChild(const Child& child, WallTime now);
     // A rule for `domain` (every domain when empty) changed at `now`, after the catch-up: the
@@ -185,7 +203,7 @@ private:
     std::set<Expiry> sessionExpiry_;     // refresh window end -> token hash
     std::set<Expiry> enrollmentExpiry_;  // when a pending code is forgotten -> device id
     std::set<Expiry> enrollmentRunOut_;  // when a pending code runs out -> device id
-    std::int64_t nextLogId_ = 1;
+    std::atomic<std::int64_t> nextLogId_{1};  // log reads of different devices run at once
     std::uint64_t nextOrder_ = 1;
 };
 

@@ -38,6 +38,8 @@ constexpr std::string_view usage = R"(usage: norvanta-stand-in [options]
   --logs-per-device N             made-up activity entries kept per device, oldest dropped first (default 1000)
   --devices-per-family N          devices one family may add (default 100)
   --registrations-per-address N   accounts one address may register and keep (default 10)
+  --failed-sign-ins-per-account N failed sign-ins for one account within 5 minutes before it must wait (default 5)
+  --failed-sign-ins-per-address N failed sign-ins from one address within 5 minutes before it must wait (default 20)
   --quiet                         do not log requests
 )";
 
@@ -87,12 +89,15 @@ int main(int argc, char** argv) {
         } else if (arg == "--dns-server") {
             options.dnsServerIP = value;
         } else if (arg == "--logs-per-device" || arg == "--devices-per-family" ||
-                   arg == "--registrations-per-address") {
+                   arg == "--registrations-per-address" || arg == "--failed-sign-ins-per-account" ||
+                   arg == "--failed-sign-ins-per-address") {
             if (!number || *number < 1) return fail(std::string(arg) + " needs a whole number of at least 1");
             auto& limits = options.limits;
-            auto& limit = arg == "--logs-per-device"      ? limits.logsPerDevice
-                          : arg == "--devices-per-family" ? limits.devicesPerFamily
-                                                          : limits.registrationsPerSource;
+            auto& limit = arg == "--logs-per-device"               ? limits.logsPerDevice
+                          : arg == "--devices-per-family"          ? limits.devicesPerFamily
+                          : arg == "--failed-sign-ins-per-account" ? limits.failedSignInsPerAccount
+                          : arg == "--failed-sign-ins-per-address" ? limits.failedSignInsPerSource
+                                                                   : limits.registrationsPerSource;
             limit = static_cast<std::size_t>(*number);
         } else if (!number) {
             return fail(std::string(arg) + " needs a whole number of seconds");

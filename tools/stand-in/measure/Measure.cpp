@@ -4,11 +4,25 @@
 // requests once many devices exist; then, on virtual time, what one family's made-up activity
 // holds in memory at the stored-state limits. Real time otherwise; it is a measuring tool, not a
 // test.
+//
+// With --program PATH it measures a stand-in program instead, started on the cores given by
+// --server-cores (default 0,1) while its clients run on --client-cores (default 2-7):
+//   flood  a reader's GET /children, one after another, while 32 and then 64 connections loop
+//          wrong-password sign-ins for one account (the program's arguments after "--" are
+//          passed on, e.g. to lift the sign-in limits and see hashing's share alone)
+//   logs   50 clients reading one device's activity, then the same 50 on GET /children:
+//          requests per second, median and 99th percentile
 
 #include <curl/curl.h>
 #include <malloc.h>
+#include <sched.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <array>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -132,9 +146,255 @@ void measureStoredActivity() {
         limits.registrationsPerSource);
 }
 
+
+// -- measuring a stand-in program from outside ----------------------------------------------------
+
+// Cores as "0,1", "2-7" or "0-1,4".
+cpu_set_t parseCores(const std::string& text) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    std::size_t at = 0;
+    while (at < text.size()) {
+        std::size_t end = text.find(',', at);
+        if (end == std::string::npos) end = text.size();
+        std::string piece = text.substr(at, end - at);
+        auto dash = piece.find('-');
+        int first = std::stoi(piece.substr(0, dash));
+        int last = dash == std::string::npos ? first : std::stoi(piece.substr(dash + 1));
+        for (int core = first; core <= last; ++core) CPU_SET(core, &set);
+        at = end + 1;
+    }
+    return set;
+}
+
+// The program on a free port and the given cores, until destroyed.
+class Program {
+public:
+    Program(const std::string& path, const cpu_set_t& cores, const std::vector<std::string>& extra) {
+        folder_ = std::filesystem::temp_directory_path() / ("norvanta-measure-" + std::to_string(::getpid()));
+        std::filesystem::create_directories(folder_);
+        caFile = (folder_ / "ca.pem").string();
+        std::vector<std::string> args{path, "--quiet", "--ca-out", caFile};
+        args.insert(args.end(), extra.begin(), extra.end());
+        int output[2];
+        if (::pipe(output) != 0) return;
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::sched_setaffinity(0, sizeof cores, &cores);
+            ::dup2(output[1], STDOUT_FILENO);
+            ::close(output[0]);
+            ::close(output[1]);
+            std::vector<char*> argv;
+            for (auto& arg : args) argv.push_back(arg.data());
+            argv.push_back(nullptr);
+            ::execv(path.c_str(), argv.data());
+            ::_exit(127);
+        }
+        ::close(output[1]);
+        std::string printed;
+        char chunk[512];
+        while (printed.find("NORVANTA_CA_FILE=") == std::string::npos || printed.back() != '\n') {
+            auto count = ::read(output[0], chunk, sizeof chunk);
+            if (count <= 0) break;
+            printed.append(chunk, static_cast<std::size_t>(count));
+        }
+        ::close(output[0]);
+        const std::string key = "NORVANTA_API_ORIGIN_AUSTRALIA=";
+        auto at = printed.find(key);
+        if (at != std::string::npos) origin = printed.substr(at + key.size(), printed.find('\n', at) - at - key.size());
+    }
+    ~Program() {
+        if (pid_ > 0) {
+            ::kill(pid_, SIGKILL);
+            ::waitpid(pid_, nullptr, 0);
+        }
+        std::filesystem::remove_all(folder_);
+    }
+    Program(const Program&) = delete;
+    Program& operator=(const Program&) = delete;
+
+    std::string origin;  // empty when it did not start
+    std::string caFile;
+
+private:
+    std::filesystem::path folder_;
+    pid_t pid_ = -1;
+};
+
+double percentile(std::vector<double> values, double fraction) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    auto index = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
+    return values[std::min(index, values.size() - 1)];
+}
+
+std::string json(const Reply& reply, const char* key) {
+    auto parsed = nlohmann::json::parse(reply.body, nullptr, false);
+    return parsed.is_object() && parsed.contains(key) && parsed[key].is_string() ? parsed[key].get<std::string>() : "";
+}
+
+// A reader's GET /children, one after another, while `flooders` connections loop wrong-password
+// sign-ins for one account.
+void measureFlood(const Program& program, int flooders, const std::string& readerToken) {
+    std::atomic<bool> stop{false};
+    std::array<std::atomic<long>, 4> answers{};  // 400, 429, 503, other
+    std::vector<std::thread> threads;
+    for (int i = 0; i < flooders; ++i) {
+        threads.emplace_back([&] {
+            Client client(program.origin, program.caFile);
+            while (!stop) {
+                auto reply = client.send("POST", "/api/v1/auth/login", nlohmann::json{{"email", "flood@example.com"},
+                                                                                       {"password", "wrong-pass"}}
+                                                                                          .dump());
+                std::size_t slot = reply.status == 400 ? 0 : reply.status == 429 ? 1 : reply.status == 503 ? 2 : 3;
+                ++answers[slot];
+            }
+        });
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    for (auto& count : answers) count = 0;
+    Client reader(program.origin, program.caFile);
+    std::vector<double> waits;
+    long failed = 0;
+    auto start = Clock::now();
+    while (secondsSince(start) < 10.0) {
+        auto sent = Clock::now();
+        auto reply = reader.send("GET", "/api/v1/children", {}, readerToken);
+        waits.push_back(secondsSince(sent) * 1000);
+        if (reply.status != 200) ++failed;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    double elapsed = secondsSince(start);
+    long counted[4];
+    for (std::size_t i = 0; i < 4; ++i) counted[i] = answers[i];
+    stop = true;
+    for (auto& thread : threads) thread.join();
+    std::printf(
+        "%d connections flooding sign-ins: reader GET /children median %.1f ms, p90 %.1f ms, max %.1f ms over %zu "
+        "requests (%ld not 200); flood answered per second: %.0f x 400, %.0f x 429, %.0f x 503, %.0f other\n",
+        flooders, percentile(waits, 0.5), percentile(waits, 0.9), percentile(waits, 1.0), waits.size(), failed,
+        static_cast<double>(counted[0]) / elapsed, static_cast<double>(counted[1]) / elapsed,
+        static_cast<double>(counted[2]) / elapsed, static_cast<double>(counted[3]) / elapsed);
+    std::fflush(stdout);
+}
+
+// `clients` clients, each on its own connection, sending `path` one after another for `seconds`.
+void measureReads(const Program& program, const std::string& name, const std::string& path, const std::string& token,
+                  int clients, double seconds) {
+    std::vector<std::vector<double>> waits(static_cast<std::size_t>(clients));
+    std::atomic<long> failed{0};
+    std::vector<std::thread> threads;
+    auto start = Clock::now();
+    for (int i = 0; i < clients; ++i) {
+        threads.emplace_back([&, i] {
+            Client client(program.origin, program.caFile);
+            auto& mine = waits[static_cast<std::size_t>(i)];
+            while (secondsSince(start) < seconds) {
+                auto sent = Clock::now();
+                if (client.send("GET", path, {}, token).status != 200) ++failed;
+                mine.push_back(secondsSince(sent) * 1000);
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    double elapsed = secondsSince(start);
+    std::vector<double> all;
+    for (auto& mine : waits) all.insert(all.end(), mine.begin(), mine.end());
+    std::printf("%d clients on %s: %.0f requests/s, median %.2f ms, p99 %.1f ms, max %.1f ms (%ld not 200)\n",
+                clients, name.c_str(), static_cast<double>(all.size()) / elapsed, percentile(all, 0.5),
+                percentile(all, 0.99), percentile(all, 1.0), failed.load());
+    std::fflush(stdout);
+}
+
+int measureProgram(int argc, char** argv) {
+    std::string path;
+    std::string serverCores = "0,1";
+    std::string clientCores = "2-7";
+    std::vector<std::string> scenarios;
+    std::vector<std::string> extra;
+    for (int i = 1; i < argc; ++i) {
+        std::string arg = argv[i];
+        if (arg == "--") {
+            extra.assign(argv + i + 1, argv + argc);
+            break;
+        }
+        if (arg == "--program" && i + 1 < argc) {
+            path = argv[++i];
+        } else if (arg == "--server-cores" && i + 1 < argc) {
+            serverCores = argv[++i];
+        } else if (arg == "--client-cores" && i + 1 < argc) {
+            clientCores = argv[++i];
+        } else {
+            scenarios.push_back(arg);
+        }
+    }
+    if (scenarios.empty()) scenarios = {"flood", "logs"};
+    const cpu_set_t serverSet = parseCores(serverCores);
+    const cpu_set_t clientSet = parseCores(clientCores);
+    // The clients' threads inherit this.
+    ::sched_setaffinity(0, sizeof clientSet, &clientSet);
+    std::printf("program %s on cores %s, clients on cores %s\n", path.c_str(), serverCores.c_str(),
+                clientCores.c_str());
+    for (const auto& scenario : scenarios) {
+        if (scenario == "flood") {
+            Program program(path, serverSet, extra);
+            if (program.origin.empty()) return 1;
+            Client setup(program.origin, program.caFile);
+            setup.send("POST", "/api/v1/auth/register", registerBody("flood@example.com"));
+            auto reader = setup.send("POST", "/api/v1/auth/register", registerBody("reader@example.com"));
+            std::string token = json(reader, "token");
+            if (token.empty()) {
+                std::fprintf(stderr, "register failed: %ld %s\n", reader.status, reader.body.c_str());
+                return 1;
+            }
+            for (int flooders : {32, 64}) measureFlood(program, flooders, token);
+        } else if (scenario == "logs") {
+            std::vector<std::string> arguments{"--query-interval", "1"};
+            arguments.insert(arguments.end(), extra.begin(), extra.end());
+            Program program(path, serverSet, arguments);
+            if (program.origin.empty()) return 1;
+            Client setup(program.origin, program.caFile);
+            std::string token = json(setup.send("POST", "/api/v1/auth/register", registerBody("logs@example.com")), "token");
+            auto child = setup.send("POST", "/api/v1/children", R"({"name":"Sam"})", token);
+            auto childId = json(child, "id");
+            auto manual = setup.send(
+                "POST", "/api/v1/enrollment/manual",
+                nlohmann::json{{"device_name", "TV"}, {"device_type", "smarttv"}, {"child_id", childId}}.dump(), token);
+            auto parsed = nlohmann::json::parse(manual.body, nullptr, false);
+            std::string device = parsed.is_object() ? parsed["device"].value("id", "") : "";
+            if (token.empty() || device.empty()) {
+                std::fprintf(stderr, "setting up a device failed: %s\n", manual.body.c_str());
+                return 1;
+            }
+            // A page of 60 entries, the same size all through: one query a second, so wait for them.
+            const std::string logs = "/api/v1/devices/" + device + "/logs?limit=60";
+            std::size_t entries = 0;
+            while (entries < 60) {
+                setup.send("POST", "/api/v1/device/checkin",
+                           nlohmann::json{{"device_id", device}, {"device_type", "smarttv"}}.dump());
+                std::this_thread::sleep_for(std::chrono::seconds(1));
+                auto page = nlohmann::json::parse(setup.send("GET", logs, {}, token).body, nullptr, false);
+                entries = page.is_object() && page.contains("logs") ? page["logs"].size() : 0;
+            }
+            std::printf("one device with %zu activity entries a page\n", entries);
+            for (int round = 0; round < 2; ++round) {
+                measureReads(program, "GET /devices/:device/logs", logs, token, 50, 8.0);
+                measureReads(program, "GET /children", "/api/v1/children", token, 50, 8.0);
+            }
+        }
+    }
+    return 0;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc > 1) {
+        curl_global_init(CURL_GLOBAL_DEFAULT);
+        int status = measureProgram(argc, argv);
+        curl_global_cleanup();
+        return status;
+    }
     curl_global_init(CURL_GLOBAL_DEFAULT);
     ServiceOptions options;
     options.logRequests = false;

@@ -1,0 +1,350 @@
+// The stand-in under pressure: failed sign-ins are limited per account and per address, password
+// hashing keeps to its share of the workers so other requests are answered meanwhile, reading
+// activity shares the store's lock, and an address over its registration limit learns nothing of
+// which e-mails are registered. Time is virtual; where a request must be held still, the
+// service's test hooks hold it.
+
+#include <curl/curl.h>
+
+#include <condition_variable>
+#include <future>
+#include <mutex>
+#include <nlohmann/json.hpp>
+#include <thread>
+#include <vector>
+
+#include "StandInTestSupport.h"
+
+namespace norvanta::standin::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+struct RawReply {
+    long status = 0;
+    std::string head;
+    std::string body;
+
+    // The value of header `name` (lower case), empty when absent.
+    std::string header(const std::string& name) const {
+        std::size_t at = 0;
+        while ((at = head.find("\r\n", at)) != std::string::npos) {
+            at += 2;
+            auto colon = head.find(':', at);
+            auto end = head.find("\r\n", at);
+            if (colon == std::string::npos || colon > end) continue;
+            std::string key = head.substr(at, colon - at);
+            for (char& c : key) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+            if (key == name) {
+                std::string value = head.substr(colon + 1, end - colon - 1);
+                while (!value.empty() && value.front() == ' ') value.erase(0, 1);
+                return value;
+            }
+        }
+        return {};
+    }
+};
+
+// A request over HTTPS on a connection of its own, with the answer's headers.
+RawReply send(const std::string& origin, const std::string& caFile, const std::string& method, const std::string& path,
+              const std::string& body = {}) {
+    RawReply reply;
+    CURL* curl = curl_easy_init();
+    curl_easy_setopt(curl, CURLOPT_URL, (origin + "/api/v1" + path).c_str());
+    curl_easy_setopt(curl, CURLOPT_CAINFO, caFile.c_str());
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT, 20L);
+    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    if (method != "GET") {
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+        curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
+    }
+    auto append = +[](char* data, size_t size, size_t count, void* out) {
+        static_cast<std::string*>(out)->append(data, size * count);
+        return size * count;
+    };
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, append);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &reply.body);
+    curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, append);
+    curl_easy_setopt(curl, CURLOPT_HEADERDATA, &reply.head);
+    curl_easy_perform(curl);
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &reply.status);
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+    return reply;
+}
+
+std::string loginBody(const std::string& email, const std::string& password) {
+    return nlohmann::json{{"email", email}, {"password", password}}.dump();
+}
+
+std::string registerBody(const std::string& email) {
+    return nlohmann::json{{"email", email}, {"password", "secret-pass"}, {"phone", ""}, {"name", "Pat"}}.dump();
+}
+
+bool isErrorBody(const std::string& body) { return records::read<records::ErrorResponse>(body).has_value(); }
+
+// Holds every caller of `pass()` while closed, and counts who came.
+class Gate {
+public:
+    void close() {
+        std::lock_guard lock(mutex_);
+        closed_ = true;
+    }
+    void open() {
+        {
+            std::lock_guard lock(mutex_);
+            closed_ = false;
+        }
+        changed_.notify_all();
+    }
+    void pass() {
+        std::unique_lock lock(mutex_);
+        if (!closed_) return;
+        ++held_;
+        changed_.wait(lock, [&] { return !closed_; });
+        --held_;
+    }
+    int held() {
+        std::lock_guard lock(mutex_);
+        return held_;
+    }
+
+private:
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool closed_ = false;
+    int held_ = 0;
+};
+
+// Opens the gate however the test ends, so that held workers finish and the server can stop.
+struct OpenAtEnd {
+    Gate& gate;
+    ~OpenAtEnd() { gate.open(); }
+};
+
+class PressureTest : public StandInTest {
+protected:
+    ServiceReply login(const std::string& email, const std::string& password, const std::string& source) {
+        return server->service().handle({"POST", "/api/v1/auth/login", "", loginBody(email, password), source});
+    }
+};
+
+// A run of failures for one account, from ever new addresses, ends in a wait that a right password
+// does not cut short; after the wait the right password signs in. The same holds, answer for
+// answer, for an e-mail that has no account, so the limit tells nothing of which ones do. A right
+// password in between ends the run.
+TEST_F(PressureTest, FailedSignInsForOneAccountMustWait) {
+    registerParent("pat@example.com", "Pat", "secret-pass");
+    const std::size_t limit = options.limits.failedSignInsPerAccount;
+    int address = 0;
+    auto nextSource = [&] { return "10.0.0." + std::to_string(++address); };
+
+    // Four failures and a success: the success ends the run, so the next failures start afresh.
+    for (std::size_t i = 0; i + 1 < limit; ++i) {
+        ASSERT_EQ(login("pat@example.com", "wrong-pass", nextSource()).status, 400);
+    }
+    ASSERT_EQ(login("pat@example.com", "secret-pass", nextSource()).status, 200);
+
+    struct Case {
+        const char* name;
+        std::string email;
+        bool registered;
+    };
+    const Case cases[] = {
+        {"registered", "PAT@example.com", true},  // the account whatever the case of its e-mail
+        {"not registered", "nobody@example.com", false},
+    };
+    std::vector<std::string> refusals;
+    for (const Case& c : cases) {
+        for (std::size_t i = 0; i < limit; ++i) {
+            ASSERT_EQ(login(c.email, "wrong-pass", nextSource()).status, 400) << c.name << " attempt " << i;
+        }
+        auto refused = login(c.email, c.registered ? "secret-pass" : "wrong-pass", nextSource());
+        EXPECT_EQ(refused.status, 429) << c.name << ": " << refused.body;
+        EXPECT_TRUE(isErrorBody(refused.body)) << c.name << ": " << refused.body;
+        EXPECT_GT(refused.retryAfter, 0s) << c.name;
+        EXPECT_LE(refused.retryAfter, options.signInWindow) << c.name;
+        refusals.push_back(std::to_string(refused.status) + " " + refused.body + " " +
+                           std::to_string(refused.retryAfter.count()));
+    }
+    EXPECT_EQ(refusals[0], refusals[1]) << "a registered e-mail is refused differently from one that is not";
+
+    // Another account is not held up by this one's failures.
+    registerParent("sam@example.com", "Sam", "secret-pass");
+    EXPECT_EQ(login("sam@example.com", "secret-pass", nextSource()).status, 200);
+
+    // Just before the wait is over it still holds; once it is over, the right password signs in.
+    auto wait = login("pat@example.com", "secret-pass", nextSource()).retryAfter;
+    ASSERT_GT(wait, 1s);
+    loop.advance(wait - 1s);
+    EXPECT_EQ(login("pat@example.com", "secret-pass", nextSource()).status, 429);
+    loop.advance(1s);
+    auto after = login("pat@example.com", "secret-pass", nextSource());
+    EXPECT_EQ(after.status, 200) << after.body;
+}
+
+// One address that fails for many accounts must wait, whatever account it tries next, while
+// another address signs in to the same account.
+TEST_F(PressureTest, FailedSignInsFromOneAddressMustWaitAcrossAccounts) {
+    registerParent("pat@example.com", "Pat", "secret-pass");
+    const std::string guesser = "10.1.1.1";
+    for (std::size_t i = 0; i < options.limits.failedSignInsPerSource; ++i) {
+        // Each account only once, far below its own limit.
+        ASSERT_EQ(login("user" + std::to_string(i) + "@example.com", "wrong-pass", guesser).status, 400) << i;
+    }
+    auto refused = login("pat@example.com", "secret-pass", guesser);
+    EXPECT_EQ(refused.status, 429) << refused.body;
+    EXPECT_TRUE(isErrorBody(refused.body)) << refused.body;
+    EXPECT_GT(refused.retryAfter, 0s);
+    EXPECT_EQ(login("pat@example.com", "secret-pass", "10.1.1.2").status, 200);
+    loop.advance(refused.retryAfter);
+    EXPECT_EQ(login("pat@example.com", "secret-pass", guesser).status, 200);
+}
+
+// Over HTTPS the wait is a 429 with a Retry-After header in whole seconds and the stand-in's error
+// body; the application's own client signs in once the clock has moved past it.
+TEST_F(PressureTest, TheWaitIsSentAsRetryAfter) {
+    registerParent("pat@example.com", "Pat", "secret-pass");
+    for (std::size_t i = 0; i < options.limits.failedSignInsPerAccount; ++i) {
+        ASSERT_EQ(send(server->origin(), caFile, "POST", "/auth/login", loginBody("pat@example.com", "nope-nope")).status,
+                  400);
+    }
+    auto refused = send(server->origin(), caFile, "POST", "/auth/login", loginBody("pat@example.com", "secret-pass"));
+    EXPECT_EQ(refused.status, 429) << refused.head;
+    EXPECT_EQ(refused.header("retry-after"), std::to_string(options.signInWindow.count())) << refused.head;
+    EXPECT_TRUE(isErrorBody(refused.body)) << refused.body;
+
+    loop.advance(options.signInWindow);
+    auto signedIn = run<records::AuthResponse>(
+        [&](auto done) { client->login("pat@example.com", "secret-pass", done); });
+    EXPECT_TRUE(signedIn) << describe(signedIn);
+}
+
+// With every hashing slot and waiting place taken, a sign-in beyond them is turned away at once
+// (503, Retry-After) rather than take a worker, and a reader is still answered: hashing never
+// holds all the workers.
+TEST_F(PressureTest, HashingKeepsToItsShareOfTheWorkers) {
+    transport.workers = 4;
+    options.hashingSlots = 1;
+    options.hashingWaiting = 2;
+    Gate hashing;
+    options.hooks.whileHashing = [&hashing] { hashing.pass(); };
+    start();
+    registerParent();
+    OpenAtEnd openAtEnd{hashing};
+    hashing.close();
+
+    const int signIns = 5;  // one more than the workers
+    std::mutex mutex;
+    std::vector<RawReply> replies;
+    std::vector<std::thread> threads;
+    for (int i = 0; i < signIns; ++i) {
+        threads.emplace_back([&, i] {
+            auto reply = send(server->origin(), caFile, "POST", "/auth/login",
+                              loginBody("user" + std::to_string(i) + "@example.com", "wrong-pass"));
+            std::lock_guard lock(mutex);
+            replies.push_back(std::move(reply));
+        });
+    }
+    struct Join {
+        std::vector<std::thread>& threads;
+        ~Join() {
+            for (auto& thread : threads) thread.join();
+        }
+    } join{threads};
+
+    // One hashes, two wait for its slot, and the rest are turned away without waiting.
+    bool turnedAway = loop.runUntil([&] {
+        std::lock_guard lock(mutex);
+        return replies.size() == 2;
+    });
+    ASSERT_TRUE(turnedAway) << "sign-ins beyond hashing's share were not turned away; held in hashing: "
+                            << hashing.held();
+    for (const auto& reply : replies) {
+        EXPECT_EQ(reply.status, 503) << reply.body;
+        EXPECT_EQ(reply.header("retry-after"), "1") << reply.head;
+        EXPECT_TRUE(isErrorBody(reply.body)) << reply.body;
+    }
+    EXPECT_TRUE(loop.runUntil([&] { return hashing.held() == 1; })) << "held in hashing: " << hashing.held();
+
+    auto children = run<records::ChildrenResponse>([&](auto done) { client->getChildren(done); });
+    EXPECT_TRUE(children) << describe(children);
+
+    hashing.open();
+    ASSERT_TRUE(loop.runUntil([&] {
+        std::lock_guard lock(mutex);
+        return replies.size() == signIns;
+    }));
+    for (std::size_t i = 2; i < replies.size(); ++i) EXPECT_EQ(replies[i].status, 400) << replies[i].body;
+}
+
+// A log read shares the store's lock: it is answered while another reader holds the lock, and
+// what it answers is what a read after it answers.
+TEST_F(PressureTest, ReadingActivitySharesTheStoresLock) {
+    Gate reader;
+    options.hooks.whileLocked = [&reader](const ServiceRequest& request) {
+        if (request.target == "/api/v1/family") reader.pass();
+    };
+    start();
+    registerParent();
+    auto sam = createChild("Sam");
+    std::string device = enrollDevice(sam.id);
+    ASSERT_TRUE(checkin(device));
+    loop.advance(95s);
+    const std::string bearer = "Bearer " + currentToken();
+    auto& service = server->service();
+
+    OpenAtEnd openAtEnd{reader};
+    reader.close();
+    auto holding = std::async(std::launch::async, [&] {
+        return service.handle({"GET", "/api/v1/family", bearer, "", "127.0.0.1"});
+    });
+    ASSERT_TRUE(loop.runUntil([&] { return reader.held() == 1; }));
+
+    const ServiceRequest logs{"GET", "/api/v1/devices/" + device + "/logs", bearer, "", "127.0.0.1"};
+    auto reading = std::async(std::launch::async, [&] { return service.handle(logs); });
+    bool answered =
+        loop.runUntil([&] { return reading.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+    EXPECT_TRUE(answered) << "a log read waited for another reader to let go of the store";
+    reader.open();
+    EXPECT_EQ(holding.get().status, 200);
+    auto during = reading.get();
+    ASSERT_EQ(during.status, 200) << during.body;
+
+    auto read = records::read<records::DNSLogsResponse>(during.body);
+    ASSERT_TRUE(read) << during.body;
+    EXPECT_GE(read->logs.size(), 9u);  // one query every 10 s over 95 s
+    EXPECT_EQ(records::write(*read), during.body) << "the page is not written as the records write it";
+    EXPECT_EQ(service.handle(logs).body, during.body);
+}
+
+// An address over its registration limit is refused whether the e-mail is taken or not.
+TEST_F(PressureTest, AnAddressOverItsRegistrationLimitLearnsNothingOfTakenEmails) {
+    options.limits.registrationsPerSource = 1;
+    start();
+    const std::string source = "10.2.0.1";
+    auto registerFrom = [&](const std::string& email, const std::string& from) {
+        return server->service().handle({"POST", "/api/v1/auth/register", "", registerBody(email), from});
+    };
+    ASSERT_EQ(registerFrom("taken@example.com", source).status, 200);
+    ASSERT_EQ(registerFrom("other@example.com", "10.2.0.2").status, 200);
+    struct Case {
+        const char* name;
+        std::string email;
+    };
+    const Case cases[] = {
+        {"taken from this address", "taken@example.com"},
+        {"taken from another address", "Other@example.com"},
+        {"free", "free@example.com"},
+    };
+    for (const Case& c : cases) {
+        auto reply = registerFrom(c.email, source);
+        EXPECT_EQ(reply.status, 429) << c.name << ": " << reply.body;
+        EXPECT_EQ(reply.body, registerFrom("free@example.com", source).body) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace norvanta::standin::testing
