@@ -30,9 +30,11 @@ struct TransportOptions {
     // The most a connection buffers: the request line and headers, and each chunk's size line,
     // extensions and trailers, must fit in it (431 or 413 otherwise).
     std::size_t maxHeaderBytes = 16 * 1024;
-    // Connections beyond these are refused: answered 503 with "Connection: close" while a few
-    // refusals are under way, closed at once beyond that. The total is also kept below the
-    // process's open-file limit, read at start, so that accepting never runs out of descriptors.
+    // A connection beyond these takes the place of the connection idle longest (kept alive and
+    // waiting between requests; at a source's own cap, that source's), which is closed. When none
+    // is idle it is refused: answered 503 with "Connection: close" while a few refusals are under
+    // way, closed at once beyond that. The total is also kept below the process's open-file
+    // limit, read at start, so that accepting never runs out of descriptors.
     std::size_t maxConnections = 1024;
     std::size_t maxConnectionsPerSource = 256;
     // A refused client has this long to complete its handshake and send its request.
