@@ -15,6 +15,8 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 #include <condition_variable>
+#include <cstdint>
+#include <iterator>
 #include <list>
 #include <mutex>
 #include <optional>
@@ -63,7 +65,8 @@ constexpr std::size_t closingsAtOnce = 16;
 // this long.
 constexpr auto acceptPause = std::chrono::milliseconds(100);
 
-// Where a connection stands in the transport's counts, changed under their lock only.
+// Where a connection stands in the transport's counts, changed under their lock (but for
+// `answeredAt`, see there).
 struct Standing {
     Connection* connection = nullptr;
     std::string source;
@@ -75,7 +78,8 @@ struct Standing {
     bool madeRoom = false;
     // When its last answer began to go out: idle connections are ordered by it, as its client
     // may act on the answer (and another connection be answered) before the write's completion
-    // has run here.
+    // has run here. Set on the connection's strand while it is in no idle list, so that no other
+    // thread reads it meanwhile.
     std::uint64_t answeredAt = 0;
     std::list<Standing*>::iterator amongAll;
     std::list<Standing*>::iterator amongSource;
@@ -449,7 +453,6 @@ private:
         response_->body() = std::move(body);
         response_->keep_alive(keepAlive);
         response_->prepare_payload();
-        // Not in the idle lists while it is written, so no other thread reads it meanwhile.
         standing_.answeredAt = ++transport_.answers;
         lowest().expires_after(transport_.options.requestDeadline);
         http::async_write(stream_, *response_,
@@ -467,7 +470,7 @@ private:
 
     Transport& transport_;
     beast::ssl_stream<beast::tcp_stream> stream_;
-    Standing standing_;  // under the transport's countsMutex
+    Standing standing_;
     // Bounded, so that no header, chunk extension or trailer grows it past the header limit.
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
