@@ -4,6 +4,7 @@
 
 #include <curl/curl.h>
 #include <fcntl.h>
+#include <arpa/inet.h>
 #include <netinet/in.h>
 #include <openssl/ssl.h>
 #include <openssl/x509v3.h>
@@ -76,10 +77,12 @@ bool allClosedWithin(const std::vector<std::unique_ptr<RawConnection>>& connecti
 
 // A TLS connection that verifies the stand-in's certificate and then sends exactly the bytes it
 // is given, for requests no well-behaved client would make. Reads and writes give up after
-// `ioLimit`, so that a stand-in that neither reads nor closes cannot hold a test.
+// `ioLimit`, so that a stand-in that neither reads nor closes cannot hold a test. It comes from
+// `source`, another loopback address when given (all of 127/8 is the loopback on Linux).
 class TlsConnection {
 public:
-    TlsConnection(int port, const std::string& caFile, std::chrono::milliseconds ioLimit = 10s) {
+    TlsConnection(int port, const std::string& caFile, std::chrono::milliseconds ioLimit = 10s,
+                  const char* source = nullptr) {
         // A write to a connection the stand-in has closed must fail, not end the test process.
         static const bool sigpipeIgnored = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
         (void)sigpipeIgnored;
@@ -88,6 +91,14 @@ public:
                         static_cast<suseconds_t>(ioLimit.count() % 1000 * 1000)};
         ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
         ::setsockopt(fd_, SOL_SOCKET, SO_SNDTIMEO, &timeout, sizeof timeout);
+        if (source != nullptr) {
+            sockaddr_in from{};
+            from.sin_family = AF_INET;
+            if (::inet_pton(AF_INET, source, &from.sin_addr) != 1 ||
+                ::bind(fd_, reinterpret_cast<sockaddr*>(&from), sizeof from) != 0) {
+                return;
+            }
+        }
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_port = htons(static_cast<std::uint16_t>(port));
@@ -639,6 +650,173 @@ TEST_F(HostileClientTest, AClientBeyondTheLimitsIsAnsweredNotLeftHanging) {
     EXPECT_EQ(TlsConnection::headerValue(head, "connection"), "close");
     EXPECT_TRUE(records::read<records::ErrorResponse>(answer.substr(head.size() + 4))) << answer;
     EXPECT_TRUE(refused.closedWithin(5s));
+}
+
+// A request that needs no account, answered 404 by the service and kept alive.
+constexpr std::string_view unknownInvitation = "GET /api/v1/family/invite/NOCODE HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+
+// The status of the answer to `request` on `connection`; 0 when none came.
+int statusOfAnswer(TlsConnection& connection, std::string_view request = unknownInvitation) {
+    return connection.send(request) ? TlsConnection::statusOf(connection.readAnswer()) : 0;
+}
+
+TEST_F(HostileClientTest, AtTheConnectionCapTheLongestIdleConnectionMakesRoom) {
+    transport.maxConnections = 4;
+    start();
+    std::vector<std::unique_ptr<TlsConnection>> kept;
+    for (int i = 0; i < 4; ++i) {
+        kept.push_back(std::make_unique<TlsConnection>(server->port(), caFile));
+        ASSERT_TRUE(kept.back()->handshaken()) << i;
+        ASSERT_EQ(statusOfAnswer(*kept.back()), 404) << i;
+    }
+    // The first connection asks again: the second is now the one idle longest, though not the oldest.
+    ASSERT_EQ(statusOfAnswer(*kept[0]), 404);
+
+    TlsConnection newcomer(server->port(), caFile);
+    ASSERT_TRUE(newcomer.handshaken());
+    EXPECT_EQ(statusOfAnswer(newcomer), 404) << "a newcomer was refused while every connection sat idle";
+    EXPECT_TRUE(kept[1]->closedWithin(5s)) << "the connection idle longest was not closed";
+    for (int i : {0, 2, 3}) EXPECT_EQ(statusOfAnswer(*kept[i]), 404) << "connection " << i << " was closed";
+
+    // The next newcomer takes the place of the one idle longest now: the newcomer before it.
+    TlsConnection next(server->port(), caFile);
+    ASSERT_TRUE(next.handshaken());
+    EXPECT_EQ(statusOfAnswer(next), 404);
+    EXPECT_TRUE(newcomer.closedWithin(5s));
+}
+
+// A connection with a request under way, or one not yet answered once, never makes room: when
+// every connection is like that, a newcomer is refused as before.
+TEST_F(HostileClientTest, ANewcomerIsRefusedOnlyWhenEveryConnectionIsBusy) {
+    struct Busy {
+        const char* name;
+        std::string_view sent;  // after the handshake
+        bool answeredBefore;    // the connection was kept alive after an answer first
+    };
+    const Busy kinds[] = {
+        {"handshake only", "", false},
+        {"headers half sent", "GET /api/v1/family HTTP/1.1\r\nHo", false},
+        {"body half sent",
+         "POST /api/v1/auth/login HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 60\r\n\r\n{\"email\":", false},
+        {"next request half sent", "GET /api/v1/fam", true},
+    };
+    transport.maxConnections = std::size(kinds) + 1;
+    start();
+    TlsConnection idle(server->port(), caFile);
+    ASSERT_TRUE(idle.handshaken());
+    ASSERT_EQ(statusOfAnswer(idle), 404);
+    std::vector<std::unique_ptr<TlsConnection>> busy;
+    for (const Busy& kind : kinds) {
+        busy.push_back(std::make_unique<TlsConnection>(server->port(), caFile));
+        ASSERT_TRUE(busy.back()->handshaken()) << kind.name;
+        if (kind.answeredBefore) {
+            ASSERT_EQ(statusOfAnswer(*busy.back()), 404) << kind.name;
+        }
+        if (!kind.sent.empty()) {
+            ASSERT_TRUE(busy.back()->send(kind.sent)) << kind.name;
+        }
+    }
+
+    TlsConnection newcomer(server->port(), caFile);
+    ASSERT_TRUE(newcomer.handshaken());
+    EXPECT_EQ(statusOfAnswer(newcomer), 404) << "the idle connection did not make room";
+    EXPECT_TRUE(idle.closedWithin(5s)) << "a busy connection made room instead of the idle one";
+    ASSERT_TRUE(newcomer.send("GET /api/v1/fam"));
+
+    TlsConnection refused(server->port(), caFile);
+    ASSERT_TRUE(refused.handshaken());
+    ASSERT_TRUE(refused.send(unknownInvitation));
+    std::string answer = refused.readAnswer();
+    EXPECT_EQ(TlsConnection::statusOf(answer), 503) << "a busy connection was closed: " << answer.substr(0, 200);
+    EXPECT_EQ(TlsConnection::headerValue(answer.substr(0, answer.find("\r\n\r\n")), "connection"), "close");
+    for (std::size_t i = 0; i < busy.size(); ++i) {
+        EXPECT_FALSE(busy[i]->closedWithin(0ms)) << kinds[i].name << " was closed";
+    }
+    // Their requests go on: the half-sent one is answered once the rest of it comes.
+    EXPECT_EQ(statusOfAnswer(*busy[3], "ily/invite/NOCODE HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"), 404);
+}
+
+// One source's connections make room for that source's newcomers only: at its own cap a source
+// gives up its own connection idle longest, whoever else is idle, and is refused when none of
+// its own is.
+TEST_F(HostileClientTest, AtASourcesCapItsOwnIdleConnectionMakesRoom) {
+    transport.maxConnectionsPerSource = 2;
+    start();
+    constexpr const char* crowded = "127.0.0.2";
+    TlsConnection elsewhere(server->port(), caFile);  // idle longest of all
+    ASSERT_TRUE(elsewhere.handshaken());
+    ASSERT_EQ(statusOfAnswer(elsewhere), 404);
+    TlsConnection first(server->port(), caFile, 10s, crowded);
+    TlsConnection second(server->port(), caFile, 10s, crowded);
+    ASSERT_TRUE(first.handshaken() && second.handshaken()) << "could not connect from " << crowded;
+    ASSERT_EQ(statusOfAnswer(first), 404);
+    ASSERT_EQ(statusOfAnswer(second), 404);
+
+    TlsConnection third(server->port(), caFile, 10s, crowded);
+    ASSERT_TRUE(third.handshaken());
+    EXPECT_EQ(statusOfAnswer(third), 404) << "a newcomer was refused while its source's connections sat idle";
+    EXPECT_TRUE(first.closedWithin(5s)) << "the source's connection idle longest was not closed";
+    EXPECT_EQ(statusOfAnswer(elsewhere), 404) << "another source's connection made room";
+    EXPECT_EQ(statusOfAnswer(second), 404);
+
+    ASSERT_TRUE(second.send("GET /api/v1/fam"));
+    ASSERT_TRUE(third.send("GET /api/v1/fam"));
+    TlsConnection fourth(server->port(), caFile, 10s, crowded);
+    ASSERT_TRUE(fourth.handshaken());
+    EXPECT_EQ(statusOfAnswer(fourth), 503) << "a busy connection of the source made room";
+    EXPECT_FALSE(second.closedWithin(0ms));
+    EXPECT_FALSE(third.closedWithin(0ms));
+}
+
+// What HTTP/1.1 asks of a server about the Host header and the target's form, over the wire.
+TEST_F(HostileClientTest, TheHostHeaderAndTheTargetsFormAreCheckedAsHttpAsks) {
+    registerParent();
+    const std::string port = std::to_string(server->port());
+    const std::string signedIn = "Authorization: Bearer " + currentToken() + "\r\n";
+    struct Case {
+        const char* name;
+        std::string head;  // the request line and headers, without the blank line
+        int status;
+    };
+    const Case cases[] = {
+        {"origin form", "GET /api/v1/children HTTP/1.1\r\nHost: 127.0.0.1\r\n", 401},
+        {"HTTP/1.1 without Host", "GET /api/v1/children HTTP/1.1\r\n", 400},
+        {"two Host headers", "GET /api/v1/children HTTP/1.1\r\nHost: 127.0.0.1\r\nHost: example.com\r\n", 400},
+        {"HTTP/1.0 without Host", "GET /api/v1/children HTTP/1.0\r\n", 401},
+        {"absolute form", "GET https://127.0.0.1:" + port + "/api/v1/children HTTP/1.1\r\nHost: 127.0.0.1\r\n", 401},
+        {"absolute form, signed in",
+         "GET https://127.0.0.1:" + port + "/api/v1/children HTTP/1.1\r\nHost: 127.0.0.1\r\n" + signedIn, 200},
+        {"absolute form, its host differing from Host",
+         "GET HTTPS://127.0.0.1:" + port + "/api/v1/children HTTP/1.1\r\nHost: example.com\r\n", 401},
+        {"absolute form with a query",
+         "GET http://127.0.0.1:" + port + "/api/v1/children?x=%41 HTTP/1.1\r\nHost: 127.0.0.1\r\n", 401},
+        {"absolute form, empty path", "GET https://127.0.0.1:" + port + " HTTP/1.1\r\nHost: 127.0.0.1\r\n", 404},
+        {"absolute form without a host", "GET https:///api/v1/children HTTP/1.1\r\nHost: 127.0.0.1\r\n", 400},
+        {"absolute form with user information",
+         "GET https://pat@127.0.0.1:" + port + "/api/v1/children HTTP/1.1\r\nHost: 127.0.0.1\r\n", 400},
+        {"another scheme", "GET ftp://127.0.0.1:" + port + "/api/v1/children HTTP/1.1\r\nHost: 127.0.0.1\r\n", 400},
+        {"neither form", "GET api/v1/children HTTP/1.1\r\nHost: 127.0.0.1\r\n", 400},
+        {"bad escape in a query value", "GET /api/v1/children?limit=%zz HTTP/1.1\r\nHost: 127.0.0.1\r\n", 400},
+        {"escape cut short at the query's end", "GET /api/v1/children?limit=%4 HTTP/1.1\r\nHost: 127.0.0.1\r\n", 400},
+        {"bad escape in a query name", "GET /api/v1/children?%g1=2 HTTP/1.1\r\nHost: 127.0.0.1\r\n", 400},
+        {"bad escape in the path", "GET /api/v1/children/%zz HTTP/1.1\r\nHost: 127.0.0.1\r\n", 400},
+        {"well-formed escape in the path", "GET /api/v1/%63hildren HTTP/1.1\r\nHost: 127.0.0.1\r\n", 401},
+        {"unknown path", "GET /api/v1/nothing-here HTTP/1.1\r\nHost: 127.0.0.1\r\n", 404},
+    };
+    for (const Case& c : cases) {
+        TlsConnection connection(server->port(), caFile);
+        ASSERT_TRUE(connection.handshaken()) << c.name;
+        ASSERT_TRUE(connection.send(c.head + "\r\n")) << c.name;
+        std::string answer = connection.readAnswer();
+        EXPECT_EQ(TlsConnection::statusOf(answer), c.status) << c.name << ": " << answer.substr(0, 300);
+        auto head = answer.find("\r\n\r\n");
+        ASSERT_NE(head, std::string::npos) << c.name;
+        auto body = nlohmann::json::parse(answer.substr(head + 4), nullptr, false);
+        EXPECT_TRUE(body.is_object()) << c.name << ": " << answer;
+        if (c.status >= 400) {
+            EXPECT_TRUE(body.contains("error")) << c.name << ": " << answer;
+        }
+    }
 }
 
 TEST_F(HostileClientTest, AnAnswerBeingMadeAtStopStillGoesOut) {

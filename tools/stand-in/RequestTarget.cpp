@@ -11,6 +11,13 @@ int hexValue(char c) {
     return -1;
 }
 
+// Whether `scheme` names "http" or "https", in any case.
+bool isHttpScheme(std::string_view scheme) {
+    std::string lower;
+    for (char c : scheme) lower.push_back(c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c);
+    return lower == "http" || lower == "https";
+}
+
 }  // namespace
 
 std::optional<std::string> percentDecode(std::string_view text) {
@@ -33,6 +40,30 @@ std::optional<std::string> percentDecode(std::string_view text) {
         i += 2;
     }
     return decoded;
+}
+
+std::optional<std::string> originForm(std::string_view target) {
+    std::string_view rest = target;
+    if (rest.empty() || rest.front() != '/') {
+        auto colon = rest.find("://");
+        if (colon == std::string_view::npos || !isHttpScheme(rest.substr(0, colon))) {
+            return std::nullopt;
+        }
+        rest = rest.substr(colon + 3);
+        auto authorityEnd = rest.find_first_of("/?#");
+        std::string_view authority = rest.substr(0, authorityEnd);
+        if (authority.empty() || authority.find('@') != std::string_view::npos) {
+            return std::nullopt;
+        }
+        rest = authorityEnd == std::string_view::npos ? std::string_view{} : rest.substr(authorityEnd);
+    }
+    if (!percentDecode(rest)) {
+        return std::nullopt;
+    }
+    if (rest.empty() || rest.front() != '/') {
+        return "/" + std::string(rest);
+    }
+    return std::string(rest);
 }
 
 std::optional<RequestTarget> RequestTarget::parse(std::string_view target) {

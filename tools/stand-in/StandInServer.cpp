@@ -15,6 +15,9 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/ssl.hpp>
 #include <condition_variable>
+#include <cstdint>
+#include <iterator>
+#include <list>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -23,6 +26,7 @@
 #include <vector>
 
 #include "CertificateChain.h"
+#include "RequestTarget.h"
 #include "records/Records.h"
 
 namespace norvanta::standin {
@@ -38,21 +42,48 @@ class Connection;
 // How a new connection is taken.
 enum class Admission {
     serve,
-    refuse,  // answered 503 and closed
-    drop,    // closed at once: even refusals are at their limit
+    // Beyond a cap: its request is read under the refusal deadline, and then it takes a place
+    // free or idle by then, or is answered 503 and closed.
+    overCap,
+    drop,  // closed at once: even refusals are at their limit
 };
 
 // Descriptors kept back from connections, out of an open-file limit of `limit`: for the listening
 // socket, the event loop and files, and for refusing clients politely.
 std::size_t reservedDescriptors(std::size_t limit) { return std::min<std::size_t>(limit / 2, 64); }
 
-// Refused clients answered at once; beyond these a refused client is closed without an answer,
-// so that refusing cannot itself use up the descriptors kept back for it.
+// Clients beyond the caps read at once (to take an idle connection's place or be refused);
+// beyond these such a client is closed without an answer, so that refusing cannot itself use up
+// the descriptors kept back for it.
 constexpr std::size_t refusalsAtOnce = 32;
+
+// Idle connections closed to make room whose descriptors may not be free yet: the newcomer is
+// let in before the one that made room for it is closed on its own strand.
+constexpr std::size_t closingsAtOnce = 16;
 
 // Accepting again after the process ran out of descriptors waits for a connection to close, or
 // this long.
 constexpr auto acceptPause = std::chrono::milliseconds(100);
+
+// Where a connection stands in the transport's counts, changed under their lock (but for
+// `answeredAt`, see there).
+struct Standing {
+    Connection* connection = nullptr;
+    std::string source;
+    bool overCap = false;  // counted among the refusals, see Admission::overCap
+    // Waiting for its next request with none under way: the kind of connection that makes room
+    // for a newcomer at a cap. A new connection is not one until it has been answered.
+    bool idle = false;
+    // Closed to make room: no longer counted as open, but its descriptor may not be free yet.
+    bool madeRoom = false;
+    // When its last answer began to go out: idle connections are ordered by it, as its client
+    // may act on the answer (and another connection be answered) before the write's completion
+    // has run here. Set on the connection's strand while it is in no idle list, so that no other
+    // thread reads it meanwhile.
+    std::uint64_t answeredAt = 0;
+    std::list<Standing*>::iterator amongAll;
+    std::list<Standing*>::iterator amongSource;
+};
 
 }  // namespace
 
@@ -61,42 +92,120 @@ struct StandInServer::Transport {
         : options(givenOptions), service(givenService) {
         connectionCap = options.maxConnections;
         refusalCap = refusalsAtOnce;
+        closingCap = closingsAtOnce;
         rlimit limit{};
         if (::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY) {
             auto descriptors = static_cast<std::size_t>(limit.rlim_cur);
             std::size_t reserved = reservedDescriptors(descriptors);
             connectionCap = std::min(connectionCap, descriptors - reserved);
             refusalCap = std::min(refusalCap, reserved / 2);
+            closingCap = std::min(closingCap, reserved / 4);
         }
     }
 
-    // Counts open connections per source; one that would pass a limit is refused, or dropped when
-    // refusals are at theirs too.
-    Admission admit(const std::string& source) {
+    // Counts open connections per source. One that would pass a cap is counted among the
+    // refusals until its request has come (see claimPlace), or dropped when refusals are at
+    // their limit too.
+    Admission admit(Standing& newcomer) {
         std::lock_guard lock(countsMutex);
-        std::size_t& fromSource = openBySource[source];
-        if (open < connectionCap && fromSource < options.maxConnectionsPerSource) {
+        Source& fromSource = sources[newcomer.source];
+        if (open < connectionCap && fromSource.open < options.maxConnectionsPerSource) {
             ++open;
-            ++fromSource;
+            ++fromSource.open;
             return Admission::serve;
         }
-        if (fromSource == 0) openBySource.erase(source);
+        if (fromSource.open == 0) sources.erase(newcomer.source);
+        newcomer.overCap = true;
         if (refusing < refusalCap) {
             ++refusing;
-            return Admission::refuse;
+            return Admission::overCap;
         }
         return Admission::drop;
     }
-    void release(Connection* connection, const std::string& source, bool refused) {
+
+    // A connection beyond a cap has sent its request: it takes a place freed meanwhile, or the
+    // place of the connection idle longest (its own source's when it is at that source's cap), as
+    // an idle kept-alive connection may be closed at any time and its client opens another when
+    // it needs one. Waiting for the request first means that clients which connect and say
+    // nothing push no one out. False when no place is free or idle: every connection it could
+    // replace is busy. `madeRoom` is then the connection to close.
+    bool claimPlace(Standing& newcomer, std::shared_ptr<Connection>& madeRoom) {
         std::lock_guard lock(countsMutex);
-        live.erase(connection);
-        if (refused) {
+        Source& fromSource = sources[newcomer.source];
+        bool sourceFull = fromSource.open >= options.maxConnectionsPerSource;
+        if ((sourceFull || open >= connectionCap) && closing < closingCap) {
+            std::list<Standing*>& candidates = sourceFull ? fromSource.idle : idle;
+            if (!candidates.empty()) madeRoom = makeRoom(*candidates.front());
+        }
+        if (open < connectionCap && fromSource.open < options.maxConnectionsPerSource) {
+            ++open;
+            ++fromSource.open;
             --refusing;
+            newcomer.overCap = false;
+            return true;
+        }
+        if (fromSource.open == 0) sources.erase(newcomer.source);
+        return false;
+    }
+
+    // Takes an idle connection out of the counts; under countsMutex. Its descriptor counts among
+    // those closing until it is gone.
+    std::shared_ptr<Connection> makeRoom(Standing& victim) {
+        leaveIdle(victim);
+        victim.madeRoom = true;
+        --open;
+        ++closing;
+        // Left in `sources` when it reaches none: the newcomer may be from the same source.
+        --sources[victim.source].open;
+        auto found = live.find(victim.connection);
+        // An empty pointer when the connection is ending already: its end releases its place.
+        return found == live.end() ? nullptr : found->second.lock();
+    }
+
+    // A served connection now waits for its next request.
+    void waitsForRequest(Standing& standing) {
+        std::lock_guard lock(countsMutex);
+        if (standing.madeRoom || standing.idle) return;
+        auto source = sources.find(standing.source);
+        if (source == sources.end()) return;
+        standing.idle = true;
+        auto byAnswer = [&standing](std::list<Standing*>& list) {
+            auto at = list.end();
+            while (at != list.begin() && (*std::prev(at))->answeredAt > standing.answeredAt) --at;
+            return list.insert(at, &standing);
+        };
+        standing.amongAll = byAnswer(idle);
+        standing.amongSource = byAnswer(source->second.idle);
+    }
+    // A request begins to arrive; false when the connection was closed to make room and must not
+    // take it.
+    bool requestBegins(Standing& standing) {
+        std::lock_guard lock(countsMutex);
+        if (standing.madeRoom) return false;
+        leaveIdle(standing);
+        return true;
+    }
+    void leaveIdle(Standing& standing) {  // under countsMutex
+        if (!standing.idle) return;
+        standing.idle = false;
+        idle.erase(standing.amongAll);
+        if (auto source = sources.find(standing.source); source != sources.end()) {
+            source->second.idle.erase(standing.amongSource);
+        }
+    }
+
+    void release(Standing& standing) {
+        std::lock_guard lock(countsMutex);
+        live.erase(standing.connection);
+        if (standing.overCap) {
+            --refusing;
+        } else if (auto source = sources.find(standing.source); standing.madeRoom) {
+            --closing;  // no longer counted as open since it made room
+            if (source != sources.end() && source->second.open == 0) sources.erase(source);
         } else {
+            leaveIdle(standing);
             --open;
-            if (auto found = openBySource.find(source); found != openBySource.end() && --found->second == 0) {
-                openBySource.erase(found);
-            }
+            if (source != sources.end() && --source->second.open == 0) sources.erase(source);
         }
         if (stopping) {
             if (live.empty()) drained.notify_all();
@@ -119,11 +228,19 @@ struct StandInServer::Transport {
     std::atomic<std::size_t> accepted{0};
     std::size_t connectionCap = 0;
     std::size_t refusalCap = 0;
+    std::size_t closingCap = 0;
     std::mutex countsMutex;
     std::condition_variable drained;  // the last connection closed while stopping
     std::size_t open = 0;
     std::size_t refusing = 0;
-    std::unordered_map<std::string, std::size_t> openBySource;
+    std::size_t closing = 0;
+    struct Source {
+        std::size_t open = 0;
+        std::list<Standing*> idle;  // longest idle first
+    };
+    std::unordered_map<std::string, Source> sources;
+    std::list<Standing*> idle;  // every source's, longest idle first
+    std::atomic<std::uint64_t> answers{0};
     std::unordered_map<Connection*, std::weak_ptr<Connection>> live;
     std::atomic<bool> stopping{false};  // changed under countsMutex, so that waiting for the drain sees it
     bool acceptPaused = false;          // under countsMutex
@@ -145,19 +262,21 @@ namespace {
 std::string errorBody(std::string message) { return records::write(records::ErrorResponse{std::move(message)}); }
 
 // One client connection: TLS, then requests read whole under a deadline, answered by a worker,
-// written back, and the connection kept for the next one. A refused connection reads one request
-// and answers it 503. Everything a connection does runs on its own strand.
+// written back, and the connection kept for the next one. A connection beyond a cap reads one
+// request and is then served in an idle one's place or answered 503. Everything a connection
+// does runs on its own strand.
 class Connection : public std::enable_shared_from_this<Connection> {
 public:
     using Transport = StandInServer::Transport;
 
-    Connection(Transport& transport, tcp::socket socket, std::string source, bool refused)
+    Connection(Transport& transport, tcp::socket socket, Standing standing)
         : transport_(transport),
           stream_(std::move(socket), transport.tls),
-          source_(std::move(source)),
-          refused_(refused),
-          buffer_(transport.options.maxHeaderBytes) {}
-    ~Connection() { transport_.release(this, source_, refused_); }
+          standing_(std::move(standing)),
+          buffer_(transport.options.maxHeaderBytes) {
+        standing_.connection = this;
+    }
+    ~Connection() { transport_.release(standing_); }
 
     // The handshake and the first request share one deadline: a client that connects and says
     // nothing holds its socket no longer than one that is slow to send a request.
@@ -180,10 +299,18 @@ public:
         lowest().socket().shutdown(tcp::socket::shutdown_receive, ignored);
     }
 
+    // The connection was idle and a newcomer has taken its place: it is closed at once, which is
+    // what frees its descriptor; its client sees the end of an idle connection and opens another.
+    void closeToMakeRoom() {
+        beast::error_code ignored;
+        lowest().socket().shutdown(tcp::socket::shutdown_both, ignored);
+        lowest().close();
+    }
+
 private:
     beast::tcp_stream& lowest() { return beast::get_lowest_layer(stream_); }
     std::chrono::milliseconds deadline() const {
-        return refused_ ? transport_.options.refusalDeadline : transport_.options.requestDeadline;
+        return standing_.overCap ? transport_.options.refusalDeadline : transport_.options.requestDeadline;
     }
 
     // Waits (up to the idle time) for the first bytes of the next request; the request's own
@@ -196,10 +323,15 @@ private:
             readHeader();
             return;
         }
-        if (served_ > 0) lowest().expires_after(transport_.options.idleTimeout);
+        if (served_ > 0) {
+            lowest().expires_after(transport_.options.idleTimeout);
+            transport_.waitsForRequest(standing_);
+        }
         stream_.async_read_some(buffer_.prepare(std::min<std::size_t>(4096, buffer_.max_size())),
                                 [self = shared_from_this()](beast::error_code error, std::size_t count) {
-                                    if (error) return;
+                                    // Closed to make room just as the request came: its client
+                                    // finds the connection closed, as after any idle timeout.
+                                    if (error || !self->transport_.requestBegins(self->standing_)) return;
                                     self->buffer_.commit(count);
                                     self->readHeader();
                                 });
@@ -218,11 +350,29 @@ private:
             refuseOnError(error);
             return;
         }
-        if (refused_) {
-            refuse(http::status::service_unavailable, "The service is busy; try again shortly");
-            return;
+        if (standing_.overCap) {
+            std::shared_ptr<Connection> madeRoom;
+            if (!transport_.claimPlace(standing_, madeRoom)) {
+                refuse(http::status::service_unavailable, "The service is busy; try again shortly");
+                return;
+            }
+            if (madeRoom) net::post(madeRoom->executor(), [madeRoom] { madeRoom->closeToMakeRoom(); });
+            // Served from here on: the rest of the request has a served one's deadline.
+            lowest().expires_after(deadline());
         }
         const auto& request = parser_->get();
+        // HTTP/1.1 names its host exactly once; HTTP/1.0 may leave it out.
+        auto hosts = request.count(http::field::host);
+        if (hosts > 1 || (hosts == 0 && request.version() >= 11)) {
+            refuse(http::status::bad_request, "A request needs one Host header");
+            return;
+        }
+        auto target = request.target();
+        target_ = originForm(std::string_view(target.data(), target.size()));
+        if (!target_) {
+            refuse(http::status::bad_request, "Malformed request target");
+            return;
+        }
         // Bodies are taken as sent: a coded one would be inflated past any limit, so it is refused
         // before it is read.
         auto coding = request[http::field::content_encoding];
@@ -281,9 +431,9 @@ private:
 
     void answer() {
         auto request = parser_->release();
-        ServiceRequest serviceRequest{std::string(request.method_string()), std::string(request.target()),
+        ServiceRequest serviceRequest{std::string(request.method_string()), std::move(*target_),
                                       std::string(request[http::field::authorization]), std::move(request.body()),
-                                      source_};
+                                      standing_.source};
         bool keepAlive = request.keep_alive() && ++served_ < transport_.options.maxRequestsPerConnection;
         lowest().expires_never();
         net::post(*transport_.workers,
@@ -304,6 +454,7 @@ private:
         response_->body() = std::move(body);
         response_->keep_alive(keepAlive);
         response_->prepare_payload();
+        standing_.answeredAt = ++transport_.answers;
         lowest().expires_after(transport_.options.requestDeadline);
         http::async_write(stream_, *response_,
                           [self = shared_from_this(), keepAlive](beast::error_code error, std::size_t) {
@@ -320,13 +471,13 @@ private:
 
     Transport& transport_;
     beast::ssl_stream<beast::tcp_stream> stream_;
-    std::string source_;
-    bool refused_;
+    Standing standing_;
     // Bounded, so that no header, chunk extension or trailer grows it past the header limit.
     beast::flat_buffer buffer_;
     std::optional<http::request_parser<http::string_body>> parser_;
     std::optional<http::response<http::empty_body>> continue_;
     std::optional<http::response<http::string_body>> response_;
+    std::optional<std::string> target_;  // the request's path and query
     int served_ = 0;
     bool busy_ = false;  // from a request's first bytes until its answer is written
 };
@@ -347,11 +498,10 @@ void StandInServer::Transport::accept() {
             beast::error_code ignored;
             socket.set_option(tcp::no_delay(true), ignored);
             auto remote = socket.remote_endpoint(ignored);
-            std::string source = ignored ? std::string() : remote.address().to_string();
-            Admission admission = admit(source);
-            if (admission != Admission::drop) {
-                auto connection = std::make_shared<Connection>(*this, std::move(socket), std::move(source),
-                                                               admission == Admission::refuse);
+            Standing standing;
+            standing.source = ignored ? std::string() : remote.address().to_string();
+            if (admit(standing) != Admission::drop) {
+                auto connection = std::make_shared<Connection>(*this, std::move(socket), std::move(standing));
                 {
                     std::lock_guard lock(countsMutex);
                     live.emplace(connection.get(), connection);

@@ -30,12 +30,15 @@ struct TransportOptions {
     // The most a connection buffers: the request line and headers, and each chunk's size line,
     // extensions and trailers, must fit in it (431 or 413 otherwise).
     std::size_t maxHeaderBytes = 16 * 1024;
-    // Connections beyond these are refused: answered 503 with "Connection: close" while a few
-    // refusals are under way, closed at once beyond that. The total is also kept below the
-    // process's open-file limit, read at start, so that accepting never runs out of descriptors.
+    // A connection beyond these, once its request has come, takes the place of the connection
+    // idle longest (kept alive and waiting between requests; at a source's own cap, that
+    // source's), which is closed; so clients that connect and say nothing push no one out. When
+    // none is idle it is refused: answered 503 with "Connection: close" while a few such clients
+    // are under way, closed at once beyond that. The total is also kept below the process's
+    // open-file limit, read at start, so that accepting never runs out of descriptors.
     std::size_t maxConnections = 1024;
     std::size_t maxConnectionsPerSource = 256;
-    // A refused client has this long to complete its handshake and send its request.
+    // A client beyond these has this long to complete its handshake and send its request.
     std::chrono::milliseconds refusalDeadline{1'000};
     // On stop, answers already being made have this long to go out.
     std::chrono::milliseconds stopGrace{5'000};

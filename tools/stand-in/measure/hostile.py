@@ -7,13 +7,16 @@
               wait, what a new client and a connected one get
   silent      how long a connection that says nothing after its handshake is held, and what a
               client gets after 1,024 of them from five addresses
+  held        what ten new clients from 127.0.0.1 get, one after another, while 1,100 connections
+              from five other addresses hold their places, each answered once and then idle
   stop        whether a sign-in under way at SIGTERM gets its answer, over --trials starts
 
 Real time throughout; a measuring tool, not a test. Usage:
-  hostile.py path/to/norvanta-stand-in [extension|descriptors|silent|stop ...] [--extension-mib N]
+  hostile.py path/to/norvanta-stand-in [extension|descriptors|silent|held|stop ...] [--extension-mib N]
 """
 
 import argparse
+import statistics
 import json
 import os
 import resource
@@ -249,6 +252,60 @@ def silent(program):
         stand_in.stop()
 
 
+def held(program):
+    # Our side holds 1,100 connections and more.
+    soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
+    if soft != resource.RLIM_INFINITY and soft < 4096:
+        resource.setrlimit(resource.RLIMIT_NOFILE, (min(4096, hard), hard))
+    # Enough descriptors that only the connection cap (1,024) bounds the stand-in.
+    stand_in = StandIn(program, open_files=4096)
+    ask = b"GET /api/v1/family/invite/NOCODE HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"
+    try:
+        crowd = []
+        crowd_statuses = {}
+        for index in range(1100):
+            # From five addresses, as one address may hold only 256 connections.
+            try:
+                connection = stand_in.tls(timeout=10, source=f"127.0.0.{2 + index % 5}")
+                connection.sendall(ask)
+                status = status_of(read_answer(connection))
+                if status == 404:
+                    crowd.append(connection)
+                else:
+                    connection.close()
+            except (ssl.SSLError, OSError):
+                status = 0
+            crowd_statuses[status] = crowd_statuses.get(status, 0) + 1
+        time.sleep(0.5)
+        outcomes = []
+        newcomers = []
+        started_all = time.monotonic()
+        for _ in range(10):
+            started = time.monotonic()
+            try:
+                client = stand_in.tls(timeout=10)
+                newcomers.append(client)
+                client.sendall(ask)
+                outcome = status_of(read_answer(client)) or "nothing"
+            except (ssl.SSLError, OSError) as error:
+                outcome = f"closed ({type(error).__name__})"
+            outcomes.append((outcome, time.monotonic() - started))
+        total = time.monotonic() - started_all
+        served = sum(1 for outcome, _ in outcomes if outcome == 404)
+        times = [seconds * 1000 for _, seconds in outcomes]
+        closed = sum(1 for connection in crowd if arrived(connection) == b"")
+        kinds = ", ".join(f"{count} {status or 'no answer'}" for status, count in sorted(crowd_statuses.items()))
+        answers = ", ".join(sorted({str(outcome) for outcome, _ in outcomes}))
+        print(f"1,100 connections from 5 addresses, each answered once and then idle ({kinds}): "
+              f"{served} of 10 new clients from 127.0.0.1 served ({answers}), in {total:.2f} s, "
+              f"each in {statistics.median(times):.1f} ms median, {max(times):.1f} ms at most; "
+              f"{closed} of the {len(crowd)} served ones closed by then")
+        for connection in crowd + newcomers:
+            connection.close()
+    finally:
+        stand_in.stop()
+
+
 def stop(program, trials):
     delivered = 0
     exits = []
@@ -278,7 +335,7 @@ def stop(program, trials):
 def main():
     parser = argparse.ArgumentParser()
     parser.add_argument("program")
-    parser.add_argument("scenarios", nargs="*", default=["extension", "descriptors", "silent", "stop"])
+    parser.add_argument("scenarios", nargs="*", default=["extension", "descriptors", "silent", "held", "stop"])
     parser.add_argument("--extension-mib", type=int, default=20)
     parser.add_argument("--trials", type=int, default=10)
     arguments = parser.parse_args()
@@ -289,6 +346,8 @@ def main():
             descriptors(arguments.program)
         elif scenario == "silent":
             silent(arguments.program)
+        elif scenario == "held":
+            held(arguments.program)
         elif scenario == "stop":
             stop(arguments.program, arguments.trials)
         else:
