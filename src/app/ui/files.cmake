@@ -55,6 +55,7 @@ norvanta_app_files(
     SheetPresenter.qml
     SignInField.qml
     Spinner.qml
+    SwipeGesture.qml
     SwitchRow.qml
     SymbolIcon.qml
     TextInputField.qml

@@ -99,6 +99,12 @@ Item {
                 easing: Motion.spring(controller.springResponse, controller.springDampingFraction)
             }
         }
+        // A click on the row does nothing: the row acts on a swipe (or a key) only.
+        SwipeGesture {
+            minimumDistance: controller.minimumDistance
+            onMoved: (dx, dy) => controller.touchMoved(dx, dy)
+            onReleased: (dx, dy) => controller.touchEnded(dx, dy)
+        }
         // The desktop's stand-in for the success haptic: the card washes in the action's colour.
         Rectangle {
             objectName: "actionConfirmation"
@@ -173,19 +179,6 @@ Item {
                     }
                 }
             }
-        }
-        DragHandler {
-            id: drag
-            target: null
-            // The list around the row may still take a vertical drag for scrolling.
-            grabPermissions: PointerHandler.CanTakeOverFromAnything | PointerHandler.ApprovesTakeOverByAnything
-            dragThreshold: controller.minimumDistance
-            property point last
-            onTranslationChanged: {
-                last = Qt.point(translation.x, translation.y)
-                if (active) controller.touchMoved(translation.x, translation.y)
-            }
-            onActiveChanged: if (!active) controller.touchEnded(last.x, last.y)
         }
     }
     // Inside the row, which clips everything beyond its edges (the card slides out of it), and

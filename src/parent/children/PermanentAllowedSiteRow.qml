@@ -64,6 +64,12 @@ Item {
                 easing: Motion.spring(controller.springResponse, controller.springDampingFraction)
             }
         }
+        // A click on the row does nothing: the row acts on a swipe (or a key) only.
+        SwipeGesture {
+            minimumDistance: controller.minimumDistance
+            onMoved: (dx, dy) => controller.touchMoved(dx, dy)
+            onReleased: (dx, dy) => controller.touchEnded(dx, dy)
+        }
         Rectangle { anchors.fill: parent; color: Colors.opacity(Colors.brandGreen, ChildrenTheme.tintOpacity) }
         RowLayout {
             id: line
@@ -81,18 +87,6 @@ Item {
                 font.weight: Font.Medium
                 color: Theme.primaryText
             }
-        }
-        DragHandler {
-            target: null
-            // The list around the row may still take a vertical drag for scrolling.
-            grabPermissions: PointerHandler.CanTakeOverFromAnything | PointerHandler.ApprovesTakeOverByAnything
-            dragThreshold: controller.minimumDistance
-            property point last
-            onTranslationChanged: {
-                last = Qt.point(translation.x, translation.y)
-                if (active) controller.touchMoved(translation.x, translation.y)
-            }
-            onActiveChanged: if (!active) controller.touchEnded(last.x, last.y)
         }
     }
     // Inside the row, which clips everything beyond its edges (the card slides out of it), and

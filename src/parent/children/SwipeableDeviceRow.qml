@@ -41,115 +41,125 @@ Item {
         onActionRequested: root.unlink()
     }
 
-    // Hidden at rest, so that its red does not show around the card's rounded corners.
-    Rectangle {
+    // Strip and card are cut to the row's rounded outline: the card slid open never reaches past
+    // the row into the rest of the devices card, nor shows square corners there.
+    RoundedBox {
+        id: track
+        objectName: "swipeTrack"
         anchors.fill: parent
-        visible: card.x !== 0
         radius: root.childDetailRowRadius
-        color: Colors.brandRed
-        Pressable {
-            objectName: "unlinkStripButton"
-            anchors.right: parent.right
-            anchors.top: parent.top
-            anchors.bottom: parent.bottom
-            width: root.unlinkButtonWidth
-            enabled: controller.isSwiped
-            accessibleName: "Unlink " + root.name
-            focusRadius: root.childDetailRowRadius
-            // The strip hides as the row closes: the row itself holds the focus while the
-            // question is asked, so that the focus comes back to it.
-            onClicked: {
-                root.forceActiveFocus(Qt.OtherFocusReason)
-                controller.unlinkFromStrip()
-            }
-            ColumnLayout {
-                anchors.centerIn: parent
-                spacing: 0
-                SymbolIcon {
-                    Layout.alignment: Qt.AlignHCenter
-                    name: "link.badge.plus"
-                    size: Theme.title3Size
-                    color: Theme.labelOnAccent
-                }
-                PlainText {
-                    Layout.alignment: Qt.AlignHCenter
-                    text: "Unlink"
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.captionSize
-                    color: Theme.labelOnAccent
-                }
-            }
-        }
-    }
+        color: "transparent"
+        outside: Theme.cardSurface
 
-    Rectangle {
-        id: card
-        objectName: "deviceCard"
-        width: root.width
-        x: controller.offset
-        implicitHeight: line.implicitHeight + 2 * ChildrenTheme.rowPadding
-        radius: root.childDetailRowRadius
-        color: Theme.dark ? Theme.chipFillDark : Theme.chipFillLight
-        Behavior on x {
-            enabled: root.animated && controller.animates
-            NumberAnimation {
-                duration: Motion.springDuration(controller.springResponse, controller.springDampingFraction)
-                easing: Motion.spring(controller.springResponse, controller.springDampingFraction)
-            }
-        }
-        TapHandler { onTapped: controller.tapCard() }
-        DragHandler {
-            target: null
-            dragThreshold: controller.minimumDistance
-            property point last
-            onTranslationChanged: {
-                last = Qt.point(translation.x, translation.y)
-                if (active) controller.touchMoved(translation.x, translation.y)
-            }
-            onActiveChanged: if (!active) controller.touchEnded(last.x, last.y)
-        }
-        RowLayout {
-            id: line
+        // Hidden at rest, so that its red does not show around the card's rounded corners.
+        Rectangle {
             anchors.fill: parent
-            anchors.margins: ChildrenTheme.rowPadding
-            spacing: root.childDetailDeviceRowSpacing
-            SymbolIcon {
-                Layout.preferredWidth: root.childDetailDeviceSymbolWidth
-                Layout.minimumWidth: root.childDetailDeviceSymbolWidth
-                Layout.maximumWidth: root.childDetailDeviceSymbolWidth
-                horizontalAlignment: Text.AlignHCenter
-                name: root.iconName
-                size: Theme.title3Size
-                color: Colors.brandBlue
-            }
-            ColumnLayout {
-                Layout.fillWidth: true
-                spacing: ChildrenTheme.nameLineSpacing
-                PlainText {
-                    objectName: "deviceName"
-                    Layout.fillWidth: true
-                    text: root.name
-                    elide: Text.ElideRight
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.subheadlineSize
-                    color: Theme.primaryText
+            visible: card.x !== 0
+            radius: root.childDetailRowRadius
+            color: Colors.brandRed
+            Pressable {
+                objectName: "unlinkStripButton"
+                anchors.right: parent.right
+                anchors.top: parent.top
+                anchors.bottom: parent.bottom
+                width: root.unlinkButtonWidth
+                enabled: controller.isSwiped
+                accessibleName: "Unlink " + root.name
+                // Inside the button, at the row's clipped edge.
+                focusGap: -Theme.focusRingGap
+                focusRadius: root.childDetailRowRadius
+                // The strip hides as the row closes: the row itself holds the focus while the
+                // question is asked, so that the focus comes back to it.
+                onClicked: {
+                    root.forceActiveFocus(Qt.OtherFocusReason)
+                    controller.unlinkFromStrip()
                 }
-                RowLayout {
-                    spacing: ChildrenTheme.smallSpacing
-                    OnlineStatusIndicator { isOnline: root.isOnline; size: root.deviceStatusDotSize }
+                ColumnLayout {
+                    anchors.centerIn: parent
+                    spacing: 0
+                    SymbolIcon {
+                        Layout.alignment: Qt.AlignHCenter
+                        name: "link.badge.plus"
+                        size: Theme.title3Size
+                        color: Theme.labelOnAccent
+                    }
                     PlainText {
-                        text: root.presenceText
+                        Layout.alignment: Qt.AlignHCenter
+                        text: "Unlink"
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.captionSize
-                        color: Theme.secondaryText
+                        color: Theme.labelOnAccent
                     }
                 }
             }
-            RemoveSymbolButton {
-                objectName: "removeDeviceButton"
-                size: Theme.bodySize
-                accessibleName: "Unlink " + root.name
-                onClicked: root.unlink()
+        }
+
+        Rectangle {
+            id: card
+            objectName: "deviceCard"
+            width: root.width
+            x: controller.offset
+            implicitHeight: line.implicitHeight + 2 * ChildrenTheme.rowPadding
+            radius: root.childDetailRowRadius
+            color: Theme.dark ? Theme.chipFillDark : Theme.chipFillLight
+            Behavior on x {
+                enabled: root.animated && controller.animates
+                NumberAnimation {
+                    duration: Motion.springDuration(controller.springResponse, controller.springDampingFraction)
+                    easing: Motion.spring(controller.springResponse, controller.springDampingFraction)
+                }
+            }
+            // A tap on the card closes an open row; the card's remove button keeps its own press.
+            SwipeGesture {
+                minimumDistance: controller.minimumDistance
+                tapEnabled: true
+                onMoved: (dx, dy) => controller.touchMoved(dx, dy)
+                onReleased: (dx, dy) => controller.touchEnded(dx, dy)
+                onTapped: controller.tapCard()
+            }
+            RowLayout {
+                id: line
+                anchors.fill: parent
+                anchors.margins: ChildrenTheme.rowPadding
+                spacing: root.childDetailDeviceRowSpacing
+                SymbolIcon {
+                    Layout.preferredWidth: root.childDetailDeviceSymbolWidth
+                    Layout.minimumWidth: root.childDetailDeviceSymbolWidth
+                    Layout.maximumWidth: root.childDetailDeviceSymbolWidth
+                    horizontalAlignment: Text.AlignHCenter
+                    name: root.iconName
+                    size: Theme.title3Size
+                    color: Colors.brandBlue
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: ChildrenTheme.nameLineSpacing
+                    PlainText {
+                        objectName: "deviceName"
+                        Layout.fillWidth: true
+                        text: root.name
+                        elide: Text.ElideRight
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.subheadlineSize
+                        color: Theme.primaryText
+                    }
+                    RowLayout {
+                        spacing: ChildrenTheme.smallSpacing
+                        OnlineStatusIndicator { isOnline: root.isOnline; size: root.deviceStatusDotSize }
+                        PlainText {
+                            text: root.presenceText
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Theme.captionSize
+                            color: Theme.secondaryText
+                        }
+                    }
+                }
+                RemoveSymbolButton {
+                    objectName: "removeDeviceButton"
+                    size: Theme.bodySize
+                    accessibleName: "Unlink " + root.name
+                    onClicked: root.unlink()
+                }
             }
         }
     }

@@ -19,8 +19,13 @@ Pressable {
     accessibleName: name + ", " + platformName
     Accessible.description: "Press to link, Delete to remove from the family"
     clip: true
-    // Inside the row, which clips everything beyond its edges (the card slides out of it).
+    // The rows fill a rounded card to its edges: the first and the last meet its corners. What the
+    // row fills (the strip, the card's surface) and its focus ring, inside the row since the row
+    // clips, are rounded like them so that nothing shows past those corners. The card's surface
+    // keeps its leading edge while the card's content slides: it gives way on its trailing side.
+    property real cornerRadius: ChildrenTheme.blockedCardRadius
     focusGap: -Theme.focusRingGap
+    focusRadius: cornerRadius
     Keys.onDeletePressed: root.deleteRequested()
 
     SwipeRowController { id: controller; kind: SwipeRowController.PermanentAllowedSite; onActionRequested: root.deleteRequested() }
@@ -30,6 +35,7 @@ Pressable {
     Rectangle {
         anchors.fill: parent
         visible: card.x !== 0
+        radius: root.cornerRadius
         color: Colors.brandRed
         PlainText {
             anchors.right: parent.right
@@ -42,11 +48,18 @@ Pressable {
         }
     }
     Rectangle {
+        objectName: "slidingSurface"
+        width: Math.max(0, root.width + Math.min(0, card.x))
+        height: root.height
+        visible: card.x !== 0
+        radius: root.cornerRadius
+        color: Theme.cardSurface
+    }
+    Item {
         id: card
         width: root.width
         height: root.height
         x: controller.offset
-        color: x !== 0 ? Theme.cardSurface : "transparent"
         Behavior on x {
             enabled: root.animated && controller.animates
             NumberAnimation {
@@ -54,16 +67,13 @@ Pressable {
                 easing: Motion.spring(controller.springResponse, controller.springDampingFraction)
             }
         }
-        DragHandler {
-            target: null
-            dragThreshold: controller.minimumDistance
-            grabPermissions: PointerHandler.CanTakeOverFromAnything | PointerHandler.ApprovesTakeOverByAnything
-            property point last
-            onTranslationChanged: {
-                last = Qt.point(translation.x, translation.y)
-                if (active) controller.touchMoved(translation.x, translation.y)
-            }
-            onActiveChanged: if (!active) controller.touchEnded(last.x, last.y)
+        // The row's press links the device: the card's tap stands in for it under the swipe.
+        SwipeGesture {
+            minimumDistance: controller.minimumDistance
+            tapEnabled: root.enabled
+            onMoved: (dx, dy) => controller.touchMoved(dx, dy)
+            onReleased: (dx, dy) => controller.touchEnded(dx, dy)
+            onTapped: root.clicked()
         }
         RowLayout {
             id: line

@@ -44,7 +44,9 @@ Card {
                 Layout.minimumHeight: root.headerMinHeight
                 implicitHeight: header.implicitHeight + 2 * Theme.standardPadding
                 accessibleName: (root.child.name || "") + ", " + (root.child.deviceCount || 0) + " devices"
-                focusRadius: Theme.cardRadius
+                // Inside the area, which reaches the card's edges, rounded as the card's corners.
+                focusGap: -Theme.focusRingGap
+                focusRadius: root.radius
                 onClicked: root.tapped()
 
                 RowLayout {
@@ -117,10 +119,24 @@ Card {
                 Layout.preferredWidth: root.addTileWidth
                 Layout.fillHeight: true
                 accessibleName: "Add Device for " + (root.child.name || "")
+                // Inside the tile, which reaches the card's edge, rounded as the card's corner.
+                focusGap: -Theme.focusRingGap
+                focusRadius: root.radius
                 onClicked: root.addDeviceTapped()
-                Rectangle {
+                // The tile's tint takes the card's rounded corners where it reaches them (the
+                // trailing top, and the trailing bottom when no device section follows): a tint
+                // rounded like the card, its other corners left past the clip.
+                Item {
                     anchors.fill: parent
-                    color: Colors.opacity(Colors.brandBlue, root.faintTintOpacity)
+                    clip: true
+                    Rectangle {
+                        objectName: "addDeviceTint"
+                        x: -root.radius
+                        width: parent.width + root.radius
+                        height: parent.height + (root.devices.length > 0 ? root.radius : 0)
+                        radius: root.radius
+                        color: Colors.opacity(Colors.brandBlue, root.faintTintOpacity)
+                    }
                 }
                 ColumnLayout {
                     anchors.centerIn: parent

@@ -1,0 +1,343 @@
+// The swipe rows of the child detail screen and of the link sheet operated with the mouse, by real
+// press, move and release events on the offscreen window: a plain click still reaches what the row
+// offers under its drag (linking a device, the device row's buttons and card), a drag still swipes,
+// and whatever a drag moves stays inside the rounded card that holds the row.
+
+#include "ChildrenTestSupport.h"
+#include "QmlHarness.h"
+#include "app/ui/Theme.h"
+#include "parent/children/ChildDetailViewModel.h"
+#include "parent/children/LinkDeviceViewModel.h"
+
+#include <QImage>
+
+#include <chrono>
+#include <cmath>
+#include <string>
+
+namespace norvanta::parent::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+QPointF sceneCentre(const QQuickItem* item) { return item->mapToScene({item->width() / 2, item->height() / 2}); }
+
+QRectF sceneRect(const QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
+
+int colourDistance(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
+// The rounded surface of the card that holds `item`: the nearest ancestor that has one.
+QQuickItem* cardSurfaceAround(QQuickItem* item) {
+    for (QQuickItem* up = item->parentItem(); up; up = up->parentItem()) {
+        for (QQuickItem* child : up->childItems()) {
+            if (child->objectName() == QLatin1String("cardSurface")) return child;
+        }
+    }
+    return nullptr;
+}
+
+// Whether the outline of a box with corners `radius` at `box` stays inside the rounded rectangle
+// `outer` with corners `outerRadius`: the box's corner arcs are walked point by point.
+::testing::AssertionResult outlineInside(const QRectF& box, qreal radius, const QRectF& outer, qreal outerRadius) {
+    const auto inside = [&](const QPointF& p) {
+        if (!outer.adjusted(-0.5, -0.5, 0.5, 0.5).contains(p)) return false;
+        const qreal cx = std::clamp(p.x(), outer.left() + outerRadius, outer.right() - outerRadius);
+        const qreal cy = std::clamp(p.y(), outer.top() + outerRadius, outer.bottom() - outerRadius);
+        return std::hypot(p.x() - cx, p.y() - cy) <= outerRadius + 0.5;
+    };
+    const QPointF centres[] = {box.topLeft() + QPointF(radius, radius), box.topRight() + QPointF(-radius, radius),
+                               box.bottomLeft() + QPointF(radius, -radius), box.bottomRight() + QPointF(-radius, -radius)};
+    const QPointF outward[] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
+    for (int corner = 0; corner < 4; ++corner) {
+        for (int step = 0; step <= 8; ++step) {
+            const qreal angle = step * M_PI / 16;
+            const QPointF p = centres[corner] + QPointF(outward[corner].x() * radius * std::cos(angle),
+                                                        outward[corner].y() * radius * std::sin(angle));
+            if (!inside(p)) {
+                return ::testing::AssertionFailure() << "the outline runs out of the card at " << p.x() << "," << p.y()
+                                                     << " (corner radius " << radius << " inside " << outerRadius << ")";
+            }
+        }
+    }
+    return ::testing::AssertionSuccess();
+}
+
+class SwipeRowsPointerTest : public ChildScreenTest {
+public:
+    using ChildScreenTest::client;
+    using ChildScreenTest::loop;
+    void SetUp() override {
+        ASSERT_TRUE(harness.show(QStringLiteral("ChildDetailView"), QStringLiteral("animated: false")));
+        view = harness.screen->property("model").value<ChildDetailViewModel*>();
+        ASSERT_TRUE(view);
+        view->setChild(readJson<records::ChildProfileWithDevices>(childJson("")));
+        view->loadChild();
+        client.child.answer(readJson<records::ChildProfileWithDevices>(
+            childJson(deviceJson("d-1", "iPad"), policyJson(false, "blacklist", "", R"("a.com")"))));
+        settle();
+        loop.advance(2s);
+        client.logs.answer(logs(logJson(1, "www.tiktok.com", true)));
+        settle();
+    }
+    void TearDown() override { view->stopAllTimers(); }
+    void settle() {
+        loop.runPending();
+        QCoreApplication::processEvents();
+    }
+
+    // The item named `name`, shown, laid out and scrolled into the window.
+    QQuickItem* reach(const char* name) {
+        QQuickItem* item = nullptr;
+        EXPECT_TRUE(QTest::qWaitFor([&] { return (item = harness.findVisible(name)) && item->width() > 0; }))
+            << name << " is never shown";
+        if (item) harness.scrollTo(item);
+        return item;
+    }
+
+    // The link sheet, opened from the devices card, listing one unassigned device "d-9".
+    void openLinkSheet() {
+        harness.tap("linkDeviceButton");
+        settle();
+        ASSERT_TRUE(harness.isShown("linkDeviceView"));
+        client.children.answer(
+            readJson<records::ChildrenResponse>(R"({"unassigned_devices":[)" + deviceJson("d-9", "Living Room TV") + "]}"));
+        settle();
+        ASSERT_TRUE(reach("unassignedRow_d-9"));
+    }
+    LinkDeviceViewModel* linkSheet() const {
+        QQuickItem* sheet = harness.find("linkDeviceView");
+        return sheet ? sheet->property("model").value<LinkDeviceViewModel*>() : nullptr;
+    }
+
+    void click(const QPointF& at) {
+        QTest::mousePress(&harness.window, Qt::LeftButton, {}, at.toPoint());
+        QTest::mouseRelease(&harness.window, Qt::LeftButton, {}, at.toPoint());
+        settle();
+    }
+    // Presses at `from`, moves by `by` in steps of a few points, and releases there unless `hold`.
+    void drag(const QPointF& from, const QPointF& by, bool hold = false) {
+        const QPoint start = from.toPoint();
+        QTest::mousePress(&harness.window, Qt::LeftButton, {}, start);
+        const int steps = int(std::ceil(std::max(std::abs(by.x()), std::abs(by.y())) / 5));
+        for (int step = 1; step <= steps; ++step) {
+            QTest::mouseMove(&harness.window, (from + by * step / steps).toPoint());
+        }
+        if (!hold) QTest::mouseRelease(&harness.window, Qt::LeftButton, {}, (from + by).toPoint());
+        settle();
+    }
+    void openDeviceRow() {
+        QQuickItem* card = reach("deviceRow_d-1/deviceCard");
+        ASSERT_TRUE(card);
+        drag(sceneCentre(card), {-120, 0});
+        ASSERT_EQ(card->x(), -80) << "the row opens";
+    }
+
+    app::test::QmlHarness harness;
+    ChildDetailViewModel* view = nullptr;
+};
+
+// Where the row offers something to a click, a press and release without movement does it; where
+// it offers nothing (the activity rows act on a swipe only), a click sends nothing.
+struct ClickCase {
+    const char* name;
+    void (*prepare)(SwipeRowsPointerTest&);
+    // Where to click: the centre of the named item, or `offset` from its top left when given.
+    const char* target;
+    QPointF offset;
+    void (*expect)(SwipeRowsPointerTest&);
+};
+
+class PlainClickTest : public SwipeRowsPointerTest, public ::testing::WithParamInterface<ClickCase> {};
+
+TEST_P(PlainClickTest, ReachesWhatTheRowOffersBeneathItsDrag) {
+    const ClickCase& c = GetParam();
+    c.prepare(*this);
+    if (HasFatalFailure()) return;
+    QQuickItem* target = reach(c.target);
+    ASSERT_TRUE(target);
+    click(c.offset.isNull() ? sceneCentre(target) : target->mapToScene(c.offset));
+    c.expect(*this);
+}
+
+const ClickCase clickCases[] = {
+    {"UnassignedDeviceIsLinked", [](SwipeRowsPointerTest& t) { t.openLinkSheet(); }, "unassignedRow_d-9", {},
+     [](SwipeRowsPointerTest& t) {
+         ASSERT_EQ(t.client.count("linkDeviceToChild"), 1u);
+         EXPECT_EQ(t.client.last("linkDeviceToChild").arguments, (std::vector<std::string>{"c-1", "d-9"}));
+     }},
+    {"LinkSheetsFirstChoiceOpensTheScanner", [](SwipeRowsPointerTest& t) { t.openLinkSheet(); }, "phoneOrTabletRow", {},
+     [](SwipeRowsPointerTest& t) {
+         ASSERT_TRUE(t.linkSheet());
+         EXPECT_TRUE(t.linkSheet()->showScanner());
+     }},
+    {"DeviceRowsRemoveButtonAsksToUnlink", [](SwipeRowsPointerTest&) {}, "deviceRow_d-1/removeDeviceButton", {},
+     [](SwipeRowsPointerTest& t) {
+         EXPECT_TRUE(t.view->showUnlinkConfirmation());
+         EXPECT_EQ(t.harness.find("deviceRow_d-1/deviceCard")->x(), 0) << "the row stays as it was";
+     }},
+    {"OpenDeviceRowsCardClosesIt", [](SwipeRowsPointerTest& t) { t.openDeviceRow(); }, "deviceRow_d-1", {20, 20},
+     [](SwipeRowsPointerTest& t) {
+         EXPECT_EQ(t.harness.find("deviceRow_d-1/deviceCard")->x(), 0);
+         EXPECT_FALSE(t.view->showUnlinkConfirmation());
+     }},
+    {"OpenDeviceRowsUnlinkButtonAsksToUnlink", [](SwipeRowsPointerTest& t) { t.openDeviceRow(); },
+     "deviceRow_d-1/unlinkStripButton", {},
+     [](SwipeRowsPointerTest& t) {
+         EXPECT_TRUE(t.view->showUnlinkConfirmation());
+         EXPECT_EQ(t.harness.find("deviceRow_d-1/deviceCard")->x(), 0) << "the row closes as it asks";
+     }},
+    {"ActivityRowDoesNothing", [](SwipeRowsPointerTest&) {}, "recentRow_tiktok.com", {},
+     [](SwipeRowsPointerTest& t) { EXPECT_EQ(t.client.count("allowChildDomain"), 0u); }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, PlainClickTest, ::testing::ValuesIn(clickCases),
+                         [](const ::testing::TestParamInfo<ClickCase>& info) { return std::string(info.param.name); });
+
+// A drag made of real mouse moves still swipes every row, and a swipe is never taken for a click.
+struct DragCase {
+    const char* name;
+    void (*prepare)(SwipeRowsPointerTest&);
+    const char* row;
+    QPointF by;
+    void (*expect)(SwipeRowsPointerTest&);
+};
+
+class RealDragTest : public SwipeRowsPointerTest, public ::testing::WithParamInterface<DragCase> {};
+
+TEST_P(RealDragTest, SwipesTheRowAndIsNoClick) {
+    const DragCase& c = GetParam();
+    c.prepare(*this);
+    if (HasFatalFailure()) return;
+    QQuickItem* row = reach(c.row);
+    ASSERT_TRUE(row);
+    drag(sceneCentre(row), c.by);
+    c.expect(*this);
+}
+
+const DragCase dragCases[] = {
+    {"UnassignedDeviceAsksForItsDeletion", [](SwipeRowsPointerTest& t) { t.openLinkSheet(); }, "unassignedRow_d-9",
+     {-120, 0},
+     [](SwipeRowsPointerTest& t) {
+         ASSERT_TRUE(t.linkSheet());
+         EXPECT_TRUE(t.linkSheet()->showDeleteConfirmation());
+         EXPECT_EQ(t.client.count("linkDeviceToChild"), 0u) << "the swipe also linked the device";
+     }},
+    {"ShortDragOfAnUnassignedDeviceDoesNothing", [](SwipeRowsPointerTest& t) { t.openLinkSheet(); },
+     "unassignedRow_d-9", {-50, 0},
+     [](SwipeRowsPointerTest& t) {
+         ASSERT_TRUE(t.linkSheet());
+         EXPECT_FALSE(t.linkSheet()->showDeleteConfirmation());
+         EXPECT_EQ(t.client.count("linkDeviceToChild"), 0u) << "the drag linked the device";
+     }},
+    {"DeviceRowOpens", [](SwipeRowsPointerTest&) {}, "deviceRow_d-1/deviceCard", {-150, 0},
+     [](SwipeRowsPointerTest& t) {
+         EXPECT_EQ(t.harness.find("deviceRow_d-1/deviceCard")->x(), -80);
+         EXPECT_FALSE(t.view->showUnlinkConfirmation());
+     }},
+    {"AllowedDomainAsksForItsRemoval",
+     [](SwipeRowsPointerTest& t) {
+         t.harness.tap("tab2");
+         t.settle();
+     },
+     "permanentRow_a.com", {-120, 0},
+     [](SwipeRowsPointerTest& t) {
+         ASSERT_EQ(t.client.count("removeChildAllowedDomain"), 1u);
+         EXPECT_EQ(t.client.last("removeChildAllowedDomain").arguments[1], "a.com");
+     }},
+    {"ActivityRowAllowsItsSite", [](SwipeRowsPointerTest&) {}, "recentRow_tiktok.com", {120, 0},
+     [](SwipeRowsPointerTest& t) {
+         ASSERT_EQ(t.client.count("allowChildDomain"), 1u);
+         EXPECT_EQ(t.client.last("allowChildDomain").arguments[1], "tiktok.com");
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, RealDragTest, ::testing::ValuesIn(dragCases),
+                         [](const ::testing::TestParamInfo<DragCase>& info) { return std::string(info.param.name); });
+
+TEST_F(SwipeRowsPointerTest, ASheetDraggedDownByItsBarCloses) {
+    openLinkSheet();
+    QQuickItem* bar = reach("linkDeviceView/sheetLeadingButton");
+    ASSERT_TRUE(bar);
+    // Beside "Cancel", on the bar's empty part.
+    drag(bar->mapToScene({bar->width() + 60, bar->height() / 2}), {0, 200});
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !harness.isShown("linkDeviceView"); })) << "the sheet stays up";
+}
+
+// While a device row is dragged open and once it is open, nothing of it is drawn outside its
+// place in the card: the devices card's own surface shows beside the row and in its corners.
+TEST_F(SwipeRowsPointerTest, ASwipedDeviceRowStaysInsideItsCard) {
+    QQuickItem* row = reach("deviceRow_d-1");
+    ASSERT_TRUE(row);
+    QQuickItem* surface = cardSurfaceAround(row);
+    ASSERT_TRUE(surface);
+    const QColor card = surface->property("color").value<QColor>();
+    const auto expectNothingOutside = [&](const char* when) {
+        SCOPED_TRACE(when);
+        const QImage shot = harness.window.grabWindow();
+        const QRectF area = sceneRect(row);
+        const QPointF beside[] = {{area.left() - 4, area.center().y()}, {area.left() - 12, area.top() + 4}};
+        for (const QPointF& at : beside) {
+            EXPECT_LE(colourDistance(shot.pixelColor(at.toPoint()), card), 6)
+                << "the row is drawn beside itself at " << at.x() << "," << at.y();
+        }
+        // The row's rounded corners: the card's surface shows in the corner's outer pixel.
+        const QPointF corners[] = {area.topLeft() + QPointF(0.5, 0.5), area.bottomLeft() + QPointF(0.5, -1.5)};
+        for (const QPointF& at : corners) {
+            EXPECT_LE(colourDistance(shot.pixelColor(at.toPoint()), card), 24)
+                << "a square corner shows at " << at.x() << "," << at.y();
+        }
+    };
+    expectNothingOutside("at rest");
+    const QPointF start = sceneCentre(row);
+    drag(start, {-200, 0}, true);
+    ASSERT_LT(harness.find("deviceRow_d-1/deviceCard")->x(), -150) << "the card follows the drag";
+    expectNothingOutside("while dragged");
+    QTest::mouseRelease(&harness.window, Qt::LeftButton, {}, (start + QPointF(-200, 0)).toPoint());
+    settle();
+    ASSERT_EQ(harness.find("deviceRow_d-1/deviceCard")->x(), -80);
+    expectNothingOutside("open");
+}
+
+// The link sheet's device rows stand in a rounded card: swiped, the row's strip keeps inside the
+// card's corners, and the focus ring of a row follows them.
+TEST_F(SwipeRowsPointerTest, TheLinkSheetsDeviceRowKeepsToItsCardsRoundedCorners) {
+    openLinkSheet();
+    QQuickItem* row = reach("unassignedRow_d-9");
+    ASSERT_TRUE(row);
+    QQuickItem* surface = cardSurfaceAround(row);
+    ASSERT_TRUE(surface);
+    const QRectF card = sceneRect(surface);
+    const qreal radius = surface->property("radius").toReal();
+    ASSERT_GT(radius, 4);
+
+    // Swiped part of the way, the red strip shows; the sheet's background stays outside the corners.
+    const QColor background = harness.window.grabWindow().pixelColor((card.topLeft() + QPointF(-4, 4)).toPoint());
+    drag(sceneCentre(row), {-50, 0}, true);
+    const QImage shot = harness.window.grabWindow();
+    EXPECT_GT(colourDistance(shot.pixelColor((sceneRect(row).center() + QPointF(sceneRect(row).width() / 2 - 3, 0)).toPoint()),
+                             background),
+              60)
+        << "the strip shows";
+    const QPointF corners[] = {card.topLeft() + QPointF(0.5, 0.5), card.topRight() + QPointF(-1.5, 0.5),
+                               card.bottomLeft() + QPointF(0.5, -1.5), card.bottomRight() + QPointF(-1.5, -1.5)};
+    for (const QPointF& at : corners) {
+        EXPECT_LE(colourDistance(shot.pixelColor(at.toPoint()), background), 24)
+            << "the swiped row shows past the card's corner at " << at.x() << "," << at.y();
+    }
+    QTest::mouseRelease(&harness.window, Qt::LeftButton, {}, (sceneCentre(row) + QPointF(-50, 0)).toPoint());
+    settle();
+
+    row->forceActiveFocus(Qt::TabFocusReason);
+    harness.press(Qt::Key_Shift);
+    QQuickItem* ring = nullptr;
+    for (QQuickItem* child : row->childItems()) {
+        if (child->objectName() == QLatin1String("focusRing") && child->isVisible()) ring = child;
+    }
+    ASSERT_TRUE(ring) << "the focused row shows its ring";
+    EXPECT_TRUE(outlineInside(sceneRect(ring), ring->property("radius").toReal(), card, radius));
+}
+
+}  // namespace
+}  // namespace norvanta::parent::test
