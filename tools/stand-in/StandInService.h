@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <expected>
 #include <memory>
 #include <string>
 
@@ -51,6 +52,9 @@ struct ServiceOptions {
     int passwordIterations = 600000;
     // Writes one line per request (method, route, status); never a body, token or password.
     bool logRequests = true;
+    // A file the state is loaded from at start and kept in after each change (StateFile.h);
+    // empty keeps nothing.
+    std::string stateFile;
     ServiceLimits limits;
 };
 
@@ -66,9 +70,11 @@ struct ServiceReply {
     int status = 200;
     std::string body;   // always a JSON object
     std::string route;  // the matched route pattern, for logging; empty when none matched
+    bool changed = false;  // a writing route that succeeded: what the stand-in keeps may have changed
 };
 
 class Store;
+class StateFile;
 
 class StandInService {
 public:
@@ -83,8 +89,13 @@ public:
     void setOrigin(std::string origin);
     ServiceOptions options() const;
 
+    // Loads the options' state file, when one is named, and keeps it from then on; the error
+    // names the file and what is wrong with it. Call once, before the first request.
+    std::expected<void, std::string> loadState();
+
 private:
     std::unique_ptr<Store> store_;
+    std::unique_ptr<StateFile> stateFile_;  // destroyed first: it writes the store's last change
 };
 
 }  // namespace norvanta::standin
