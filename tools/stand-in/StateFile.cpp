@@ -253,7 +253,10 @@ public:
     template <class Record>
     Record record(std::string_view name) const {
         auto read = r::read<Record>(jsonText(get(name)));
-        if (!read) fail(at(where_, name), read.error().description());
+        if (!read) {
+            const r::DecodingError& error = read.error();
+            fail(error.path.empty() ? at(where_, name) : at(at(where_, name), error.path), error.reason);
+        }
         return std::move(*read);
     }
 
