@@ -544,7 +544,30 @@ void readState(const json& document, Store& store) {
 
 }  // namespace
 
-std::string encodeState(const Store& store) {
+// What the file keeps, copied under the store's lock so that encoding it holds no lock. The same
+// member names as the store's, so one encoder serves both.
+struct StateCopy {
+    decltype(Store::parents) parents;
+    decltype(Store::sessions) sessions;
+    decltype(Store::families) families;
+    decltype(Store::members) members;
+    decltype(Store::invitations) invitations;
+    decltype(Store::children) children;
+    decltype(Store::devices) devices;
+    decltype(Store::enrollments) enrollments;
+    Store::Counters kept;
+    Store::Counters counters() const { return kept; }
+};
+
+std::shared_ptr<const StateCopy> copyState(const Store& store) {
+    return std::make_shared<const StateCopy>(StateCopy{store.parents, store.sessions, store.families, store.members,
+                                                       store.invitations, store.children, store.devices,
+                                                       store.enrollments, store.counters()});
+}
+
+std::string encodeState(const Store& store) { return encodeState(*copyState(store)); }
+
+std::string encodeState(const StateCopy& store) {
     ListText parents;
     for (const auto& [id, parent] : store.parents) parents.add(parentText(parent));
     ListText sessions;
@@ -753,12 +776,12 @@ void StateFile::run() {
         if (!pending_) return;  // stopping, and everything is written
         pending_ = false;
         lock.unlock();
-        std::string text;
+        std::shared_ptr<const StateCopy> copy;
         {
             std::shared_lock storeLock(store_.mutex);
-            text = encodeState(store_);
+            copy = copyState(store_);
         }
-        if (auto written = writeFileAtomically(path_, text); !written) {
+        if (auto written = writeFileAtomically(path_, encodeState(*copy)); !written) {
             // Kept in memory all the same; the next change tries again.
             platform::log("StandIn", written.error());
         }

@@ -14,8 +14,8 @@
 // another version, or holds more than the stand-in's limits allow stops the start with a message
 // that names the file and what is wrong, and the file is left as it is.
 //
-// After a request changed the store, one writer thread takes a snapshot under the store's shared
-// lock and writes it outside the lock: to a temporary file in the same folder, synced, and renamed
+// After a request changed the store, one writer thread copies what the file keeps under the
+// store's shared lock, and encodes and writes it outside the lock: to a temporary file in the same folder, synced, and renamed
 // over the old one, so the file is always either the old state or the new one. Changes made while
 // it writes are taken by its next round, so a burst of changes costs a few writes, not one each,
 // and no request waits for the disk. The last change is written when the service stops.
@@ -36,6 +36,11 @@ class Store;
 // The version of the file this stand-in reads and writes.
 inline constexpr int stateFileVersion = 1;
 
+// What the file keeps, copied from the store: taken with the store's lock held (shared is
+// enough), and encoded once the lock is released.
+struct StateCopy;
+std::shared_ptr<const StateCopy> copyState(const Store& store);
+std::string encodeState(const StateCopy& copy);
 // The store as the text of a state file. Call with the store's lock held (shared is enough).
 std::string encodeState(const Store& store);
 

@@ -1,8 +1,8 @@
 // norvanta-stand-in-state-measure: fills one family to the stored-state limits (devices, their
 // activity, children, invitations, sessions) on virtual time, with the state kept in a file, and
-// prints what keeping it costs: the file's size, the time to take a snapshot (what the writer
-// holds the store's shared lock for), to write it to disk (temporary file, sync, rename), and to
-// load it at start. Real time for the measured steps; it is a measuring tool, not a test.
+// prints what keeping it costs: the file's size, the time to copy the state (what the writer
+// holds the store's shared lock for), to encode and write it to disk (temporary file, sync,
+// rename; outside the lock), and to load it at start. Real time for the measured steps; it is a measuring tool, not a test.
 
 #include <unistd.h>
 
@@ -97,6 +97,7 @@ int main() {
     const int rounds = 5;
     double load = 0;
     double snapshot = 0;
+    double encode = 0;
     double write = 0;
     std::size_t entries = 0;
     for (int round = 0; round < rounds; ++round) {
@@ -110,8 +111,11 @@ int main() {
         entries = 0;
         for (const auto& [id, device] : store.devices) entries += device.logs.size();
         start = Clock::now();
-        std::string again = norvanta::standin::encodeState(store);
+        auto copy = norvanta::standin::copyState(store);
         snapshot += millisecondsSince(start);
+        start = Clock::now();
+        std::string again = norvanta::standin::encodeState(*copy);
+        encode += millisecondsSince(start);
         start = Clock::now();
         if (auto written = norvanta::standin::writeFileAtomically(file, again); !written) {
             std::fprintf(stderr, "%s\n", written.error().c_str());
@@ -121,11 +125,11 @@ int main() {
     }
     std::printf(
         "state file of one family at the limits (%zu devices, %zu activity entries, %zu children, %zu invitations, "
-        "%zu sessions): %.1f MB; snapshot %.0f ms (under the shared lock), write %.0f ms (temporary file, sync, "
-        "rename; outside the lock), load %.0f ms; mean of %d\n",
+        "%zu sessions): %.1f MB; copy %.0f ms (under the shared lock), then outside the lock encode %.0f ms and "
+        "write %.0f ms (temporary file, sync, rename); load at start %.0f ms; mean of %d\n",
         limits.devicesPerFamily, entries, limits.childrenPerFamily, limits.invitationsPerFamily,
-        limits.sessionsPerParent, static_cast<double>(text.size()) / 1e6, snapshot / rounds, write / rounds,
-        load / rounds, rounds);
+        limits.sessionsPerParent, static_cast<double>(text.size()) / 1e6, snapshot / rounds, encode / rounds,
+        write / rounds, load / rounds, rounds);
     fs::remove_all(folder);
     return 0;
 }
