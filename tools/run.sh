@@ -1,22 +1,38 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds the application with the default preset and runs it.
-# Without a display (no DISPLAY, no WAYLAND_DISPLAY) it runs on a virtual X server.
-# Arguments are passed on to the application.
+# Installs what is missing, builds the application with the default preset and runs it against a
+# local stand-in for the REST service. Without a display (no DISPLAY, no WAYLAND_DISPLAY) it runs
+# on a virtual X server. Arguments after the script's own options are passed on to the application.
+#
+# What a try-out makes is kept in a data folder (build/run, or NORVANTA_RUN_DATA), so quitting and
+# running the script again finds the same accounts, children and devices, still signed in: the
+# stand-in's state file, and each device's home (defaults store, saved VPN configuration) and
+# keychain (a gnome-keyring of its own in a D-Bus session of its own, its files in that home,
+# unlocked with a password made once and kept beside it). tools/run.sh --fresh starts from
+# scratch: it deletes what the data folder holds first.
 #
 # tools/run.sh --two-devices starts two instances against the one stand-in, as two devices (say
-# a parent's phone and a child's tablet): each has a home, data folder (defaults store, saved VPN
-# configuration) and keychain (a gnome-keyring in a D-Bus session of its own) that the other
-# never sees, all thrown away when the script ends. Their windows open side by side, each titled
-# by the role chosen in it ("Norvanta — parent", "Norvanta — child"); on a virtual display the
-# script prints how to look at it and drive it.
+# a parent's phone and a child's tablet): each has a home and keychain that the other never sees.
+# Their windows open side by side, each titled by the role chosen in it ("Norvanta — parent",
+# "Norvanta — child"); on a virtual display the script prints how to look at it and drive it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 devices=1
-if [ "${1:-}" = "--two-devices" ]; then
-  devices=2
-  shift
+fresh=no
+while [ $# -gt 0 ]; do
+  case "$1" in
+    --two-devices) devices=2; shift ;;
+    --fresh) fresh=yes; shift ;;
+    *) break ;;
+  esac
+done
+
+data="${NORVANTA_RUN_DATA:-$PWD/build/run}"
+if [ "$fresh" = yes ]; then
+  # Only what this script puts there, so a data folder named by mistake loses nothing else.
+  rm -rf "$data/stand-in" "$data/device-1" "$data/device-2" "$data/camera"
 fi
+mkdir -m 700 -p "$data"
 
 tools/setup.sh
 cmake --preset default >/dev/null
@@ -25,9 +41,10 @@ cmake --build --preset default --target norvanta norvanta-stand-in
 app="build/default/src/entry/norvanta"
 
 # ---- The REST service ----
-# By default a local stand-in serves every endpoint on 127.0.0.1 with a CA of its own, and the
-# application is pointed at it through its settings. NORVANTA_STAND_IN=0 skips it, so the
-# application uses the origins it was built with or those in NORVANTA_API_ORIGIN_*.
+# By default a local stand-in serves every endpoint on 127.0.0.1 with a CA of its own (made anew
+# at each start), keeping its state in the data folder, and the application is pointed at it
+# through its settings. NORVANTA_STAND_IN=0 skips it, so the application uses the origins it was
+# built with or those in NORVANTA_API_ORIGIN_*.
 work=$(mktemp -d)
 stand_in=""
 xvfb=""
@@ -35,6 +52,7 @@ device_pids=()
 cleanup() {
   # Each device runs in a process group of its own (see start_device): end the whole group.
   for pid in "${device_pids[@]}"; do kill -- "-$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
+  # SIGTERM: the stand-in writes its last change to its state file before it ends.
   if [ -n "$stand_in" ]; then kill "$stand_in" 2>/dev/null || true; wait "$stand_in" 2>/dev/null || true; fi
   if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
   rm -rf "$work"
@@ -42,28 +60,31 @@ cleanup() {
 trap cleanup EXIT
 
 if [ "${NORVANTA_STAND_IN:-1}" != "0" ]; then
-  build/default/tools/stand-in/norvanta-stand-in --ca-out "$work/ca.pem" --env-out "$work/stand-in.env" &
+  service="$data/stand-in"
+  mkdir -m 700 -p "$service"
+  rm -f "$service/stand-in.env"
+  # The same port as last time where it is free: an enrolled child device keeps the origin it
+  # was given at enrolment.
+  port=$(cat "$service/port" 2>/dev/null || echo 0)
+  if [ "$port" != 0 ] && (exec 3<>"/dev/tcp/127.0.0.1/$port") 2>/dev/null; then
+    echo "run: port $port is taken; the stand-in takes another (enrol child devices again)" >&2
+    port=0
+  fi
+  build/default/tools/stand-in/norvanta-stand-in --port "$port" --state-file "$service/state.json" \
+    --ca-out "$service/ca.pem" --env-out "$service/stand-in.env" &
   stand_in=$!
-  # The settings file appears only once the stand-in answers.
+  # The settings file appears only once the stand-in answers; a state file it cannot use ends it
+  # with a message saying why.
   for _ in $(seq 1 100); do
-    [ -f "$work/stand-in.env" ] && break
-    kill -0 "$stand_in" 2>/dev/null || { echo "run: the stand-in did not start" >&2; exit 1; }
+    [ -f "$service/stand-in.env" ] && break
+    kill -0 "$stand_in" 2>/dev/null || { stand_in=""; echo "run: the stand-in did not start" >&2; exit 1; }
     sleep 0.1
   done
-  [ -f "$work/stand-in.env" ] || { echo "run: the stand-in did not answer in time" >&2; exit 1; }
-  set -a; . "$work/stand-in.env"; set +a
+  [ -f "$service/stand-in.env" ] || { echo "run: the stand-in did not answer in time" >&2; exit 1; }
+  set -a; . "$service/stand-in.env"; set +a
+  echo "${NORVANTA_API_ORIGIN_AUSTRALIA##*:}" >"$service/port"
 fi
 
-if [ "$devices" = 1 ]; then
-  if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
-    xvfb-run -a -s "-screen 0 1280x1024x24" "$app" "$@"
-  else
-    "$app" "$@"
-  fi
-  exit
-fi
-
-# ---- Two devices ----
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   # Xvfb picks a free display itself and names it once it listens.
   Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
@@ -80,25 +101,34 @@ fi
 
 # Without a camera the parent's scanner reads the images in this folder: save a screenshot of the
 # child device's QR code there.
-mkdir -p "$work/camera"
+mkdir -p "$data/camera"
 keyring=no
 if command -v dbus-run-session >/dev/null && command -v gnome-keyring-daemon >/dev/null; then keyring=yes; fi
 
-# One device: a fresh home, data folder and runtime folder, a D-Bus session of its own and in it
-# a gnome-keyring unlocked with a password made for this run, so no item of one device reaches
-# the other (without gnome-keyring the keychain keeps items in the process's memory instead).
+# One device: its home in the data folder, a runtime folder of its own for this run, a D-Bus
+# session of its own and in it a gnome-keyring whose files live in that home, unlocked with the
+# device's password (made at its first run), so no item of one device reaches the other and the
+# session token is still there next time (without gnome-keyring the keychain keeps items in the
+# process's memory instead, and the parent signs in again).
 start_device() {
-  local name=$1 place=$2
+  local number=$1 place=$2
   shift 2
-  local root="$work/$name"
-  mkdir -m 700 -p "$root/home" "$root/runtime"
+  local name="Norvanta device $number" root="$data/device-$number" runtime="$work/device-$number"
+  mkdir -m 700 -p "$root/home" "$runtime"
+  if [ ! -s "$root/keyring-password" ]; then
+    (umask 077; od -An -N16 -tx1 /dev/urandom | tr -d ' \n' >"$root/keyring-password")
+  fi
+  local geometry=()
+  [ -n "$place" ] && geometry=(-qwindowgeometry "$place")
   setsid env -u DBUS_SESSION_BUS_ADDRESS -u GNOME_KEYRING_CONTROL -u SSH_AUTH_SOCK \
-    HOME="$root/home" XDG_RUNTIME_DIR="$root/runtime" XDG_DATA_HOME="$root/home/.local/share" \
+    HOME="$root/home" XDG_RUNTIME_DIR="$runtime" XDG_DATA_HOME="$root/home/.local/share" \
     XDG_CONFIG_HOME="$root/home/.config" XDG_CACHE_HOME="$root/home/.cache" \
-    NORVANTA_DEVICE_NAME="$name" NORVANTA_CAMERA_IMAGES="$work/camera" \
-    KEYRING="$keyring" KEYRING_PASSWORD="$(od -An -N16 -tx1 /dev/urandom | tr -d ' \n')" \
+    NORVANTA_DEVICE_NAME="$name" NORVANTA_CAMERA_IMAGES="$data/camera" \
+    KEYRING="$keyring" KEYRING_PASSWORD="$(cat "$root/keyring-password")" \
     dbus-run-session -- sh -c '
       if [ "$KEYRING" = yes ]; then
+        # --unlock reads the password on stdin: it makes the "login" keyring with it at the first
+        # run and unlocks the one kept in $XDG_DATA_HOME/keyrings afterwards.
         printf %s "$KEYRING_PASSWORD" |
           gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null 2>&1 &
         daemon=$!
@@ -115,16 +145,27 @@ start_device() {
       "$@" || status=$?
       [ -n "${daemon:-}" ] && kill "$daemon" 2>/dev/null
       exit "$status"
-    ' device-session "$app" -qwindowgeometry "$place" "$@" &
+    ' device-session "$app" ${geometry[@]+"${geometry[@]}"} "$@" &
   device_pids+=($!)
 }
 
+if [ "$devices" = 1 ]; then
+  start_device 1 "" "$@"
+  if [ -n "$xvfb" ]; then
+    echo "run: the application is on the virtual display $DISPLAY:"
+    echo "run:   see it:   xwd -display $DISPLAY -root -silent | python3 $PWD/tools/xwd-to-png.py screen.png"
+  fi
+  status=0
+  wait "${device_pids[0]}" || status=$?
+  exit "$status"
+fi
+
 # Phone-sized windows (the application's own size), side by side with a gap between them.
-start_device "Norvanta device 1" 390x844+0+0 "$@"
-start_device "Norvanta device 2" 390x844+410+0 "$@"
+start_device 1 390x844+0+0 "$@"
+start_device 2 390x844+410+0 "$@"
 echo "run: two devices against one stand-in: choose Parent in the left window and Child in the right"
 echo "run: one; each window's title then names its role. The parent's scanner reads QR images from"
-echo "run:   $work/camera"
+echo "run:   $data/camera"
 if [ -n "$xvfb" ]; then
   echo "run: both windows are on the virtual display $DISPLAY (no window of this desktop shows it):"
   echo "run:   see it:   xwd -display $DISPLAY -root -silent | python3 $PWD/tools/xwd-to-png.py screen.png"

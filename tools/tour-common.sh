@@ -19,8 +19,9 @@ xvfb=$!
 for _ in $(seq 1 50); do [ -s "$work/display" ] && break; sleep 0.1; done
 export DISPLAY=":$(cat "$work/display")"
 
-# A fresh installation: stored settings and keychain start empty.
-env HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" ${tour_app_env[@]+"${tour_app_env[@]}"} \
+# A fresh installation: stored settings, keychain and the stand-in's state start empty.
+env HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" NORVANTA_RUN_DATA="$work/run" \
+  ${tour_app_env[@]+"${tour_app_env[@]}"} \
   tools/run.sh ${tour_app_args[@]+"${tour_app_args[@]}"} >"$out/app.log" 2>&1 &
 runner=$!
 window=$(xdotool search --sync --onlyvisible --name '^Norvanta$' | head -1)

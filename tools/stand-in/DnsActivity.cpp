@@ -186,4 +186,25 @@ void DeviceActivity::advance(platform::WallTime now, std::chrono::seconds interv
     std::erase_if(spans_, [&](const Span& span) { return span.end <= until; });
 }
 
+DeviceActivity::State DeviceActivity::state() const { return {spans_, generatedUntil_, again_, againFrom_}; }
+
+bool DeviceActivity::restore(State state) {
+    for (std::size_t i = 0; i < state.spans.size(); ++i) {
+        const Span& span = state.spans[i];
+        if (span.end < span.start || (i > 0 && span.start <= state.spans[i - 1].end)) return false;
+    }
+    for (std::size_t i = 0; i < state.again.size(); ++i) {
+        if (state.again[i] >= domains.size() ||
+            std::find(state.again.begin(), state.again.begin() + static_cast<std::ptrdiff_t>(i), state.again[i]) !=
+                state.again.begin() + static_cast<std::ptrdiff_t>(i)) {
+            return false;
+        }
+    }
+    spans_ = std::move(state.spans);
+    generatedUntil_ = state.generatedUntil;
+    again_ = std::move(state.again);
+    againFrom_ = state.againFrom;
+    return true;
+}
+
 }  // namespace norvanta::standin

@@ -70,11 +70,24 @@ public:
     // Calls `emit`, in time order, for every query made after the previous call and up to `now`.
     void advance(platform::WallTime now, std::chrono::seconds interval, const std::function<void(const Query&)>& emit);
 
-private:
     struct Span {
         std::int64_t start;  // seconds since the epoch, inclusive
         std::int64_t end;
     };
+    // Everything the traffic still to come follows from (the device's identifier aside), so that
+    // it can be kept across restarts and go on where it left off.
+    struct State {
+        std::vector<Span> spans;  // in time order, not overlapping
+        std::optional<std::int64_t> generatedUntil;
+        std::vector<std::size_t> again;  // indices into activityDomains()
+        std::optional<std::int64_t> againFrom;
+    };
+    State state() const;
+    // Takes a state that state() gave; nothing when it is not one (spans out of order, an index
+    // beyond the built-in domains), and the activity is left as it was.
+    bool restore(State state);
+
+private:
     void lookUpAgainFrom(std::int64_t from);
 
     std::uint64_t seed_;

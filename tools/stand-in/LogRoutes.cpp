@@ -43,9 +43,13 @@ ServiceReply deviceLogs(Call& call) {
     }
     // The page is put together from each entry's own JSON, as DNSLogsResponse writes it.
     std::string body = R"({"logs":[)";
+    bool generated = false;
     {
         std::lock_guard generating(*entry->generating);
+        auto newest = [&] { return entry->logs.empty() ? std::int64_t{0} : entry->logs.back().record.id; };
+        const std::int64_t before = newest();
         call.store.catchUp(*entry, call.now);
+        generated = newest() != before;
         std::int64_t taken = 0;
         std::int64_t skipped = 0;
         for (auto it = entry->logs.rbegin(); it != entry->logs.rend(); ++it) {
@@ -61,7 +65,9 @@ ServiceReply deviceLogs(Call& call) {
     }
     call.lock.unlock();
     body += "]}";
-    return {200, std::move(body), {}};
+    ServiceReply reply{200, std::move(body), {}};
+    reply.changed = generated;  // the made-up traffic the client has now seen is kept
+    return reply;
 }
 
 }  // namespace norvanta::standin::routes

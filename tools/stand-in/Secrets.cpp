@@ -34,6 +34,10 @@ std::string hex(const unsigned char* data, std::size_t size) {
 
 }  // namespace
 
+std::string hexOf(std::string_view bytes) {
+    return hex(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+}
+
 std::string randomHex(std::size_t byteCount) {
     auto bytes = randomBytes(byteCount);
     return hex(bytes.data(), bytes.size());

@@ -12,6 +12,9 @@ namespace norvanta::standin {
 // `byteCount` random bytes as lower-case hex (twice as many characters).
 std::string randomHex(std::size_t byteCount);
 
+// `bytes` as lower-case hex (twice as many characters).
+std::string hexOf(std::string_view bytes);
+
 // A random RFC 4122 version-4 identifier in its standard text form.
 std::string randomUuid();
 

@@ -544,6 +544,9 @@ std::expected<std::unique_ptr<StandInServer>, std::string> StandInServer::start(
     std::unique_ptr<StandInServer> self(new StandInServer());
     self->authorityPem_ = chain->authorityPem();
     self->service_ = std::make_unique<StandInService>(std::move(options));
+    if (auto loaded = self->service_->loadState(); !loaded) {
+        return std::unexpected(loaded.error());
+    }
     self->transport_ = std::make_unique<Transport>(transportOptions, *self->service_);
     Transport& transport = *self->transport_;
     transport.chain = std::move(*chain);

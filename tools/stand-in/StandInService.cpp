@@ -8,6 +8,7 @@
 #include "Call.h"
 #include "Checks.h"
 #include "Routes.h"
+#include "StateFile.h"
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "records/DateFormats.h"
@@ -223,6 +224,7 @@ ServiceReply dispatch(Store& store, const ServiceRequest& request) {
         reply.retryAfter = std::chrono::seconds(1);
     }
     reply.route = routeName(route->pattern);
+    reply.changed = reply.changed || (route->mode == Mode::write && reply.status < 400);
     return reply;
 }
 
@@ -287,6 +289,7 @@ ServiceReply StandInService::handle(const ServiceRequest& request) {
         // Only an exhausted allocator can get here; answer rather than take the server down.
         reply = errorReply(500, "Internal error");
     }
+    if (reply.changed && stateFile_) stateFile_->changed();
     if (store_->options.logRequests) {
         std::string method = request.method.substr(0, 10);
         if (!std::all_of(method.begin(), method.end(), [](char c) { return c >= 'A' && c <= 'Z'; })) {
@@ -301,6 +304,14 @@ ServiceReply StandInService::handle(const ServiceRequest& request) {
 void StandInService::setOrigin(std::string origin) {
     std::unique_lock lock(store_->mutex);
     store_->options.origin = std::move(origin);
+}
+
+std::expected<void, std::string> StandInService::loadState() {
+    if (store_->options.stateFile.empty() || stateFile_) return {};
+    auto opened = StateFile::open(store_->options.stateFile, *store_);
+    if (!opened) return std::unexpected(opened.error());
+    stateFile_ = std::move(*opened);
+    return {};
 }
 
 ServiceOptions StandInService::options() const {

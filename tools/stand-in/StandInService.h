@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <expected>
 #include <functional>
 #include <memory>
 #include <string>
@@ -76,6 +77,9 @@ struct ServiceOptions {
     std::chrono::seconds signInWindow{5 * 60};
     // Writes one line per request (method, route, status); never a body, token or password.
     bool logRequests = true;
+    // A file the state is loaded from at start and kept in after each change (StateFile.h);
+    // empty keeps nothing.
+    std::string stateFile;
     ServiceLimits limits;
     ServiceHooks hooks;
 };
@@ -93,9 +97,11 @@ struct ServiceReply {
     std::string body;   // always a JSON object
     std::string route;  // the matched route pattern, for logging; empty when none matched
     std::chrono::seconds retryAfter{0};  // sent as Retry-After when above zero
+    bool changed = false;  // what the stand-in keeps may have changed: a write succeeded, or a read made up activity
 };
 
 class Store;
+class StateFile;
 
 class StandInService {
 public:
@@ -110,8 +116,13 @@ public:
     void setOrigin(std::string origin);
     ServiceOptions options() const;
 
+    // Loads the options' state file, when one is named, and keeps it from then on; the error
+    // names the file and what is wrong with it. Call once, before the first request.
+    std::expected<void, std::string> loadState();
+
 private:
     std::unique_ptr<Store> store_;
+    std::unique_ptr<StateFile> stateFile_;  // destroyed first: it writes the store's last change
 };
 
 }  // namespace norvanta::standin

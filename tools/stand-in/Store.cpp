@@ -317,4 +317,25 @@ void Store::ruleChanged(const Child& child, std::string_view domain, WallTime no
     }
 }
 
+// -- kept across restarts ------------------------------------------------------------------------
+
+void Store::restored(Counters counters) {
+    sessionExpiry_.clear();
+    for (const auto& [hash, session] : sessions) sessionExpiry_.insert({session.refreshUntil, hash});
+    enrollmentExpiry_.clear();
+    for (const auto& [deviceId, enrollment] : enrollments) {
+        enrollmentExpiry_.insert({enrollment.expiresAt + std::chrono::hours(1), deviceId});
+    }
+    std::uint64_t lastOrder = 0;
+    for (const auto& [id, member] : members) lastOrder = std::max(lastOrder, member.order);
+    for (const auto& [id, child] : children) lastOrder = std::max(lastOrder, child.order);
+    std::int64_t lastLogId = 0;
+    for (const auto& [id, device] : devices) {
+        lastOrder = std::max(lastOrder, device.order);
+        if (!device.logs.empty()) lastLogId = std::max(lastLogId, device.logs.back().record.id);
+    }
+    nextOrder_ = std::max(counters.nextOrder, lastOrder + 1);
+    nextLogId_ = std::max(counters.nextLogId, lastLogId + 1);
+}
+
 }  // namespace norvanta::standin

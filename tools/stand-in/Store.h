@@ -194,6 +194,16 @@ public:
     void ruleChanged(DeviceEntry& entry, std::string_view domain, WallTime now);
     void ruleChanged(const Child& child, std::string_view domain, WallTime now);
 
+    // -- kept across restarts (StateFile.cpp)
+    struct Counters {
+        std::uint64_t nextOrder = 1;
+        std::int64_t nextLogId = 1;
+    };
+    Counters counters() const { return {nextOrder_, nextLogId_}; }
+    // Once the maps above were filled from kept state: rebuilds the expiry queues from the
+    // sessions and enrolments, and takes the counters back (never below what the records use).
+    void restored(Counters counters);
+
 private:
     struct Expiry {
         WallTime at;

@@ -1,6 +1,6 @@
 // norvanta-stand-in: runs the stand-in for the REST service on 127.0.0.1 until interrupted.
 // It prints its origin and the CA file to trust, and can write both as environment settings for
-// the application (--env-out).
+// the application (--env-out); with --state-file it keeps its state across restarts.
 
 #include <signal.h>
 #include <stdlib.h>
@@ -27,6 +27,9 @@ constexpr std::string_view usage = R"(usage: norvanta-stand-in [options]
   --port N                        listen on 127.0.0.1:N (default: a free port)
   --ca-out FILE                   write the CA certificate to FILE (default: a new temporary folder)
   --env-out FILE                  write the application's settings (origins, CA file) to FILE
+  --state-file FILE               keep accounts, families, children, devices, sessions and activity in FILE
+                                  across restarts (made when missing; mode 0600; holds password and
+                                  token hashes, never a password or token)
   --token-ttl S                   seconds a session token is accepted (default 900)
   --refresh-ttl S                 seconds a token can still be refreshed after it was issued (default 604800)
   --enrollment-ttl S              seconds an enrolment code can be completed (default 600)
@@ -86,6 +89,9 @@ int main(int argc, char** argv) {
             caOut = value;
         } else if (arg == "--env-out") {
             envOut = value;
+        } else if (arg == "--state-file") {
+            if (value.empty()) return fail("--state-file needs a file name");
+            options.stateFile = value;
         } else if (arg == "--dns-server") {
             options.dnsServerIP = value;
         } else if (arg == "--logs-per-device" || arg == "--devices-per-family" ||
@@ -171,5 +177,7 @@ int main(int argc, char** argv) {
     sigwait(&stopSignals, &received);
     norvanta::platform::log("StandIn", "Stopping");
     (*server)->stop();
+    // Ending the server writes the state file's last change.
+    server->reset();
     return 0;
 }

@@ -1,0 +1,345 @@
+// The stand-in keeps its state in a file: what a parent made is there after a restart (the
+// session included), a file it cannot use stops the start and is left as it was, and the file is
+// replaced whole, readable by its owner only.
+
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <nlohmann/json.hpp>
+
+#include "StandInTestSupport.h"
+
+namespace norvanta::standin::testing {
+namespace {
+
+using namespace std::chrono_literals;
+namespace fs = std::filesystem;
+
+std::string readFile(const fs::path& path) {
+    std::ifstream file(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+void writeFile(const fs::path& path, const std::string& text) {
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
+}
+
+std::vector<std::string> namesIn(const fs::path& folder) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+class StateFileTest : public StandInTest {
+protected:
+    void SetUp() override {
+        static std::atomic<int> counter{0};
+        folder = fs::temp_directory_path() /
+                 ("norvanta-state-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+        fs::create_directories(folder);
+        stateFile = folder / "state.json";
+        options.stateFile = stateFile.string();
+        start();
+    }
+
+    void TearDown() override {
+        client.reset();
+        server.reset();
+        std::error_code ignored;
+        fs::permissions(stateFile, fs::perms::owner_all, ignored);
+        fs::remove_all(folder, ignored);
+    }
+
+    // Ends the stand-in, which writes its last change, and starts another on the same file.
+    void restart() { start(); }
+
+    // A family with three children, a device with policies and activity, a home network and an
+    // invitation, written to the state file by a stand-in that has ended; the file's text.
+    std::string familyFile() {
+        registerParent();
+        auto sam = createChild("Sam");
+        createChild("Alex");
+        createChild("Jo");
+        std::string device = enrollDevice(sam.id);
+        EXPECT_TRUE(checkin(device));
+        loop.advance(100s);
+        auto logs = run<std::vector<records::DNSLog>>([&](auto done) { client->getDeviceLogs(device, 100, 0, done); });
+        EXPECT_TRUE(logs && logs->size() > 2) << describe(logs);
+        client.reset();
+        server.reset();
+        return readFile(stateFile);
+    }
+
+    fs::path folder;
+    fs::path stateFile;
+};
+
+TEST_F(StateFileTest, WhatAParentMadeIsThereAfterARestartAndTheSessionStillWorks) {
+    auto parent = registerParent("pat@example.com", "Pat", "secret-pass");
+    const std::string token = currentToken();
+    auto sam = createChild("Sam");
+    ASSERT_TRUE(run<records::ChildPolicy>(
+        [&](auto done) { client->blockChildDomain(sam.id, "games.example.com", done); }));
+    std::string device = enrollDevice(sam.id, "Sam's tablet");
+    ASSERT_TRUE(run<void>([&](auto done) { client->blockDeviceDomain(device, "video.example.com", done); }));
+    ASSERT_TRUE(run<records::CreateHomeNetworkResponse>(
+        [&](auto done) { client->createHomeNetwork(std::string("Home"), true, done); }));
+    auto invitation = run<records::CreateInvitationResponse>(
+        [&](auto done) { client->createInvitation(std::string("Lee"), done); });
+    ASSERT_TRUE(invitation) << describe(invitation);
+    ASSERT_TRUE(checkin(device));
+    loop.advance(100s);
+    auto logsBefore =
+        run<std::vector<records::DNSLog>>([&](auto done) { client->getDeviceLogs(device, 100, 0, done); });
+    ASSERT_TRUE(logsBefore && !logsBefore->empty()) << describe(logsBefore);
+
+    restart();
+
+    // The session from before the restart is still good.
+    useToken(token);
+    auto children = run<records::ChildrenResponse>([&](auto done) { client->getChildren(done); });
+    ASSERT_TRUE(children) << describe(children);
+    ASSERT_EQ(children->children.size(), 1u);
+    const auto& kept = children->children[0];
+    EXPECT_EQ(kept.id, sam.id);
+    EXPECT_EQ(kept.name, "Sam");
+    ASSERT_TRUE(kept.policy);
+    EXPECT_EQ(kept.policy->blockedDomains, std::vector<std::string>{"games.example.com"});
+    ASSERT_EQ(kept.devices.size(), 1u);
+    EXPECT_EQ(kept.devices[0].id, device);
+    EXPECT_EQ(kept.devices[0].deviceName, "Sam's tablet");
+    EXPECT_EQ(currentToken(), token) << "the session was refreshed rather than kept";
+
+    auto devicePolicy = run<records::DevicePolicy>([&](auto done) { client->getDevicePolicy(device, done); });
+    ASSERT_TRUE(devicePolicy) << describe(devicePolicy);
+    EXPECT_EQ(devicePolicy->blockedDomains, std::vector<std::string>{"video.example.com"});
+
+    auto home = run<records::HomeNetworkResponse>([&](auto done) { client->getHomeNetwork(done); });
+    ASSERT_TRUE(home && home->homeNetwork) << describe(home);
+    EXPECT_EQ(home->homeNetwork->name, "Home");
+
+    auto family = run<records::FamilyResponse>([&](auto done) { client->getFamily(done); });
+    ASSERT_TRUE(family && family->pendingInvitations) << describe(family);
+    ASSERT_EQ(family->pendingInvitations->size(), 1u);
+    EXPECT_EQ((*family->pendingInvitations)[0].inviteCode, invitation->inviteCode);
+
+    // The activity is as it was, and goes on from there with fresh identifiers.
+    auto logsAfter = run<std::vector<records::DNSLog>>([&](auto done) { client->getDeviceLogs(device, 100, 0, done); });
+    ASSERT_TRUE(logsAfter) << describe(logsAfter);
+    ASSERT_EQ(logsAfter->size(), logsBefore->size());
+    for (std::size_t i = 0; i < logsAfter->size(); ++i) {
+        EXPECT_EQ((*logsAfter)[i].id, (*logsBefore)[i].id) << i;
+        EXPECT_EQ((*logsAfter)[i].domain, (*logsBefore)[i].domain) << i;
+        EXPECT_EQ((*logsAfter)[i].timestamp, (*logsBefore)[i].timestamp) << i;
+        EXPECT_EQ((*logsAfter)[i].wasBlocked, (*logsBefore)[i].wasBlocked) << i;
+    }
+    loop.advance(30s);
+    auto logsLater = run<std::vector<records::DNSLog>>([&](auto done) { client->getDeviceLogs(device, 100, 0, done); });
+    ASSERT_TRUE(logsLater && logsLater->size() > logsAfter->size()) << describe(logsLater);
+    EXPECT_GT(logsLater->front().id, logsAfter->front().id);
+
+    // The password signs in as before; another does not.
+    client::NetworkService::clearToken();
+    auto wrong = run<records::AuthResponse>([&](auto done) { client->login("pat@example.com", "not-the-one", done); });
+    EXPECT_FALSE(wrong);
+    auto signedIn =
+        run<records::AuthResponse>([&](auto done) { client->login("pat@example.com", "secret-pass", done); });
+    ASSERT_TRUE(signedIn) << describe(signedIn);
+    EXPECT_EQ(signedIn->parentId, parent.parentId);
+
+    // A second account cannot take the address that is kept.
+    auto again = run<records::AuthResponse>([&](auto done) {
+        client->registerAccount("PAT@example.com", "secret-pass", "0400 000 000", "Pat", std::string("australia"), done);
+    });
+    EXPECT_EQ(networkError(again), NetworkError::serverError("Email already registered")) << describe(again);
+}
+
+TEST_F(StateFileTest, TheFileIsReplacedWholeReadableByItsOwnerOnlyAndHoldsNoPasswordOrToken) {
+    registerParent("pat@example.com", "Pat", "a-password-kept-only-as-a-hash");
+    const std::string token = currentToken();
+    createChild("Sam");
+    client.reset();
+    server.reset();
+
+    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"state.json"}) << "a temporary file was left behind";
+    auto mode = fs::status(stateFile).permissions();
+    EXPECT_EQ(mode & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    const std::string text = readFile(stateFile);
+    EXPECT_NE(text.find("\"Sam\""), std::string::npos) << text;
+    EXPECT_EQ(text.find("a-password-kept-only-as-a-hash"), std::string::npos);
+    EXPECT_EQ(text.find(token), std::string::npos);
+}
+
+TEST_F(StateFileTest, AFileItCannotUseStopsTheStartAndIsLeftAsItWas) {
+    const std::string base = familyFile();
+    ASSERT_FALSE(base.empty());
+    const ServiceOptions usual = options;
+
+    struct Case {
+        std::string name;
+        std::function<std::string(nlohmann::json&)> make;  // the file's text
+        std::function<void(ServiceOptions&)> adjust;
+        std::string expected;  // part of the message
+    };
+    auto edited = [](std::function<void(nlohmann::json&)> edit) {
+        return [edit](nlohmann::json& document) {
+            edit(document);
+            return document.dump();
+        };
+    };
+    auto none = [](ServiceOptions&) {};
+    const std::vector<Case> cases{
+        {"cut short", [&](nlohmann::json&) { return base.substr(0, base.size() / 2); }, none, "not whole JSON"},
+        {"empty", [](nlohmann::json&) { return std::string(); }, none, "not whole JSON"},
+        {"damaged", [&](nlohmann::json&) { return "{\"version\": 1, \"parents\": [}" + base; }, none,
+         "not whole JSON"},
+        {"another version", edited([](auto& d) { d["version"] = 2; }), none, "version 2"},
+        {"no version", edited([](auto& d) { d.erase("version"); }), none, "missing \"version\""},
+        {"a name beyond its limit", edited([](auto& d) { d["parents"][0]["name"] = std::string(101, 'x'); }), none,
+         "parents[0].name: longer than the 100 characters allowed"},
+        {"a record that does not read", edited([](auto& d) { d["children"][0]["profile"]["name"] = 5; }), none,
+         "children[0].profile.name: expected a text"},
+        {"a session its parent does not list",
+         edited([](auto& d) { d["parents"][0]["sessions"] = nlohmann::json::array(); }), none,
+         "not a session its parent lists"},
+        {"a device of a family not in the file", edited([](auto& d) { d["devices"][0]["family_id"] = "elsewhere"; }),
+         none, "devices[0]: names a family that is not in the file"},
+        {"more activity than a device keeps", edited([](auto&) {}),
+         [](ServiceOptions& o) { o.limits.logsPerDevice = 2; }, "more than the 2 allowed (--logs-per-device)"},
+        {"more children than a family keeps", edited([](auto&) {}),
+         [](ServiceOptions& o) { o.limits.childrenPerFamily = 2; }, "3 children in its family, more than the 2"},
+        {"more accounts from one address than it keeps", edited([](auto&) {}),
+         [](ServiceOptions& o) { o.limits.registrationsPerSource = 0; }, "accounts registered from"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        nlohmann::json document = nlohmann::json::parse(base);
+        const std::string text = c.make(document);
+        writeFile(stateFile, text);
+        ServiceOptions tried = usual;
+        c.adjust(tried);
+        auto started = StandInServer::start(tried, 0, transport);
+        ASSERT_FALSE(started) << "started on a file it should refuse";
+        EXPECT_NE(started.error().find(stateFile.string()), std::string::npos) << started.error();
+        EXPECT_NE(started.error().find(c.expected), std::string::npos) << started.error();
+        EXPECT_EQ(readFile(stateFile), text) << "the file was changed";
+        EXPECT_EQ(namesIn(folder), std::vector<std::string>{"state.json"});
+    }
+
+    // The untouched family file itself still starts, and nothing of the refused ones stayed.
+    writeFile(stateFile, base);
+    auto started = StandInServer::start(usual, 0, transport);
+    ASSERT_TRUE(started) << started.error();
+}
+
+TEST_F(StateFileTest, AFolderInTheFilesPlaceStopsTheStart) {
+    client.reset();
+    server.reset();
+    fs::remove(stateFile);
+    fs::create_directory(stateFile);
+    auto started = StandInServer::start(options, 0, transport);
+    ASSERT_FALSE(started);
+    EXPECT_NE(started.error().find(stateFile.string() + ": cannot be read"), std::string::npos) << started.error();
+    EXPECT_TRUE(fs::is_directory(stateFile));
+    EXPECT_TRUE(fs::is_empty(stateFile));
+    fs::remove(stateFile);
+}
+
+TEST_F(StateFileTest, AFileWithoutReadPermissionStopsTheStart) {
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "running as root, which reads a file whatever its permissions";
+    }
+    registerParent();
+    client.reset();
+    server.reset();
+    const std::string text = readFile(stateFile);
+    fs::permissions(stateFile, fs::perms::none);
+    auto started = StandInServer::start(options, 0, transport);
+    ASSERT_FALSE(started);
+    EXPECT_NE(started.error().find(stateFile.string() + ": cannot be read"), std::string::npos) << started.error();
+    fs::permissions(stateFile, fs::perms::owner_read | fs::perms::owner_write);
+    EXPECT_EQ(readFile(stateFile), text);
+}
+
+// The program itself: a missing file is made (mode 0600) and written again on SIGTERM; a damaged
+// one ends the start with a message naming it and stays as it was.
+struct ProgramRun {
+    int status = -1;
+    std::string output;  // stdout and stderr
+};
+
+// Runs the program with `arguments`; once it prints its settings (it serves), sends SIGTERM.
+ProgramRun runProgram(const std::vector<std::string>& arguments) {
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0) return {};
+    pid_t child = ::fork();
+    if (child == 0) {
+        ::dup2(pipeEnds[1], STDOUT_FILENO);
+        ::dup2(pipeEnds[1], STDERR_FILENO);
+        ::close(pipeEnds[0]);
+        ::close(pipeEnds[1]);
+        std::vector<char*> argv{const_cast<char*>(NORVANTA_STAND_IN_PROGRAM)};
+        for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        ::execv(NORVANTA_STAND_IN_PROGRAM, argv.data());
+        ::_exit(127);
+    }
+    ::close(pipeEnds[1]);
+    ProgramRun run;
+    bool signalled = false;
+    for (auto until = std::chrono::steady_clock::now() + 20s;;) {
+        if (!signalled && run.output.find("NORVANTA_CA_FILE=") != std::string::npos && run.output.back() == '\n') {
+            ::kill(child, SIGTERM);
+            signalled = true;
+        }
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        if (left.count() <= 0) {
+            ADD_FAILURE() << "the program neither served nor ended: " << run.output;
+            ::kill(child, SIGKILL);
+            break;
+        }
+        pollfd entry{pipeEnds[0], POLLIN, 0};
+        if (::poll(&entry, 1, static_cast<int>(left.count())) <= 0) continue;
+        char chunk[512];
+        auto count = ::read(pipeEnds[0], chunk, sizeof chunk);
+        if (count <= 0) break;  // the program ended
+        run.output.append(chunk, static_cast<std::size_t>(count));
+    }
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    return run;
+}
+
+TEST_F(StateFileTest, TheProgramMakesAMissingFileAndRefusesADamagedOne) {
+    client.reset();
+    server.reset();
+    fs::remove(stateFile);
+    const std::string caFile = (folder / "ca.pem").string();
+
+    ProgramRun made = runProgram({"--quiet", "--ca-out", caFile, "--state-file", stateFile.string()});
+    EXPECT_EQ(made.status, 0) << made.output;
+    ASSERT_TRUE(fs::exists(stateFile)) << made.output;
+    EXPECT_EQ(fs::status(stateFile).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
+    auto document = nlohmann::json::parse(readFile(stateFile), nullptr, false);
+    ASSERT_TRUE(document.is_object());
+    EXPECT_EQ(document.value("version", 0), 1);
+
+    const std::string damaged = readFile(stateFile).substr(0, 20);
+    writeFile(stateFile, damaged);
+    ProgramRun refused = runProgram({"--quiet", "--ca-out", caFile, "--state-file", stateFile.string()});
+    EXPECT_EQ(refused.status, 2) << refused.output;
+    EXPECT_NE(refused.output.find("state file " + stateFile.string() + ": not whole JSON"), std::string::npos)
+        << refused.output;
+    EXPECT_EQ(refused.output.find("NORVANTA_CA_FILE="), std::string::npos) << "it served all the same";
+    EXPECT_EQ(readFile(stateFile), damaged);
+}
+
+}  // namespace
+}  // namespace norvanta::standin::testing
