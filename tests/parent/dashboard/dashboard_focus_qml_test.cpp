@@ -157,7 +157,7 @@ TEST_F(DashboardFocusTest, AListMadeAfreshForARepeatedChildWarnsOfNoNegativeDela
     QMetaObject::invokeMethod(ui.screen->property("model").value<QObject*>(), "loadChildren");
     ASSERT_TRUE(runUntil([&] { return requestsTo(childrenPath) == 2 && ui.find("childCard_c-3") == nullptr; }));
     settle();
-    EXPECT_EQ(warnings.containing(QStringLiteral("Cannot set a duration")), QStringList());
+    EXPECT_EQ(warnings.containing(QStringLiteral("Cannot set a duration")).join(u'\n').toStdString(), "");
 }
 
 }  // namespace
