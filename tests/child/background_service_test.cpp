@@ -27,6 +27,8 @@ struct DecisionCase {
     bool restarts;
     bool configures;
 };
+// Printed by its name, so that the test's listed name is the same from run to run.
+void PrintTo(const DecisionCase& c, std::ostream* os) { *os << c.name; }
 
 class BackgroundServiceDecisions : public BackgroundServiceTest, public ::testing::WithParamInterface<DecisionCase> {};
 
@@ -137,6 +139,8 @@ struct CheckinCase {
     bool connected;
     bool reconfigures;
 };
+// Printed by its name, so that the test's listed name is the same from run to run.
+void PrintTo(const CheckinCase& c, std::ostream* os) { *os << c.name; }
 
 class BackgroundServiceCheckins : public BackgroundServiceTest, public ::testing::WithParamInterface<CheckinCase> {};
 

@@ -87,6 +87,8 @@ struct CompletedCase {
     QString baseUrl;
     std::optional<std::string> apiBase;
 };
+// Printed by its name, so that the test's listed name is the same from run to run.
+void PrintTo(const CompletedCase& c, std::ostream* os) { *os << c.name; }
 
 class ChildEnrollmentCompleted : public ChildEnrollmentViewTest, public ::testing::WithParamInterface<CompletedCase> {};
 

@@ -157,6 +157,8 @@ struct CardCase {
     std::optional<int> status;  // absent: nothing configured
     std::vector<std::string> tabOrder;
 };
+// Printed by its name, so that the test's listed name is the same from run to run.
+void PrintTo(const CardCase& c, std::ostream* os) { *os << c.name; }
 
 class ChildHomeCardKeys : public ChildQmlTest, public ::testing::WithParamInterface<CardCase> {};
 
@@ -193,6 +195,8 @@ struct GoneButtonCase {
     const char* focusAfter;
     const char* nextByTab;
 };
+// Printed by its name, so that the test's listed name is the same from run to run.
+void PrintTo(const GoneButtonCase& c, std::ostream* os) { *os << c.name; }
 
 class ProtectionButtonGone : public ChildQmlTest, public ::testing::WithParamInterface<GoneButtonCase> {};
 

@@ -31,6 +31,8 @@ struct VPNCase {
     bool settingsReconnect;
     bool settingsEnable;
 };
+// Printed by its name, so that the test's listed name is the same from run to run.
+void PrintTo(const VPNCase& c, std::ostream* os) { *os << c.name; }
 
 class ChildScreensByVPN : public ChildScreensTest, public ::testing::WithParamInterface<VPNCase> {};
 

@@ -77,6 +77,8 @@ struct FailureCase {
     std::string logLine;
     std::size_t savedCount;
 };
+// Printed by its name, so that the test's listed name is the same from run to run.
+void PrintTo(const FailureCase& c, std::ostream* os) { *os << c.name; }
 
 class VPNDNSManagerFailures : public VPNDNSManagerTest, public ::testing::WithParamInterface<FailureCase> {};
 

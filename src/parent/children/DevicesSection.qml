@@ -26,6 +26,7 @@ Card {
             }
             Item { Layout.fillWidth: true }
             LinkButton {
+                id: linkDeviceButton
                 objectName: "linkDeviceButton"
                 symbol: "plus"
                 text: "Link Device"
@@ -55,6 +56,7 @@ Card {
                 id: deviceRows
                 model: root.view.devices
                 SwipeableDeviceRow {
+                    readonly property string rowKey: model.key
                     objectName: "deviceRow_" + model.key
                     width: deviceColumn.width
                     deviceId: model.id
@@ -68,4 +70,7 @@ Card {
             }
         }
     }
+    // An unlinked device leaves with the answer, its row holding the focus that the question gave
+    // back: the next row takes it, else "Link Device".
+    RowRemovalFocus { rows: deviceRows; after: linkDeviceButton }
 }

@@ -17,6 +17,9 @@ FocusScope {
     property string themeSymbol
     readonly property real menuWidth: 230
     readonly property real menuRowHeight: 44
+    // Dark, the menu's surface is about as dark as the cards it covers: like the platform's own
+    // menus it stands out by a deeper shadow and a hairline edge.
+    readonly property color menuShadowDark: Colors.opacity("black", 0.5)
     signal closeRequested()
     signal settings()
     signal familyMembers()
@@ -49,8 +52,10 @@ FocusScope {
         radius: Theme.buttonRadius
         padding: 0
         implicitHeight: entries.implicitHeight
-        shadowColor: Colors.cardShadow
+        shadowColor: Theme.dark ? root.menuShadowDark : Colors.cardShadow
         color: Theme.dark ? Theme.alertSurfaceDark : Theme.alertSurfaceLight
+        border.width: Theme.dark ? Theme.hairline : 0
+        border.color: Theme.alertSeparatorDark
 
         ColumnLayout {
             id: entries

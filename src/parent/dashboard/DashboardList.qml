@@ -60,12 +60,17 @@ Flickable {
                 spacing: scroller.cardGap
                 bottomPadding: scroller.listBottomInset
                 Repeater {
+                    id: childCardRepeater
                     model: scroller.model.childCardRows
                     // Fades in as a new row; the card inside fades with `cardsAppeared`.
                     Item {
                         id: slot
                         required property var childCard
                         required property int index
+                        readonly property string rowKey: childCard.id
+                        // A card on its way out (a reset of the list) has no place any more: its
+                        // index reads -1.
+                        readonly property int fadeDelay: Math.max(0, index) * scroller.cardFadeStagger
                         width: childCards.width
                         implicitHeight: card.implicitHeight
                         ChildDashboardCard {
@@ -76,15 +81,16 @@ Flickable {
                             opacity: scroller.model.cardsAppeared ? 1 : 0
                             transform: Translate {
                                 y: scroller.model.cardsAppeared ? 0 : scroller.cardFadeOffset
-                                Behavior on y { enabled: scroller.animated; CardFade { delay: slot.index * scroller.cardFadeStagger } }
+                                Behavior on y { enabled: scroller.animated; CardFade { delay: slot.fadeDelay } }
                             }
-                            Behavior on opacity { enabled: scroller.animated; CardFade { delay: slot.index * scroller.cardFadeStagger } }
+                            Behavior on opacity { enabled: scroller.animated; CardFade { delay: slot.fadeDelay } }
                             onTapped: scroller.model.openChild(slot.index)
                             onAddDeviceTapped: scroller.model.addDevice(slot.index)
                         }
                     }
                 }
                 DashedButton {
+                    id: addAnotherChildButton
                     objectName: "addAnotherChildButton"
                     width: childCards.width
                     text: "Add Another Child"
@@ -102,6 +108,10 @@ Flickable {
             }
         }
     }
+
+    // A child deleted from its own screen leaves the list with the reload that follows, its card
+    // holding the focus that its closing screen gave back: the next card takes it.
+    RowRemovalFocus { rows: childCardRepeater; after: addAnotherChildButton }
 
     // The cards fade one after another: each waits 0.1 s per card before it.
     component CardFade: SequentialAnimation {

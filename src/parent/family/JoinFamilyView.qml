@@ -24,6 +24,18 @@ FocusScope {
     }
     Component.onCompleted: view.appear()
 
+    // The step that appears takes the focus from the one that went with the control that held it
+    // (the code field, "Validate Code", "Change"): the name field once the code is valid, the
+    // code field after "Change". A focus the person put elsewhere meanwhile stays there.
+    readonly property bool accountStep: view.isAccountStep
+    onAccountStepChanged: Qt.callLater(focusStep)
+    function focusStep() {
+        const gone = accountStep ? inviteCodeCard : validInvitationCard
+        const current = Window.activeFocusItem
+        if (current !== null && !FocusReturn.contains(gone, current) && !FocusReturn.contains(current, gone)) return
+        FocusReturn.moveTo([accountStep ? displayNameField : inviteCodeField], root)
+    }
+
     readonly property color screenColor: Theme.dark ? Theme.screenBackgroundDark : Theme.screenBackgroundLight
 
     Rectangle { anchors.fill: parent; color: root.screenColor }
@@ -105,6 +117,7 @@ FocusScope {
 
                     // The invite code step
                     Card {
+                        id: inviteCodeCard
                         objectName: "inviteCodeCard"
                         Layout.fillWidth: true
                         visible: !view.isAccountStep
@@ -117,6 +130,7 @@ FocusScope {
                                 spacing: Theme.labelSpacing
                                 FieldLabel { text: "Invite Code" }
                                 TextInputField {
+                                    id: inviteCodeField
                                     objectName: "inviteCodeField"
                                     outlined: true
                                     Layout.fillWidth: true
@@ -174,6 +188,7 @@ FocusScope {
                         spacing: Theme.standardPadding
 
                         Card {
+                            id: validInvitationCard
                             objectName: "validInvitationCard"
                             Layout.fillWidth: true
                             color: Colors.opacity(Colors.brandGreen, Theme.tintFillOpacity)
@@ -244,6 +259,7 @@ FocusScope {
                                 Field {
                                     label: "Your Name"
                                     TextInputField {
+                                        id: displayNameField
                                         objectName: "displayNameField"
                                         outlined: true
                                         Layout.fillWidth: true

@@ -1,0 +1,164 @@
+// The dashboard from the keyboard and in the dark: the first Tab shows where the focus went, a
+// sheet opened from the account menu gives the focus back to the menu's button, the menu stands out
+// from what it covers, and a list made afresh animates without complaint.
+
+#include "DashboardTestSupport.h"
+#include "FocusRingCheck.h"
+#include "QmlHarness.h"
+#include "app/AppearanceManager.h"
+#include "app/AuthState.h"
+
+#include <QImage>
+#include <QMutex>
+#include <QStringList>
+
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace norvanta::parent::test {
+namespace {
+
+std::string childrenJson(const std::vector<std::string>& ids) {
+    std::string children;
+    for (const auto& id : ids) {
+        children += (children.empty() ? "" : ",") + std::string(R"({"id":")") + id +
+                    R"(","family_id":"f-1","name":"Child )" + id +
+                    R"(","is_active":true,"created_at":"x","updated_at":"x","devices":[]})";
+    }
+    return R"({"children":[)" + children + "]}";
+}
+
+// Collects Qt's warnings while it lives.
+class Warnings {
+public:
+    Warnings() {
+        instance = this;
+        previous_ = qInstallMessageHandler(&Warnings::handle);
+    }
+    ~Warnings() {
+        qInstallMessageHandler(previous_);
+        instance = nullptr;
+    }
+    QStringList containing(const QString& text) const {
+        QMutexLocker lock(&mutex_);
+        return lines_.filter(text);
+    }
+
+private:
+    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
+        if (instance && type == QtWarningMsg) {
+            QMutexLocker lock(&instance->mutex_);
+            instance->lines_.append(message);
+        }
+        if (instance && instance->previous_) instance->previous_(type, context, message);
+    }
+    static inline Warnings* instance = nullptr;
+    QtMessageHandler previous_ = nullptr;
+    mutable QMutex mutex_;
+    QStringList lines_;
+};
+
+class DashboardFocusTest : public ParentScreenTest {
+protected:
+    DashboardFocusTest() { authState.login("session-token", "p-1", "pat@example.com", "Pat Lee"); }
+    bool showDashboard(const QString& bindings = QStringLiteral("animated: false")) {
+        return ui.show(
+            "DeviceListView", bindings,
+            {{"authState", QVariant::fromValue(&authState)}, {"appearanceManager", QVariant::fromValue(&appearance)}});
+    }
+    static void settle() {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+    app::AuthState authState;
+    app::AppearanceManager appearance;
+    app::test::QmlHarness ui;
+};
+
+TEST_F(DashboardFocusTest, TheFirstTabAfterTheDashboardOpensShowsItsRing) {
+    service.on("GET", childrenPath, json(200, childrenJson({"c-1"})));
+    ASSERT_TRUE(showDashboard());
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-1"); }));
+    ui.press(Qt::Key_Tab);
+    ASSERT_EQ(ui.focused(), "accountMenuButton");
+    EXPECT_TRUE(focusRingShowsWhole(ui.window));
+}
+
+TEST_F(DashboardFocusTest, TheHomeNetworkOpenedFromTheMenuGivesTheFocusBackToTheAccountButtonAndShowsIt) {
+    for (int load = 0; load < 3; ++load) service.on("GET", childrenPath, json(200, childrenJson({"c-1", "c-2"})));
+    ASSERT_TRUE(showDashboard());
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-2"); }));
+    ui.press(Qt::Key_Tab);
+    ASSERT_EQ(ui.focused(), "accountMenuButton");
+    ui.press(Qt::Key_Space);
+    ui.press(Qt::Key_Tab);
+    ui.press(Qt::Key_Tab);
+    ASSERT_EQ(ui.focused(), "menuHomeNetwork");
+    ui.press(Qt::Key_Space);
+    settle();
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("homeNetworkView"); }));
+    ui.press(Qt::Key_Escape);
+    settle();
+    ASSERT_TRUE(runUntil([&] { return !ui.isShown("homeNetworkView"); }));
+    settle();
+    EXPECT_EQ(ui.focused(), "accountMenuButton") << "the control that opened the menu that opened the sheet";
+    EXPECT_TRUE(focusRingShowsWhole(ui.window));
+}
+
+int contrast(QRgb a, QRgb b) {
+    return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
+}
+
+TEST_F(DashboardFocusTest, InTheDarkTheAccountMenuStandsOutFromWhatItCovers) {
+    service.on("GET", childrenPath, json(200, childrenJson({"c-1", "c-2"})));
+    ASSERT_TRUE(showDashboard());
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-2"); }));
+    app::theme(ui.engine)->setProperty("dark", true);
+    settle();
+    const QImage without = ui.window.grabWindow().convertToFormat(QImage::Format_RGB32);
+    ui.tap("accountMenuButton");
+    QQuickItem* menu = ui.findVisible("accountMenuCard");
+    ASSERT_TRUE(menu);
+    const QImage with = ui.window.grabWindow().convertToFormat(QImage::Format_RGB32);
+    const qreal scale = with.width() / qreal(ui.window.width());
+    const QRectF box = menu->mapRectToScene(QRectF(0, 0, menu->width(), menu->height()));
+    const auto at = [&](const QImage& image, qreal x, qreal y) { return image.pixel(int(x * scale), int(y * scale)); };
+
+    // Along its left and bottom edges, beside the screen's background and the cards: either its
+    // outermost pixels differ from its surface (an edge line), or what lies just outside it is
+    // darker than without it (a shadow).
+    struct Edge {
+        const char* where;
+        QPointF inside;
+        QPointF surface;
+        QPointF outside;
+    };
+    const qreal middleY = box.center().y();
+    const qreal middleX = box.center().x();
+    const Edge edges[] = {
+        {"left", {box.left() + 0.5, middleY}, {box.left() + 6, middleY}, {box.left() - 2, middleY}},
+        {"bottom", {middleX, box.bottom() - 0.5}, {middleX, box.bottom() - 6}, {middleX, box.bottom() + 2}},
+    };
+    for (const Edge& e : edges) {
+        SCOPED_TRACE(e.where);
+        const int line = contrast(at(with, e.inside.x(), e.inside.y()), at(with, e.surface.x(), e.surface.y()));
+        const int shadow = contrast(at(with, e.outside.x(), e.outside.y()), at(without, e.outside.x(), e.outside.y()));
+        EXPECT_GE(std::max(line, shadow), 24) << "edge line " << line << ", shadow " << shadow;
+    }
+}
+
+TEST_F(DashboardFocusTest, AListMadeAfreshForARepeatedChildWarnsOfNoNegativeDelay) {
+    service.on("GET", childrenPath, json(200, childrenJson({"c-1", "c-2", "c-3"})));
+    service.on("GET", childrenPath, json(200, childrenJson({"c-1", "c-2", "c-1"})));
+    Warnings warnings;
+    ASSERT_TRUE(showDashboard(QStringLiteral("animated: true")));
+    ASSERT_TRUE(runUntil([&] { return ui.find("childCard_c-3") != nullptr; }));
+    QMetaObject::invokeMethod(ui.screen->property("model").value<QObject*>(), "loadChildren");
+    ASSERT_TRUE(runUntil([&] { return requestsTo(childrenPath) == 2 && ui.find("childCard_c-3") == nullptr; }));
+    settle();
+    EXPECT_EQ(warnings.containing(QStringLiteral("Cannot set a duration")).join(u'\n').toStdString(), "");
+}
+
+}  // namespace
+}  // namespace norvanta::parent::test
