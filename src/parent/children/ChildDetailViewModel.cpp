@@ -2,6 +2,7 @@
 
 #include "app/OnMain.h"
 #include "app/Services.h"
+#include "app/ui/TextIsolation.h"
 #include "client/NetworkService.h"
 #include "parent/children/ChildAge.h"
 #include "parent/shared/ChildAvatar.h"
@@ -134,17 +135,22 @@ void ChildDetailViewModel::setShowUnlinkConfirmation(bool value) {
     platform::assignProperty(this, showUnlinkConfirmation_, value, &ChildDetailViewModel::showUnlinkConfirmationChanged);
 }
 
-QString ChildDetailViewModel::deleteTitle() const { return QStringLiteral("Delete ") + childName() + QStringLiteral("?"); }
+// The child's and the device's names come from outside: isolated, so that their writing direction
+// cannot turn these sentences around.
+QString ChildDetailViewModel::deleteTitle() const {
+    return QStringLiteral("Delete ") + app::isolated(childName()) + QStringLiteral("?");
+}
 
 QString ChildDetailViewModel::unlinkMessage() const {
-    const QString label =
-        deviceToUnlink_ ? ChildDashboardCard::deviceLabel(*deviceToUnlink_) : QStringLiteral("this device");
-    return QStringLiteral("This will remove ") + label + QStringLiteral(" from ") + childName() +
+    const QString label = deviceToUnlink_ ? app::isolated(ChildDashboardCard::deviceLabel(*deviceToUnlink_))
+                                          : QStringLiteral("this device");
+    return QStringLiteral("This will remove ") + label + QStringLiteral(" from ") + app::isolated(childName()) +
            QStringLiteral("'s profile. The device will still exist and can be linked to another child.");
 }
 
 QString ChildDetailViewModel::blockedWarning() const {
-    return QStringLiteral("Internet is blocked for ") + childName() + QStringLiteral(". Only allowed sites will work.");
+    return QStringLiteral("Internet is blocked for ") + app::isolated(childName()) +
+           QStringLiteral(". Only allowed sites will work.");
 }
 
 void ChildDetailViewModel::fail(const client::ClientError& error) { alert_.show(error.description()); }

@@ -24,7 +24,7 @@ Item {
     implicitHeight: card.implicitHeight
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
-    Accessible.name: name + ", " + presenceText
+    Accessible.name: TextIsolation.isolated(name) + ", " + presenceText
     Accessible.description: controller.isSwiped ? "Close" : "Show Unlink"
     Accessible.focusable: true
     Accessible.onPressAction: controller.activate()
@@ -54,7 +54,7 @@ Item {
             anchors.bottom: parent.bottom
             width: root.unlinkButtonWidth
             enabled: controller.isSwiped
-            accessibleName: "Unlink " + root.name
+            accessibleName: "Unlink " + TextIsolation.isolated(root.name)
             focusRadius: root.childDetailRowRadius
             // The strip hides as the row closes: the row itself holds the focus while the
             // question is asked, so that the focus comes back to it.
@@ -148,7 +148,7 @@ Item {
             RemoveSymbolButton {
                 objectName: "removeDeviceButton"
                 size: Theme.bodySize
-                accessibleName: "Unlink " + root.name
+                accessibleName: "Unlink " + TextIsolation.isolated(root.name)
                 onClicked: root.unlink()
             }
         }

@@ -16,7 +16,7 @@ Pressable {
     signal deleteRequested()
 
     implicitHeight: line.implicitHeight + 1.5 * Theme.standardPadding
-    accessibleName: name + ", " + platformName
+    accessibleName: TextIsolation.isolated(name) + ", " + TextIsolation.isolated(platformName)
     Accessible.description: "Press to link, Delete to remove from the family"
     clip: true
     // Inside the row, which clips everything beyond its edges (the card slides out of it).

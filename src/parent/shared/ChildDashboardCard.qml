@@ -43,7 +43,7 @@ Card {
                 Layout.fillHeight: true
                 Layout.minimumHeight: root.headerMinHeight
                 implicitHeight: header.implicitHeight + 2 * Theme.standardPadding
-                accessibleName: (root.child.name || "") + ", " + (root.child.deviceCount || 0) + " devices"
+                accessibleName: TextIsolation.isolated(root.child.name || "") + ", " + (root.child.deviceCount || 0) + " devices"
                 focusRadius: Theme.cardRadius
                 onClicked: root.tapped()
 
@@ -116,7 +116,7 @@ Card {
                 objectName: "addDeviceTile"
                 Layout.preferredWidth: root.addTileWidth
                 Layout.fillHeight: true
-                accessibleName: "Add Device for " + (root.child.name || "")
+                accessibleName: "Add Device for " + TextIsolation.isolated(root.child.name || "")
                 onClicked: root.addDeviceTapped()
                 Rectangle {
                     anchors.fill: parent
