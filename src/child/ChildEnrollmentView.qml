@@ -339,7 +339,7 @@ FocusScope {
                                 radius: Theme.noticeRadius
                                 color: ChildDeviceTheme.insetFill
                                 Accessible.role: Accessible.StaticText
-                                Accessible.name: "Enrollment Code " + view.enrollmentCode
+                                Accessible.name: "Enrollment Code " + TextIsolation.isolated(view.enrollmentCode)
                                 ColumnLayout {
                                     id: codeColumn
                                     anchors.centerIn: parent

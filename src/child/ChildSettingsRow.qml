@@ -14,7 +14,7 @@ RowLayout {
     readonly property real rowIconWidth: 30
     spacing: Theme.labelSpacing
     Accessible.role: Accessible.StaticText
-    Accessible.name: label + ": " + value
+    Accessible.name: label + ": " + TextIsolation.isolated(value)
 
     SymbolIcon {
         Layout.preferredWidth: root.rowIconWidth

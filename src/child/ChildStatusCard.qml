@@ -19,7 +19,7 @@ Card {
     shadowRadius: ChildDeviceTheme.childDeviceCardShadowRadius
     shadowY: Theme.cardShadowY
     Accessible.role: Accessible.StaticText
-    Accessible.name: title + ": " + value
+    Accessible.name: title + ": " + TextIsolation.isolated(value)
 
     RowLayout {
         width: parent.width

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <unicode/brkiter.h>
+#include <unicode/uchar.h>
 #include <unicode/locid.h>
 #include <unicode/unistr.h>
 
@@ -51,12 +52,30 @@ std::vector<int32_t> clusterEnds(const icu::UnicodeString& text) {
     return ends;
 }
 
-// The first `count` user-perceived characters of `text` (all of it when shorter).
-icu::UnicodeString firstCharacters(const icu::UnicodeString& text, std::size_t count) {
-    const auto ends = clusterEnds(text);
-    if (ends.size() <= count) return text;
-    // A copy, not tempSubString: callers pass temporaries, whose buffer an alias would outlive.
-    return icu::UnicodeString(text, 0, ends[count - 1]);
+// Whether the piece is made only of invisible format characters (general category Cf), which
+// draw nothing: a character made of them is no character to show.
+bool isFormatOnly(const icu::UnicodeString& text, int32_t start, int32_t end) {
+    for (int32_t i = start; i < end; i = text.moveIndex32(i, 1)) {
+        if (u_charType(text.char32At(i)) != U_FORMAT_CHAR) return false;
+    }
+    return true;
+}
+
+// The first `count` user-perceived characters of `text` that are not made only of format
+// characters (fewer when the text has fewer).
+icu::UnicodeString firstVisibleCharacters(const icu::UnicodeString& text, std::size_t count) {
+    icu::UnicodeString chosen;
+    std::size_t taken = 0;
+    int32_t start = 0;
+    for (int32_t end : clusterEnds(text)) {
+        if (taken == count) break;
+        if (!isFormatOnly(text, start, end)) {
+            chosen.append(text, start, end - start);
+            ++taken;
+        }
+        start = end;
+    }
+    return chosen;
 }
 
 bool isWordSeparator(UChar32 c) {
@@ -215,15 +234,56 @@ std::string baseDomain(std::string_view domain) {
 }
 
 std::string initials(std::string_view displayName) {
-    const auto words = splitNonEmpty(displayName, ' ');
-    icu::UnicodeString chosen;
-    if (words.size() < 2) {
-        chosen = firstCharacters(fromUtf8(displayName), 2);
-    } else {
-        chosen = firstCharacters(fromUtf8(words[0]), 1);
-        chosen += firstCharacters(fromUtf8(words[1]), 1);
+    std::vector<icu::UnicodeString> firsts;
+    for (const auto word : splitNonEmpty(displayName, ' ')) {
+        auto first = firstVisibleCharacters(fromUtf8(word), 1);
+        if (!first.isEmpty()) firsts.push_back(std::move(first));
     }
-    return toUtf8(upper(chosen));
+    if (firsts.size() < 2) return toUtf8(upper(firstVisibleCharacters(fromUtf8(displayName), 2)));
+    return toUtf8(upper(firsts[0] + firsts[1]));
+}
+
+std::string initial(std::string_view name) { return toUtf8(upper(firstVisibleCharacters(fromUtf8(name), 1))); }
+
+std::string isolated(std::string_view outsideText) {
+    constexpr UChar32 firstStrongIsolate = 0x2068;
+    constexpr UChar32 popDirectionalIsolate = 0x2069;
+    const icu::UnicodeString text = fromUtf8(outsideText);
+    icu::UnicodeString out;
+    out.append(firstStrongIsolate);
+    // Isolates the text opened in the current paragraph and has not closed yet.
+    int32_t open = 0;
+    auto close = [&] {
+        for (; open > 0; --open) out.append(popDirectionalIsolate);
+        out.append(popDirectionalIsolate);
+    };
+    bool inBreak = false;
+    for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
+        const UChar32 c = text.char32At(i);
+        const UCharDirection direction = u_charDirection(c);
+        if (direction == U_BLOCK_SEPARATOR) {
+            // A run of breaks (CR LF among them) stands between two wrapped paragraphs.
+            if (!inBreak) close();
+            inBreak = true;
+            out.append(c);
+            continue;
+        }
+        if (inBreak) {
+            out.append(firstStrongIsolate);
+            inBreak = false;
+        }
+        if (direction == U_POP_DIRECTIONAL_ISOLATE) {
+            if (open == 0) continue;
+            --open;
+        } else if (direction == U_LEFT_TO_RIGHT_ISOLATE || direction == U_RIGHT_TO_LEFT_ISOLATE ||
+                   direction == U_FIRST_STRONG_ISOLATE) {
+            ++open;
+        }
+        out.append(c);
+    }
+    if (inBreak) out.append(firstStrongIsolate);
+    close();
+    return toUtf8(out);
 }
 
 std::string invitationTimeRemaining(std::string_view expiresAt) {

@@ -37,8 +37,22 @@ std::string devicePlatformName(std::string_view deviceType);
 std::string baseDomain(std::string_view domain);
 
 // The upper-cased first characters of the first two space-separated words, or the first two
-// characters of the name as stored when it has fewer than two words.
+// characters of the name as stored when it has fewer than two words. Invisible format characters
+// (direction marks and overrides, isolates, joiners, the byte order mark) draw nothing and so
+// count as no character: they are skipped, and a word made only of them is no word.
 std::string initials(std::string_view displayName);
+
+// The first character of a name upper-cased, format characters skipped as in `initials`; empty
+// when the name has no other character.
+std::string initial(std::string_view name);
+
+// Text from outside (a name, a domain, an address) made ready for placing inside one of the
+// application's own sentences: wrapped in a first-strong isolate (U+2068) and its pop (U+2069), so
+// that the text's writing direction, and any direction mark or override it carries, stays inside
+// it and cannot turn the sentence around. A pop in the text without its opening is dropped and an
+// isolate the text leaves open is closed, since either would end the wrapper early or late; a
+// paragraph break ends every isolate, so each paragraph of the text is wrapped on its own.
+std::string isolated(std::string_view outsideText);
 
 // The time left before an RFC 3339 expiry: "Nm", "Nh Mm", `invitationExpiredText` once it has
 // passed, or "Unknown" when the text is not an RFC 3339 date-time.

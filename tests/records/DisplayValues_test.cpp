@@ -1,12 +1,16 @@
 #include "records/DisplayValues.h"
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 #include <unicode/locid.h>
+#include <unicode/ubidi.h>
+#include <unicode/unistr.h>
 
 #include "platform/Clock.h"
 #include "platform/Environment.h"
@@ -292,8 +296,112 @@ INSTANTIATE_TEST_SUITE_P(
                              "\xc3\x9f"
                              "t",
                              "SST"},
-                    TextCase{"invalid_utf8_replaced", "\xff", "\xef\xbf\xbd"}),
+                    TextCase{"invalid_utf8_replaced", "\xff", "\xef\xbf\xbd"},
+                    // Invisible format characters draw nothing, so they are no character and a word made
+                    // only of them is no word.
+                    TextCase{"direction_override_skipped", "\u202Egnp.exe", "GN"},
+                    TextCase{"marks_and_isolates_before_words_skipped", "\u200Fjane \u2066doe", "JD"},
+                    TextCase{"byte_order_mark_skipped", "\uFEFFzoe", "ZO"},
+                    TextCase{"word_of_format_characters_is_no_word", "\u202E jane", " J"},
+                    TextCase{"only_format_characters", "\u202E\u200E\uFEFF", ""},
+                    TextCase{"arabic_one_word", "\u0645\u0631\u064A\u0645", "\u0645\u0631"},
+                    TextCase{"arabic_two_words", "\u0645\u0631\u064A\u0645 \u0639\u0644\u064A", "\u0645\u0639"}),
     caseName);
+
+// ---- initial (the child's avatar) -----------------------------------------------------------
+
+class Initial : public DisplayValuesTest, public testing::WithParamInterface<TextCase> {};
+
+TEST_P(Initial, Table) { EXPECT_EQ(initial(GetParam().input), GetParam().expected) << GetParam().input; }
+
+INSTANTIATE_TEST_SUITE_P(Table, Initial,
+                         testing::Values(TextCase{"first_letter_upper_cased", "mia", "M"}, TextCase{"empty", "", ""},
+                                         TextCase{"direction_override_skipped", "\u202Egnp.exe", "G"},
+                                         TextCase{"marks_and_isolates_skipped", "\u2068\u200E\u2069ava", "A"},
+                                         TextCase{"byte_order_mark_skipped", "\uFEFFzoe", "Z"},
+                                         TextCase{"leading_joiner_skipped", "\u200Dleo", "L"},
+                                         TextCase{"only_format_characters", "\u202E\u200D", ""},
+                                         TextCase{"arabic", "\u0645\u0631\u064A\u0645", "\u0645"},
+                                         TextCase{"accent_stays_with_its_letter", "e\u0301lise", "E\u0301"},
+                                         TextCase{"space_is_no_format_character", " mia", " "},
+                                         TextCase{"zwj_family_whole", "\U0001F468\u200D\U0001F469\u200D\U0001F467 team",
+                                                  "\U0001F468\u200D\U0001F469\u200D\U0001F467"}),
+                         caseName);
+
+// ---- isolated -------------------------------------------------------------------------------
+
+class Isolated : public DisplayValuesTest, public testing::WithParamInterface<TextCase> {};
+
+TEST_P(Isolated, Table) { EXPECT_EQ(isolated(GetParam().input), GetParam().expected) << GetParam().input; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, Isolated,
+    testing::Values(
+        TextCase{"plain_name", "Mia", "\u2068Mia\u2069"}, TextCase{"empty", "", "\u2068\u2069"},
+        TextCase{"override_stays_inside", "\u202Egnp.exe", "\u2068\u202Egnp.exe\u2069"},
+        TextCase{"arabic", "\u0645\u0631\u064A\u0645", "\u2068\u0645\u0631\u064A\u0645\u2069"},
+        // A pop without its opening would end the wrapper early; an opening left open would end it late.
+        TextCase{"stray_pop_dropped", "a\u2069\u202Eb", "\u2068a\u202Eb\u2069"},
+        TextCase{"open_isolate_closed", "\u2067abc", "\u2068\u2067abc\u2069\u2069"},
+        TextCase{"balanced_isolate_kept_stray_pop_dropped", "\u2066a\u2069b\u2069", "\u2068\u2066a\u2069b\u2069"},
+        // A paragraph break ends every isolate: each paragraph is wrapped on its own.
+        TextCase{"each_paragraph_wrapped", "a\nb", "\u2068a\u2069\n\u2068b\u2069"},
+        TextCase{"crlf_is_one_break", "a\r\nb", "\u2068a\u2069\r\n\u2068b\u2069"},
+        TextCase{"open_isolate_closed_before_break", "\u2067a\u2029b", "\u2068\u2067a\u2069\u2069\u2029\u2068b\u2069"},
+        TextCase{"trailing_break", "a\n", "\u2068a\u2069\n\u2068\u2069"},
+        TextCase{"line_separator_is_no_break", "a\u2028b", "\u2068a\u2028b\u2069"},
+        TextCase{"invalid_utf8_replaced", "\xff", "\u2068\uFFFD\u2069"}),
+    caseName);
+
+// Whether the sentence `before` + `inside` + `after` is laid out by the Unicode bidirectional
+// algorithm with `before` first and `after` last, each in its own order, `inside` between them.
+bool readsInOrder(const std::string& before, const std::string& inside, const std::string& after) {
+    const icu::UnicodeString head = icu::UnicodeString::fromUTF8(before);
+    const icu::UnicodeString middle = icu::UnicodeString::fromUTF8(inside);
+    const icu::UnicodeString tail = icu::UnicodeString::fromUTF8(after);
+    const icu::UnicodeString sentence = head + middle + tail;
+    UErrorCode status = U_ZERO_ERROR;
+    std::unique_ptr<UBiDi, decltype(&ubidi_close)> bidi(ubidi_open(), &ubidi_close);
+    ubidi_setPara(bidi.get(), sentence.getBuffer(), sentence.length(), UBIDI_DEFAULT_LTR, nullptr, &status);
+    std::vector<int32_t> logicalAt(static_cast<std::size_t>(sentence.length()));
+    ubidi_getVisualMap(bidi.get(), logicalAt.data(), &status);
+    if (U_FAILURE(status)) {
+        ADD_FAILURE() << u_errorName(status);
+        return false;
+    }
+    const int32_t n = sentence.length();
+    for (int32_t i = 0; i < head.length(); ++i) {
+        if (logicalAt[static_cast<std::size_t>(i)] != i) return false;
+    }
+    for (int32_t i = 0; i < tail.length(); ++i) {
+        const int32_t at = n - tail.length() + i;
+        if (logicalAt[static_cast<std::size_t>(at)] != at) return false;
+    }
+    return true;
+}
+
+TEST_F(DisplayValuesTest, AnIsolatedNameCannotTurnTheSentenceAroundIt) {
+    const struct {
+        const char* name;
+        const char* text;
+    } names[] = {
+        {"direction override", "\u202Egnp.exe"},
+        {"arabic", "\u0645\u0631\u064A\u0645"},
+        {"arabic after digits", "123 \u0645\u0631\u064A\u0645"},
+        {"right-to-left embedding", "\u202B\u0645 1"},
+        {"stray pop, then an override", "a\u2069\u202Eb"},
+        {"override in each paragraph", "\u202Ea\n\u202Eb"},
+        {"override, then a stray pop in a second paragraph", "a\u2029\u2069\u202Eb"},
+    };
+    const std::string before = "Delete ";
+    const std::string after = "? Yes";
+    for (const auto& name : names) {
+        SCOPED_TRACE(name.name);
+        EXPECT_TRUE(readsInOrder(before, isolated(name.text), after)) << isolated(name.text);
+    }
+    // The check itself: the override, not isolated, does turn the sentence around.
+    EXPECT_FALSE(readsInOrder(before, "\u202Egnp.exe", after));
+}
 
 // ---- invitationTimeRemaining ----------------------------------------------------------------
 

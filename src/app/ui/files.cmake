@@ -29,6 +29,8 @@ norvanta_app_files(
     SpinnerSpokes.h
     Symbols.cpp
     Symbols.h
+    TextIsolation.cpp
+    TextIsolation.h
     Theme.cpp
     Theme.h
     VectorImage.cpp

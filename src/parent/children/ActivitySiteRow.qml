@@ -42,8 +42,8 @@ Item {
     clip: true
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
-    Accessible.name: domain + ", " + relativeTime + (badgeText !== "" ? ", " + badgeText : "")
-    Accessible.description: controller.isAlreadyAllowed ? "" : actionWord + " " + domain
+    Accessible.name: TextIsolation.isolated(domain) + ", " + relativeTime + (badgeText !== "" ? ", " + badgeText : "")
+    Accessible.description: controller.isAlreadyAllowed ? "" : actionWord + " " + TextIsolation.isolated(domain)
     Accessible.focusable: true
     Accessible.onPressAction: controller.activate()
     Keys.onPressed: (event) => {

@@ -2,6 +2,7 @@
 
 #include "app/OnMain.h"
 #include "app/Services.h"
+#include "app/ui/TextIsolation.h"
 #include "client/NetworkService.h"
 #include "parent/children/ChildAge.h"
 #include "parent/shared/ChildAvatar.h"
@@ -134,17 +135,22 @@ void ChildDetailViewModel::setShowUnlinkConfirmation(bool value) {
     platform::assignProperty(this, showUnlinkConfirmation_, value, &ChildDetailViewModel::showUnlinkConfirmationChanged);
 }
 
-QString ChildDetailViewModel::deleteTitle() const { return QStringLiteral("Delete ") + childName() + QStringLiteral("?"); }
+// The child's and the device's names come from outside: isolated, so that their writing direction
+// cannot turn these sentences around.
+QString ChildDetailViewModel::deleteTitle() const {
+    return QStringLiteral("Delete ") + app::isolated(childName()) + QStringLiteral("?");
+}
 
 QString ChildDetailViewModel::unlinkMessage() const {
-    const QString label =
-        deviceToUnlink_ ? ChildDashboardCard::deviceLabel(*deviceToUnlink_) : QStringLiteral("this device");
-    return QStringLiteral("This will remove ") + label + QStringLiteral(" from ") + childName() +
+    const QString label = deviceToUnlink_ ? app::isolated(ChildDashboardCard::deviceLabel(*deviceToUnlink_))
+                                          : QStringLiteral("this device");
+    return QStringLiteral("This will remove ") + label + QStringLiteral(" from ") + app::isolated(childName()) +
            QStringLiteral("'s profile. The device will still exist and can be linked to another child.");
 }
 
 QString ChildDetailViewModel::blockedWarning() const {
-    return QStringLiteral("Internet is blocked for ") + childName() + QStringLiteral(". Only allowed sites will work.");
+    return QStringLiteral("Internet is blocked for ") + app::isolated(childName()) +
+           QStringLiteral(". Only allowed sites will work.");
 }
 
 void ChildDetailViewModel::fail(const client::ClientError& error) { alert_.show(error.description()); }
@@ -179,8 +185,7 @@ void ChildDetailViewModel::applyLoadedChild(const client::Result<records::ChildP
     const bool modeChanged = blockMode_ != policy.blockMode;
     isBlocked_ = policy.isBlocked;
     blockMode_ = policy.blockMode;
-    setBlockedDomains(policy.blockedDomains);
-    setAllowedDomains(policy.allowedDomains);
+    showDomainLists(policy);
     if (modeChanged) emit blockModeChanged();
     if (blockChanged) {
         emit isBlockedChanged();
@@ -286,14 +291,15 @@ void ChildDetailViewModel::setNewBlockedDomain(const QString& value) {
     platform::assignProperty(this, newBlockedDomain_, value, &ChildDetailViewModel::newBlockedDomainChanged);
 }
 
-void ChildDetailViewModel::setBlockedDomains(std::vector<std::string> domains) {
-    platform::assignProperty(this, blockedDomains_, std::move(domains), &ChildDetailViewModel::blockedDomainsChanged);
-}
-
-void ChildDetailViewModel::setAllowedDomains(std::vector<std::string> domains) {
-    // The rows and the activity lists follow the new domains before the change is announced.
-    platform::assignProperty(this, allowedDomains_, std::move(domains), &ChildDetailViewModel::showAllowedDomains,
-                        &ChildDetailViewModel::allowedDomainsChanged);
+void ChildDetailViewModel::showDomainLists(const records::ChildPolicy& policy) {
+    // Both lists, and the rows and activity marks that follow the allowed one, are in place before
+    // either change is announced: a domain that moved from one list to the other is never seen on
+    // both, nor on neither.
+    const bool blockedChanged = platform::assignProperty(this, blockedDomains_, policy.blockedDomains);
+    const bool allowedChanged = platform::assignProperty(this, allowedDomains_, policy.allowedDomains,
+                                                         &ChildDetailViewModel::showAllowedDomains);
+    if (blockedChanged) emit blockedDomainsChanged();
+    if (allowedChanged) emit allowedDomainsChanged();
 }
 
 void ChildDetailViewModel::showAllowedDomains() {
@@ -318,16 +324,22 @@ void ChildDetailViewModel::handleBlockChange(bool newValue) {
 }
 
 void ChildDetailViewModel::updatePolicy() {
-    app::networkService().updateChildPolicy(
-        child_.id, isBlocked_, blockMode_,
-        app::completionOnMain(this, [](ChildDetailViewModel& self, client::Result<records::ChildPolicy> result) {
+    app::networkService().updateChildPolicy(child_.id, isBlocked_, blockMode_, policyAnswer({}));
+}
+
+client::Callback<records::ChildPolicy> ChildDetailViewModel::policyAnswer(
+    std::function<void(ChildDetailViewModel&)> then) {
+    return app::completionOnMain(
+        this, [then = std::move(then)](ChildDetailViewModel& self, client::Result<records::ChildPolicy> result) {
             if (!result) {
                 self.fail(result.error());
                 return;
             }
-            self.setBlockedDomains(result->blockedDomains);
-            self.setAllowedDomains(result->allowedDomains);
-        }));
+            // Both lists, whichever one the request named: the service moves a domain off the
+            // other list when it is blocked or allowed, so that no domain stays on both.
+            self.showDomainLists(*result);
+            if (then) then(self);
+        });
 }
 
 std::string ChildDetailViewModel::cleanedDomain(const QString& typed) {
@@ -341,38 +353,24 @@ std::string ChildDetailViewModel::cleanedDomain(const QString& typed) {
 }
 
 void ChildDetailViewModel::sendDomain(PolicyCall call, const std::string& domain,
-                                 std::function<void(ChildDetailViewModel&, const records::ChildPolicy&)> onSuccess) {
-    (app::networkService().*call)(
-        child_.id, domain,
-        app::completionOnMain(
-            this,
-            [onSuccess = std::move(onSuccess)](ChildDetailViewModel& self, client::Result<records::ChildPolicy> result) {
-                if (!result) {
-                    self.fail(result.error());
-                    return;
-                }
-                onSuccess(self, *result);
-            }));
+                                      std::function<void(ChildDetailViewModel&)> then) {
+    (app::networkService().*call)(child_.id, domain, policyAnswer(std::move(then)));
 }
 
 void ChildDetailViewModel::addAllowedDomain() {
     if (newDomain_.isEmpty()) return;
     const std::string domain = cleanedDomain(newDomain_);
     if (domain.empty()) return;
-    sendDomain(&client::NetworkService::allowChildDomain, domain, [](ChildDetailViewModel& self, const auto& policy) {
-        self.setAllowedDomains(policy.allowedDomains);
-        self.setNewDomain({});
-    });
+    sendDomain(&client::NetworkService::allowChildDomain, domain,
+               [](ChildDetailViewModel& self) { self.setNewDomain({}); });
 }
 
 void ChildDetailViewModel::addBlockedDomain() {
     if (newBlockedDomain_.isEmpty()) return;
     const std::string domain = cleanedDomain(newBlockedDomain_);
     if (domain.empty()) return;
-    sendDomain(&client::NetworkService::blockChildDomain, domain, [](ChildDetailViewModel& self, const auto& policy) {
-        self.setBlockedDomains(policy.blockedDomains);
-        self.setNewBlockedDomain({});
-    });
+    sendDomain(&client::NetworkService::blockChildDomain, domain,
+               [](ChildDetailViewModel& self) { self.setNewBlockedDomain({}); });
 }
 
 bool ChildDetailViewModel::isDomainAllowed(const QString& domain) const {
@@ -381,29 +379,23 @@ bool ChildDetailViewModel::isDomainAllowed(const QString& domain) const {
 
 void ChildDetailViewModel::allowDomainFromLog(const QString& baseDomain) {
     if (isDomainAllowed(baseDomain)) return;
-    sendDomain(&client::NetworkService::allowChildDomain, baseDomain.toStdString(),
-               [](ChildDetailViewModel& self, const auto& policy) {
-                   self.setAllowedDomains(policy.allowedDomains);
-                   platform::haptics().notificationOccurred(platform::NotificationFeedback::success);
-               });
+    sendDomain(&client::NetworkService::allowChildDomain, baseDomain.toStdString(), [](ChildDetailViewModel&) {
+        platform::haptics().notificationOccurred(platform::NotificationFeedback::success);
+    });
 }
 
 void ChildDetailViewModel::blockDomainFromLog(const QString& baseDomain) {
-    sendDomain(&client::NetworkService::blockChildDomain, baseDomain.toStdString(),
-               [](ChildDetailViewModel& self, const auto& policy) {
-                   self.setBlockedDomains(policy.blockedDomains);
-                   platform::haptics().notificationOccurred(platform::NotificationFeedback::success);
-               });
+    sendDomain(&client::NetworkService::blockChildDomain, baseDomain.toStdString(), [](ChildDetailViewModel&) {
+        platform::haptics().notificationOccurred(platform::NotificationFeedback::success);
+    });
 }
 
 void ChildDetailViewModel::removeAllowedDomain(const QString& domain) {
-    sendDomain(&client::NetworkService::removeChildAllowedDomain, domain.toStdString(),
-               [](ChildDetailViewModel& self, const auto& policy) { self.setAllowedDomains(policy.allowedDomains); });
+    sendDomain(&client::NetworkService::removeChildAllowedDomain, domain.toStdString(), {});
 }
 
 void ChildDetailViewModel::removeBlockedDomain(const QString& domain) {
-    sendDomain(&client::NetworkService::unblockChildDomain, domain.toStdString(),
-               [](ChildDetailViewModel& self, const auto& policy) { self.setBlockedDomains(policy.blockedDomains); });
+    sendDomain(&client::NetworkService::unblockChildDomain, domain.toStdString(), {});
 }
 
 }  // namespace norvanta::parent

@@ -278,12 +278,14 @@ private:
     // Policy.
     void handleBlockChange(bool newValue);
     void updatePolicy();
+    // The completion of every policy request: on the main queue, a failure shows its error; a
+    // success shows both of the returned policy's lists, then runs `then` (when given).
+    client::Callback<records::ChildPolicy> policyAnswer(std::function<void(ChildDetailViewModel&)> then);
     using PolicyCall = void (client::NetworkService::*)(const std::string&, const std::string&,
-                                                        std::function<void(client::Result<records::ChildPolicy>)>);
-    void sendDomain(PolicyCall call, const std::string& domain,
-                    std::function<void(ChildDetailViewModel&, const records::ChildPolicy&)> onSuccess);
-    void setBlockedDomains(std::vector<std::string> domains);
-    void setAllowedDomains(std::vector<std::string> domains);
+                                                        client::Callback<records::ChildPolicy>);
+    void sendDomain(PolicyCall call, const std::string& domain, std::function<void(ChildDetailViewModel&)> then);
+    // Shows the policy's blocked and allowed lists.
+    void showDomainLists(const records::ChildPolicy& policy);
     // Makes the allowed rows and the activity lists' "allowed" marks show `allowedDomains_`.
     void showAllowedDomains();
     // Takes the dashboard's selected child as the child, and its reload as `onUpdate`.

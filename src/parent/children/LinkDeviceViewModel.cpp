@@ -2,6 +2,7 @@
 
 #include "app/OnMain.h"
 #include "app/Services.h"
+#include "app/ui/TextIsolation.h"
 #include "client/NetworkService.h"
 #include "parent/children/ReportingCallback.h"
 #include "parent/shared/ChildDashboardCard.h"
@@ -34,8 +35,8 @@ void LinkDeviceViewModel::setShowManualEnrollment(bool value) {
 }
 
 QString LinkDeviceViewModel::deleteMessage() const {
-    const QString name =
-        deviceToDelete_ ? ChildDashboardCard::deviceLabel(*deviceToDelete_) : QStringLiteral("this device");
+    const QString name = deviceToDelete_ ? app::isolated(ChildDashboardCard::deviceLabel(*deviceToDelete_))
+                                         : QStringLiteral("this device");
     return QStringLiteral("This will permanently delete ") + name +
            QStringLiteral(" and unregister it from Norvanta. This cannot be undone.");
 }

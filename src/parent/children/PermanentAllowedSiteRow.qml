@@ -16,7 +16,7 @@ Item {
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
     Accessible.name: domain
-    Accessible.description: "Remove " + domain
+    Accessible.description: "Remove " + TextIsolation.isolated(domain)
     Accessible.focusable: true
     Accessible.onPressAction: controller.activate()
     Keys.onPressed: (event) => {

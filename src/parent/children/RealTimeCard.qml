@@ -218,7 +218,7 @@ Card {
                             }
                             RemoveSymbolButton {
                                 objectName: "removeAllowed_" + modelData
-                                accessibleName: "Remove " + modelData + " from allowed sites"
+                                accessibleName: "Remove " + TextIsolation.isolated(modelData) + " from allowed sites"
                                 onClicked: {
                                     allowedRemoval.removing(index)
                                     root.view.removeAllowedDomain(modelData)
@@ -313,7 +313,7 @@ Card {
                             }
                             RemoveSymbolButton {
                                 objectName: "removeBlocked_" + modelData
-                                accessibleName: "Remove " + modelData + " from blocked sites"
+                                accessibleName: "Remove " + TextIsolation.isolated(modelData) + " from blocked sites"
                                 onClicked: {
                                     blockedRemoval.removing(index)
                                     root.view.removeBlockedDomain(modelData)

@@ -24,7 +24,7 @@ Item {
     implicitHeight: card.implicitHeight
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
-    Accessible.name: name + ", " + presenceText
+    Accessible.name: TextIsolation.isolated(name) + ", " + presenceText
     Accessible.description: controller.isSwiped ? "Close" : "Show Unlink"
     Accessible.focusable: true
     Accessible.onPressAction: controller.activate()
@@ -64,7 +64,7 @@ Item {
                 anchors.bottom: parent.bottom
                 width: root.unlinkButtonWidth
                 enabled: controller.isSwiped
-                accessibleName: "Unlink " + root.name
+                accessibleName: "Unlink " + TextIsolation.isolated(root.name)
                 // Inside the button, at the row's clipped edge.
                 focusGap: -Theme.focusRingGap
                 focusRadius: root.childDetailRowRadius
@@ -157,7 +157,7 @@ Item {
                 RemoveSymbolButton {
                     objectName: "removeDeviceButton"
                     size: Theme.bodySize
-                    accessibleName: "Unlink " + root.name
+                    accessibleName: "Unlink " + TextIsolation.isolated(root.name)
                     onClicked: root.unlink()
                 }
             }

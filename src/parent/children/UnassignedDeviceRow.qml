@@ -16,7 +16,7 @@ Pressable {
     signal deleteRequested()
 
     implicitHeight: line.implicitHeight + 1.5 * Theme.standardPadding
-    accessibleName: name + ", " + platformName
+    accessibleName: TextIsolation.isolated(name) + ", " + TextIsolation.isolated(platformName)
     Accessible.description: "Press to link, Delete to remove from the family"
     clip: true
     // The rows fill a rounded card to its edges: the first and the last meet its corners. What the

@@ -1,5 +1,6 @@
 #include "parent/dashboard/ManualSetupInstructionsModel.h"
 
+#include "app/ui/TextIsolation.h"
 #include "platform/qt/Pasteboard.h"
 
 #include <QVariantList>
@@ -20,8 +21,8 @@ QVariantMap ManualSetupInstructionsModel::content(const records::ManualEnrollmen
         {QStringLiteral("dnsServerIP"), QString::fromStdString(setup.dnsServerIP)},
         {QStringLiteral("steps"), steps},
         {QStringLiteral("note"), QString::fromStdString(response.note)},
-        {QStringLiteral("headerLine"), QStringLiteral("Now configure DNS on your ") + platform},
-        {QStringLiteral("stepsHeading"), QStringLiteral("Setup Steps for ") + platform},
+        {QStringLiteral("headerLine"), QStringLiteral("Now configure DNS on your ") + app::isolated(platform)},
+        {QStringLiteral("stepsHeading"), QStringLiteral("Setup Steps for ") + app::isolated(platform)},
     };
 }
 

@@ -34,7 +34,7 @@ Item {
             spacing: FamilyTheme.lineSpacing
             PlainText {
                 Layout.fillWidth: true
-                text: "Invite: " + (root.invitation.inviteCode || "")
+                text: "Invite: " + TextIsolation.isolated(root.invitation.inviteCode || "")
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.headlineSize
                 font.weight: Font.DemiBold
@@ -55,7 +55,7 @@ Item {
             size: Theme.title2Size
             touchMargin: 0
             tint: Colors.opacity(Colors.brandRed, root.cancelOpacity)
-            accessibleName: "Cancel invitation " + (root.invitation.inviteCode || "")
+            accessibleName: "Cancel invitation " + TextIsolation.isolated(root.invitation.inviteCode || "")
             onClicked: root.cancelClicked()
         }
     }

@@ -129,7 +129,7 @@ FocusScope {
         Layout.fillWidth: true
         Layout.preferredHeight: Theme.settingsRowHeight
         Accessible.role: Accessible.StaticText
-        Accessible.name: label + " " + value
+        Accessible.name: label + " " + TextIsolation.isolated(value)
         Rectangle {
             visible: valueRow.divider
             anchors.top: parent.top

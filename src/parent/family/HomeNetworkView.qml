@@ -521,7 +521,7 @@ FocusScope {
         property color valueColor: Theme.primaryText
         Layout.fillWidth: true
         Accessible.role: Accessible.StaticText
-        Accessible.name: label + " " + value
+        Accessible.name: label + " " + TextIsolation.isolated(value)
         PlainText { text: parent.label; font.family: Theme.fontFamily; font.pixelSize: Theme.bodySize; color: Theme.secondaryText }
         Item { Layout.fillWidth: true }
         PlainText {

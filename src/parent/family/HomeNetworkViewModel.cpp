@@ -2,6 +2,7 @@
 
 #include "app/OnMain.h"
 #include "app/Services.h"
+#include "app/ui/TextIsolation.h"
 #include "client/NetworkService.h"
 #include "platform/Environment.h"
 #include "platform/PropertyAssign.h"
@@ -40,14 +41,14 @@ QString HomeNetworkViewModel::createConfirmationMessage() const {
     return QStringLiteral(
                "Are you currently connected to your home Wi-Fi?\n\nTap 'I'm at Home' to register your "
                "current IP address (") +
-           currentIP_ + QStringLiteral(") for filtering game consoles and smart TVs.");
+           app::isolated(currentIP_) + QStringLiteral(") for filtering game consoles and smart TVs.");
 }
 
 QString HomeNetworkViewModel::updateConfirmationMessage() const {
     return QStringLiteral(
                "Are you currently connected to your home Wi-Fi?\n\nOnly tap 'Update IP' if you are at "
                "home. This will register your current IP address (") +
-           currentIP_ + QStringLiteral(") for console filtering.");
+           app::isolated(currentIP_) + QStringLiteral(") for console filtering.");
 }
 
 QString HomeNetworkViewModel::formatDate(const QString& timestamp) {
@@ -149,7 +150,7 @@ void HomeNetworkViewModel::updateIP() {
             }
             view.loadHomeNetwork();
             view.setIpMatches(true);
-            view.showSuccess(QStringLiteral("IP updated to ") + text(result->publicIP));
+            view.showSuccess(QStringLiteral("IP updated to ") + app::isolated(text(result->publicIP)));
         }));
 }
 

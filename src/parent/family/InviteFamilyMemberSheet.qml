@@ -55,7 +55,7 @@ FocusScope {
                     font.weight: Font.Bold
                     color: Colors.brandBlue
                     Accessible.role: Accessible.StaticText
-                    Accessible.name: "Invite Code " + text
+                    Accessible.name: "Invite Code " + TextIsolation.isolated(text)
                 }
                 LinkButton {
                     objectName: "copyCodeButton"

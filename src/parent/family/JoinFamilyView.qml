@@ -215,7 +215,7 @@ FocusScope {
                                         Layout.fillWidth: true
                                         visible: view.hasFamilyName
                                         wrapMode: Text.WordWrap
-                                        text: "Join: " + view.familyName
+                                        text: "Join: " + TextIsolation.isolated(view.familyName)
                                         font.family: Theme.fontFamily
                                         font.pixelSize: Theme.subheadlineSize
                                         color: Theme.secondaryText
@@ -224,7 +224,7 @@ FocusScope {
                                         Layout.fillWidth: true
                                         visible: view.hasInvitedBy
                                         wrapMode: Text.WordWrap
-                                        text: "Invited by: " + view.invitedBy
+                                        text: "Invited by: " + TextIsolation.isolated(view.invitedBy)
                                         font.family: Theme.fontFamily
                                         font.pixelSize: Theme.captionSize
                                         color: Theme.secondaryText

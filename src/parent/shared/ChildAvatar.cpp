@@ -1,9 +1,9 @@
 #include "parent/shared/ChildAvatar.h"
 
 #include "app/ui/Colors.h"
+#include "records/DisplayValues.h"
 
 #include <QHash>
-#include <QTextBoundaryFinder>
 
 namespace norvanta::parent {
 
@@ -23,14 +23,6 @@ QColor avatarColor(const std::string& childName) {
     return avatarPalette()[hash % avatarPalette().size()];
 }
 
-QString avatarInitial(const std::string& childName) {
-    const QString name = QString::fromStdString(childName);
-    if (name.isEmpty()) {
-        return {};
-    }
-    QTextBoundaryFinder finder(QTextBoundaryFinder::Grapheme, name);
-    const qsizetype end = finder.toNextBoundary();
-    return name.left(end > 0 ? end : 1).toUpper();
-}
+QString avatarInitial(const std::string& childName) { return QString::fromStdString(records::initial(childName)); }
 
 }  // namespace norvanta::parent

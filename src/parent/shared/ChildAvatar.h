@@ -19,7 +19,8 @@ QColor avatarColor(const std::string& childName);
 inline QColor avatarColor(const records::ChildProfileWithDevices& child) { return avatarColor(child.name); }
 // The six colours, in palette order.
 const std::array<QColor, 6>& avatarPalette();
-// The first character of the name, upper-cased; empty for an empty name.
+// The first character of the name, upper-cased, invisible format characters skipped (a name
+// that starts with a direction override still shows its first letter); empty for an empty name.
 QString avatarInitial(const std::string& childName);
 
 // The avatar for QML: `ChildAvatar.color(name)`, `ChildAvatar.initial(name)`.

@@ -1,17 +1,28 @@
 // Policy editing on the child detail screen: the block switch's change hook (after a load has set
 // every policy field, only on the Real-Time tab, the same path for the user, never twice), typed
-// domains trimmed and lower-cased, lists replaced by the service's answer, and the common failure.
+// domains trimmed and lower-cased, both lists replaced by every answer of the service, and the
+// common failure.
 
 #include "ChildrenTestSupport.h"
+#include "TestService.h"
 #include "doubles/RecordingHaptics.h"
 #include "parent/children/ChildDetailViewModel.h"
+#include "platform/DefaultsStore.h"
+#include "platform/Keychain.h"
 
 #include <QSignalSpy>
+
+#include <functional>
+#include <memory>
+#include <ostream>
+#include <utility>
 
 namespace norvanta::parent::test {
 namespace {
 
 using Tab = ChildDetailViewModel::Tab;
+using norvanta::testing::Answer;
+using norvanta::testing::TestService;
 
 class PolicyTest : public ChildScreenTest {
 protected:
@@ -143,14 +154,14 @@ TEST_F(PolicyTest, TypedDomainsAreTrimmedAndLowerCasedAndTheFieldEmptiesOnSucces
     }
 }
 
-TEST_F(PolicyTest, AddingABlockedDomainReplacesOnlyTheBlockedList) {
+TEST_F(PolicyTest, AddingABlockedDomainShowsBothListsOfTheAnswer) {
     load(policyJson(false, "blacklist", R"("old.com")", R"("keep.org")"));
     view.setNewBlockedDomain(QStringLiteral(" Old.com "));
     view.addBlockedDomain();
     EXPECT_EQ(client.last("blockChildDomain").arguments[1], "old.com") << "a listed domain is sent again";
     answerPolicy(R"("old.com","new.com")", R"("other.org")");
     EXPECT_EQ(view.blockedDomains(), (std::vector<std::string>{"old.com", "new.com"}));
-    EXPECT_EQ(view.allowedDomains(), (std::vector<std::string>{"keep.org"}));
+    EXPECT_EQ(view.allowedDomains(), (std::vector<std::string>{"other.org"}));
     EXPECT_EQ(view.newBlockedDomain(), "");
     EXPECT_TRUE(haptics.played().empty()) << "a typed domain plays no haptic";
 }
@@ -221,6 +232,143 @@ TEST_F(PolicyTest, ANewAllowedListMarksTheActivityRowsAsAllowed) {
     answerPolicy("", R"("tiktok.com")");
     EXPECT_TRUE(view.recentLogs()->isAlreadyAllowedAt(0));
 }
+
+// ---- Both lists from every answer, over HTTPS -------------------------------------------------
+
+// The service moves a domain from one list to the other when it is blocked or allowed, and other
+// screens may change the policy meanwhile: whatever the request, the screen shows both lists of the
+// policy it gets back. Against the scripted HTTPS service, with the answers as the service writes
+// them.
+using Domains = std::vector<std::string>;
+
+struct PolicyAnswerCase {
+    const char* name;
+    std::string blockedBefore;  // the loaded policy's lists, as JSON array items
+    std::string allowedBefore;
+    std::function<void(ChildDetailViewModel&)> act;
+    const char* method;  // the request the action makes
+    const char* path;
+    std::string blockedAfter;  // the answer's lists
+    std::string allowedAfter;
+    Domains blockedShown;  // what the screen shows then
+    Domains allowedShown;
+};
+void PrintTo(const PolicyAnswerCase& c, std::ostream* os) { *os << c.name; }
+
+class PolicyAnswerTest : public ::testing::TestWithParam<PolicyAnswerCase> {
+protected:
+    PolicyAnswerTest() {
+        platform::installKeychain(&keychain);
+        platform::installDefaults(&defaults);
+        platform::installEnvironment({"en_US", "UTC"});
+        client::ClientSettings settings;
+        settings.australiaOrigin = service.origin();
+        settings.newZealandOrigin = service.origin() + "/nz";
+        settings.singaporeOrigin = service.origin() + "/sg";
+        settings.caFile = service.caFile();
+        network = std::make_unique<client::NetworkService>(settings);
+        app::installNetworkService(network.get());
+        defaults.set(client::NetworkService::regionKey, std::string("australia"));
+        EXPECT_TRUE(client::NetworkService::saveToken("token-1"));
+        view = std::make_unique<ChildDetailViewModel>();
+        view->setChild(readJson<records::ChildProfileWithDevices>(childJson("")));
+    }
+    ~PolicyAnswerTest() override {
+        view->stopAllTimers();
+        app::installNetworkService(nullptr);
+        // The client answers whatever is still in flight before the screen and the stores go.
+        network.reset();
+        service.stop();
+        loop.runPending();
+        view.reset();
+        platform::resetEnvironment();
+        platform::installKeychain(nullptr);
+        platform::installDefaults(nullptr);
+    }
+
+    static Answer json(const std::string& body) { return Answer{200, {{"Content-Type", "application/json"}}, body}; }
+
+    platform::MemoryKeychain keychain;
+    platform::MemoryDefaultsStore defaults;
+    platform::TestRunLoop loop;
+    TestService service;
+    std::unique_ptr<client::NetworkService> network;
+    std::unique_ptr<ChildDetailViewModel> view;
+};
+
+TEST_P(PolicyAnswerTest, TheScreenShowsBothListsOfTheReturnedPolicy) {
+    const auto& c = GetParam();
+    service.on("GET", "/api/v1/children/c-1",
+               json(childJson(deviceJson("d-1"), policyJson(false, "blacklist", c.blockedBefore, c.allowedBefore))));
+    service.on(c.method, c.path, json(policyJson(true, "whitelist", c.blockedAfter, c.allowedAfter)));
+    QSignalSpy blocked(view.get(), &ChildDetailViewModel::blockedDomainsChanged);
+    QSignalSpy allowed(view.get(), &ChildDetailViewModel::allowedDomainsChanged);
+    view->loadChild();
+    ASSERT_TRUE(loop.runUntil([&] { return blocked.count() + allowed.count() > 0; })) << "the child never loaded";
+    blocked.clear();
+    allowed.clear();
+
+    // Whatever hears of a change finds both lists in place: a domain that moved is never seen on
+    // both lists, nor on neither.
+    std::vector<std::pair<Domains, Domains>> heard;
+    QObject listener;
+    const auto hear = [&] { heard.emplace_back(view->blockedDomains(), view->allowedDomains()); };
+    QObject::connect(view.get(), &ChildDetailViewModel::blockedDomainsChanged, &listener, hear);
+    QObject::connect(view.get(), &ChildDetailViewModel::allowedDomainsChanged, &listener, hear);
+
+    c.act(*view);
+    ASSERT_TRUE(loop.runUntil([&] { return blocked.count() + allowed.count() > 0; })) << "no answer was shown";
+    const auto requests = service.requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].method, c.method);
+    EXPECT_EQ(requests[1].path(), c.path);
+    EXPECT_EQ(view->blockedDomains(), c.blockedShown);
+    EXPECT_EQ(view->allowedDomains(), c.allowedShown);
+    EXPECT_EQ(view->allowedDomainRows()->count(), static_cast<int>(c.allowedShown.size()));
+    EXPECT_FALSE(view->showError());
+    for (const auto& [blockedHeard, allowedHeard] : heard) {
+        EXPECT_EQ(blockedHeard, c.blockedShown);
+        EXPECT_EQ(allowedHeard, c.allowedShown);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    EveryPolicyRequest, PolicyAnswerTest,
+    ::testing::Values(PolicyAnswerCase{"BlockAnAllowedSiteFromItsRow", "", R"("games.example","school.example")",
+                                       [](auto& v) { v.blockDomainFromLog(QStringLiteral("games.example")); }, "POST",
+                                       "/api/v1/children/c-1/policy/block", R"("games.example")", R"("school.example")",
+                                       Domains{"games.example"}, Domains{"school.example"}},
+                      PolicyAnswerCase{"BlockATypedDomainThatIsAllowed", "", R"("games.example")",
+                                       [](auto& v) {
+                                           v.setNewBlockedDomain(QStringLiteral("Games.example"));
+                                           v.addBlockedDomain();
+                                       },
+                                       "POST", "/api/v1/children/c-1/policy/block", R"("games.example")", "",
+                                       Domains{"games.example"}, Domains{}},
+                      PolicyAnswerCase{"AllowABlockedSiteFromItsRow", R"("games.example","ads.example")", "",
+                                       [](auto& v) { v.allowDomainFromLog(QStringLiteral("games.example")); }, "POST",
+                                       "/api/v1/children/c-1/policy/allow", R"("ads.example")", R"("games.example")",
+                                       Domains{"ads.example"}, Domains{"games.example"}},
+                      PolicyAnswerCase{"AllowATypedDomainThatIsBlocked", R"("games.example")", "",
+                                       [](auto& v) {
+                                           v.setNewDomain(QStringLiteral("games.example"));
+                                           v.addAllowedDomain();
+                                       },
+                                       "POST", "/api/v1/children/c-1/policy/allow", "", R"("games.example")", Domains{},
+                                       Domains{"games.example"}},
+                      // Removals and the switch: the other list as the service has it now.
+                      PolicyAnswerCase{"UnblockWhileAnotherSiteWasAllowed", R"("ads.example")", "",
+                                       [](auto& v) { v.removeBlockedDomain(QStringLiteral("ads.example")); }, "DELETE",
+                                       "/api/v1/children/c-1/policy/block/ads.example", "", R"("school.example")",
+                                       Domains{}, Domains{"school.example"}},
+                      PolicyAnswerCase{"RemoveAnAllowedSiteWhileAnotherWasBlocked", "", R"("school.example")",
+                                       [](auto& v) { v.removeAllowedDomain(QStringLiteral("school.example")); },
+                                       "DELETE", "/api/v1/children/c-1/policy/allow/school.example", R"("ads.example")",
+                                       "", Domains{"ads.example"}, Domains{}},
+                      PolicyAnswerCase{"TurnTheSwitchOn", R"("ads.example")", "", [](auto& v) { v.setIsBlocked(true); },
+                                       "PUT", "/api/v1/children/c-1/policy", "", R"("school.example")", Domains{},
+                                       Domains{"school.example"}}),
+    [](const ::testing::TestParamInfo<PolicyAnswerCase>& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace norvanta::parent::test

@@ -1,8 +1,10 @@
 // The child detail screen's life cycle and actions through its C++ object: the header's values
 // (age without overflow, online count), loading, unlink, rename and delete with their
-// confirmations and the dashboard's reload.
+// confirmations and the dashboard's reload; and the names from outside inside its sentences, kept
+// to their own writing direction, through the object and as the screen draws them.
 
 #include "ChildrenTestSupport.h"
+#include "QmlHarness.h"
 #include "parent/children/ChildAge.h"
 #include "parent/children/ChildDetailViewModel.h"
 
@@ -94,8 +96,8 @@ TEST_F(ChildDetailViewTest, UnlinkNamesTheDeviceThenRemovesEveryEntryOfItsIdAndR
     view.requestUnlink(QStringLiteral("d-1"));
     EXPECT_TRUE(view.showUnlinkConfirmation());
     EXPECT_EQ(view.unlinkMessage(),
-              "This will remove Mia's iPad from Mia's profile. The device will still exist and "
-              "can be linked to another child.");
+              QStringLiteral("This will remove \u2068Mia's iPad\u2069 from \u2068Mia\u2069's profile. The device "
+                             "will still exist and can be linked to another child."));
     view.unlinkDevice();
     EXPECT_EQ(client.last("unlinkDeviceFromChild").arguments, (std::vector<std::string>{"c-1", "d-1"}));
     client.done.answer({});
@@ -143,7 +145,7 @@ TEST_F(ChildDetailViewTest, ADeleteAnsweredAfterTheScreenWentStillReloadsTheDash
     auto gone = std::make_unique<ChildDetailViewModel>();
     gone->setChild(readJson<records::ChildProfileWithDevices>(childJson("")));
     gone->setOnUpdate([this] { ++updates; });
-    EXPECT_EQ(gone->deleteTitle(), "Delete Mia?");
+    EXPECT_EQ(gone->deleteTitle(), QStringLiteral("Delete \u2068Mia\u2069?"));
     gone->deleteChild();
     gone.reset();
     client.done.answer({});
@@ -159,6 +161,83 @@ TEST_F(ChildDetailViewTest, ReloadAfterLinkReadsTheChildAgainWithoutTellingTheDa
     loop.runPending();
     EXPECT_EQ(view.deviceCount(), 2);
     EXPECT_EQ(updates, 0);
+}
+
+// ---- Names from outside inside the screen's sentences ----------------------------------------
+
+// A child, and a device, named from outside (JSON escapes, as the service would send them).
+std::string namedChildJson(const std::string& name, const std::string& devices = "", const std::string& policy = "") {
+    std::string json = R"({"id":"c-1","family_id":"f-1","name":")" + name +
+                       R"(","is_active":true,"created_at":"2026-01-01T00:00:00Z","updated_at":"2026-01-01T00:00:00Z",)"
+                       R"("devices":[)" +
+                       devices + "]";
+    if (!policy.empty()) json += R"(,"policy":)" + policy;
+    return json + "}";
+}
+
+struct OutsideNames {
+    const char* name;
+    std::string childJsonName;  // as the service writes it
+    std::string deviceJsonName;
+    QString child;  // as it reads
+    QString device;
+    QString initial;
+};
+
+const OutsideNames outsideNames[] = {
+    // Drawn without isolation, these would read "Delete ?exe.png" and "Internet is blocked for
+    // lliw setis ...".
+    {"right-to-left override", R"(\u202Egnp.exe)", R"(\u202Eenohp)", QStringLiteral("\u202Egnp.exe"),
+     QStringLiteral("\u202Eenohp"), QStringLiteral("G")},
+    {"arabic", R"(\u0645\u0631\u064A\u0645)", R"(\u062C\u0647\u0627\u0632)", QStringLiteral("\u0645\u0631\u064A\u0645"),
+     QStringLiteral("\u062C\u0647\u0627\u0632"), QStringLiteral("\u0645")},
+};
+
+TEST_F(ChildDetailViewTest, NamesFromOutsideAreIsolatedInsideTheScreensSentences) {
+    for (const auto& c : outsideNames) {
+        SCOPED_TRACE(c.name);
+        view.setChild(readJson<records::ChildProfileWithDevices>(namedChildJson(c.childJsonName)));
+        load(deviceJson("d-1", c.deviceJsonName));
+        view.requestUnlink(QStringLiteral("d-1"));
+        const QString child = QChar(0x2068) + c.child + QChar(0x2069);
+        const QString device = QChar(0x2068) + c.device + QChar(0x2069);
+        EXPECT_EQ(view.deleteTitle(), QStringLiteral("Delete ") + child + QStringLiteral("?"));
+        EXPECT_EQ(view.blockedWarning(), QStringLiteral("Internet is blocked for ") + child +
+                                             QStringLiteral(". Only allowed sites will work."));
+        EXPECT_EQ(view.unlinkMessage(), QStringLiteral("This will remove ") + device + QStringLiteral(" from ") +
+                                            child +
+                                            QStringLiteral("'s profile. The device will still exist and can be "
+                                                           "linked to another child."));
+        EXPECT_EQ(view.initial(), c.initial) << "the first letter a person can see";
+    }
+}
+
+TEST_F(ChildDetailViewTest, TheScreenDrawsTheIsolatedNamesAndTheVisibleInitial) {
+    const auto& c = outsideNames[0];
+    app::test::QmlHarness harness;
+    ASSERT_TRUE(harness.show(QStringLiteral("ChildDetailView"), QStringLiteral("animated: false")));
+    auto* screen = harness.screen->property("model").value<ChildDetailViewModel*>();
+    ASSERT_TRUE(screen);
+    screen->setChild(readJson<records::ChildProfileWithDevices>(namedChildJson(c.childJsonName)));
+    screen->loadChild();
+    client.child.answer(readJson<records::ChildProfileWithDevices>(
+        namedChildJson(c.childJsonName, deviceJson("d-1", c.deviceJsonName), policyJson(true, "whitelist", "", ""))));
+    loop.runPending();
+    QCoreApplication::processEvents();
+
+    const QString child = QChar(0x2068) + c.child + QChar(0x2069);
+    EXPECT_EQ(harness.text("avatarInitial"), "G");
+    EXPECT_EQ(harness.text("blockedWarning"),
+              QStringLiteral("Internet is blocked for ") + child + QStringLiteral(". Only allowed sites will work."));
+    // A sentence the screen writes itself: the device row's unlink action.
+    QQuickItem* unlink = harness.find("unlinkStripButton");
+    ASSERT_TRUE(unlink);
+    EXPECT_EQ(unlink->property("accessibleName").toString(),
+              QStringLiteral("Unlink ") + QChar(0x2068) + c.device + QChar(0x2069));
+    screen->setShowDeleteConfirmation(true);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(harness.text("deleteConfirmation/alertTitle"), QStringLiteral("Delete ") + child + QStringLiteral("?"));
+    screen->stopAllTimers();
 }
 
 }  // namespace

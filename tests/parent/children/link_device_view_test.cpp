@@ -125,8 +125,8 @@ TEST_F(LinkDeviceViewTest, DeletingAsksFirstThenRemovesEveryEntryOfTheIdAndStays
     sheet.requestDelete(0);
     EXPECT_TRUE(sheet.showDeleteConfirmation());
     EXPECT_EQ(client.count("deleteDevice"), 0u);
-    EXPECT_EQ(sheet.deleteMessage(),
-              "This will permanently delete iPad and unregister it from Norvanta. This cannot be undone.");
+    EXPECT_EQ(sheet.deleteMessage(), QStringLiteral("This will permanently delete \u2068iPad\u2069 and unregister it "
+                                                    "from Norvanta. This cannot be undone."));
     sheet.deleteDevice();
     EXPECT_EQ(client.last("deleteDevice").arguments, (std::vector<std::string>{"u-1"}));
     client.done.answer({});

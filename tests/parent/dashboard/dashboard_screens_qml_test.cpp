@@ -63,7 +63,7 @@ TEST_F(DashboardScreensTest, ScanningAChildsCodeEnrolsTheDeviceAndReloadsTheList
 
     ui.tap("childCard_c-1/addDeviceTile");
     ASSERT_TRUE(ui.isShown("addDeviceSheet"));
-    EXPECT_EQ(ui.text("addDeviceTitle"), "Add Device for Mia");
+    EXPECT_EQ(ui.text("addDeviceTitle"), QStringLiteral("Add Device for \u2068Mia\u2069"));
     ui.tap("scanOption");
     ASSERT_TRUE(ui.isShown("cameraState"));
 
@@ -242,7 +242,7 @@ TEST_F(DashboardScreensTest, EverySheetOpensWithItsStateAndClosesFromItsOwnButto
     ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-1"); }));
     ui.tap("childCard_c-1/addDeviceTile");
     ASSERT_TRUE(runUntil([&] { return ui.isShown("addDeviceSheet"); }));
-    EXPECT_EQ(ui.text("addDeviceTitle"), "Add Device for Mia");
+    EXPECT_EQ(ui.text("addDeviceTitle"), QStringLiteral("Add Device for \u2068Mia\u2069"));
 }
 
 TEST_F(DashboardScreensTest, LogoutFromTheAccountMenuEndsTheSession) {
@@ -329,7 +329,7 @@ TEST_F(DashboardScreensTest, AConsoleRegisteredByHandShowsItsInstructionsAndDone
     EXPECT_EQ(bodyOf("/api/v1/enrollment/manual"),
               R"({"device_name":"Den TV","device_type":"smarttv","child_id":"c-1"})");
     EXPECT_EQ(ui.text("dnsServerAddress"), "203.0.113.53");
-    EXPECT_EQ(ui.text("instructionsHeaderLine"), "Now configure DNS on your Smart TV");
+    EXPECT_EQ(ui.text("instructionsHeaderLine"), QStringLiteral("Now configure DNS on your \u2068Smart TV\u2069"));
 
     ui.tap("manualEnrollmentView/sheetTrailingButton");
     EXPECT_FALSE(ui.isShown("addDeviceSheet"));

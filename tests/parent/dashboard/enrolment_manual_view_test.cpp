@@ -89,8 +89,9 @@ TEST_F(ManualEnrollmentViewTest, SuccessShowsTheInstructionsAndBackKeepsTheForm)
     EXPECT_EQ(view.leadingTitle(), "Back");
     const QVariantMap page = view.instructions();
     EXPECT_EQ(page.value("dnsServerIP").toString(), "203.0.113.53") << "the instructions' address, not dns_server";
-    EXPECT_EQ(page.value("headerLine").toString(), "Now configure DNS on your Nintendo Switch");
-    EXPECT_EQ(page.value("stepsHeading").toString(), "Setup Steps for Nintendo Switch");
+    EXPECT_EQ(page.value("headerLine").toString(),
+              QStringLiteral("Now configure DNS on your \u2068Nintendo Switch\u2069"));
+    EXPECT_EQ(page.value("stepsHeading").toString(), QStringLiteral("Setup Steps for \u2068Nintendo Switch\u2069"));
     EXPECT_EQ(page.value("note").toString(), "Changes can take a few minutes.");
     const QVariantList steps = page.value("steps").toList();
     ASSERT_EQ(steps.size(), 3);

@@ -76,7 +76,7 @@ TEST_F(FamilyScreensTest, AMemberSwitchMovesOnceTheServiceConfirmsAndRemovalAsks
     EXPECT_TRUE(ui.isShown("invitationsSection"));
     EXPECT_TRUE(ui.isShown("createInvitationButton"));
     EXPECT_FALSE(ui.find("memberRow_m-1")->isEnabled()) << "the primary parent's own row does not open";
-    EXPECT_EQ(accessibleName("memberRow_m-2"), "Sam, Active");
+    EXPECT_EQ(accessibleName("memberRow_m-2"), QStringLiteral("\u2068Sam\u2069, Active"));
 
     ui.tap("memberRow_m-2");
     ASSERT_TRUE(ui.isShown("familyMemberSheet"));

@@ -42,7 +42,8 @@ TEST_F(HomeNetworkViewTest, ANetworkNotSetUpOffersToCreateOneForTheCurrentAddres
     EXPECT_EQ(requestsTo(homeNetworkPath), 1u);
     EXPECT_FALSE(view.hasHomeNetwork());
     EXPECT_EQ(view.currentIP(), "198.51.100.4");
-    EXPECT_TRUE(view.createConfirmationMessage().contains("(198.51.100.4) for filtering game consoles"));
+    EXPECT_TRUE(view.createConfirmationMessage().contains(
+        QStringLiteral("(\u2068198.51.100.4\u2069) for filtering game consoles")));
 }
 
 TEST_F(HomeNetworkViewTest, AnAddressThatNoLongerMatchesShowsTheMismatch) {
@@ -56,7 +57,8 @@ TEST_F(HomeNetworkViewTest, AnAddressThatNoLongerMatchesShowsTheMismatch) {
     EXPECT_TRUE(view.internetBlocked());
     EXPECT_EQ(view.blockedDomainCount(), 2);
     EXPECT_EQ(view.lastUpdated(), "Mar 14, 2026, 8:04 AM");
-    EXPECT_TRUE(view.updateConfirmationMessage().contains("(198.51.100.4) for console filtering."));
+    EXPECT_TRUE(
+        view.updateConfirmationMessage().contains(QStringLiteral("(\u2068198.51.100.4\u2069) for console filtering.")));
 }
 
 TEST_F(HomeNetworkViewTest, CreatingShowsTheNetworkFromItsAnswerWithTheBannerForThreeSeconds) {
@@ -106,7 +108,7 @@ TEST_F(HomeNetworkViewTest, UpdatingRegistersTheAddressThenReloads) {
     ASSERT_TRUE(runUntil([&] { return !view.isUpdatingIP(); }));
     EXPECT_TRUE(view.isLoading()) << "the reload follows at once";
     EXPECT_TRUE(view.showSuccessMessage());
-    EXPECT_EQ(view.successMessage(), "IP updated to 198.51.100.4");
+    EXPECT_EQ(view.successMessage(), QStringLiteral("IP updated to \u2068198.51.100.4\u2069"));
     ASSERT_TRUE(runUntil([&] { return !view.isLoading(); }));
     EXPECT_EQ(nlohmann::json::parse(bodyOf(updateIPPath)), nlohmann::json({{"confirm", true}}));
     EXPECT_EQ(requestsTo(homeNetworkPath), 2u);

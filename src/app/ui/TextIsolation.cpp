@@ -1,0 +1,11 @@
+#include "app/ui/TextIsolation.h"
+
+#include "records/DisplayValues.h"
+
+namespace norvanta::app {
+
+QString isolated(const QString& outsideText) {
+    return QString::fromStdString(records::isolated(outsideText.toStdString()));
+}
+
+}  // namespace norvanta::app
