@@ -186,8 +186,11 @@ FocusScope {
                                     size: Theme.title2Size
                                     color: Colors.brandGreen
                                 }
+                                // Takes the room the symbol and "Change" leave: the service's
+                                // names wrap in it rather than push "Change" off the card.
                                 ColumnLayout {
                                     Layout.fillWidth: true
+                                    Layout.preferredWidth: 0
                                     spacing: FamilyTheme.lineSpacing
                                     PlainText {
                                         text: "Valid Invitation"
@@ -199,16 +202,17 @@ FocusScope {
                                     PlainText {
                                         Layout.fillWidth: true
                                         visible: view.hasFamilyName
-                                        wrapMode: Text.WordWrap
+                                        wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                                         text: "Join: " + view.familyName
                                         font.family: Theme.fontFamily
                                         font.pixelSize: Theme.subheadlineSize
                                         color: Theme.secondaryText
                                     }
                                     PlainText {
+                                        objectName: "invitedByText"
                                         Layout.fillWidth: true
                                         visible: view.hasInvitedBy
-                                        wrapMode: Text.WordWrap
+                                        wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                                         text: "Invited by: " + view.invitedBy
                                         font.family: Theme.fontFamily
                                         font.pixelSize: Theme.captionSize
