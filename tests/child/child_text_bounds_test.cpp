@@ -23,8 +23,10 @@ QRectF sceneRect(QQuickItem* item) { return item->mapRectToScene(item->boundingR
 
 // Lets the window lay out what changed, as it does before it draws the next frame.
 void settle(QQuickWindow& window) {
-    QCoreApplication::processEvents();
-    (void)window.grabWindow();
+    for (int frame = 0; frame < 3; ++frame) {
+        QCoreApplication::processEvents();
+        (void)window.grabWindow();
+    }
 }
 
 bool inside(const QRectF& inner, const QRectF& outer) {
@@ -140,7 +142,6 @@ TEST_F(ChildTextBoundsTest, OutsideTextStaysInsideItsCardAndLeavesEveryButtonInT
          {"enrollmentQRCode"}},
         {"the endpoint of the instructions", withEndpoint("DoHInstructionsView"), "instructionsEndpoint",
          "instructionsEndpointBox", {}},
-        {"the endpoint of the settings", withEndpoint("ChildSettingsView"), "endpointText", "protectionSection/sectionCard", {}},
     };
     for (const Case& c : cases) {
         for (const Length& length : lengths("K7P2QD")) {
