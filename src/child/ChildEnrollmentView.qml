@@ -334,9 +334,6 @@ FocusScope {
                             Rectangle {
                                 objectName: "enrollmentCodeBox"
                                 Layout.alignment: Qt.AlignHCenter
-                                // A code longer than the card is wide wraps inside the box rather
-                                // than widen the card and push the QR code off screen.
-                                Layout.maximumWidth: parent.width
                                 implicitWidth: codeColumn.implicitWidth + 2 * Theme.standardPadding
                                 implicitHeight: codeColumn.implicitHeight + 2 * Theme.standardPadding
                                 radius: Theme.noticeRadius
@@ -346,7 +343,6 @@ FocusScope {
                                 ColumnLayout {
                                     id: codeColumn
                                     anchors.centerIn: parent
-                                    width: Math.min(implicitWidth, parent.width - 2 * Theme.standardPadding)
                                     spacing: Theme.labelSpacing
                                     PlainText {
                                         Layout.alignment: Qt.AlignHCenter
@@ -358,9 +354,6 @@ FocusScope {
                                     PlainText {
                                         objectName: "enrollmentCodeText"
                                         Layout.alignment: Qt.AlignHCenter
-                                        Layout.maximumWidth: codeColumn.width
-                                        horizontalAlignment: Text.AlignHCenter
-                                        wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                                         text: view.enrollmentCode
                                         font.family: ChildDeviceTheme.monospaceFamily
                                         font.pixelSize: root.codeSize

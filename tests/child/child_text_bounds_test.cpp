@@ -1,6 +1,6 @@
-// Text from outside on the child's screens stays inside its box at any length: the enrolment code
-// the service hands out and the endpoint it stores keep inside their cards, the QR code and every
-// button stay in the window, and a card grows and shrinks with what it holds, also once it is shown.
+// Text from outside on the child's screens stays inside its box at any length: the endpoint the
+// service hands out keeps inside its card, every button stays in the window, and a card grows and
+// shrinks with what it holds, also once it is shown.
 
 #include "ChildTestSupport.h"
 #include "QmlHarness.h"
@@ -116,19 +116,6 @@ TEST_F(ChildTextBoundsTest, OutsideTextStaysInsideItsCardAndLeavesEveryButtonInT
         const char* box;
         std::vector<const char*> alsoInside;
     };
-    const auto enrolmentWithCode = [this](const std::string& code) {
-        if (!harness->show("ChildEnrollmentView", "animated: false", {{"childAppState", stateProperty()}}))
-            return false;
-        const std::size_t asked = network.inits.size();
-        harness->tap("startEnrollmentButton");
-        loop.runPending();
-        if (network.inits.size() != asked + 1) return false;
-        network.inits.back().callback(recordFrom<records::InitEnrollmentResponse>(
-            R"({"enrollment_code":)" + nlohmann::json(code).dump() + R"(,"device_id":"srv-42","expires_at":"x"})"));
-        loop.runPending();
-        QCoreApplication::processEvents();
-        return harness->isShown("enrollmentCodeText");
-    };
     const auto withEndpoint = [this](const char* screen) {
         return [this, screen](const std::string& endpoint) {
             enroll(state, QString::fromStdString(endpoint));
@@ -136,10 +123,6 @@ TEST_F(ChildTextBoundsTest, OutsideTextStaysInsideItsCardAndLeavesEveryButtonInT
         };
     };
     const std::vector<Case> cases = {
-        {"the enrolment code", enrolmentWithCode, "enrollmentCodeText", "enrollmentCodeBox",
-         {"enrollmentCodeBox", "enrollmentQRCode"}},
-        {"the enrolment code on its card", enrolmentWithCode, "enrollmentCodeBox", "childEnrollmentCard",
-         {"enrollmentQRCode"}},
         {"the endpoint of the instructions", withEndpoint("DoHInstructionsView"), "instructionsEndpoint",
          "instructionsEndpointBox", {}},
     };

@@ -186,11 +186,8 @@ FocusScope {
                                     size: Theme.title2Size
                                     color: Colors.brandGreen
                                 }
-                                // Takes the room the symbol and "Change" leave: the service's
-                                // names wrap in it rather than push "Change" off the card.
                                 ColumnLayout {
                                     Layout.fillWidth: true
-                                    Layout.preferredWidth: 0
                                     spacing: FamilyTheme.lineSpacing
                                     PlainText {
                                         text: "Valid Invitation"
