@@ -48,42 +48,24 @@ FocusScope {
     }
 
     // ---- Navigation bar: the title and the gear ----
-    Rectangle {
+    NavigationBar {
         id: bar
         objectName: "childHomeBar"
         anchors.left: parent.left
         anchors.right: parent.right
-        height: Theme.navigationBarHeight
         z: 1
-        color: Theme.dark ? Theme.navigationBarDark : Theme.navigationBarLight
         enabled: !root.sheetShown
-        PlainText {
-            anchors.centerIn: parent
-            text: "Norvanta"
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.navigationTitleSize
-            font.weight: Font.DemiBold
-            color: Theme.primaryText
-            Accessible.role: Accessible.Heading
-            Accessible.name: text
-        }
-        LinkButton {
+        title: "Norvanta"
+        trailing: LinkButton {
             id: settingsButton
             objectName: "childSettingsButton"
             anchors.right: parent.right
-            anchors.rightMargin: Theme.standardPadding
+            anchors.rightMargin: Theme.standardPadding / 2
             anchors.verticalCenter: parent.verticalCenter
             symbol: "gear"
             symbolSize: root.gearSize
             accessibleName: "Settings"
             onClicked: view.showSettings = true
-        }
-        Rectangle {
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            height: Theme.hairline
-            color: Theme.dark ? Theme.navigationBarShadowDark : Theme.navigationBarShadowLight
         }
     }
 

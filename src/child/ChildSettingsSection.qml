@@ -2,7 +2,8 @@ import QtQuick
 import QtQuick.Layouts
 import Norvanta
 
-// A section of a grouped list: its header above a rounded card of rows.
+// A section of a grouped list: its header above a rounded card of rows. The card is "sectionCard"
+// and its column of rows "sectionRows".
 ColumnLayout {
     id: root
     property string header
@@ -19,12 +20,14 @@ ColumnLayout {
         Accessible.name: root.header
     }
     Card {
+        objectName: "sectionCard"
         Layout.fillWidth: true
         radius: Theme.noticeRadius
         color: Theme.cardSurface
         shadowColor: "transparent"
         ColumnLayout {
             id: rowColumn
+            objectName: "sectionRows"
             width: parent.width
             spacing: Theme.fieldSpacing
         }

@@ -31,39 +31,21 @@ FocusScope {
         color: ChildDeviceTheme.groupedBackground
     }
 
-    Rectangle {
+    NavigationBar {
         id: bar
         anchors.left: parent.left
         anchors.right: parent.right
-        height: Theme.navigationBarHeight
         z: 1
-        color: Theme.dark ? Theme.navigationBarDark : Theme.navigationBarLight
         enabled: !view.showResetConfirmation
-        PlainText {
-            anchors.centerIn: parent
-            text: "Settings"
-            font.family: Theme.fontFamily
-            font.pixelSize: Theme.navigationTitleSize
-            font.weight: Font.DemiBold
-            color: Theme.primaryText
-            Accessible.role: Accessible.Heading
-            Accessible.name: text
-        }
-        LinkButton {
+        title: "Settings"
+        trailing: LinkButton {
             objectName: "settingsDoneButton"
             anchors.right: parent.right
-            anchors.rightMargin: Theme.standardPadding
+            anchors.rightMargin: Theme.standardPadding / 2
             anchors.verticalCenter: parent.verticalCenter
             text: "Done"
             fontWeight: Font.DemiBold
             onClicked: root.dismissed()
-        }
-        Rectangle {
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            height: Theme.hairline
-            color: Theme.dark ? Theme.navigationBarShadowDark : Theme.navigationBarShadowLight
         }
     }
 
@@ -119,6 +101,7 @@ FocusScope {
                 }
 
                 ChildSettingsSection {
+                    objectName: "protectionSection"
                     Layout.fillWidth: true
                     header: "Internet Protection"
                     ChildSettingsRow {

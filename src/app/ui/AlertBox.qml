@@ -19,7 +19,8 @@ import Norvanta
 // Declare it last in a screen, and keep the screen beneath from taking Tab while it is shown (bind
 // the content's `enabled` to `!shown`). The box is "alertBox", its texts "alertTitle" and
 // "alertMessage"; the buttons are "alertOkButton" alone, else "confirmButton" and
-// "cancelConfirmationButton".
+// "cancelConfirmationButton". A message taller than the window scrolls ("alertMessageScroll")
+// between the title and the buttons, which stay on screen.
 Item {
     id: root
     property bool shown: false
@@ -87,7 +88,8 @@ Item {
     Rectangle {
         objectName: "alertBox"
         width: root.actionSheet ? Math.min(parent.width - 2 * Theme.standardPadding, Theme.contentMaxWidth) : root.alertWidth
-        height: column.implicitHeight
+        // Never taller than the window: a longer message scrolls between the title and the buttons.
+        height: Math.min(column.implicitHeight, parent.height - 2 * Theme.standardPadding)
         x: (parent.width - width) / 2
         y: root.actionSheet ? parent.height - height - Theme.standardPadding : (parent.height - height) / 2
         radius: root.alertRadius
@@ -98,11 +100,13 @@ Item {
         ColumnLayout {
             id: column
             width: parent.width
+            height: parent.height
             spacing: 0
 
             PlainText {
                 objectName: "alertTitle"
                 Layout.fillWidth: true
+                Layout.minimumHeight: implicitHeight
                 Layout.topMargin: root.alertTextInset
                 Layout.leftMargin: Theme.standardPadding
                 Layout.rightMargin: Theme.standardPadding
@@ -114,19 +118,31 @@ Item {
                 font.weight: Font.DemiBold
                 color: root.actionSheet ? Theme.secondaryText : Theme.primaryText
             }
-            PlainText {
-                objectName: "alertMessage"
+            // The message takes the height the title and the buttons leave, and scrolls in it.
+            Flickable {
+                id: messageScroll
+                objectName: "alertMessageScroll"
                 Layout.fillWidth: true
-                Layout.topMargin: root.alertLineGap
-                Layout.bottomMargin: root.alertTextInset
-                Layout.leftMargin: Theme.standardPadding
-                Layout.rightMargin: Theme.standardPadding
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.WordWrap
-                text: root.message
-                font.family: Theme.fontFamily
-                font.pixelSize: root.alertMessageSize
-                color: root.actionSheet ? Theme.secondaryText : Theme.primaryText
+                Layout.fillHeight: true
+                Layout.preferredHeight: contentHeight
+                clip: true
+                contentWidth: width
+                contentHeight: messageText.implicitHeight + root.alertLineGap + root.alertTextInset
+                interactive: contentHeight > height
+                boundsBehavior: Flickable.StopAtBounds
+                PlainText {
+                    id: messageText
+                    objectName: "alertMessage"
+                    x: Theme.standardPadding
+                    y: root.alertLineGap
+                    width: messageScroll.width - 2 * Theme.standardPadding
+                    horizontalAlignment: Text.AlignHCenter
+                    wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                    text: root.message
+                    font.family: Theme.fontFamily
+                    font.pixelSize: root.alertMessageSize
+                    color: root.actionSheet ? Theme.secondaryText : Theme.primaryText
+                }
             }
             // The alert puts the cancelling answer first; the action sheet lists it last.
             AlertButton {
@@ -167,6 +183,7 @@ Item {
         property bool present: true
         signal clicked()
         Layout.fillWidth: true
+        Layout.minimumHeight: implicitHeight
         visible: present
         spacing: 0
         function takeFocus() { press.forceActiveFocus(Qt.PopupFocusReason) }

@@ -20,8 +20,17 @@ Item {
     readonly property alias border: surface.border
     default property alias content: holder.data
 
-    implicitWidth: holder.childrenRect.width + 2 * padding
-    implicitHeight: holder.childrenRect.height + 2 * padding
+    // From the content's own extent each time it changes: an item's childrenRect grows with a
+    // growing child but keeps its size when the child shrinks again (a text first laid out at no
+    // width, then at its own), which left an empty band at the card's foot.
+    implicitWidth: extent(holder.children, true) + 2 * padding
+    implicitHeight: extent(holder.children, false) + 2 * padding
+    function extent(items, across) {
+        let most = 0
+        for (let i = 0; i < items.length; ++i)
+            most = Math.max(most, across ? items[i].x + items[i].width : items[i].y + items[i].height)
+        return most
+    }
 
     Shadow {
         objectName: "cardShadow"

@@ -3,9 +3,10 @@ import QtQuick.Layouts
 import Norvanta
 
 // The child detail screen's header: avatar with the initial, name, age line when there is one,
-// and how many of the child's devices are online.
+// and how many of the child's devices are online. A long name elides and leaves the count on the card.
 Rectangle {
     id: root
+    objectName: "childHeaderCard"
     required property ChildDetailViewModel view
     readonly property real headerPadding: 8
     readonly property real headerRadius: 12
@@ -35,10 +36,16 @@ Rectangle {
                 color: root.view.avatarColor
             }
         }
+        // Takes the room the count leaves, however long the name: no width of its own to claim.
         ColumnLayout {
+            Layout.fillWidth: true
+            Layout.preferredWidth: 0
             spacing: ChildrenTheme.nameLineSpacing
             PlainText {
                 objectName: "childNameText"
+                Layout.fillWidth: true
+                Layout.minimumWidth: 0
+                elide: Text.ElideRight
                 text: root.view.childName
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.headlineSize
@@ -47,6 +54,9 @@ Rectangle {
             }
             PlainText {
                 objectName: "ageText"
+                Layout.fillWidth: true
+                Layout.minimumWidth: 0
+                elide: Text.ElideRight
                 visible: root.view.ageText !== ""
                 text: root.view.ageText
                 font.family: Theme.fontFamily
@@ -54,8 +64,8 @@ Rectangle {
                 color: Theme.secondaryText
             }
         }
-        Item { Layout.fillWidth: true }
         RowLayout {
+            Layout.minimumWidth: implicitWidth
             visible: root.view.deviceCount > 0
             spacing: ChildrenTheme.smallSpacing
             Rectangle {

@@ -63,7 +63,14 @@ FocusScope {
                     PlainText {
                         objectName: "addDeviceTitle"
                         Layout.fillWidth: true
+                        Layout.leftMargin: Theme.standardPadding
+                        Layout.rightMargin: Theme.standardPadding
                         horizontalAlignment: Text.AlignHCenter
+                        // The child's name is outside text: at most two lines, broken anywhere,
+                        // so that the choices below stay on the sheet.
+                        wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                        maximumLineCount: 2
+                        elide: Text.ElideRight
                         text: sheet.title
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.headlineSize
@@ -161,10 +168,15 @@ FocusScope {
                     color: Colors.opacity(option.tint, Theme.tintFillOpacity)
                     SymbolIcon { anchors.centerIn: parent; name: option.symbol; size: Theme.title2Size; color: option.tint }
                 }
+                // Takes the room the symbol and the chevron leave, so that every option's chevron
+                // stands at the card's edge: the title wraps rather than push it aside.
                 ColumnLayout {
                     Layout.fillWidth: true
+                    Layout.preferredWidth: 0
                     spacing: Theme.cardLineSpacing
                     PlainText {
+                        Layout.fillWidth: true
+                        wrapMode: Text.WordWrap
                         text: option.title
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.headlineSize
@@ -180,7 +192,7 @@ FocusScope {
                         color: Theme.secondaryText
                     }
                 }
-                SymbolIcon { name: "chevron.right"; size: Theme.bodySize; color: Theme.secondaryText }
+                SymbolIcon { objectName: "optionChevron"; name: "chevron.right"; size: Theme.bodySize; color: Theme.secondaryText }
             }
         }
     }

@@ -40,8 +40,10 @@ ColumnLayout {
         PlainText {
             objectName: "instructionsHeaderLine"
             Layout.fillWidth: true
+            Layout.leftMargin: Theme.standardPadding
+            Layout.rightMargin: Theme.standardPadding
             horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.WordWrap
+            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
             text: root.content.headerLine || ""
             font.family: Theme.fontFamily
             font.pixelSize: Theme.subheadlineSize
@@ -73,17 +75,22 @@ ColumnLayout {
                     y: Theme.standardPadding
                     width: parent.width - 2 * Theme.standardPadding
                     spacing: Theme.labelSpacing
+                    // The address takes the room the label leaves and wraps anywhere in it.
                     RowLayout {
                         Layout.fillWidth: true
                         PlainText {
+                            Layout.alignment: Qt.AlignTop
                             text: "IP Address:"
                             font.family: Theme.fontFamily
                             font.pixelSize: Theme.bodySize
                             color: Theme.secondaryText
                         }
-                        Item { Layout.fillWidth: true }
                         PlainText {
                             objectName: "dnsServerAddress"
+                            Layout.fillWidth: true
+                            Layout.preferredWidth: 0
+                            horizontalAlignment: Text.AlignRight
+                            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                             text: root.content.dnsServerIP || ""
                             font.family: "monospace"
                             font.pixelSize: root.dnsAddressSize
@@ -116,7 +123,7 @@ ColumnLayout {
             RowLayout {
                 Layout.fillWidth: true
                 SymbolIcon { name: "list.number"; color: Colors.brandBlue }
-                Heading { Layout.fillWidth: true; text: root.content.stepsHeading || "" }
+                Heading { Layout.fillWidth: true; Layout.preferredWidth: 0; wrapMode: Text.WrapAtWordBoundaryOrAnywhere; text: root.content.stepsHeading || "" }
             }
             Repeater {
                 model: root.content.steps || []
@@ -140,9 +147,11 @@ ColumnLayout {
                         }
                     }
                     PlainText {
+                        objectName: "setupStepText"
                         Layout.fillWidth: true
+                        Layout.preferredWidth: 0
                         Layout.alignment: Qt.AlignTop
-                        wrapMode: Text.WordWrap
+                        wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                         text: modelData.text
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.subheadlineSize
@@ -171,7 +180,8 @@ ColumnLayout {
             SymbolIcon { name: "info.circle.fill"; color: Colors.brandOrange }
             PlainText {
                 Layout.fillWidth: true
-                wrapMode: Text.WordWrap
+                Layout.preferredWidth: 0
+                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                 text: root.content.note || ""
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.captionSize

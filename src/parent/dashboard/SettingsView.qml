@@ -60,6 +60,7 @@ FocusScope {
 
                     SectionHeader { text: "Account" }
                     Group {
+                        objectName: "accountCard"
                         RowLayout {
                             objectName: "accountRow"
                             Layout.fillWidth: true
@@ -79,11 +80,16 @@ FocusScope {
                                     color: Theme.labelOnAccent
                                 }
                             }
+                            // However long the name or e-mail, it elides in the room the avatar
+                            // leaves: no width of its own to claim.
                             ColumnLayout {
                                 Layout.fillWidth: true
+                                Layout.preferredWidth: 0
                                 spacing: Theme.cardLineSpacing
                                 PlainText {
                                     objectName: "accountDisplayName"
+                                    Layout.fillWidth: true
+                                    elide: Text.ElideRight
                                     text: root.authState ? root.authState.displayName : ""
                                     font.family: Theme.fontFamily
                                     font.pixelSize: Theme.headlineSize
@@ -91,6 +97,9 @@ FocusScope {
                                     color: Theme.primaryText
                                 }
                                 PlainText {
+                                    objectName: "accountEmail"
+                                    Layout.fillWidth: true
+                                    elide: Text.ElideRight
                                     text: root.authState ? root.authState.email : ""
                                     font.family: Theme.fontFamily
                                     font.pixelSize: Theme.captionSize

@@ -44,15 +44,20 @@ Pressable {
                 color: Theme.labelOnAccent
             }
         }
+        // Takes the room the avatar and the chevron leave, however long the name or e-mail: no
+        // width of its own to claim. The name gives way to the badge beside it.
         ColumnLayout {
             Layout.fillWidth: true
+            Layout.preferredWidth: 0
             spacing: FamilyTheme.lineSpacing
             RowLayout {
+                Layout.fillWidth: true
                 spacing: Theme.labelSpacing
                 PlainText {
                     objectName: "memberName"
                     Layout.minimumWidth: 0
-                    Layout.preferredWidth: Math.ceil(implicitWidth)
+                    Layout.maximumWidth: Math.ceil(implicitWidth)
+                    Layout.fillWidth: true
                     elide: Text.ElideRight
                     text: root.member.displayName || ""
                     font.family: Theme.fontFamily
@@ -62,6 +67,7 @@ Pressable {
                 }
                 Rectangle {
                     objectName: "primaryBadge"
+                    Layout.minimumWidth: implicitWidth
                     visible: root.member.isPrimaryRole === true
                     implicitWidth: badgeText.implicitWidth + 2 * root.familyBadgeHorizontalPadding
                     implicitHeight: badgeText.implicitHeight + 2 * root.familyBadgeVerticalPadding
@@ -79,6 +85,7 @@ Pressable {
                 Item { Layout.fillWidth: true }
             }
             PlainText {
+                objectName: "memberEmail"
                 Layout.fillWidth: true
                 visible: root.member.hasEmail === true
                 elide: Text.ElideRight
@@ -104,6 +111,7 @@ Pressable {
             }
         }
         SymbolIcon {
+            objectName: "memberChevron"
             visible: root.openable
             name: "chevron.right"
             size: Theme.bodySize

@@ -193,6 +193,7 @@ FocusScope {
                     implicitHeight: setUpColumn.implicitHeight
                     ColumnLayout {
                         id: setUpColumn
+                        objectName: "setUpColumn"
                         width: parent.width
                         spacing: Theme.sectionSpacing
 
@@ -357,8 +358,9 @@ FocusScope {
             // The success banner, over the set-up layout only.
             Item {
                 objectName: "successBanner"
-                anchors.left: parent.left
-                anchors.right: parent.right
+                // As wide as the content column beneath it, not the window.
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: setUpContent.contentWidth
                 anchors.top: parent.top
                 height: banner.implicitHeight + 2 * Theme.standardPadding
                 readonly property bool shown: view.showSuccessMessage && setUp.visible
@@ -369,6 +371,7 @@ FocusScope {
                 Behavior on anchors.topMargin { enabled: root.animated; NumberAnimation { duration: Theme.alertDuration; easing.type: Easing.InOutQuad } }
                 Rectangle {
                     id: banner
+                    objectName: "successBannerBox"
                     anchors.fill: parent
                     anchors.margins: Theme.standardPadding
                     implicitHeight: bannerRow.implicitHeight + 2 * Theme.standardPadding

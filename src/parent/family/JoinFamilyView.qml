@@ -214,16 +214,17 @@ FocusScope {
                                     PlainText {
                                         Layout.fillWidth: true
                                         visible: view.hasFamilyName
-                                        wrapMode: Text.WordWrap
+                                        wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                                         text: "Join: " + TextIsolation.isolated(view.familyName)
                                         font.family: Theme.fontFamily
                                         font.pixelSize: Theme.subheadlineSize
                                         color: Theme.secondaryText
                                     }
                                     PlainText {
+                                        objectName: "invitedByText"
                                         Layout.fillWidth: true
                                         visible: view.hasInvitedBy
-                                        wrapMode: Text.WordWrap
+                                        wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                                         text: "Invited by: " + TextIsolation.isolated(view.invitedBy)
                                         font.family: Theme.fontFamily
                                         font.pixelSize: Theme.captionSize

@@ -1,0 +1,313 @@
+// Names, e-mails, codes and service texts of any length stay inside their boxes on the parent's
+// screens: a long line, a very long one and one unbroken word each keep inside the card that
+// holds them, the controls beside them stay on the card, and every button of the screen stays in
+// the window. Also where the layout itself let a box outgrow its column.
+
+#include "../family/FamilyTestSupport.h"
+#include "DashboardTestSupport.h"
+#include "QmlHarness.h"
+#include "app/AppearanceManager.h"
+#include "app/AuthState.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace norvanta::parent::test {
+namespace {
+
+QRectF sceneRect(QQuickItem* item) { return item->mapRectToScene(item->boundingRect()); }
+
+// Lets the window lay out what changed, as it does before it draws the next frame.
+void settle(QQuickWindow& window) {
+    QCoreApplication::processEvents();
+    (void)window.grabWindow();
+}
+
+bool inside(const QRectF& inner, const QRectF& outer, bool acrossOnly = false) {
+    constexpr qreal slack = 1.0;
+    return inner.left() >= outer.left() - slack && inner.right() <= outer.right() + slack &&
+           (acrossOnly || (inner.top() >= outer.top() - slack && inner.bottom() <= outer.bottom() + slack));
+}
+
+std::string describe(const QRectF& r) {
+    return "(" + std::to_string(r.left()) + ", " + std::to_string(r.top()) + ") to (" + std::to_string(r.right()) +
+           ", " + std::to_string(r.bottom()) + ")";
+}
+
+// True for a control a person presses: the shared Pressable and every control built on it.
+bool isPressable(const QObject* object) {
+    for (const QMetaObject* meta = object->metaObject(); meta; meta = meta->superClass()) {
+        if (QLatin1String(meta->className()).startsWith(QLatin1String("Pressable_QMLTYPE"))) return true;
+    }
+    return false;
+}
+void collectButtons(QQuickItem* item, std::vector<QQuickItem*>& into) {
+    if (!item->isVisible() || item->opacity() == 0) return;
+    if (isPressable(item) && item->width() > 0 && item->height() > 0) into.push_back(item);
+    for (QQuickItem* child : item->childItems()) collectButtons(child, into);
+}
+
+// The three lengths of outside text: a long line of words, a very long one, and one word as long.
+struct Length {
+    const char* name;
+    std::string text;
+};
+const std::vector<Length>& lengths() {
+    static const std::vector<Length> all = [] {
+        auto words = [](std::size_t count) {
+            std::string text;
+            while (text.size() < count) text += "Maximilian ";
+            return text.substr(0, count);
+        };
+        return std::vector<Length>{
+            {"100 characters", words(100)}, {"5,000 characters", words(5000)}, {"one 5,000-character word", std::string(5000, 'W')}};
+    }();
+    return all;
+}
+
+class OutsideTextBoundsTest : public ParentScreenTest {
+protected:
+    OutsideTextBoundsTest() { authState.login("session-token", "p-1", "pat@example.com", "Pat Lee"); }
+
+    QVariant auth() { return QVariant::fromValue(&authState); }
+
+    // The family's one child, named `name`, with five devices, none online.
+    static std::string childBody(const std::string& name) {
+        std::string devices;
+        for (int i = 1; i <= 5; ++i) {
+            devices += std::string(i > 1 ? "," : "") + R"({"id":"d-)" + std::to_string(i) +
+                       R"(","parent_id":"p-1","device_name":"Tablet","device_type":"ios","doh_endpoint":"e","is_active":true,)"
+                       R"("created_at":"2026-01-01T00:00:00Z","updated_at":"2026-01-01T00:00:00Z"})";
+        }
+        return R"({"id":"c-1","family_id":"f-1","name":)" + nlohmann::json(name).dump() +
+               R"(,"is_active":true,"created_at":"2026-01-01T00:00:00Z","updated_at":"2026-01-01T00:00:00Z",)"
+               R"("devices":[)" + devices + R"(],)"
+               R"("policy":{"id":"pol-1","child_id":"c-1","family_id":"f-1","is_blocked":false,)"
+               R"("block_mode":"blacklist","blocked_domains":[],"allowed_domains":[],)"
+               R"("created_at":"2026-01-01T00:00:00Z","updated_at":"2026-01-01T00:00:00Z"}})";
+    }
+
+    bool showChildDetail(const std::string& name) {
+        service.on("GET", childrenPath, json(200, R"({"children":[)" + childBody(name) + "]}"));
+        service.on("GET", childrenPath + "/c-1", json(200, childBody(name)));
+        if (!ui.show("DeviceListView", "animated: false",
+                     {{"authState", auth()}, {"appearanceManager", QVariant::fromValue(&this->appearance)}}))
+            return false;
+        if (!runUntil([&] { return ui.isShown("childCard_c-1/childArea"); })) return false;
+        ui.tap("childCard_c-1/childArea");
+        return runUntil([&] { return ui.isShown("childDetailView/deviceRow_d-1"); });
+    }
+    // A family of a primary parent and a member, each with the name and the e-mail given.
+    bool showMembers(const std::string& primaryName, const std::string& memberName, const std::string& memberEmail) {
+        const std::string members =
+            memberJson("m-1", "primary", primaryName, R"("email":"pat@example.com")") + "," +
+            memberJson("m-2", "member", memberName, R"("email":)" + nlohmann::json(memberEmail).dump(), true);
+        service.on("GET", familyPath, json(200, familyJson(true, members)));
+        return ui.show("FamilyMembersView", "animated: false", {{"authState", auth()}}) &&
+               runUntil([&] { return ui.isShown("memberRow_m-2"); });
+    }
+    bool showInvitation(const std::string& invitedBy) {
+        service.on("GET", invitePath + "/ABC123",
+                   json(200, R"({"valid":true,"family_name":"The Lees","invited_by_name":)" +
+                                 nlohmann::json(invitedBy).dump() + "}"));
+        if (!ui.show("JoinFamilyView", "animated: false", {{"authState", auth()}})) return false;
+        ui.type("inviteCodeField", "ABC123");
+        ui.tap("validateCodeButton");
+        return runUntil([&] { return ui.isShown("invitedByText"); });
+    }
+    // A console registered by hand whose instructions carry `platform`, `address` and one `step`.
+    bool showInstructions(const std::string& platform, const std::string& address, const std::string& step) {
+        service.on(
+            "POST", "/api/v1/enrollment/manual",
+            json(200,
+                 R"({"message":"ok","dns_server":"203.0.113.9","note":"Give it a minute.",)"
+                 R"("device":{"id":"d-7","parent_id":"p-1","device_name":"TV","device_type":"smarttv","doh_endpoint":"e","is_active":true,"created_at":"x","updated_at":"x"},)"
+                 R"("setup_instructions":{"platform":)" +
+                     nlohmann::json(platform).dump() + R"(,"dns_server_ip":)" + nlohmann::json(address).dump() +
+                     R"(,"steps":[)" + nlohmann::json(step).dump() + "]}}"));
+        if (!ui.show("ManualEnrollmentView", "animated: false; childId: \"c-1\"")) return false;
+        ui.tap("deviceType_smarttv");
+        ui.type("manualDeviceNameField", "Den TV");
+        ui.tap("addDeviceButton");
+        return runUntil([&] { return ui.isShown("manualSetupInstructions"); });
+    }
+
+    // Every button shown lies inside the window once scrolled to, as a person would.
+    void expectButtonsInsideWindow() {
+        std::vector<QQuickItem*> buttons;
+        collectButtons(ui.window.contentItem(), buttons);
+        ASSERT_FALSE(buttons.empty());
+        const QRectF window(QPointF(0, 0), ui.window.size());
+        for (QQuickItem* button : buttons) {
+            ui.scrollTo(button);
+            EXPECT_TRUE(inside(sceneRect(button), window))
+                << button->objectName().toStdString() << " lies at " << describe(sceneRect(button));
+        }
+    }
+    void expectInside(const char* inner, const char* outer, bool acrossOnly = false) {
+        QQuickItem* item = ui.findVisible(inner);
+        QQuickItem* box = ui.findVisible(outer);
+        ASSERT_TRUE(item) << "no " << inner;
+        ASSERT_TRUE(box) << "no " << outer;
+        EXPECT_TRUE(inside(sceneRect(item), sceneRect(box), acrossOnly))
+            << inner << " is drawn at " << describe(sceneRect(item)) << ", " << outer << " at "
+            << describe(sceneRect(box));
+    }
+
+    app::AuthState authState;
+    app::AppearanceManager appearance;
+    app::test::QmlHarness ui;
+};
+
+TEST_F(OutsideTextBoundsTest, OutsideTextStaysInsideItsBoxAndEveryButtonInTheWindow) {
+    using Show = std::function<bool(const std::string&)>;
+    struct Case {
+        const char* name;
+        Show show;
+        const char* text;
+        const char* box;
+        // Further items that stay on the box beside the text.
+        std::vector<const char*> alsoInside;
+        // Items the text must not cover.
+        std::vector<const char*> clearOf;
+    };
+    const Show childDetail = [this](const std::string& s) { return showChildDetail(s); };
+    const Show alert = [this](const std::string& s) {
+        return ui.show("AlertBox", "shown: true; animated: false; title: \"Delete Child?\"; cancelText: \"Cancel\"; "
+                                     "buttonText: \"Delete\"; message: " +
+                                         QString::fromStdString(nlohmann::json(s).dump()));
+    };
+    const std::vector<Case> cases = {
+        {"the child's name in the bar", childDetail, "childDetailView/navigationBarTitle", "childDetailView", {},
+         {"childDetailView/sheetLeadingButton", "childDetailView/editNameButton"}},
+        {"the child's name on the header card", childDetail, "childDetailView/childNameText", "childHeaderCard",
+         {"childDetailView/onlineText"}, {}},
+        {"a primary parent's name", [this](const std::string& s) { return showMembers(s, "Sam", "sam@example.com"); },
+         "memberRow_m-1/memberName", "memberRow_m-1", {"memberRow_m-1/primaryBadge"}, {"memberRow_m-1/primaryBadge"}},
+        {"a member's name", [this](const std::string& s) { return showMembers("Pat", s, "sam@example.com"); },
+         "memberRow_m-2/memberName", "memberRow_m-2", {"memberRow_m-2/memberChevron"}, {}},
+        {"a member's e-mail", [this](const std::string& s) { return showMembers("Pat", "Sam", s); },
+         "memberRow_m-2/memberEmail", "memberRow_m-2", {"memberRow_m-2/memberChevron"}, {}},
+        {"the account's name",
+         [this](const std::string& s) {
+             authState.login("session-token", "p-1", "pat@example.com", s);
+             return ui.show("SettingsView", "animated: false",
+                              {{"authState", auth()}, {"appearanceManager", QVariant::fromValue(&this->appearance)}});
+         },
+         "accountDisplayName", "accountCard", {}, {}},
+        {"the account's e-mail",
+         [this](const std::string& s) {
+             authState.login("session-token", "p-1", s, "Pat Lee");
+             return ui.show("SettingsView", "animated: false",
+                              {{"authState", auth()}, {"appearanceManager", QVariant::fromValue(&this->appearance)}});
+         },
+         "accountEmail", "accountCard", {}, {}},
+        {"the child's name on the add-device sheet",
+         [this](const std::string& s) {
+             return ui.show("AddDeviceSheet", "animated: false; childId: \"c-1\"; childName: " +
+                                                    QString::fromStdString(nlohmann::json(s).dump()),
+                              {{"authState", auth()}});
+         },
+         "addDeviceTitle", "addDeviceSheet", {}, {}},
+        {"who invited", [this](const std::string& s) { return showInvitation(s); },
+         "invitedByText", "validInvitationCard", {"changeCodeButton"}, {}},
+        {"the console's platform",
+         [this](const std::string& s) { return showInstructions(s, "203.0.113.53", "Open settings"); },
+         "instructionsHeaderLine", "manualSetupInstructions", {}, {}},
+        {"the DNS address",
+         [this](const std::string& s) { return showInstructions("Smart TV", s, "Open settings"); },
+         "dnsServerAddress", "dnsServerCard", {"copyIPAddressButton"}, {}},
+        {"a set-up step",
+         [this](const std::string& s) { return showInstructions("Smart TV", "203.0.113.53", s); },
+         "setupStepText", "stepsCard", {}, {}},
+        {"an alert's message", alert, "alertTitle", "alertBox", {"confirmButton", "cancelConfirmationButton"}, {}},
+    };
+    for (const Case& c : cases) {
+        for (const Length& length : lengths()) {
+            SCOPED_TRACE(std::string(c.name) + ", " + length.name);
+            service.clearScript();
+            ASSERT_TRUE(c.show(length.text));
+            settle(ui.window);
+            expectInside(c.text, c.box);
+            for (const char* name : c.alsoInside) expectInside(name, c.box);
+            QQuickItem* text = ui.findVisible(c.text);
+            for (const char* name : c.clearOf) {
+                QQuickItem* other = ui.findVisible(name);
+                ASSERT_TRUE(text && other) << name;
+                EXPECT_FALSE(sceneRect(text).intersects(sceneRect(other)))
+                    << c.text << " at " << describe(sceneRect(text)) << " covers " << name << " at "
+                    << describe(sceneRect(other));
+            }
+            expectButtonsInsideWindow();
+            ui.screen.reset();
+        }
+    }
+}
+
+// An alert's message taller than the window scrolls inside the alert, which stays in the window.
+TEST_F(OutsideTextBoundsTest, AnAlertsLongMessageScrollsInsideTheAlert) {
+    for (const Length& length : lengths()) {
+        SCOPED_TRACE(length.name);
+        ASSERT_TRUE(ui.show("AlertBox", "shown: true; animated: false; title: \"Error\"; message: " +
+                                            QString::fromStdString(nlohmann::json(length.text).dump())));
+        QCoreApplication::processEvents();
+        const QRectF window(QPointF(0, 0), ui.window.size());
+        expectInside("alertBox", "alertBox");
+        EXPECT_TRUE(inside(sceneRect(ui.find("alertBox")), window)) << "the alert at " << describe(sceneRect(ui.find("alertBox")));
+        expectInside("alertMessage", "alertBox", true);
+        QQuickItem* message = ui.find("alertMessage");
+        QQuickItem* scroll = ui.find("alertMessageScroll");
+        ASSERT_TRUE(scroll) << "the message is not in a scroll view";
+        EXPECT_GE(scroll->property("contentHeight").toReal() + 1, message->height())
+            << "the scroll view does not reach the message's end";
+        EXPECT_TRUE(inside(sceneRect(scroll), sceneRect(ui.find("alertBox"))));
+        ui.screen.reset();
+    }
+}
+
+// The two choices of the add-device sheet put their chevrons in one column at phone width.
+TEST_F(OutsideTextBoundsTest, TheAddDeviceChoicesLineUpTheirChevrons) {
+    for (const int width : {390, 430, 1024}) {
+        SCOPED_TRACE(width);
+        ASSERT_TRUE(ui.show("AddDeviceSheet", "animated: false; childId: \"c-1\"; childName: \"Mia\"", {{"authState", auth()}},
+                            width, 844));
+        QCoreApplication::processEvents();
+        QQuickItem* first = ui.find("scanOption/optionChevron");
+        QQuickItem* second = ui.find("manualOption/optionChevron");
+        ASSERT_TRUE(first && second);
+        EXPECT_NEAR(sceneRect(first).right(), sceneRect(second).right(), 0.5)
+            << "the chevrons end at " << sceneRect(first).right() << " and " << sceneRect(second).right();
+        expectInside("manualOption/optionChevron", "manualOption");
+        ui.screen.reset();
+    }
+}
+
+// The home network's success banner keeps to the content column in a wide window.
+TEST_F(OutsideTextBoundsTest, TheHomeNetworksBannerIsNoWiderThanItsColumn) {
+    service.on("GET", homeNetworkPath, json(200, R"({"current_ip":"198.51.100.4","ip_matches":false})"));
+    service.on(
+        "POST", homeNetworkPath,
+        json(
+            201,
+            R"({"message":"created","home_network":{"id":"hn-1","parent_id":"p-1","name":"Home","public_ip":"198.51.100.4","is_active":true,"created_at":"2026-01-01T00:00:00Z","updated_at":"2026-01-01T00:00:00Z"},)"
+            R"("policy":{"id":"hp-1","home_network_id":"hn-1","parent_id":"p-1","is_blocked":false,"block_mode":"blacklist","blocked_domains":[],"allowed_domains":[],"created_at":"2026-01-01T00:00:00Z","updated_at":"2026-01-01T00:00:00Z"}})"));
+    for (const int width : {390, 1024}) {
+        SCOPED_TRACE(width);
+        ASSERT_TRUE(ui.show("HomeNetworkView", "animated: false", {}, width, 768));
+        ASSERT_TRUE(runUntil([&] { return ui.isShown("notSetUpView"); }));
+        ui.tap("setUpHomeNetworkButton");
+        ui.tap("confirmButton");
+        ASSERT_TRUE(runUntil([&] { return ui.isShown("successBannerBox"); }));
+        QCoreApplication::processEvents();
+        expectInside("successBannerBox", "setUpColumn", true);
+        EXPECT_LE(sceneRect(ui.find("successBannerBox")).width(), sceneRect(ui.find("statusCard")).width() + 1);
+        ui.screen.reset();
+    }
+}
+
+}  // namespace
+}  // namespace norvanta::parent::test
