@@ -13,6 +13,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <ostream>
 #include <string>
 
 namespace norvanta::parent::test {
@@ -148,6 +149,7 @@ struct ClickCase {
     QPointF offset;
     void (*expect)(SwipeRowsPointerTest&);
 };
+void PrintTo(const ClickCase& c, std::ostream* os) { *os << c.name; }
 
 class PlainClickTest : public SwipeRowsPointerTest, public ::testing::WithParamInterface<ClickCase> {};
 
@@ -203,6 +205,7 @@ struct DragCase {
     QPointF by;
     void (*expect)(SwipeRowsPointerTest&);
 };
+void PrintTo(const DragCase& c, std::ostream* os) { *os << c.name; }
 
 class RealDragTest : public SwipeRowsPointerTest, public ::testing::WithParamInterface<DragCase> {};
 

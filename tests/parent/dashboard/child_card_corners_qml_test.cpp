@@ -18,6 +18,7 @@ struct CardCase {
     bool dark;
     bool devices;  // with devices the tile touches only the card's top corner
 };
+void PrintTo(const CardCase& c, std::ostream* os) { *os << c.name; }
 
 class ChildCardCornersTest : public ::testing::TestWithParam<CardCase> {
 protected:
