@@ -159,6 +159,26 @@ TEST_F(StateFileTest, WhatAParentMadeIsThereAfterARestartAndTheSessionStillWorks
     EXPECT_EQ(networkError(again), NetworkError::serverError("Email already registered")) << describe(again);
 }
 
+TEST_F(StateFileTest, EnrolmentsStillWaitingAtARestartFreeTheirPlaceWhenTheyRunOut) {
+    options.limits.pendingEnrollmentsPerSource = 2;
+    restart();
+    auto begin = [&] {
+        return run<records::InitEnrollmentResponse>(
+            [&](auto done) { client->initEnrollment("6F1C9A3E-0000-4000-8000-000000000002", "Sam's iPad", done); });
+    };
+    const auto full = NetworkError::serverError("Too many enrollments are waiting; try again later");
+    for (int i = 0; i < 2; ++i) ASSERT_TRUE(begin());
+    restart();
+    EXPECT_EQ(networkError(begin()), full) << "the kept enrolments still wait";
+
+    loop.advance(options.enrollmentLifetime);
+    for (int i = 0; i < 2; ++i) {
+        auto started = begin();
+        EXPECT_TRUE(started) << "enrolment " << i + 1 << " once the kept ones ran out: " << describe(started);
+    }
+    EXPECT_EQ(networkError(begin()), full);
+}
+
 TEST_F(StateFileTest, TheFileIsReplacedWholeReadableByItsOwnerOnlyAndHoldsNoPasswordOrToken) {
     registerParent("pat@example.com", "Pat", "a-password-kept-only-as-a-hash");
     const std::string token = currentToken();

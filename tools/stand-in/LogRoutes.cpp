@@ -46,7 +46,7 @@ ServiceReply deviceLogs(Call& call) {
     bool generated = false;
     {
         std::lock_guard generating(*entry->generating);
-        auto newest = [&] { return entry->logs.empty() ? std::int64_t{0} : entry->logs.back().record.id; };
+        auto newest = [&] { return entry->logs.empty() ? std::int64_t{0} : entry->logs.back().id; };
         const std::int64_t before = newest();
         call.store.catchUp(*entry, call.now);
         generated = newest() != before;

@@ -171,10 +171,14 @@ std::string deviceText(const DeviceEntry& entry) {
     out.record(key::device, entry.device).value(key::familyId, entry.familyId).record(key::policy, entry.policy);
     if (entry.lastCheckin) out.value(key::lastCheckin, nanosecondsOf(*entry.lastCheckin));
     out.value(key::order, entry.order);
-    r::DNSLogsResponse logs;
-    logs.logs.reserve(entry.logs.size());
-    for (const StoredLog& log : entry.logs) logs.logs.push_back(log.record);
-    out.record(key::logs, logs);
+    // The entries' own JSON, as a DNSLogsResponse writes them.
+    std::string logs = R"({"logs":[)";
+    for (const StoredLog& log : entry.logs) {
+        if (&log != &entry.logs.front()) logs += ',';
+        logs += log.json;
+    }
+    logs += "]}";
+    out.raw(key::logs, logs);
     out.raw(key::activity, activityText(entry.activity.state()));
     return out.done();
 }
@@ -486,8 +490,7 @@ void readState(const json& document, Store& store) {
             auto instant = r::readInternetDateTime(log.timestamp);
             if (!instant) fail(at(logs.where(), key::logs), "a timestamp that is not a date-time");
             WallTime when = wallTimeOf(0) + std::chrono::seconds(instant->seconds);
-            std::string text = r::write(log);
-            device.logs.push_back({when, std::move(log), std::move(text)});
+            device.logs.push_back({when, log.id, r::write(log)});
         }
 
         Node activity = entry.object(key::activity);

@@ -288,8 +288,7 @@ void Store::catchUp(DeviceEntry& entry, WallTime now) {
                       std::string(query.queryType),
                       isBlocked(query.domain, policies),
                       r::formatRfc3339Utc(query.at)};
-        std::string json = r::write(log);
-        entry.logs.push_back({query.at, std::move(log), std::move(json)});
+        entry.logs.push_back({query.at, log.id, r::write(log)});
     });
     while (!entry.logs.empty() &&
            (entry.logs.size() > options.limits.logsPerDevice || entry.logs.front().at < now - logRetention)) {
@@ -323,8 +322,10 @@ void Store::restored(Counters counters) {
     sessionExpiry_.clear();
     for (const auto& [hash, session] : sessions) sessionExpiry_.insert({session.refreshUntil, hash});
     enrollmentExpiry_.clear();
+    enrollmentRunOut_.clear();
     for (const auto& [deviceId, enrollment] : enrollments) {
         enrollmentExpiry_.insert({enrollment.expiresAt + std::chrono::hours(1), deviceId});
+        if (!enrollment.completed && !enrollment.source.empty()) enrollmentRunOut_.insert({enrollment.expiresAt, deviceId});
     }
     std::uint64_t lastOrder = 0;
     for (const auto& [id, member] : members) lastOrder = std::max(lastOrder, member.order);
@@ -332,7 +333,7 @@ void Store::restored(Counters counters) {
     std::int64_t lastLogId = 0;
     for (const auto& [id, device] : devices) {
         lastOrder = std::max(lastOrder, device.order);
-        if (!device.logs.empty()) lastLogId = std::max(lastLogId, device.logs.back().record.id);
+        if (!device.logs.empty()) lastLogId = std::max(lastLogId, device.logs.back().id);
     }
     nextOrder_ = std::max(counters.nextOrder, lastOrder + 1);
     nextLogId_ = std::max(counters.nextLogId, lastLogId + 1);

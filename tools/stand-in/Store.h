@@ -68,10 +68,12 @@ struct Child {
     std::map<std::uint64_t, std::string> devices;  // device order -> device id
 };
 
+// A made-up activity entry, kept only as the JSON a log page carries: written once, when the entry
+// is made, since pages are read far more often, and not kept a second time as a record.
 struct StoredLog {
     WallTime at;
-    records::DNSLog record;
-    std::string json;  // the record as written in a log page, made once: pages are read far more often
+    std::int64_t id = 0;
+    std::string json;
 };
 
 struct DeviceEntry {
