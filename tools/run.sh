@@ -101,7 +101,8 @@ fi
 
 # Without a camera the parent's scanner reads the images in this folder: save a screenshot of the
 # child device's QR code there.
-mkdir -p "$data/camera"
+camera="${NORVANTA_CAMERA_IMAGES:-$data/camera}"
+mkdir -p "$camera"
 keyring=no
 if command -v dbus-run-session >/dev/null && command -v gnome-keyring-daemon >/dev/null; then keyring=yes; fi
 
@@ -114,6 +115,8 @@ start_device() {
   local number=$1 place=$2
   shift 2
   local name="Norvanta device $number" root="$data/device-$number" runtime="$work/device-$number"
+  # One device keeps the name its caller gave it (the tours name theirs).
+  [ "$devices" = 1 ] && name="${NORVANTA_DEVICE_NAME:-$name}"
   mkdir -m 700 -p "$root/home" "$runtime"
   if [ ! -s "$root/keyring-password" ]; then
     (umask 077; od -An -N16 -tx1 /dev/urandom | tr -d ' \n' >"$root/keyring-password")
@@ -123,7 +126,7 @@ start_device() {
   setsid env -u DBUS_SESSION_BUS_ADDRESS -u GNOME_KEYRING_CONTROL -u SSH_AUTH_SOCK \
     HOME="$root/home" XDG_RUNTIME_DIR="$runtime" XDG_DATA_HOME="$root/home/.local/share" \
     XDG_CONFIG_HOME="$root/home/.config" XDG_CACHE_HOME="$root/home/.cache" \
-    NORVANTA_DEVICE_NAME="$name" NORVANTA_CAMERA_IMAGES="$data/camera" \
+    NORVANTA_DEVICE_NAME="$name" NORVANTA_CAMERA_IMAGES="$camera" \
     KEYRING="$keyring" KEYRING_PASSWORD="$(cat "$root/keyring-password")" \
     dbus-run-session -- sh -c '
       if [ "$KEYRING" = yes ]; then
@@ -165,7 +168,7 @@ start_device 1 390x844+0+0 "$@"
 start_device 2 390x844+410+0 "$@"
 echo "run: two devices against one stand-in: choose Parent in the left window and Child in the right"
 echo "run: one; each window's title then names its role. The parent's scanner reads QR images from"
-echo "run:   $data/camera"
+echo "run:   $camera"
 if [ -n "$xvfb" ]; then
   echo "run: both windows are on the virtual display $DISPLAY (no window of this desktop shows it):"
   echo "run:   see it:   xwd -display $DISPLAY -root -silent | python3 $PWD/tools/xwd-to-png.py screen.png"
