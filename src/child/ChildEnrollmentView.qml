@@ -363,8 +363,8 @@ FocusScope {
                                         objectName: "enrollmentCodeText"
                                         Layout.alignment: Qt.AlignHCenter
                                         Layout.maximumWidth: codeBox.codeRoom
-                                        horizontalAlignment: Text.AlignHCenter
                                         wrapMode: implicitWidth > codeBox.codeRoom ? Text.WrapAnywhere : Text.NoWrap
+                                        horizontalAlignment: wrapMode === Text.NoWrap ? Text.AlignLeft : Text.AlignHCenter
                                         text: view.enrollmentCode
                                         font.family: ChildDeviceTheme.monospaceFamily
                                         font.pixelSize: root.codeSize
