@@ -153,6 +153,7 @@ FocusScope {
 
                     // One of the three states; a layout leaves the hidden ones out of the card's height.
                     ColumnLayout {
+                        id: stateColumn
                         width: parent.width
                         spacing: 0
 
@@ -332,8 +333,15 @@ FocusScope {
                                 }
                             }
                             Rectangle {
+                                id: codeBox
                                 objectName: "enrollmentCodeBox"
+                                // The widest the code may be drawn: a code the service makes longer
+                                // than the card is wide wraps inside the box instead of widening the
+                                // card and pushing the QR code off screen. A code that fits stays on
+                                // one line, as wide as it is.
+                                readonly property real codeRoom: stateColumn.width - 2 * Theme.standardPadding
                                 Layout.alignment: Qt.AlignHCenter
+                                Layout.maximumWidth: stateColumn.width
                                 implicitWidth: codeColumn.implicitWidth + 2 * Theme.standardPadding
                                 implicitHeight: codeColumn.implicitHeight + 2 * Theme.standardPadding
                                 radius: Theme.noticeRadius
@@ -354,6 +362,9 @@ FocusScope {
                                     PlainText {
                                         objectName: "enrollmentCodeText"
                                         Layout.alignment: Qt.AlignHCenter
+                                        Layout.maximumWidth: codeBox.codeRoom
+                                        wrapMode: implicitWidth > codeBox.codeRoom ? Text.WrapAnywhere : Text.NoWrap
+                                        horizontalAlignment: wrapMode === Text.NoWrap ? Text.AlignLeft : Text.AlignHCenter
                                         text: view.enrollmentCode
                                         font.family: ChildDeviceTheme.monospaceFamily
                                         font.pixelSize: root.codeSize

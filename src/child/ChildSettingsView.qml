@@ -75,13 +75,13 @@ FocusScope {
                     header: "Device Information"
                     ChildSettingsRow {
                         objectName: "deviceIdRow"
-                        Layout.fillWidth: true
+                        width: parent.width
                         icon: "iphone"
                         label: "Device ID"
                         value: view.deviceIdText
                     }
                     ChildSettingsRow {
-                        Layout.fillWidth: true
+                        width: parent.width
                         icon: "checkmark.circle.fill"
                         iconColor: Colors.brandGreen
                         label: "Status"
@@ -91,7 +91,7 @@ FocusScope {
                     ChildSettingsRow {
                         objectName: "serverConnectionRow"
                         readonly property bool connected: root.childAppState !== null && root.childAppState.isConnectedToServer
-                        Layout.fillWidth: true
+                        width: parent.width
                         icon: "wifi"
                         iconColor: connected ? Colors.brandGreen : Theme.systemOrange
                         label: "Server Connection"
@@ -106,7 +106,7 @@ FocusScope {
                     header: "Internet Protection"
                     ChildSettingsRow {
                         objectName: "vpnStatusRow"
-                        Layout.fillWidth: true
+                        width: parent.width
                         icon: root.vpn.isConnected ? "checkmark.shield.fill" : "shield.slash"
                         iconColor: root.vpn.isConnected ? Colors.brandGreen : Theme.systemOrange
                         label: "VPN Status"
@@ -115,7 +115,7 @@ FocusScope {
                     }
                     ChildSettingsRow {
                         objectName: "configurationRow"
-                        Layout.fillWidth: true
+                        width: parent.width
                         icon: "gear"
                         label: "Configuration"
                         value: root.vpn.isConfigured ? "Configured" : "Not Set Up"
@@ -141,13 +141,13 @@ FocusScope {
                         fontWeight: Font.Normal
                         onClicked: view.enableProtection()
                     }
-                    ColumnLayout {
-                        Layout.fillWidth: true
+                    Column {
+                        width: parent.width
                         spacing: Theme.labelSpacing
                         PlainText { text: "DoH Endpoint"; font.family: Theme.fontFamily; font.pixelSize: Theme.captionSize; color: Theme.secondaryText }
                         PlainText {
                             objectName: "endpointText"
-                            Layout.fillWidth: true
+                            width: parent.width
                             text: root.childAppState ? root.childAppState.dohEndpoint : ""
                             font.family: ChildDeviceTheme.monospaceFamily
                             font.pixelSize: root.monospaceSmall
@@ -155,14 +155,14 @@ FocusScope {
                             wrapMode: Text.WrapAnywhere
                         }
                     }
-                    ColumnLayout {
-                        Layout.fillWidth: true
+                    Column {
+                        width: parent.width
                         visible: root.childAppState !== null && root.childAppState.dohBaseUrl !== ""
                         spacing: Theme.labelSpacing
                         PlainText { text: "DoH Base URL"; font.family: Theme.fontFamily; font.pixelSize: Theme.captionSize; color: Theme.secondaryText }
                         PlainText {
                             objectName: "baseUrlText"
-                            Layout.fillWidth: true
+                            width: parent.width
                             text: root.childAppState ? root.childAppState.dohBaseUrl : ""
                             font.family: ChildDeviceTheme.monospaceFamily
                             font.pixelSize: root.monospaceSmall

@@ -1,6 +1,6 @@
-// Text from outside on the child's screens stays inside its box at any length: the endpoint the
-// service hands out keeps inside its card, every button stays in the window, and a card grows and
-// shrinks with what it holds, also once it is shown.
+// Text from outside on the child's screens stays inside its box at any length: the enrolment code
+// the service hands out and the endpoint it stores keep inside their cards, the QR code and every
+// button stay in the window, and a card grows and shrinks with what it holds, also once it is shown.
 
 #include "ChildTestSupport.h"
 #include "QmlHarness.h"
@@ -116,6 +116,19 @@ TEST_F(ChildTextBoundsTest, OutsideTextStaysInsideItsCardAndLeavesEveryButtonInT
         const char* box;
         std::vector<const char*> alsoInside;
     };
+    const auto enrolmentWithCode = [this](const std::string& code) {
+        if (!harness->show("ChildEnrollmentView", "animated: false", {{"childAppState", stateProperty()}}))
+            return false;
+        const std::size_t asked = network.inits.size();
+        harness->tap("startEnrollmentButton");
+        loop.runPending();
+        if (network.inits.size() != asked + 1) return false;
+        network.inits.back().callback(recordFrom<records::InitEnrollmentResponse>(
+            R"({"enrollment_code":)" + nlohmann::json(code).dump() + R"(,"device_id":"srv-42","expires_at":"x"})"));
+        loop.runPending();
+        QCoreApplication::processEvents();
+        return harness->isShown("enrollmentCodeText");
+    };
     const auto withEndpoint = [this](const char* screen) {
         return [this, screen](const std::string& endpoint) {
             enroll(state, QString::fromStdString(endpoint));
@@ -123,8 +136,14 @@ TEST_F(ChildTextBoundsTest, OutsideTextStaysInsideItsCardAndLeavesEveryButtonInT
         };
     };
     const std::vector<Case> cases = {
+        {"the enrolment code", enrolmentWithCode, "enrollmentCodeText", "enrollmentCodeBox",
+         {"enrollmentCodeBox", "enrollmentQRCode"}},
+        {"the enrolment code on its card", enrolmentWithCode, "enrollmentCodeBox", "childEnrollmentCard",
+         {"enrollmentQRCode"}},
         {"the endpoint of the instructions", withEndpoint("DoHInstructionsView"), "instructionsEndpoint",
          "instructionsEndpointBox", {}},
+        {"the endpoint of the settings", withEndpoint("ChildSettingsView"), "endpointText",
+         "protectionSection/sectionCard", {"copyEndpointButton"}},
     };
     for (const Case& c : cases) {
         for (const Length& length : lengths("K7P2QD")) {
@@ -161,6 +180,12 @@ TEST_F(ChildTextBoundsTest, TheProtectionCardFollowsItsRowsAlsoWhenTheEndpointGr
             << "the card is " << surface->height() << " tall around rows " << rows->height() << " tall";
         EXPECT_TRUE(inside(sceneRect(harness->find("copyEndpointButton")), sceneRect(surface)))
             << "the last row hangs below the card";
+        EXPECT_TRUE(inside(sceneRect(harness->find("endpointText")), sceneRect(surface)))
+            << "the endpoint runs past the card";
+        // No empty band: the card ends one padding below its last row.
+        EXPECT_NEAR(sceneRect(surface).bottom(), sceneRect(harness->find("copyEndpointButton")).bottom() + padding, 1.0)
+            << "the card ends at " << sceneRect(surface).bottom() << ", its last row at "
+            << sceneRect(harness->find("copyEndpointButton")).bottom();
     };
     enroll(state, "https://dns.example/q/dev-1");
     for (const bool dark : {false, true}) {
@@ -168,14 +193,14 @@ TEST_F(ChildTextBoundsTest, TheProtectionCardFollowsItsRowsAlsoWhenTheEndpointGr
         app::theme(harness->engine)->setProperty("dark", dark);
         state.saveEnrollment("dev-1", "https://dns.example/q/dev-1", std::nullopt, std::nullopt);
         ASSERT_TRUE(harness->show("ChildSettingsView", "animated: false", {{"childAppState", stateProperty()}}));
-        QCoreApplication::processEvents();
+        settle(harness->window);
         cardMatchesRows(dark ? "dark, short endpoint" : "light, short endpoint");
         state.saveEnrollment("dev-1", QString("https://dns.example/q/") + QString(200, 'd'), std::nullopt,
                              std::nullopt);
-        QCoreApplication::processEvents();
+        settle(harness->window);
         cardMatchesRows(dark ? "dark, the endpoint grew" : "light, the endpoint grew");
         state.saveEnrollment("dev-1", "https://dns.example/q/dev-1", std::nullopt, std::nullopt);
-        QCoreApplication::processEvents();
+        settle(harness->window);
         cardMatchesRows(dark ? "dark, the endpoint shrank" : "light, the endpoint shrank");
     }
 }

@@ -11,7 +11,16 @@ Item {
     readonly property real contentWidth: Theme.limitedWidth(width, maxWidth)
     default property alias content: holder.data
 
-    implicitHeight: holder.childrenRect.height
+    // From the content's own extent each time it changes, as a Card does: the holder's childrenRect
+    // measures from its topmost child rather than from the top, so content placed lower ended below
+    // the container, and it need not follow a child that shrinks again.
+    implicitHeight: extent(holder.children)
+    function extent(items) {
+        let most = 0
+        for (let i = 0; i < items.length; ++i)
+            most = Math.max(most, items[i].y + items[i].height)
+        return most
+    }
 
     Item {
         id: holder

@@ -102,6 +102,42 @@ TEST_F(SharedPiecesTest, ASheetIsMadeAtItsFirstPresentationAndSlidesInFromBelow)
     }
 }
 
+// The readable-width container is as tall as its content at every step: it grows with a growing
+// child and shrinks with a shrinking one, also when the child moves down or a second one ends lower.
+TEST_F(SharedPiecesTest, AnAdaptiveContentFollowsItsContentAsItGrowsAndShrinks) {
+    auto content = make("AdaptiveContent { width: 390\n"
+                        "  Rectangle { objectName: \"first\"; width: 100; height: 300 }\n"
+                        "  Rectangle { objectName: \"second\"; width: 100; height: 0 } }");
+    ASSERT_TRUE(content);
+    QQuickItem* holder = child(content.get(), "adaptiveContentHolder");
+    ASSERT_TRUE(holder);
+    QQuickItem* first = child(holder, "first");
+    QQuickItem* second = child(holder, "second");
+    ASSERT_TRUE(first && second);
+    EXPECT_DOUBLE_EQ(content->implicitHeight(), 300);
+    struct Step {
+        const char* name;
+        double firstY, firstHeight, secondY, secondHeight;
+        double expected;
+    };
+    const Step steps[] = {
+        {"the child shrinks", 0, 120, 0, 0, 120},
+        {"the child grows", 0, 500, 0, 0, 500},
+        {"the child shrinks to nothing", 0, 0, 0, 0, 0},
+        {"the child moves down", 40, 80, 0, 0, 120},
+        {"a second child ends lower", 40, 80, 100, 200, 300},
+        {"the second child shrinks below the first", 40, 80, 10, 20, 120},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        first->setY(step.firstY);
+        first->setHeight(step.firstHeight);
+        second->setY(step.secondY);
+        second->setHeight(step.secondHeight);
+        EXPECT_DOUBLE_EQ(content->implicitHeight(), step.expected);
+    }
+}
+
 TEST_F(SharedPiecesTest, NoFontJoinsTheDatabaseOnceTheModuleFontsAreAdded) {
     addModuleFonts();
     QSignalSpy added(qGuiApp, &QGuiApplication::fontDatabaseChanged);
