@@ -7,7 +7,9 @@ import Norvanta
 // deleted from its own screen). Once the removed row has left `rows`, the focus moves to the row
 // that took its place (the next one, else the one before it, the nearest that is still there),
 // else to `after`, the list's own add field or button, else to the window's first control: never
-// nowhere. A list made afresh (a reset) that brings the row's key back gives the focus to the new
+// nowhere. `after` may also name several controls, tried in turn: a list whose last row takes its
+// own button away with it (the screen shows an empty state instead) names the empty state's
+// control next. A list made afresh (a reset) that brings the row's key back gives the focus to the new
 // row of that key.
 //
 // A row that a key press removes announces it with `removing(index)` before it asks for it: the
@@ -20,7 +22,8 @@ import Norvanta
 Item {
     id: root
     property Repeater rows
-    property Item after
+    // An item, or an array of items tried in turn.
+    property var after
     property bool settled: true
 
     property string removedKey
@@ -70,7 +73,7 @@ Item {
         const current = Window.activeFocusItem
         if (current !== null && !FocusReturn.contains(current, rows)) return
         const candidates = candidateKeys.map(key => FocusReturn.firstControl(rowWith(key)))
-        FocusReturn.moveTo(candidates.concat([after]), Window.contentItem)
+        FocusReturn.moveTo(candidates.concat(Array.isArray(after) ? after : [after]), Window.contentItem)
     }
     onSettledChanged: Qt.callLater(settle)
     Connections {

@@ -84,7 +84,12 @@ Item {
     // True while the focus waits for the screen beneath to settle.
     property bool returnsFocus: false
     onSettledChanged: if (settled && returnsFocus) Qt.callLater(restoreFocus)
-    Keys.onEscapePressed: if (root.presented) root.dismissRequested()
+    // Escape belongs to this presenter only while its sheet is up; a closed presenter inside a
+    // sheet leaves it to the sheet around it.
+    Keys.onEscapePressed: event => {
+        event.accepted = root.presented
+        if (root.presented) root.dismissRequested()
+    }
     Connections {
         target: root.sheetFile !== "" ? root.sheetItem : null
         ignoreUnknownSignals: true
@@ -96,7 +101,9 @@ Item {
     Loader {
         id: stage
         anchors.fill: parent
-        focus: true
+        // Only while presented: the presenter is no focus scope, so a closed one inside a sheet
+        // would otherwise hold the focus of the sheet around it, where no key reaches a control.
+        focus: root.presented
         active: false
         sourceComponent: stageComponent
         onLoaded: item.up = Qt.binding(() => root.presented)

@@ -11,6 +11,7 @@ Item {
     readonly property real emptyCircleSize: 120
     readonly property real welcomeSize: 22
     readonly property real ctaInset: 32
+    readonly property Item addChildButton: addFirstChildButton
     signal addChild()
     signal homeNetwork()
 
@@ -56,6 +57,7 @@ Item {
                 }
             }
             GradientButton {
+                id: addFirstChildButton
                 objectName: "addFirstChildButton"
                 Layout.fillWidth: true
                 Layout.leftMargin: Theme.screenMargin + root.ctaInset

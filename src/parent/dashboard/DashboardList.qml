@@ -9,6 +9,8 @@ Flickable {
     id: scroller
     property DeviceListViewModel model
     property bool animated: true
+    // The control of the empty family's screen, which shows when the last child has gone.
+    property Item emptyFamilyControl: null
     readonly property real listTopInset: 8
     readonly property real cardGap: 8
     readonly property real listBottomInset: 24
@@ -110,8 +112,9 @@ Flickable {
     }
 
     // A child deleted from its own screen leaves the list with the reload that follows, its card
-    // holding the focus that its closing screen gave back: the next card takes it.
-    RowRemovalFocus { rows: childCardRepeater; after: addAnotherChildButton }
+    // holding the focus that its closing screen gave back: the next card takes it. The last child
+    // takes the list away with it, and the empty family's control takes it.
+    RowRemovalFocus { rows: childCardRepeater; after: [addAnotherChildButton, scroller.emptyFamilyControl] }
 
     // The cards fade one after another: each waits 0.1 s per card before it.
     component CardFade: SequentialAnimation {

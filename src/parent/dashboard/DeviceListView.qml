@@ -177,7 +177,11 @@ FocusScope {
                 visible: view.content === DeviceListViewModel.List
                 onVisibleChanged: {
                     if (!visible) return
-                    if (!item) setSource("DashboardList.qml", { model: view, animated: Qt.binding(() => root.animated) })
+                    if (!item) setSource("DashboardList.qml", {
+                        model: view,
+                        animated: Qt.binding(() => root.animated),
+                        emptyFamilyControl: Qt.binding(() => emptyFamily.item ? emptyFamily.item.addChildButton : null)
+                    })
                     view.listShown()
                 }
             }

@@ -24,7 +24,11 @@ FocusScope {
         id: view
         onDismissRequested: root.closeRequested()
     }
-    Component.onCompleted: view.loadFamily()
+    // The sheet opens on its first control, "Done", which is there while the family loads.
+    Component.onCompleted: {
+        bar.leadingButton.focus = true
+        view.loadFamily()
+    }
 
     readonly property bool covered: view.showInviteSheet || view.showMemberSheet || view.showError
                                     || view.showRemoveConfirmation
@@ -40,6 +44,7 @@ FocusScope {
         enabled: !root.covered
 
         SheetBar {
+            id: bar
             Layout.fillWidth: true
             z: 2
             title: "Family"

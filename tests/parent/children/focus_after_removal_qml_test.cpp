@@ -1,6 +1,7 @@
 // Where the keyboard focus goes when the row that held it leaves with the service's answer: a device
 // unlinked after its question, a child deleted from its own screen. It goes to the row that took
-// the removed one's place, else the one before it, else the list's own button, and it shows.
+// the removed one's place, else the one before it, else the list's own button ("Add Your First
+// Child" when the last child went), and it shows.
 
 #include "ChildrenTestSupport.h"
 #include "FocusRingCheck.h"
@@ -156,7 +157,8 @@ INSTANTIATE_TEST_SUITE_P(
                    {"c-1", "c-2", "c-3"},
                    "c-2",
                    {"c-3", "c-1"},
-                   "childCard_c-3/childArea"}),
+                   "childCard_c-3/childArea"},
+        DeleteCase{"OnlyOneGivesItToAddYourFirstChild", {"c-1"}, "c-1", {}, "addFirstChildButton"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -106,6 +106,60 @@ TEST_F(DashboardFocusTest, TheHomeNetworkOpenedFromTheMenuGivesTheFocusBackToThe
     EXPECT_TRUE(focusRingShowsWhole(ui.window));
 }
 
+// Each sheet the account menu opens, reached from the keyboard: the menu entry (Tabs after the
+// first entry), the sheet, and the control inside it that has the focus once it opens (none: the
+// sheet itself holds it, and the first Tab reaches its first control).
+struct MenuSheet {
+    const char* name;
+    int tabs;
+    const char* sheet;
+    const char* firstControl;
+};
+void PrintTo(const MenuSheet& c, std::ostream* os) { *os << c.name; }
+
+class MenuSheetFocus : public DashboardFocusTest, public ::testing::WithParamInterface<MenuSheet> {};
+
+TEST_P(MenuSheetFocus, OpensWithTheFocusInsideAndEscapeClosesItBackToTheAccountButton) {
+    const MenuSheet& c = GetParam();
+    for (int load = 0; load < 3; ++load) service.on("GET", childrenPath, json(200, childrenJson({"c-1"})));
+    ASSERT_TRUE(showDashboard());
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-1"); }));
+    ui.press(Qt::Key_Tab);
+    ASSERT_EQ(ui.focused(), "accountMenuButton");
+    ui.press(Qt::Key_Space);
+    ASSERT_EQ(ui.focused(), "menuSettings");
+    for (int i = 0; i < c.tabs; ++i) ui.press(Qt::Key_Tab);
+    ui.press(Qt::Key_Space);
+    settle();
+    ASSERT_TRUE(runUntil([&] { return ui.isShown(c.sheet); }));
+    settle();
+
+    QQuickItem* sheet = ui.findVisible(c.sheet);
+    QQuickItem* focus = ui.window.activeFocusItem();
+    ASSERT_TRUE(focus);
+    if (c.firstControl) {
+        EXPECT_TRUE(sheet->isAncestorOf(focus)) << "the focus is on " << ui.focused().toStdString();
+        EXPECT_TRUE(focus->activeFocusOnTab()) << "the focus is on " << ui.focused().toStdString();
+        EXPECT_EQ(ui.focused().toStdString(), c.firstControl);
+    } else {
+        EXPECT_EQ(focus, sheet) << "the focus is on " << ui.focused().toStdString();
+    }
+
+    ui.press(Qt::Key_Escape);
+    settle();
+    ASSERT_TRUE(runUntil([&] { return !ui.isShown(c.sheet); })) << "Escape closes the top sheet";
+    settle();
+    EXPECT_EQ(ui.focused(), "accountMenuButton") << "the control that opened the menu that opened the sheet";
+    EXPECT_TRUE(focusRingShowsWhole(ui.window));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, MenuSheetFocus,
+    ::testing::Values(MenuSheet{"Settings", 0, "settingsView", nullptr},
+                      MenuSheet{"FamilyMembers", 1, "familyMembersView", "sheetLeadingButton"},
+                      MenuSheet{"HomeNetwork", 2, "homeNetworkView", nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 int contrast(QRgb a, QRgb b) {
     return std::abs(qRed(a) - qRed(b)) + std::abs(qGreen(a) - qGreen(b)) + std::abs(qBlue(a) - qBlue(b));
 }
