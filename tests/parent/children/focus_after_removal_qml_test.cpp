@@ -4,6 +4,7 @@
 // Child" when the last child went), and it shows.
 
 #include "ChildrenTestSupport.h"
+#include "ChildrenJson.h"
 #include "FocusRingCheck.h"
 #include "QmlHarness.h"
 #include "parent/children/ChildDetailViewModel.h"
@@ -97,17 +98,6 @@ INSTANTIATE_TEST_SUITE_P(
                       UnlinkCase{"LastOfTwoGivesItToThePrevious", {"d-1", "d-2"}, "d-2", "deviceRow_d-1"},
                       UnlinkCase{"OnlyOneGivesItToLinkDevice", {"d-1"}, "d-1", "linkDeviceButton"}),
     [](const auto& info) { return std::string(info.param.name); });
-
-// The dashboard's children, each with no device.
-std::string childrenJson(const std::vector<std::string>& ids) {
-    std::string children;
-    for (const auto& id : ids) {
-        children += (children.empty() ? "" : ",") + std::string(R"({"id":")") + id +
-                    R"(","family_id":"f-1","name":"Child )" + id +
-                    R"(","is_active":true,"created_at":"x","updated_at":"x","devices":[]})";
-    }
-    return R"({"children":[)" + children + "]}";
-}
 
 struct DeleteCase {
     const char* name;

@@ -4,6 +4,7 @@
 // and whatever a drag moves stays inside the rounded card that holds the row.
 
 #include "ChildrenTestSupport.h"
+#include "FocusRingCheck.h"
 #include "QmlHarness.h"
 #include "app/ui/Theme.h"
 #include "parent/children/ChildDetailViewModel.h"
@@ -37,32 +38,6 @@ QQuickItem* cardSurfaceAround(QQuickItem* item) {
         }
     }
     return nullptr;
-}
-
-// Whether the outline of a box with corners `radius` at `box` stays inside the rounded rectangle
-// `outer` with corners `outerRadius`: the box's corner arcs are walked point by point.
-::testing::AssertionResult outlineInside(const QRectF& box, qreal radius, const QRectF& outer, qreal outerRadius) {
-    const auto inside = [&](const QPointF& p) {
-        if (!outer.adjusted(-0.5, -0.5, 0.5, 0.5).contains(p)) return false;
-        const qreal cx = std::clamp(p.x(), outer.left() + outerRadius, outer.right() - outerRadius);
-        const qreal cy = std::clamp(p.y(), outer.top() + outerRadius, outer.bottom() - outerRadius);
-        return std::hypot(p.x() - cx, p.y() - cy) <= outerRadius + 0.5;
-    };
-    const QPointF centres[] = {box.topLeft() + QPointF(radius, radius), box.topRight() + QPointF(-radius, radius),
-                               box.bottomLeft() + QPointF(radius, -radius), box.bottomRight() + QPointF(-radius, -radius)};
-    const QPointF outward[] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
-    for (int corner = 0; corner < 4; ++corner) {
-        for (int step = 0; step <= 8; ++step) {
-            const qreal angle = step * M_PI / 16;
-            const QPointF p = centres[corner] + QPointF(outward[corner].x() * radius * std::cos(angle),
-                                                        outward[corner].y() * radius * std::sin(angle));
-            if (!inside(p)) {
-                return ::testing::AssertionFailure() << "the outline runs out of the card at " << p.x() << "," << p.y()
-                                                     << " (corner radius " << radius << " inside " << outerRadius << ")";
-            }
-        }
-    }
-    return ::testing::AssertionSuccess();
 }
 
 class SwipeRowsPointerTest : public ChildScreenTest {

@@ -2,6 +2,7 @@
 // the card's edge, follows the card's corners, and the focus rings of the card's two controls stay
 // inside its rounded outline. In light and dark, with and without a device section below the tile.
 
+#include "FocusRingCheck.h"
 #include "QmlHarness.h"
 
 #include <QImage>
@@ -72,26 +73,6 @@ TEST_P(ChildCardCornersTest, TheAddDeviceTileFollowsTheCardsCorners) {
     const qreal x = card.right() - 5;
     const qreal y = tile.center().y();
     EXPECT_GE(colourDistance(pixel(x, y), mirrored(x, y)), 8) << "the tile's tint is drawn";
-}
-
-// Whether the outline of a box with corners `radius` stays inside the rounded rectangle `outer`.
-::testing::AssertionResult outlineInside(const QRectF& box, qreal radius, const QRectF& outer, qreal outerRadius) {
-    const QPointF centres[] = {box.topLeft() + QPointF(radius, radius), box.topRight() + QPointF(-radius, radius),
-                               box.bottomLeft() + QPointF(radius, -radius), box.bottomRight() + QPointF(-radius, -radius)};
-    const QPointF outward[] = {{-1, -1}, {1, -1}, {-1, 1}, {1, 1}};
-    for (int corner = 0; corner < 4; ++corner) {
-        for (int step = 0; step <= 8; ++step) {
-            const qreal angle = step * M_PI / 16;
-            const QPointF p = centres[corner] + QPointF(outward[corner].x() * radius * std::cos(angle),
-                                                        outward[corner].y() * radius * std::sin(angle));
-            const qreal cx = std::clamp(p.x(), outer.left() + outerRadius, outer.right() - outerRadius);
-            const qreal cy = std::clamp(p.y(), outer.top() + outerRadius, outer.bottom() - outerRadius);
-            if (!outer.adjusted(-0.5, -0.5, 0.5, 0.5).contains(p) || std::hypot(p.x() - cx, p.y() - cy) > outerRadius + 0.5) {
-                return ::testing::AssertionFailure() << "the outline runs out of the card at " << p.x() << "," << p.y();
-            }
-        }
-    }
-    return ::testing::AssertionSuccess();
 }
 
 TEST_P(ChildCardCornersTest, TheFocusRingsStayInsideTheCardsRoundedOutline) {

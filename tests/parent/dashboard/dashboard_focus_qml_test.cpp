@@ -3,6 +3,7 @@
 // from what it covers, and a list made afresh animates without complaint.
 
 #include "DashboardTestSupport.h"
+#include "ChildrenJson.h"
 #include "FocusRingCheck.h"
 #include "QmlHarness.h"
 #include "app/AppearanceManager.h"
@@ -18,16 +19,6 @@
 
 namespace norvanta::parent::test {
 namespace {
-
-std::string childrenJson(const std::vector<std::string>& ids) {
-    std::string children;
-    for (const auto& id : ids) {
-        children += (children.empty() ? "" : ",") + std::string(R"({"id":")") + id +
-                    R"(","family_id":"f-1","name":"Child )" + id +
-                    R"(","is_active":true,"created_at":"x","updated_at":"x","devices":[]})";
-    }
-    return R"({"children":[)" + children + "]}";
-}
 
 // Collects Qt's warnings while it lives.
 class Warnings {
