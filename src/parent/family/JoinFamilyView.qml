@@ -24,13 +24,14 @@ FocusScope {
     }
     Component.onCompleted: view.appear()
 
-    // The step that appears takes the focus from the one that went with the control that held it
-    // (the code field, "Validate Code", "Change"): the name field once the code is valid, the
-    // code field after "Change". A focus the person put elsewhere meanwhile stays there.
+    // The step that appears takes the focus from the step that went: the name field once the code
+    // is valid, the code field after "Change". A click on "Change" leaves the focus where it was,
+    // in a field of the account step, so the whole step counts as gone, not only its card. A focus
+    // the person put outside both steps meanwhile stays there.
     readonly property bool accountStep: view.isAccountStep
     onAccountStepChanged: Qt.callLater(focusStep)
     function focusStep() {
-        const gone = accountStep ? inviteCodeCard : validInvitationCard
+        const gone = accountStep ? inviteCodeCard : accountStepColumn
         const current = Window.activeFocusItem
         if (current !== null && !FocusReturn.contains(gone, current) && !FocusReturn.contains(current, gone)) return
         FocusReturn.moveTo([accountStep ? displayNameField : inviteCodeField], root)
@@ -183,6 +184,7 @@ FocusScope {
 
                     // The account step
                     ColumnLayout {
+                        id: accountStepColumn
                         Layout.fillWidth: true
                         visible: view.isAccountStep
                         spacing: Theme.standardPadding

@@ -1,5 +1,5 @@
-// The join sheet's two steps from the keyboard: the step that appears takes the focus from the one
-// that went, and shows it, however the code was sent for checking.
+// The join sheet's two steps from the keyboard and the mouse: the step that appears takes the focus
+// from the one that went, and shows it, however the code was sent for checking.
 
 #include "FamilyTestSupport.h"
 #include "QmlHarness.h"
@@ -20,7 +20,7 @@ struct SendCase {
 };
 void PrintTo(const SendCase& c, std::ostream* os) { *os << c.name; }
 
-class JoinFamilyFocus : public ParentScreenTest, public ::testing::WithParamInterface<SendCase> {
+class JoinFamilyScreen : public ParentScreenTest {
 protected:
     static void settle() {
         QCoreApplication::processEvents();
@@ -45,6 +45,8 @@ protected:
     app::test::QmlHarness ui;
 };
 
+class JoinFamilyFocus : public JoinFamilyScreen, public ::testing::WithParamInterface<SendCase> {};
+
 TEST_P(JoinFamilyFocus, TheAccountStepTakesTheFocusAndChangeGivesItBackToTheCodeField) {
     service.on("GET", invitePath + "/ABC123", json(200, R"({"valid":true,"family_name":"The Lees"})"));
     ASSERT_TRUE(ui.show("JoinFamilyView", "animated: false", {{"authState", QVariant::fromValue(&authState)}}));
@@ -60,6 +62,33 @@ TEST_P(JoinFamilyFocus, TheAccountStepTakesTheFocusAndChangeGivesItBackToTheCode
     ASSERT_TRUE(ui.isShown("inviteCodeCard"));
     settle();
     EXPECT_TRUE(fieldShowsFocus("inviteCodeField")) << "\"Change\" went with its card; the emptied code field follows";
+}
+
+// With the mouse: a click on "Validate Code" shows the account step, whose name field takes the
+// focus; a real press and release on "Change" then brings back the code field, and what is typed
+// next goes into it, not into the hidden "Your Name" field.
+TEST_F(JoinFamilyScreen, ChangeClickedWithTheMouseSendsTypingToTheCodeField) {
+    service.on("GET", invitePath + "/ABC123", json(200, R"({"valid":true,"family_name":"The Lees"})"));
+    ASSERT_TRUE(ui.show("JoinFamilyView", "animated: false", {{"authState", QVariant::fromValue(&authState)}}));
+    ui.type("inviteCodeField", "abc123");
+    ui.tap("validateCodeButton");
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("validInvitationCard"); }));
+    settle();
+    ASSERT_EQ(ui.focused().toStdString(), "displayNameField");
+
+    QQuickItem* change = ui.findVisible("changeCodeButton");
+    ASSERT_TRUE(change);
+    const QPoint centre = change->mapToScene(QPointF(change->width() / 2, change->height() / 2)).toPoint();
+    QTest::mousePress(&ui.window, Qt::LeftButton, {}, centre);
+    QTest::mouseRelease(&ui.window, Qt::LeftButton, {}, centre);
+    ASSERT_TRUE(ui.isShown("inviteCodeCard"));
+    settle();
+    EXPECT_TRUE(fieldShowsFocus("inviteCodeField"));
+
+    for (const char c : std::string("xyz789")) QTest::keyClick(&ui.window, c);
+    EXPECT_EQ(ui.focused().toStdString(), "inviteCodeField");
+    EXPECT_EQ(ui.text("inviteCodeField").toStdString(), "XYZ789");
+    EXPECT_EQ(ui.text("displayNameField").toStdString(), "") << "the typing went into the hidden name field";
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, JoinFamilyFocus,
