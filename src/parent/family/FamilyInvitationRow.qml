@@ -33,6 +33,7 @@ Item {
             Layout.fillWidth: true
             spacing: FamilyTheme.lineSpacing
             PlainText {
+                objectName: "invitationCode"
                 Layout.fillWidth: true
                 text: "Invite: " + TextIsolation.isolated(root.invitation.inviteCode || "")
                 font.family: Theme.fontFamily

@@ -45,8 +45,8 @@ FocusScope {
                 spacing: Theme.sectionSpacing
 
                 Group {
-                    ValueRow { label: "Name"; value: root.member.displayName || "" }
-                    ValueRow { visible: root.member.hasEmail === true; divider: true; label: "Email"; value: root.member.email || "" }
+                    ValueRow { valueName: "memberNameValue"; label: "Name"; value: root.member.displayName || "" }
+                    ValueRow { valueName: "memberEmailValue"; visible: root.member.hasEmail === true; divider: true; label: "Email"; value: root.member.email || "" }
                     ValueRow { divider: true; label: "Role"; value: "Member" }
                 }
 
@@ -125,6 +125,7 @@ FocusScope {
         id: valueRow
         property string label
         property string value
+        property string valueName
         property bool divider: false
         Layout.fillWidth: true
         Layout.preferredHeight: Theme.settingsRowHeight
@@ -146,6 +147,7 @@ FocusScope {
             PlainText { text: valueRow.label; font.family: Theme.fontFamily; font.pixelSize: Theme.bodySize; color: Theme.primaryText }
             Item { Layout.fillWidth: true }
             PlainText {
+                objectName: valueRow.valueName
                 elide: Text.ElideRight
                 Layout.maximumWidth: valueRow.width / 2
                 text: valueRow.value

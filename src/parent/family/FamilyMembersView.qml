@@ -146,6 +146,7 @@ FocusScope {
                                     Layout.fillWidth: true
                                     spacing: FamilyTheme.headerLineSpacing
                                     PlainText {
+                                        objectName: "familyNameText"
                                         Layout.fillWidth: true
                                         elide: Text.ElideRight
                                         text: view.familyName

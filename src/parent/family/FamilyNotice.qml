@@ -21,6 +21,7 @@ Rectangle {
         spacing: Theme.labelSpacing
         SymbolIcon { name: root.symbol; size: Theme.subheadlineSize; color: root.tint }
         PlainText {
+            objectName: "noticeText"
             Layout.fillWidth: true
             wrapMode: Text.WordWrap
             text: root.text

@@ -240,7 +240,7 @@ FocusScope {
                                 spacing: Theme.standardPadding
                                 CardHeader { symbol: "network"; title: "IP Address" }
                                 InsetPanel {
-                                    LabelRow { label: "Registered IP:"; value: view.registeredIP; monospaced: true }
+                                    LabelRow { objectName: "registeredIPRow"; label: "Registered IP:"; value: view.registeredIP; monospaced: true }
                                     LabelRow {
                                         objectName: "currentIPRow"
                                         label: "Current IP:"
@@ -288,7 +288,7 @@ FocusScope {
                                 spacing: Theme.standardPadding
                                 CardHeader { symbol: "checkmark.shield.fill"; title: "Filtering Policy" }
                                 InsetPanel {
-                                    LabelRow { label: "Mode:"; value: view.policyMode }
+                                    LabelRow { objectName: "policyModeRow"; label: "Mode:"; value: view.policyMode }
                                     LabelRow {
                                         label: "Internet blocked:"
                                         value: view.internetBlocked ? "Yes" : "No"
@@ -385,6 +385,7 @@ FocusScope {
                         anchors.margins: Theme.standardPadding
                         SymbolIcon { name: "checkmark.circle.fill"; color: Theme.labelOnAccent }
                         PlainText {
+                            objectName: "successBannerText"
                             Layout.fillWidth: true
                             text: view.successMessage
                             font.family: Theme.fontFamily
@@ -528,6 +529,7 @@ FocusScope {
         PlainText { text: parent.label; font.family: Theme.fontFamily; font.pixelSize: Theme.bodySize; color: Theme.secondaryText }
         Item { Layout.fillWidth: true }
         PlainText {
+            objectName: "labelValue"
             text: parent.value
             font.family: parent.monospaced ? FamilyTheme.monospacedFamily : Theme.fontFamily
             font.pixelSize: parent.valueSize

@@ -214,6 +214,7 @@ FocusScope {
                                         color: Theme.primaryText
                                     }
                                     PlainText {
+                                        objectName: "familyNameText"
                                         Layout.fillWidth: true
                                         visible: view.hasFamilyName
                                         wrapMode: Text.WrapAtWordBoundaryOrAnywhere
