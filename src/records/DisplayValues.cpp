@@ -286,6 +286,24 @@ std::string isolated(std::string_view outsideText) {
     return toUtf8(out);
 }
 
+std::string oneLine(std::string_view outsideText) {
+    const icu::UnicodeString text = fromUtf8(outsideText);
+    icu::UnicodeString out;
+    bool inRun = false;
+    for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1)) {
+        const UChar32 c = text.char32At(i);
+        const int8_t type = u_charType(c);
+        if (type == U_CONTROL_CHAR || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR) {
+            if (!inRun) out.append(UChar32{' '});
+            inRun = true;
+            continue;
+        }
+        inRun = false;
+        out.append(c);
+    }
+    return toUtf8(out);
+}
+
 std::string invitationTimeRemaining(std::string_view expiresAt) {
     const auto instant = readInternetDateTime(expiresAt);
     if (!instant) return "Unknown";

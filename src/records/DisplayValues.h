@@ -54,6 +54,12 @@ std::string initial(std::string_view name);
 // paragraph break ends every isolate, so each paragraph of the text is wrapped on its own.
 std::string isolated(std::string_view outsideText);
 
+// A name from outside made ready for one line: each run of line breaks (CR, LF, CR LF, the line
+// and paragraph separators) and other control characters (tabs, the rest of C0 and C1, DEL) becomes
+// one space, so that a name never takes a second line nor draws a box for a character it cannot
+// show. Everything else, direction marks included, is kept as it is.
+std::string oneLine(std::string_view outsideText);
+
 // The time left before an RFC 3339 expiry: "Nm", "Nh Mm", `invitationExpiredText` once it has
 // passed, or "Unknown" when the text is not an RFC 3339 date-time.
 std::string invitationTimeRemaining(std::string_view expiresAt);

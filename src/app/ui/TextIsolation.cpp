@@ -8,4 +8,8 @@ QString isolated(const QString& outsideText) {
     return QString::fromStdString(records::isolated(outsideText.toStdString()));
 }
 
+QString oneLine(const QString& outsideText) {
+    return QString::fromStdString(records::oneLine(outsideText.toStdString()));
+}
+
 }  // namespace norvanta::app

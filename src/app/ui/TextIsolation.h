@@ -11,6 +11,12 @@ namespace norvanta::app {
 // those a screen writes call `TextIsolation.isolated(text)`, the same rule.
 QString isolated(const QString& outsideText);
 
+// A name from outside made ready for one line: line breaks and other control characters become
+// spaces (records::oneLine). NameText shows every name this way; a name placed inside one of the
+// application's own sentences is cleaned the same way before it is isolated:
+//     TextIsolation.isolated(TextIsolation.oneLine(child.name))
+QString oneLine(const QString& outsideText);
+
 class TextIsolation : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -19,6 +25,7 @@ class TextIsolation : public QObject {
 public:
     using QObject::QObject;
     Q_INVOKABLE QString isolated(const QString& outsideText) const { return app::isolated(outsideText); }
+    Q_INVOKABLE QString oneLine(const QString& outsideText) const { return app::oneLine(outsideText); }
 };
 
 }  // namespace norvanta::app

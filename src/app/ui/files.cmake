@@ -41,10 +41,12 @@ norvanta_app_files(
     AlertBox.qml
     BarSymbolButton.qml
     Card.qml
+    CodeText.qml
     FocusRing.qml
     GradientButton.qml
     LargeActivityIndicator.qml
     LinkButton.qml
+    NameText.qml
     NavigationBar.qml
     OnlineStatusIndicator.qml
     PlainText.qml
@@ -52,6 +54,7 @@ norvanta_app_files(
     RemoveSymbolButton.qml
     RoundedBox.qml
     RowRemovalFocus.qml
+    SentenceText.qml
     Shadow.qml
     SheetBar.qml
     SheetPresenter.qml

@@ -1,0 +1,393 @@
+#pragma once
+
+// The one sweep of text from outside over the screens: every field of a screen that shows text a
+// service, another device or a person sent is given each hostile value (very long, one unbroken
+// word, line breaks, right-to-left, a UUID-length code, an IPv6 address, empty), and the screen is
+// looked at in every window width and in light and dark:
+// - every painted text lies inside its box (its nearest card, rounded box or named box; across
+//   only, when a scroll view between them lets it scroll) and inside the window (across; down too
+//   when no scroll view holds it), where "painted" is what the text draws, not its item, which an
+//   unwrapped line runs past;
+// - no painted text runs under a button beside it;
+// - every button lies inside its box and, once scrolled to, inside the window;
+// - a name is one line: no line break or other control character reaches it;
+// - a code is shown whole, never elided;
+// - a right-to-left value stands where an ordinary one does (a text follows its screen's
+//   alignment, not its own direction).
+// A test lists its fields in a table of OutsideField and calls sweepOutsideText().
+//
+// Include as "qt/OutsideTextSweep.h" with QmlHarness.h (tests/app/session) on the include path.
+
+#include "QmlHarness.h"
+#include "app/QmlModule.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QRectF>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <limits>
+#include <map>
+#include <string>
+#include <vector>
+
+namespace norvanta::app::test {
+
+// One hostile value of outside text. The first value of the table is an ordinary name: what a
+// right-to-left one is compared with.
+struct HostileValue {
+    const char* name;
+    std::string text;
+};
+
+inline const std::vector<HostileValue>& hostileValues() {
+    static const std::vector<HostileValue> all = [] {
+        auto words = [](std::size_t count) {
+            std::string text;
+            while (text.size() < count) text += "Maximilian ";
+            return text.substr(0, count);
+        };
+        std::string lines;
+        for (int i = 0; i < 60; ++i) lines += "Mia\nRose\r\nLee\u2028Kim\u2029Ava\tJo\x0B";
+        return std::vector<HostileValue>{
+            {"an ordinary name", "Mia Cohen"},
+            {"100 characters of words", words(100)},
+            {"5,000 characters of words", words(5000)},
+            {"one 100-character word", std::string(100, 'W')},
+            {"one 5,000-character word", std::string(5000, 'W')},
+            {"line breaks", lines},
+            {"right-to-left", "\u05DE\u05D9\u05D4 \u05DB\u05D4\u05DF"},
+            {"a UUID-length code", "3F2504E0-4F89-11D3-9A0C-0305E82C3301"},
+            {"an IPv6 address", "2001:0db8:85a3:0000:0000:8a2e:0370:7334"},
+            {"empty", ""},
+        };
+    }();
+    return all;
+}
+
+// How a field's text must behave, besides staying in its box.
+enum class OutsideKind {
+    Name,      // one line: line breaks and control characters shown as spaces, then elided
+    Sentence,  // wraps at word boundaries or anywhere
+    Code,      // wraps anywhere, shown whole
+};
+
+// One text item that shows a field's value: its objectName path (QmlHarness::find) and its kind.
+struct OutsideText {
+    const char* path;
+    OutsideKind kind;
+};
+
+// One field of one screen that carries outside text: `show` shows the screen with `value` in the
+// field and returns whether it came up; `texts` are the items that show the value.
+struct OutsideField {
+    const char* name;
+    std::function<bool(const std::string& value)> show;
+    std::vector<OutsideText> texts;
+};
+
+// A window size and appearance the screens are looked at in.
+struct SweepLook {
+    int width;
+    int height;
+    bool dark;
+};
+inline const std::vector<SweepLook>& sweepLooks() {
+    static const std::vector<SweepLook> all = {{390, 844, false}, {390, 844, true},  {430, 932, false},
+                                               {430, 932, true},  {1024, 768, false}, {1024, 768, true}};
+    return all;
+}
+
+namespace sweep {
+
+inline QRectF sceneRect(const QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
+
+inline std::string describe(const QRectF& r) {
+    return "(" + std::to_string(qRound(r.left())) + ", " + std::to_string(qRound(r.top())) + ") to (" +
+           std::to_string(qRound(r.right())) + ", " + std::to_string(qRound(r.bottom())) + ")";
+}
+
+// Whether `object` is of the module's type `type` or of a type built on it.
+inline bool isType(const QObject* object, QLatin1String type) {
+    for (const QMetaObject* meta = object->metaObject(); meta; meta = meta->superClass()) {
+        const QLatin1String name(meta->className());
+        if (name.startsWith(type) && name.mid(type.size()).startsWith(QLatin1String("_QMLTYPE"))) return true;
+    }
+    return false;
+}
+inline bool isPressable(const QObject* object) { return isType(object, QLatin1String("Pressable")); }
+inline bool isText(const QObject* object) { return object->inherits("QQuickText"); }
+inline bool isScroll(const QObject* object) { return object->inherits("QQuickFlickable"); }
+
+inline bool shown(const QQuickItem* item) {
+    for (; item; item = item->parentItem()) {
+        if (!item->isVisible() || item->opacity() == 0) return false;
+    }
+    return true;
+}
+
+// What a text item draws, in the scene: its laid-out lines placed by its effective alignment
+// inside its padding, which lies past the item where a line is wider or there are more lines
+// than the item has room for.
+inline QRectF paintedRect(const QQuickItem* text) {
+    const qreal left = text->property("leftPadding").toReal();
+    const qreal right = text->property("rightPadding").toReal();
+    const qreal top = text->property("topPadding").toReal();
+    const qreal bottom = text->property("bottomPadding").toReal();
+    const qreal contentWidth = text->property("contentWidth").toReal();
+    const qreal contentHeight = text->property("contentHeight").toReal();
+    const qreal roomAcross = text->width() - left - right;
+    const qreal roomDown = text->height() - top - bottom;
+    const int across = text->property("effectiveHorizontalAlignment").toInt();
+    const int down = text->property("verticalAlignment").toInt();
+    qreal x = left;
+    if (across & Qt::AlignRight) x = left + roomAcross - contentWidth;
+    else if (across & Qt::AlignHCenter) x = left + (roomAcross - contentWidth) / 2;
+    qreal y = top;
+    if (down & Qt::AlignBottom) y = top + roomDown - contentHeight;
+    else if (down & Qt::AlignVCenter) y = top + (roomDown - contentHeight) / 2;
+    return text->mapRectToScene(QRectF(x, y, contentWidth, contentHeight));
+}
+
+// The part of `rect` (in the scene) that the clipping items around `item` let be seen.
+inline QRectF seenPart(const QQuickItem* item, QRectF rect) {
+    for (const QQuickItem* i = item->parentItem(); i; i = i->parentItem()) {
+        if (i->clip()) rect = rect.intersected(sceneRect(i));
+    }
+    return rect;
+}
+
+inline bool inside(const QRectF& inner, const QRectF& outer, bool acrossOnly) {
+    constexpr qreal slack = 1.0;
+    return inner.left() >= outer.left() - slack && inner.right() <= outer.right() + slack &&
+           (acrossOnly || (inner.top() >= outer.top() - slack && inner.bottom() <= outer.bottom() + slack));
+}
+
+// The named path of an item, for messages and for telling the same text apart in two runs.
+inline std::string pathOf(const QQuickItem* item) {
+    std::string path;
+    for (const QQuickItem* i = item; i; i = i->parentItem()) {
+        if (i->objectName().isEmpty()) continue;
+        path = i->objectName().toStdString() + (path.empty() ? "" : "/" + path);
+    }
+    const std::string type = item->metaObject()->className();
+    return (path.empty() ? "" : path + " ") + type.substr(0, type.find("_QMLTYPE"));
+}
+
+inline bool holdsControlCharacter(const QString& text) {
+    for (const QChar c : text) {
+        const QChar::Category category = c.category();
+        if (category == QChar::Other_Control || category == QChar::Separator_Line ||
+            category == QChar::Separator_Paragraph)
+            return true;
+    }
+    return false;
+}
+
+}  // namespace sweep
+
+// Looks at the screen a QmlHarness shows. `boxNames` are objectNames of further items that hold
+// text as a card does (an alert's box, a code's frame).
+class OutsideTextCheck {
+public:
+    OutsideTextCheck(QmlHarness& ui, std::vector<QString> boxNames = {}) : ui(ui), boxNames(std::move(boxNames)) {}
+
+    // Lays out what changed, as the window does before it draws its next frame.
+    void settle() {
+        for (int frame = 0; frame < 3; ++frame) {
+            QCoreApplication::processEvents();
+            (void)ui.window.grabWindow();
+        }
+    }
+
+    void lookAt(const SweepLook& look) {
+        if (QObject* theme = app::theme(ui.engine)) theme->setProperty("dark", look.dark);
+        ui.window.resize(look.width, look.height);
+        if (ui.screen) ui.screen->setSize(QSizeF(look.width, look.height));
+        settle();
+    }
+
+    // Every painted text inside its box and the window and clear of the buttons beside it; every
+    // button inside its box and, once scrolled to, the window.
+    void expectEverythingInside() {
+        std::vector<QPointer<QQuickItem>> texts;
+        std::vector<QPointer<QQuickItem>> buttons;
+        collect(ui.window.contentItem(), texts, buttons);
+        ASSERT_FALSE(texts.empty()) << "the screen shows no text";
+        const QRectF window(QPointF(0, 0), ui.window.size());
+        for (const QPointer<QQuickItem>& text : texts) {
+            if (!text || !sweep::shown(text)) continue;
+            const QRectF painted = sweep::paintedRect(text);
+            const Box box = boxOf(text);
+            if (box.item) {
+                EXPECT_TRUE(sweep::inside(painted, sweep::sceneRect(box.item), box.scrolls))
+                    << sweep::pathOf(text) << " \"" << excerpt(text) << "\" is drawn at " << sweep::describe(painted)
+                    << ", outside " << sweep::pathOf(box.item) << " at " << sweep::describe(sweep::sceneRect(box.item));
+            }
+            EXPECT_TRUE(sweep::inside(painted, window, scrolls(text)))
+                << sweep::pathOf(text) << " \"" << excerpt(text) << "\" is drawn at " << sweep::describe(painted)
+                << ", outside the window " << sweep::describe(window);
+            // What is seen of each: a button scrolled away under a bar is no button there.
+            const QRectF seen = sweep::seenPart(text, painted);
+            for (const QPointer<QQuickItem>& button : buttons) {
+                if (!button || !sweep::shown(button) || related(text, button)) continue;
+                const QRectF pressed = sweep::seenPart(button, sweep::sceneRect(button));
+                const QRectF overlap = seen.intersected(pressed);
+                EXPECT_FALSE(overlap.width() > 1 && overlap.height() > 1)
+                    << sweep::pathOf(text) << " \"" << excerpt(text) << "\" at " << sweep::describe(painted)
+                    << " runs under " << sweep::pathOf(button) << " at " << sweep::describe(pressed);
+            }
+        }
+        for (const QPointer<QQuickItem>& button : buttons) {
+            if (!button || !sweep::shown(button)) continue;
+            const Box box = boxOf(button);
+            if (box.item) {
+                EXPECT_TRUE(sweep::inside(sweep::sceneRect(button), sweep::sceneRect(box.item), box.scrolls))
+                    << sweep::pathOf(button) << " lies at " << sweep::describe(sweep::sceneRect(button)) << ", outside "
+                    << sweep::pathOf(box.item) << " at " << sweep::describe(sweep::sceneRect(box.item));
+            }
+            ui.scrollTo(button);
+            if (!button) continue;
+            EXPECT_TRUE(sweep::inside(sweep::sceneRect(button), window, false))
+                << sweep::pathOf(button) << " lies at " << sweep::describe(sweep::sceneRect(button))
+                << " once scrolled to, outside the window " << sweep::describe(window);
+        }
+    }
+
+    // The field's own text items, by their kind, with `value` in the field.
+    void expectKinds(const std::vector<OutsideText>& fieldTexts, const std::string& value) {
+        for (const OutsideText& expected : fieldTexts) {
+            QQuickItem* text = ui.findVisible(expected.path);
+            if (value.empty() && !text) continue;
+            ASSERT_TRUE(text) << expected.path << " is not shown";
+            ASSERT_TRUE(sweep::isText(text)) << expected.path << " is no text";
+            const QString shownText = text->property("text").toString();
+            if (!value.empty()) {
+                EXPECT_FALSE(shownText.isEmpty()) << expected.path << " shows nothing";
+            }
+            switch (expected.kind) {
+            case OutsideKind::Name:
+                EXPECT_FALSE(sweep::holdsControlCharacter(shownText))
+                    << expected.path << " is a name and shows a line break or control character";
+                EXPECT_LE(text->property("lineCount").toInt(), 1) << expected.path << " is a name on more than one line";
+                break;
+            case OutsideKind::Code:
+                EXPECT_FALSE(text->property("truncated").toBool()) << expected.path << " is a code and is cut short";
+                break;
+            case OutsideKind::Sentence:
+                if (text->property("maximumLineCount").toInt() == std::numeric_limits<int>::max()) {
+                    EXPECT_FALSE(text->property("truncated").toBool())
+                        << expected.path << " is a sentence of no set length and is cut short";
+                }
+                break;
+            }
+        }
+    }
+
+    // The effective alignment of every shown text that holds `value`, by the text's named path.
+    std::map<std::string, int> alignmentsOf(const std::string& value) {
+        std::vector<QPointer<QQuickItem>> texts;
+        std::vector<QPointer<QQuickItem>> buttons;
+        collect(ui.window.contentItem(), texts, buttons);
+        std::map<std::string, int> alignments;
+        const QString wanted = QString::fromStdString(value);
+        for (const QPointer<QQuickItem>& text : texts) {
+            if (!text || !text->property("text").toString().contains(wanted)) continue;
+            std::string key = sweep::pathOf(text);
+            for (int n = 2; alignments.count(key); ++n) key = sweep::pathOf(text) + " #" + std::to_string(n);
+            alignments[key] = text->property("effectiveHorizontalAlignment").toInt();
+        }
+        return alignments;
+    }
+
+private:
+    struct Box {
+        QQuickItem* item = nullptr;
+        bool scrolls = false;  // a scroll view lies between the item and its box
+    };
+    Box boxOf(const QQuickItem* item) const {
+        Box box;
+        for (QQuickItem* i = item->parentItem(); i; i = i->parentItem()) {
+            if (sweep::isScroll(i)) box.scrolls = true;
+            if (sweep::isType(i, QLatin1String("Card")) || sweep::isType(i, QLatin1String("RoundedBox")) ||
+                std::find(boxNames.begin(), boxNames.end(), i->objectName()) != boxNames.end()) {
+                box.item = i;
+                return box;
+            }
+        }
+        return {};
+    }
+    static bool scrolls(const QQuickItem* item) {
+        for (QQuickItem* i = item->parentItem(); i; i = i->parentItem()) {
+            if (sweep::isScroll(i)) return true;
+        }
+        return false;
+    }
+    // A button's own label and the button a text is part of are no text beside it.
+    static bool related(const QQuickItem* a, const QQuickItem* b) {
+        for (const QQuickItem* i = a; i; i = i->parentItem()) {
+            if (i == b) return true;
+        }
+        for (const QQuickItem* i = b; i; i = i->parentItem()) {
+            if (i == a) return true;
+        }
+        return false;
+    }
+    static void collect(QQuickItem* item, std::vector<QPointer<QQuickItem>>& texts,
+                        std::vector<QPointer<QQuickItem>>& buttons) {
+        if (!item->isVisible() || item->opacity() == 0) return;
+        if (sweep::isText(item) && !item->property("text").toString().isEmpty()) texts.emplace_back(item);
+        if (sweep::isPressable(item) && item->width() > 0 && item->height() > 0) buttons.emplace_back(item);
+        for (QQuickItem* child : item->childItems()) collect(child, texts, buttons);
+    }
+    static std::string excerpt(const QQuickItem* text) {
+        const QString shownText = text->property("text").toString();
+        return (shownText.size() > 40 ? shownText.left(40) + QStringLiteral("…") : shownText).toStdString();
+    }
+
+    QmlHarness& ui;
+    std::vector<QString> boxNames;
+};
+
+// Shows each field with each hostile value and checks the screen in every look. `harness` gives
+// the harness the fields' `show` use (a test may make a new one per case in `reset`, which runs
+// before each show).
+inline void sweepOutsideText(const std::vector<OutsideField>& fields, const std::function<QmlHarness&()>& harness,
+                             const std::function<void()>& reset = {}, const std::vector<QString>& boxNames = {}) {
+    const std::vector<HostileValue>& values = hostileValues();
+    const std::string rightToLeft = "\u05DE\u05D9\u05D4 \u05DB\u05D4\u05DF";
+    for (const OutsideField& field : fields) {
+        std::map<std::string, int> ordinaryAlignments;
+        for (const HostileValue& value : values) {
+            SCOPED_TRACE(std::string(field.name) + ", " + value.name);
+            if (reset) reset();
+            ASSERT_TRUE(field.show(value.text)) << "the screen did not come up";
+            OutsideTextCheck check(harness(), boxNames);
+            for (const SweepLook& look : sweepLooks()) {
+                SCOPED_TRACE(std::to_string(look.width) + " px, " + (look.dark ? "dark" : "light"));
+                check.lookAt(look);
+                check.expectEverythingInside();
+                check.expectKinds(field.texts, value.text);
+            }
+            if (&value == &values.front()) ordinaryAlignments = check.alignmentsOf(value.text);
+            if (value.text == rightToLeft) {
+                const std::map<std::string, int> alignments = check.alignmentsOf(value.text);
+                EXPECT_EQ(alignments.size(), ordinaryAlignments.size())
+                    << "the value is shown in other texts than an ordinary one";
+                for (const auto& [path, alignment] : alignments) {
+                    const auto ordinary = ordinaryAlignments.find(path);
+                    ASSERT_NE(ordinary, ordinaryAlignments.end()) << path << " shows the value, but no ordinary one";
+                    EXPECT_EQ(alignment, ordinary->second)
+                        << path << " aligns a right-to-left value otherwise than an ordinary one";
+                }
+            }
+        }
+    }
+}
+
+}  // namespace norvanta::app::test
