@@ -15,7 +15,7 @@ Pressable {
     readonly property real badgeRadius: 4
 
     enabled: openable
-    accessibleName: TextIsolation.isolated(member.displayName) + (member.isPrimaryRole ? ", Primary" : "") + ", "
+    accessibleName: TextIsolation.isolated(TextIsolation.oneLine(member.displayName)) + (member.isPrimaryRole ? ", Primary" : "") + ", "
                     + (member.isActive ? "Active" : "Disabled")
     focusRadius: FamilyTheme.familyRowRadius
     implicitHeight: row.implicitHeight + 2 * Theme.standardPadding
@@ -53,13 +53,12 @@ Pressable {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: Theme.labelSpacing
-                PlainText {
+                NameText {
                     objectName: "memberName"
                     Layout.minimumWidth: 0
                     Layout.maximumWidth: Math.ceil(implicitWidth)
                     Layout.fillWidth: true
-                    elide: Text.ElideRight
-                    text: root.member.displayName || ""
+                    name: root.member.displayName || ""
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.headlineSize
                     font.weight: Font.DemiBold
@@ -84,12 +83,11 @@ Pressable {
                 }
                 Item { Layout.fillWidth: true }
             }
-            PlainText {
+            NameText {
                 objectName: "memberEmail"
                 Layout.fillWidth: true
                 visible: root.member.hasEmail === true
-                elide: Text.ElideRight
-                text: root.member.email || ""
+                name: root.member.email || ""
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.captionSize
                 color: Theme.secondaryText

@@ -130,7 +130,7 @@ FocusScope {
         Layout.fillWidth: true
         Layout.preferredHeight: Theme.settingsRowHeight
         Accessible.role: Accessible.StaticText
-        Accessible.name: label + " " + TextIsolation.isolated(value)
+        Accessible.name: label + " " + TextIsolation.isolated(TextIsolation.oneLine(value))
         Rectangle {
             visible: valueRow.divider
             anchors.top: parent.top
@@ -146,11 +146,10 @@ FocusScope {
             anchors.rightMargin: Theme.standardPadding
             PlainText { text: valueRow.label; font.family: Theme.fontFamily; font.pixelSize: Theme.bodySize; color: Theme.primaryText }
             Item { Layout.fillWidth: true }
-            PlainText {
+            NameText {
                 objectName: valueRow.valueName
-                elide: Text.ElideRight
                 Layout.maximumWidth: valueRow.width / 2
-                text: valueRow.value
+                name: valueRow.value
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.bodySize
                 color: Theme.secondaryText

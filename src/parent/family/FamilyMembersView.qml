@@ -145,11 +145,10 @@ FocusScope {
                                 ColumnLayout {
                                     Layout.fillWidth: true
                                     spacing: FamilyTheme.headerLineSpacing
-                                    PlainText {
+                                    NameText {
                                         objectName: "familyNameText"
                                         Layout.fillWidth: true
-                                        elide: Text.ElideRight
-                                        text: view.familyName
+                                        name: view.familyName
                                         font.family: Theme.fontFamily
                                         font.pixelSize: Theme.title2Size
                                         font.weight: Font.Bold

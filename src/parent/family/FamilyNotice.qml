@@ -20,10 +20,11 @@ Rectangle {
         anchors.margins: Theme.standardPadding
         spacing: Theme.labelSpacing
         SymbolIcon { name: root.symbol; size: Theme.subheadlineSize; color: root.tint }
-        PlainText {
+        // A service's message in any direction starts where the screen's texts do.
+        SentenceText {
             objectName: "noticeText"
             Layout.fillWidth: true
-            wrapMode: Text.WordWrap
+            horizontalAlignment: Text.AlignLeft
             text: root.text
             font.family: Theme.fontFamily
             font.pixelSize: Theme.subheadlineSize

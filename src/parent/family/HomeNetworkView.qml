@@ -16,6 +16,7 @@ FocusScope {
     readonly property real stepCircleSize: 24
     readonly property real familyStepNumberSize: 12
     readonly property real insetRadius: 12
+    readonly property int bannerLines: 3
     signal closeRequested()
 
     HomeNetworkViewModel {
@@ -128,9 +129,10 @@ FocusScope {
                                     implicitHeight: currentIPText.implicitHeight + 2 * Theme.standardPadding
                                     radius: root.insetRadius
                                     color: root.insetColor
-                                    PlainText {
+                                    CodeText {
                                         id: currentIPText
                                         objectName: "notSetUpCurrentIP"
+                                        horizontalAlignment: Text.AlignLeft
                                         anchors.left: parent.left
                                         anchors.right: parent.right
                                         anchors.verticalCenter: parent.verticalCenter
@@ -384,9 +386,11 @@ FocusScope {
                         anchors.fill: parent
                         anchors.margins: Theme.standardPadding
                         SymbolIcon { name: "checkmark.circle.fill"; color: Theme.labelOnAccent }
-                        PlainText {
+                        // The banner lies over the page: a message of any length keeps it small.
+                        SentenceText {
                             objectName: "successBannerText"
                             Layout.fillWidth: true
+                            maximumLineCount: root.bannerLines
                             text: view.successMessage
                             font.family: Theme.fontFamily
                             font.pixelSize: Theme.subheadlineSize
@@ -505,6 +509,7 @@ FocusScope {
         }
     }
     component InsetPanel: Rectangle {
+        objectName: "insetPanel"
         default property alias rows: panelColumn.data
         Layout.fillWidth: true
         implicitHeight: panelColumn.implicitHeight + 2 * Theme.standardPadding
@@ -517,7 +522,10 @@ FocusScope {
             spacing: Theme.labelSpacing
         }
     }
+    // A label and its value at the trailing edge. The value takes the room the label leaves: an
+    // address (`monospaced`) wraps anywhere inside it, any other value is one line that elides.
     component LabelRow: RowLayout {
+        id: labelRow
         property string label
         property string value
         property bool monospaced: false
@@ -525,15 +533,35 @@ FocusScope {
         property color valueColor: Theme.primaryText
         Layout.fillWidth: true
         Accessible.role: Accessible.StaticText
-        Accessible.name: label + " " + TextIsolation.isolated(value)
-        PlainText { text: parent.label; font.family: Theme.fontFamily; font.pixelSize: Theme.bodySize; color: Theme.secondaryText }
-        Item { Layout.fillWidth: true }
+        Accessible.name: label + " " + TextIsolation.isolated(TextIsolation.oneLine(value))
         PlainText {
+            Layout.alignment: Qt.AlignTop
+            text: labelRow.label
+            font.family: Theme.fontFamily
+            font.pixelSize: Theme.bodySize
+            color: Theme.secondaryText
+        }
+        CodeText {
             objectName: "labelValue"
-            text: parent.value
-            font.family: parent.monospaced ? FamilyTheme.monospacedFamily : Theme.fontFamily
-            font.pixelSize: parent.valueSize
-            color: parent.valueColor
+            visible: labelRow.monospaced
+            Layout.fillWidth: true
+            Layout.preferredWidth: 0
+            horizontalAlignment: Text.AlignRight
+            text: labelRow.value
+            font.family: FamilyTheme.monospacedFamily
+            font.pixelSize: labelRow.valueSize
+            color: labelRow.valueColor
+        }
+        NameText {
+            objectName: "labelValue"
+            visible: !labelRow.monospaced
+            Layout.fillWidth: true
+            Layout.preferredWidth: 0
+            horizontalAlignment: Text.AlignRight
+            name: labelRow.value
+            font.family: Theme.fontFamily
+            font.pixelSize: labelRow.valueSize
+            color: labelRow.valueColor
         }
     }
     component Step: RowLayout {

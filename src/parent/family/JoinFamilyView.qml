@@ -15,6 +15,9 @@ FocusScope {
     readonly property real headerCircleSize: 80
     readonly property real familyHeaderSymbolSize: 36
     readonly property real lineHeight: 1
+    // A family's or an inviter's name of any length keeps the valid invitation card, and the form
+    // below it, in reach.
+    readonly property int invitationNameLines: 3
     signal dismissed()
 
     JoinFamilyViewModel {
@@ -213,22 +216,22 @@ FocusScope {
                                         font.weight: Font.DemiBold
                                         color: Theme.primaryText
                                     }
-                                    PlainText {
+                                    SentenceText {
                                         objectName: "familyNameText"
                                         Layout.fillWidth: true
                                         visible: view.hasFamilyName
-                                        wrapMode: Text.WrapAtWordBoundaryOrAnywhere
-                                        text: "Join: " + TextIsolation.isolated(view.familyName)
+                                        maximumLineCount: root.invitationNameLines
+                                        text: "Join: " + TextIsolation.isolated(TextIsolation.oneLine(view.familyName))
                                         font.family: Theme.fontFamily
                                         font.pixelSize: Theme.subheadlineSize
                                         color: Theme.secondaryText
                                     }
-                                    PlainText {
+                                    SentenceText {
                                         objectName: "invitedByText"
                                         Layout.fillWidth: true
                                         visible: view.hasInvitedBy
-                                        wrapMode: Text.WrapAtWordBoundaryOrAnywhere
-                                        text: "Invited by: " + TextIsolation.isolated(view.invitedBy)
+                                        maximumLineCount: root.invitationNameLines
+                                        text: "Invited by: " + TextIsolation.isolated(TextIsolation.oneLine(view.invitedBy))
                                         font.family: Theme.fontFamily
                                         font.pixelSize: Theme.captionSize
                                         color: Theme.secondaryText

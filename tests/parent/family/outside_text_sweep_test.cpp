@@ -1,13 +1,14 @@
 // Every field of the family and home network screens that shows text from outside (a family's,
 // a member's or an inviter's name, an e-mail, an invitation code, the service's error, an IP
-// address, a policy's mode), driven with each hostile value at phone and tablet widths: every
-// painted text stays inside its box and the window, every button inside the window, a name keeps
-// to one line at its leading edge, a sentence held to a few lines keeps to them.
+// address, a policy's mode), driven with each hostile value in every window width and look:
+// every painted text stays inside its box and the window, every button inside the window, a name
+// keeps to one line and to its screen's alignment, a code is shown whole.
 
 #include "FamilyTestSupport.h"
-#include "OutsideTextChecks.h"
 #include "QmlHarness.h"
 #include "app/AuthState.h"
+#include "parent/family/FamilyMembersViewModel.h"
+#include "qt/OutsideTextSweep.h"
 
 #include <nlohmann/json.hpp>
 
@@ -19,17 +20,22 @@
 namespace norvanta::parent::test {
 namespace {
 
+using app::test::OutsideKind;
+using app::test::OutsideText;
+
 std::string quoted(const std::string& text) { return nlohmann::json(text).dump(); }
 
 class FamilyOutsideTextSweep;
 
 struct SweepRow {
     const char* name;
-    // Shows the screen with `value` in the field, at `width`; false when it could not.
-    std::function<bool(FamilyOutsideTextSweep&, const std::string& value, int width)> show;
-    std::vector<FieldCheck> fields;
-    // What lies on top of the screen when the row shows it (a sheet), else nothing.
-    const char* top = nullptr;
+    // Shows the screen with `value` in the field; false when it could not.
+    std::function<bool(FamilyOutsideTextSweep&, const std::string& value)> show;
+    std::vector<OutsideText> texts;
+    // The most lines a sentence of the row keeps to, whatever its length (0: no bound).
+    int maxLines = 0;
+    // An item beside the value that the value's painted text keeps clear of.
+    const char* clearOf = nullptr;
 };
 void PrintTo(const SweepRow& row, std::ostream* os) { *os << row.name; }
 
@@ -52,36 +58,45 @@ public:
         std::string memberEmail = "sam@example.com";
         std::string inviteCode = "ABC123";
     };
-    bool showFamily(const Family& family, int width) {
-        const std::string body =
-            R"({"family":{"id":"f-1","name":)" + quoted(family.name) +
-            R"(,"primary_parent_id":"p-1","created_at":"2026-01-01T00:00:00Z","updated_at":"2026-01-01T00:00:00Z"},)"
-            R"("members":[)" + member("m-1", "primary", family.primaryName, "pat@example.com") + "," +
-            member("m-2", "member", family.memberName, family.memberEmail) +
-            R"(],"pending_invitations":[{"id":"i-1","family_id":"f-1","invite_code":)" + quoted(family.inviteCode) +
-            R"(,"invited_by":"p-1","status":"pending","created_at":"2026-01-01T00:00:00Z","expires_at":"2099-01-01T00:00:00Z"}],)"
-            R"("is_primary":true})";
-        service.on("GET", familyPath, json(200, body));
-        return ui.show("FamilyMembersView", "animated: false", {{"authState", auth()}}, width) &&
+    void answerFamily(const Family& family) {
+        service.on(
+            "GET", familyPath,
+            json(200, R"({"family":{"id":"f-1","name":)" + quoted(family.name) +
+                          R"(,"primary_parent_id":"p-1","created_at":"2026-01-01T00:00:00Z","updated_at":"2026-01-01T00:00:00Z"},)"
+                          R"("members":[)" + member("m-1", "primary", family.primaryName, "pat@example.com") + "," +
+                          member("m-2", "member", family.memberName, family.memberEmail) +
+                          R"(],"pending_invitations":[{"id":"i-1","family_id":"f-1","invite_code":)" +
+                          quoted(family.inviteCode) +
+                          R"(,"invited_by":"p-1","status":"pending","created_at":"2026-01-01T00:00:00Z","expires_at":"2099-01-01T00:00:00Z"}],)"
+                          R"("is_primary":true})"));
+    }
+    bool showFamily(const Family& family) {
+        answerFamily(family);
+        return ui.show("FamilyMembersView", "animated: false", {{"authState", auth()}}) &&
                runUntil([&] { return ui.isShown("memberRow_m-2"); });
     }
-    bool showMemberSheet(const Family& family, int width) {
-        if (!showFamily(family, width)) return false;
-        ui.tap("memberRow_m-2");
-        return runUntil([&] { return ui.isShown("familyMemberSheet"); });
+    // The sheets on their own, over their screen's object: what lies beneath a sheet is covered.
+    bool showMemberSheet(const Family& family) {
+        answerFamily(family);
+        model = std::make_unique<FamilyMembersViewModel>();
+        model->loadFamily();
+        if (!runUntil([&] { return !model->isLoading(); })) return false;
+        model->selectMember(QStringLiteral("m-2"));
+        return ui.show("FamilyMemberSheet", "animated: false", {{"model", QVariant::fromValue(model.get())}});
     }
-    bool showNewInvitation(const std::string& code, int width) {
+    bool showNewInvitation(const std::string& code) {
+        answerFamily({});
         service.on("POST", invitePath,
-                   json(200, R"({"invite_code":)" + quoted(code) +
-                                 R"(,"expires_at":"2099-01-01T00:00:00Z","qr_data":)" +
+                   json(200, R"({"invite_code":)" + quoted(code) + R"(,"expires_at":"2099-01-01T00:00:00Z","qr_data":)" +
                                  quoted("norvanta://join?code=" + code) + "}"));
-        if (!showFamily({}, width)) return false;
-        ui.tap("createInvitationButton");
-        return runUntil([&] { return ui.isShown("inviteCodeText"); });
+        model = std::make_unique<FamilyMembersViewModel>();
+        model->createInvitation();
+        if (!runUntil([&] { return model->showInviteSheet(); })) return false;
+        return ui.show("InviteFamilyMemberSheet", "", {{"model", QVariant::fromValue(model.get())}});
     }
-    bool showValidation(const std::string& answer, int width, const char* shownItem) {
+    bool showValidation(const std::string& answer, const char* shownItem) {
         service.on("GET", invitePath + "/ABC123", json(200, answer));
-        if (!ui.show("JoinFamilyView", "animated: false", {{"authState", auth()}}, width)) return false;
+        if (!ui.show("JoinFamilyView", "animated: false", {{"authState", auth()}})) return false;
         ui.type("inviteCodeField", "ABC123");
         ui.tap("validateCodeButton");
         return runUntil([&] { return ui.isShown(shownItem); });
@@ -91,115 +106,130 @@ public:
         std::string currentIP = "198.51.100.4";
         std::string mode = "blacklist";
     };
-    static std::string networkBody(const Network& network, bool setUp = true) {
+    bool showHomeNetwork(const Network& network, bool setUp = true) {
         const std::string home =
             R"("home_network":{"id":"hn-1","parent_id":"p-1","name":"Home","public_ip":)" + quoted(network.publicIP) +
             R"(,"is_active":true,"created_at":"2026-01-01T00:00:00Z","updated_at":"2026-03-14T08:04:09Z"},)"
             R"("policy":{"id":"hp-1","home_network_id":"hn-1","parent_id":"p-1","is_blocked":true,"block_mode":)" +
             quoted(network.mode) +
             R"(,"blocked_domains":["a.example"],"allowed_domains":[],"created_at":"2026-01-01T00:00:00Z","updated_at":"2026-01-01T00:00:00Z"},)";
-        return "{" + (setUp ? home : std::string()) + R"("current_ip":)" + quoted(network.currentIP) +
-               R"(,"ip_matches":false})";
-    }
-    bool showHomeNetwork(const Network& network, int width, bool setUp = true) {
-        service.on("GET", homeNetworkPath, json(200, networkBody(network, setUp)));
-        return ui.show("HomeNetworkView", "animated: false", {}, width) &&
+        service.on("GET", homeNetworkPath,
+                   json(200, "{" + (setUp ? home : std::string()) + R"("current_ip":)" + quoted(network.currentIP) +
+                                 R"(,"ip_matches":false})"));
+        return ui.show("HomeNetworkView", "animated: false") &&
                runUntil([&] { return ui.isShown(setUp ? "setUpView" : "notSetUpView"); });
+    }
+    bool showUpdatedIP(const std::string& ip) {
+        service.on("POST", updateIPPath,
+                   json(200, R"({"message":"ok","updated_at":"2026-03-15T00:00:00Z","public_ip":)" + quoted(ip) + "}"));
+        if (!showHomeNetwork({})) return false;
+        ui.tap("updateIPButton");
+        ui.tap("confirmButton");
+        return runUntil([&] { return ui.isShown("successBannerBox"); });
     }
 
     QVariant auth() { return QVariant::fromValue(&authState); }
+    void reset() {
+        ui.screen.reset();
+        model.reset();
+        service.clearScript();
+    }
 
     app::AuthState authState;
+    std::unique_ptr<FamilyMembersViewModel> model;
     app::test::QmlHarness ui;
 };
 
+// The rows and panels of these screens that hold text as a card does.
+const std::vector<QString> familyBoxes = {
+    "memberRow_m-1", "memberRow_m-2", "invitationBox", "invalidCodeCard", "valuePanel", "insetPanel", "successBannerBox"};
+
 TEST_P(FamilyOutsideTextSweep, OutsideTextStaysInItsBox) {
     const SweepRow& row = GetParam();
-    for (const int width : sweepWidths()) {
-        for (const HostileValue& value : hostileValues()) {
-            SCOPED_TRACE(std::string(row.name) + ", " + value.name + ", " + std::to_string(width) + " px");
-            service.clearScript();
-            ASSERT_TRUE(row.show(*this, value.text, width));
-            QCoreApplication::processEvents();
-            (void)ui.window.grabWindow();
-            expectOutsideTextInside(ui, row.top);
-            for (const FieldCheck& field : row.fields) expectField(ui, field, value);
-            ui.screen.reset();
+    app::test::sweepOutsideText(
+        {{row.name, [&](const std::string& value) { return row.show(*this, value); }, row.texts}},
+        [&]() -> app::test::QmlHarness& { return ui; }, [&] { reset(); }, familyBoxes);
+    if (row.maxLines == 0 && !row.clearOf) return;
+    for (const app::test::HostileValue& value : app::test::hostileValues()) {
+        SCOPED_TRACE(value.name);
+        reset();
+        ASSERT_TRUE(row.show(*this, value.text));
+        app::test::OutsideTextCheck(ui).settle();
+        for (const OutsideText& text : row.texts) {
+            QQuickItem* item = ui.findVisible(text.path);
+            if (!item) continue;
+            if (row.maxLines > 0) {
+                EXPECT_LE(item->property("lineCount").toInt(), row.maxLines) << text.path;
+            }
+            if (QQuickItem* other = row.clearOf ? ui.findVisible(row.clearOf) : nullptr) {
+                const QRectF painted = app::test::sweep::paintedRect(item);
+                const QRectF beside = app::test::sweep::sceneRect(other);
+                EXPECT_FALSE(painted.intersected(beside).width() > 1)
+                    << text.path << " at " << app::test::sweep::describe(painted) << " covers " << row.clearOf
+                    << " at " << app::test::sweep::describe(beside);
+            }
         }
     }
 }
 
 using Sweep = FamilyOutsideTextSweep;
+constexpr OutsideKind name = OutsideKind::Name;
+constexpr OutsideKind sentence = OutsideKind::Sentence;
+constexpr OutsideKind code = OutsideKind::Code;
 INSTANTIATE_TEST_SUITE_P(
     FamilyScreens, FamilyOutsideTextSweep,
     ::testing::Values(
-        SweepRow{"TheFamilysName",
-                 [](Sweep& t, const std::string& v, int w) { return t.showFamily({.name = v}, w); },
-                 {nameField("familyHeaderCard/familyNameText")}},
-        SweepRow{"APrimaryParentsName",
-                 [](Sweep& t, const std::string& v, int w) { return t.showFamily({.primaryName = v}, w); },
-                 {nameField("memberRow_m-1/memberName")}},
-        SweepRow{"AMembersName",
-                 [](Sweep& t, const std::string& v, int w) { return t.showFamily({.memberName = v}, w); },
-                 {nameField("memberRow_m-2/memberName")}},
-        SweepRow{"AMembersEmail",
-                 [](Sweep& t, const std::string& v, int w) { return t.showFamily({.memberEmail = v}, w); },
-                 {nameField("memberRow_m-2/memberEmail")}},
+        SweepRow{"TheFamilysName", [](Sweep& t, const std::string& v) { return t.showFamily({.name = v}); },
+                 {{"familyHeaderCard/familyNameText", name}}},
+        SweepRow{"APrimaryParentsName", [](Sweep& t, const std::string& v) { return t.showFamily({.primaryName = v}); },
+                 {{"memberRow_m-1/memberName", name}},
+                 0,
+                 "memberRow_m-1/primaryBadge"},
+        SweepRow{"AMembersName", [](Sweep& t, const std::string& v) { return t.showFamily({.memberName = v}); },
+                 {{"memberRow_m-2/memberName", name}}},
+        SweepRow{"AMembersEmail", [](Sweep& t, const std::string& v) { return t.showFamily({.memberEmail = v}); },
+                 {{"memberRow_m-2/memberEmail", name}}},
         SweepRow{"APendingInvitationsCode",
-                 [](Sweep& t, const std::string& v, int w) { return t.showFamily({.inviteCode = v}, w); },
-                 {wrappedField("invitationsSection/invitationCode")}},
+                 [](Sweep& t, const std::string& v) { return t.showFamily({.inviteCode = v}); },
+                 {{"invitationsSection/invitationCode", code}}},
         SweepRow{"AMembersNameOnTheMemberSheet",
-                 [](Sweep& t, const std::string& v, int w) { return t.showMemberSheet({.memberName = v}, w); },
-                 {centredName("familyMemberSheet/memberNameValue")},
-                 "familyMemberSheet"},
+                 [](Sweep& t, const std::string& v) { return t.showMemberSheet({.memberName = v}); },
+                 {{"memberNameValue", name}}},
         SweepRow{"AMembersEmailOnTheMemberSheet",
-                 [](Sweep& t, const std::string& v, int w) { return t.showMemberSheet({.memberEmail = v}, w); },
-                 {centredName("familyMemberSheet/memberEmailValue")},
-                 "familyMemberSheet"},
-        SweepRow{"TheNewInvitationsCode",
-                 [](Sweep& t, const std::string& v, int w) { return t.showNewInvitation(v, w); },
-                 {wrappedField("inviteFamilyMemberSheet/inviteCodeText")},
-                 "inviteFamilyMemberSheet"},
+                 [](Sweep& t, const std::string& v) { return t.showMemberSheet({.memberEmail = v}); },
+                 {{"memberEmailValue", name}}},
+        SweepRow{"TheNewInvitationsCode", [](Sweep& t, const std::string& v) { return t.showNewInvitation(v); },
+                 {{"inviteCodeText", code}}},
         SweepRow{"TheServicesAnswerToAnInvalidCode",
-                 [](Sweep& t, const std::string& v, int w) {
-                     return t.showValidation(R"({"valid":false,"error":)" + quoted(v) + "}", w, "invalidCodeCard");
+                 [](Sweep& t, const std::string& v) {
+                     return t.showValidation(R"({"valid":false,"error":)" + quoted(v) + "}", "invalidCodeCard");
                  },
-                 {wrappedField("invalidCodeCard/noticeText")}},
+                 {{"invalidCodeCard/noticeText", sentence}}},
         SweepRow{"TheInvitingFamilysName",
-                 [](Sweep& t, const std::string& v, int w) {
+                 [](Sweep& t, const std::string& v) {
                      return t.showValidation(R"({"valid":true,"invited_by_name":"Pat","family_name":)" + quoted(v) + "}",
-                                             w, "validInvitationCard");
+                                             "validInvitationCard");
                  },
-                 {linesField("validInvitationCard/familyNameText", 3)}},
+                 {{"validInvitationCard/familyNameText", sentence}},
+                 3},
         SweepRow{"WhoInvited",
-                 [](Sweep& t, const std::string& v, int w) {
+                 [](Sweep& t, const std::string& v) {
                      return t.showValidation(R"({"valid":true,"family_name":"The Lees","invited_by_name":)" + quoted(v) + "}",
-                                             w, "validInvitationCard");
+                                             "validInvitationCard");
                  },
-                 {linesField("invitedByText", 3)}},
-        SweepRow{"TheRegisteredIP",
-                 [](Sweep& t, const std::string& v, int w) { return t.showHomeNetwork({.publicIP = v}, w); },
-                 {wrappedField("registeredIPRow/labelValue")}},
-        SweepRow{"TheCurrentIP",
-                 [](Sweep& t, const std::string& v, int w) { return t.showHomeNetwork({.currentIP = v}, w); },
-                 {wrappedField("currentIPRow/labelValue")}},
+                 {{"validInvitationCard/invitedByText", sentence}},
+                 3},
+        SweepRow{"TheRegisteredIP", [](Sweep& t, const std::string& v) { return t.showHomeNetwork({.publicIP = v}); },
+                 {{"registeredIPRow/labelValue", code}}},
+        SweepRow{"TheCurrentIP", [](Sweep& t, const std::string& v) { return t.showHomeNetwork({.currentIP = v}); },
+                 {{"currentIPRow/labelValue", code}}},
         SweepRow{"TheCurrentIPBeforeSetUp",
-                 [](Sweep& t, const std::string& v, int w) { return t.showHomeNetwork({.currentIP = v}, w, false); },
-                 {wrappedField("notSetUpCurrentIP")}},
-        SweepRow{"ThePolicysMode",
-                 [](Sweep& t, const std::string& v, int w) { return t.showHomeNetwork({.mode = v}, w); },
-                 {wrappedField("policyModeRow/labelValue")}},
-        SweepRow{"TheUpdatedIPInTheBanner",
-                 [](Sweep& t, const std::string& v, int w) {
-                     t.service.on("POST", updateIPPath,
-                                  json(200, R"({"message":"ok","updated_at":"2026-03-15T00:00:00Z","public_ip":)" +
-                                                quoted(v) + "}"));
-                     if (!t.showHomeNetwork({}, w)) return false;
-                     t.ui.tap("updateIPButton");
-                     t.ui.tap("confirmButton");
-                     return t.runUntil([&] { return t.ui.isShown("successBannerBox"); });
-                 },
-                 {wrappedField("successBannerText")}}),
+                 [](Sweep& t, const std::string& v) { return t.showHomeNetwork({.currentIP = v}, false); },
+                 {{"notSetUpCurrentIP", code}}},
+        SweepRow{"ThePolicysMode", [](Sweep& t, const std::string& v) { return t.showHomeNetwork({.mode = v}); },
+                 {{"policyModeRow/labelValue", name}}},
+        SweepRow{"TheUpdatedIPInTheBanner", [](Sweep& t, const std::string& v) { return t.showUpdatedIP(v); },
+                 {{"successBannerText", sentence}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

@@ -298,8 +298,13 @@ public:
         const QString wanted = QString::fromStdString(value);
         for (const QPointer<QQuickItem>& text : texts) {
             if (!text || !text->property("text").toString().contains(wanted)) continue;
-            std::string key = sweep::pathOf(text);
-            for (int n = 2; alignments.count(key); ++n) key = sweep::pathOf(text) + " #" + std::to_string(n);
+            // A row named after its value (a row keyed by an invitation's code) is the same row
+            // whatever the value.
+            const std::string path = QString::fromStdString(sweep::pathOf(text))
+                                         .replace(wanted, QStringLiteral("<value>"))
+                                         .toStdString();
+            std::string key = path;
+            for (int n = 2; alignments.count(key); ++n) key = path + " #" + std::to_string(n);
             alignments[key] = text->property("effectiveHorizontalAlignment").toInt();
         }
         return alignments;
