@@ -42,8 +42,8 @@ Item {
     clip: true
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
-    Accessible.name: TextIsolation.isolated(domain) + ", " + relativeTime + (badgeText !== "" ? ", " + badgeText : "")
-    Accessible.description: controller.isAlreadyAllowed ? "" : actionWord + " " + TextIsolation.isolated(domain)
+    Accessible.name: TextIsolation.isolated(TextIsolation.oneLine(domain)) + ", " + relativeTime + (badgeText !== "" ? ", " + badgeText : "")
+    Accessible.description: controller.isAlreadyAllowed ? "" : actionWord + " " + TextIsolation.isolated(TextIsolation.oneLine(domain))
     Accessible.focusable: true
     Accessible.onPressAction: controller.activate()
     Keys.onPressed: (event) => {
@@ -136,12 +136,10 @@ Item {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: ChildrenTheme.nameLineSpacing
-                PlainText {
+                NameText {
                     objectName: "rowDomain"
                     Layout.fillWidth: true
-                    text: root.domain
-                    elide: Text.ElideRight
-                    maximumLineCount: 1
+                    name: root.domain
                     font.family: Theme.fontFamily
                     font.pixelSize: ChildrenTheme.rowSymbolSize
                     font.weight: Font.Medium

@@ -44,7 +44,7 @@ FocusScope {
             id: bar
             Layout.fillWidth: true
             z: 2
-            title: view.childName
+            title: TextIsolation.oneLine(view.childName)
             leadingText: "Done"
             onLeadingClicked: view.done()
             BarSymbolButton {

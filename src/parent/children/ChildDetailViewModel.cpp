@@ -135,21 +135,23 @@ void ChildDetailViewModel::setShowUnlinkConfirmation(bool value) {
     platform::assignProperty(this, showUnlinkConfirmation_, value, &ChildDetailViewModel::showUnlinkConfirmationChanged);
 }
 
-// The child's and the device's names come from outside: isolated, so that their writing direction
-// cannot turn these sentences around.
+// The child's and the device's names come from outside: on one line and isolated, so that neither
+// a line break nor their writing direction can break these sentences up or turn them around.
 QString ChildDetailViewModel::deleteTitle() const {
-    return QStringLiteral("Delete ") + app::isolated(childName()) + QStringLiteral("?");
+    return QStringLiteral("Delete ") + app::isolated(app::oneLine(childName())) + QStringLiteral("?");
 }
 
 QString ChildDetailViewModel::unlinkMessage() const {
-    const QString label = deviceToUnlink_ ? app::isolated(ChildDashboardCard::deviceLabel(*deviceToUnlink_))
-                                          : QStringLiteral("this device");
-    return QStringLiteral("This will remove ") + label + QStringLiteral(" from ") + app::isolated(childName()) +
+    const QString label = deviceToUnlink_
+                              ? app::isolated(app::oneLine(ChildDashboardCard::deviceLabel(*deviceToUnlink_)))
+                              : QStringLiteral("this device");
+    return QStringLiteral("This will remove ") + label + QStringLiteral(" from ") +
+           app::isolated(app::oneLine(childName())) +
            QStringLiteral("'s profile. The device will still exist and can be linked to another child.");
 }
 
 QString ChildDetailViewModel::blockedWarning() const {
-    return QStringLiteral("Internet is blocked for ") + app::isolated(childName()) +
+    return QStringLiteral("Internet is blocked for ") + app::isolated(app::oneLine(childName())) +
            QStringLiteral(". Only allowed sites will work.");
 }
 

@@ -41,12 +41,11 @@ Rectangle {
             Layout.fillWidth: true
             Layout.preferredWidth: 0
             spacing: ChildrenTheme.nameLineSpacing
-            PlainText {
+            NameText {
                 objectName: "childNameText"
                 Layout.fillWidth: true
                 Layout.minimumWidth: 0
-                elide: Text.ElideRight
-                text: root.view.childName
+                name: root.view.childName
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.headlineSize
                 font.weight: Font.DemiBold

@@ -35,8 +35,9 @@ void LinkDeviceViewModel::setShowManualEnrollment(bool value) {
 }
 
 QString LinkDeviceViewModel::deleteMessage() const {
-    const QString name = deviceToDelete_ ? app::isolated(ChildDashboardCard::deviceLabel(*deviceToDelete_))
-                                         : QStringLiteral("this device");
+    const QString name = deviceToDelete_
+                             ? app::isolated(app::oneLine(ChildDashboardCard::deviceLabel(*deviceToDelete_)))
+                             : QStringLiteral("this device");
     return QStringLiteral("This will permanently delete ") + name +
            QStringLiteral(" and unregister it from Norvanta. This cannot be undone.");
 }

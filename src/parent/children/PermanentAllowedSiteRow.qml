@@ -16,7 +16,7 @@ Item {
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
     Accessible.name: domain
-    Accessible.description: "Remove " + TextIsolation.isolated(domain)
+    Accessible.description: "Remove " + TextIsolation.isolated(TextIsolation.oneLine(domain))
     Accessible.focusable: true
     Accessible.onPressAction: controller.activate()
     Keys.onPressed: (event) => {
@@ -77,11 +77,10 @@ Item {
             anchors.margins: ChildrenTheme.rowPadding
             spacing: ChildrenTheme.rowPadding
             SymbolIcon { name: "checkmark.circle.fill"; size: ChildrenTheme.rowSymbolSize; color: Colors.brandGreen }
-            PlainText {
+            NameText {
+                objectName: "permanentDomain"
                 Layout.fillWidth: true
-                text: root.domain
-                elide: Text.ElideRight
-                maximumLineCount: 1
+                name: root.domain
                 font.family: Theme.fontFamily
                 font.pixelSize: ChildrenTheme.rowSymbolSize
                 font.weight: Font.Medium

@@ -84,13 +84,18 @@ Card {
                 }
             }
             RowLayout {
+                Layout.fillWidth: true
                 visible: root.view.isBlocked
                 spacing: root.warningSpacing
-                SymbolIcon { name: "exclamationmark.triangle.fill"; size: Theme.captionSize; color: Colors.brandRed }
-                PlainText {
+                SymbolIcon {
+                    Layout.alignment: Qt.AlignTop
+                    name: "exclamationmark.triangle.fill"
+                    size: Theme.captionSize
+                    color: Colors.brandRed
+                }
+                SentenceText {
                     objectName: "blockedWarning"
                     Layout.fillWidth: true
-                    wrapMode: Text.WordWrap
                     text: root.view.blockedWarning
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.captionSize
@@ -208,17 +213,17 @@ Card {
                             anchors.fill: parent
                             anchors.margins: ChildrenTheme.rowPadding
                             SymbolIcon { name: "checkmark.circle.fill"; size: Theme.captionSize; color: Colors.brandGreen }
-                            PlainText {
+                            NameText {
+                                objectName: "allowedDomainText"
                                 Layout.fillWidth: true
-                                text: modelData
-                                elide: Text.ElideRight
+                                name: modelData
                                 font.family: Theme.fontFamily
                                 font.pixelSize: Theme.subheadlineSize
                                 color: Theme.primaryText
                             }
                             RemoveSymbolButton {
                                 objectName: "removeAllowed_" + modelData
-                                accessibleName: "Remove " + TextIsolation.isolated(modelData) + " from allowed sites"
+                                accessibleName: "Remove " + TextIsolation.isolated(TextIsolation.oneLine(modelData)) + " from allowed sites"
                                 onClicked: {
                                     allowedRemoval.removing(index)
                                     root.view.removeAllowedDomain(modelData)
@@ -303,17 +308,17 @@ Card {
                             width: blockedRowColumn.width
                             height: implicitHeight + 2 * ChildrenTheme.smallSpacing
                             SymbolIcon { name: "nosign"; size: Theme.captionSize; color: Colors.brandRed }
-                            PlainText {
+                            NameText {
+                                objectName: "blockedDomainText"
                                 Layout.fillWidth: true
-                                text: modelData
-                                elide: Text.ElideRight
+                                name: modelData
                                 font.family: Theme.fontFamily
                                 font.pixelSize: Theme.bodySize
                                 color: Theme.primaryText
                             }
                             RemoveSymbolButton {
                                 objectName: "removeBlocked_" + modelData
-                                accessibleName: "Remove " + TextIsolation.isolated(modelData) + " from blocked sites"
+                                accessibleName: "Remove " + TextIsolation.isolated(TextIsolation.oneLine(modelData)) + " from blocked sites"
                                 onClicked: {
                                     blockedRemoval.removing(index)
                                     root.view.removeBlockedDomain(modelData)

@@ -19,12 +19,14 @@ Item {
     readonly property real deviceStatusDotSize: 6
     readonly property real unlinkButtonWidth: 70
     readonly property real childDetailRowRadius: 8
+    // The name as the row's sentences hold it.
+    readonly property string isolatedName: TextIsolation.isolated(TextIsolation.oneLine(name))
     signal unlink()
 
     implicitHeight: card.implicitHeight
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
-    Accessible.name: TextIsolation.isolated(name) + ", " + presenceText
+    Accessible.name: isolatedName + ", " + presenceText
     Accessible.description: controller.isSwiped ? "Close" : "Show Unlink"
     Accessible.focusable: true
     Accessible.onPressAction: controller.activate()
@@ -64,7 +66,7 @@ Item {
                 anchors.bottom: parent.bottom
                 width: root.unlinkButtonWidth
                 enabled: controller.isSwiped
-                accessibleName: "Unlink " + TextIsolation.isolated(root.name)
+                accessibleName: "Unlink " + root.isolatedName
                 // Inside the button, at the row's clipped edge.
                 focusGap: -Theme.focusRingGap
                 focusRadius: root.childDetailRowRadius
@@ -134,11 +136,10 @@ Item {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: ChildrenTheme.nameLineSpacing
-                    PlainText {
+                    NameText {
                         objectName: "deviceName"
                         Layout.fillWidth: true
-                        text: root.name
-                        elide: Text.ElideRight
+                        name: root.name
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.subheadlineSize
                         color: Theme.primaryText
@@ -157,7 +158,7 @@ Item {
                 RemoveSymbolButton {
                     objectName: "removeDeviceButton"
                     size: Theme.bodySize
-                    accessibleName: "Unlink " + TextIsolation.isolated(root.name)
+                    accessibleName: "Unlink " + root.isolatedName
                     onClicked: root.unlink()
                 }
             }

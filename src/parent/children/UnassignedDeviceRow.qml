@@ -16,7 +16,7 @@ Pressable {
     signal deleteRequested()
 
     implicitHeight: line.implicitHeight + 1.5 * Theme.standardPadding
-    accessibleName: TextIsolation.isolated(name) + ", " + TextIsolation.isolated(platformName)
+    accessibleName: TextIsolation.isolated(TextIsolation.oneLine(name)) + ", " + TextIsolation.isolated(platformName)
     Accessible.description: "Press to link, Delete to remove from the family"
     clip: true
     // The rows fill a rounded card to its edges: the first and the last meet its corners. What the
@@ -92,11 +92,10 @@ Pressable {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: ChildrenTheme.nameLineSpacing
-                PlainText {
+                NameText {
                     objectName: "rowTitle"
                     Layout.fillWidth: true
-                    text: root.name
-                    elide: Text.ElideRight
+                    name: root.name
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.bodySize
                     color: Theme.primaryText
