@@ -359,7 +359,9 @@ FocusScope {
                                         font.pixelSize: Theme.captionSize
                                         color: Theme.secondaryText
                                     }
-                                    PlainText {
+                                    // On one line, as wide as it is, while it fits; else it wraps
+                                    // anywhere, centred in the box.
+                                    CodeText {
                                         objectName: "enrollmentCodeText"
                                         Layout.alignment: Qt.AlignHCenter
                                         Layout.maximumWidth: codeBox.codeRoom

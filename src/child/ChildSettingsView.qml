@@ -145,14 +145,13 @@ FocusScope {
                         width: parent.width
                         spacing: Theme.labelSpacing
                         PlainText { text: "DoH Endpoint"; font.family: Theme.fontFamily; font.pixelSize: Theme.captionSize; color: Theme.secondaryText }
-                        PlainText {
+                        CodeText {
                             objectName: "endpointText"
                             width: parent.width
                             text: root.childAppState ? root.childAppState.dohEndpoint : ""
                             font.family: ChildDeviceTheme.monospaceFamily
                             font.pixelSize: root.monospaceSmall
                             color: Theme.primaryText
-                            wrapMode: Text.WrapAnywhere
                         }
                     }
                     Column {
@@ -160,14 +159,13 @@ FocusScope {
                         visible: root.childAppState !== null && root.childAppState.dohBaseUrl !== ""
                         spacing: Theme.labelSpacing
                         PlainText { text: "DoH Base URL"; font.family: Theme.fontFamily; font.pixelSize: Theme.captionSize; color: Theme.secondaryText }
-                        PlainText {
+                        CodeText {
                             objectName: "baseUrlText"
                             width: parent.width
                             text: root.childAppState ? root.childAppState.dohBaseUrl : ""
                             font.family: ChildDeviceTheme.monospaceFamily
                             font.pixelSize: root.monospaceSmall
                             color: Theme.primaryText
-                            wrapMode: Text.WrapAnywhere
                         }
                     }
                     LinkButton {

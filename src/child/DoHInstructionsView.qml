@@ -178,7 +178,7 @@ FocusScope {
                         implicitHeight: endpointText.implicitHeight + 2 * Theme.standardPadding
                         radius: Theme.noticeRadius
                         color: ChildDeviceTheme.insetFill
-                        PlainText {
+                        CodeText {
                             id: endpointText
                             objectName: "instructionsEndpoint"
                             anchors.fill: parent
@@ -187,7 +187,6 @@ FocusScope {
                             font.family: ChildDeviceTheme.monospaceFamily
                             font.pixelSize: root.monospaceEndpoint
                             color: Theme.primaryText
-                            wrapMode: Text.WrapAnywhere
                         }
                     }
                     GradientButton {

@@ -19,8 +19,8 @@ import Norvanta
 // Declare it last in a screen, and keep the screen beneath from taking Tab while it is shown (bind
 // the content's `enabled` to `!shown`). The box is "alertBox", its texts "alertTitle" and
 // "alertMessage"; the buttons are "alertOkButton" alone, else "confirmButton" and
-// "cancelConfirmationButton". A message taller than the window scrolls ("alertMessageScroll")
-// between the title and the buttons, which stay on screen.
+// "cancelConfirmationButton". A title and message taller than the window scroll
+// ("alertMessageScroll") above the buttons, which stay on screen.
 Item {
     id: root
     property bool shown: false
@@ -103,22 +103,8 @@ Item {
             height: parent.height
             spacing: 0
 
-            PlainText {
-                objectName: "alertTitle"
-                Layout.fillWidth: true
-                Layout.minimumHeight: implicitHeight
-                Layout.topMargin: root.alertTextInset
-                Layout.leftMargin: Theme.standardPadding
-                Layout.rightMargin: Theme.standardPadding
-                horizontalAlignment: Text.AlignHCenter
-                wrapMode: Text.WordWrap
-                text: root.title
-                font.family: Theme.fontFamily
-                font.pixelSize: root.actionSheet ? Theme.footnoteSize : root.alertTitleSize
-                font.weight: Font.DemiBold
-                color: root.actionSheet ? Theme.secondaryText : Theme.primaryText
-            }
-            // The message takes the height the title and the buttons leave, and scrolls in it.
+            // The title and the message take the height the buttons leave, and scroll in it
+            // together: either may hold text from outside (a name, a service's error) of any length.
             Flickable {
                 id: messageScroll
                 objectName: "alertMessageScroll"
@@ -127,21 +113,34 @@ Item {
                 Layout.preferredHeight: contentHeight
                 clip: true
                 contentWidth: width
-                contentHeight: messageText.implicitHeight + root.alertLineGap + root.alertTextInset
+                contentHeight: texts.implicitHeight + 2 * root.alertTextInset
                 interactive: contentHeight > height
                 boundsBehavior: Flickable.StopAtBounds
-                PlainText {
-                    id: messageText
-                    objectName: "alertMessage"
+                Column {
+                    id: texts
                     x: Theme.standardPadding
-                    y: root.alertLineGap
+                    y: root.alertTextInset
                     width: messageScroll.width - 2 * Theme.standardPadding
-                    horizontalAlignment: Text.AlignHCenter
-                    wrapMode: Text.WrapAtWordBoundaryOrAnywhere
-                    text: root.message
-                    font.family: Theme.fontFamily
-                    font.pixelSize: root.alertMessageSize
-                    color: root.actionSheet ? Theme.secondaryText : Theme.primaryText
+                    spacing: root.alertLineGap
+                    SentenceText {
+                        objectName: "alertTitle"
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        text: root.title
+                        font.family: Theme.fontFamily
+                        font.pixelSize: root.actionSheet ? Theme.footnoteSize : root.alertTitleSize
+                        font.weight: Font.DemiBold
+                        color: root.actionSheet ? Theme.secondaryText : Theme.primaryText
+                    }
+                    SentenceText {
+                        objectName: "alertMessage"
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        text: root.message
+                        font.family: Theme.fontFamily
+                        font.pixelSize: root.alertMessageSize
+                        color: root.actionSheet ? Theme.secondaryText : Theme.primaryText
+                    }
                 }
             }
             // The alert puts the cancelling answer first; the action sheet lists it last.

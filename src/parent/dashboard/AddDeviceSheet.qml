@@ -60,17 +60,15 @@ FocusScope {
                         fontSize: Theme.titleSize
                     }
                     // The texts fill the column, so that it spans the sheet and centres the avatar.
-                    PlainText {
+                    SentenceText {
                         objectName: "addDeviceTitle"
                         Layout.fillWidth: true
                         Layout.leftMargin: Theme.standardPadding
                         Layout.rightMargin: Theme.standardPadding
                         horizontalAlignment: Text.AlignHCenter
-                        // The child's name is outside text: at most two lines, broken anywhere,
-                        // so that the choices below stay on the sheet.
-                        wrapMode: Text.WrapAtWordBoundaryOrAnywhere
+                        // At most two lines however long the child's name, so that the choices
+                        // below stay on the sheet.
                         maximumLineCount: 2
-                        elide: Text.ElideRight
                         text: sheet.title
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.headlineSize

@@ -37,13 +37,12 @@ ColumnLayout {
             font.weight: Font.Bold
             color: Theme.primaryText
         }
-        PlainText {
+        SentenceText {
             objectName: "instructionsHeaderLine"
             Layout.fillWidth: true
             Layout.leftMargin: Theme.standardPadding
             Layout.rightMargin: Theme.standardPadding
             horizontalAlignment: Text.AlignHCenter
-            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
             text: root.content.headerLine || ""
             font.family: Theme.fontFamily
             font.pixelSize: Theme.subheadlineSize
@@ -85,12 +84,11 @@ ColumnLayout {
                             font.pixelSize: Theme.bodySize
                             color: Theme.secondaryText
                         }
-                        PlainText {
+                        CodeText {
                             objectName: "dnsServerAddress"
                             Layout.fillWidth: true
                             Layout.preferredWidth: 0
                             horizontalAlignment: Text.AlignRight
-                            wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                             text: root.content.dnsServerIP || ""
                             font.family: "monospace"
                             font.pixelSize: root.dnsAddressSize
@@ -123,7 +121,7 @@ ColumnLayout {
             RowLayout {
                 Layout.fillWidth: true
                 SymbolIcon { name: "list.number"; color: Colors.brandBlue }
-                Heading { Layout.fillWidth: true; Layout.preferredWidth: 0; wrapMode: Text.WrapAtWordBoundaryOrAnywhere; text: root.content.stepsHeading || "" }
+                Heading { objectName: "stepsHeading"; Layout.fillWidth: true; Layout.preferredWidth: 0; text: root.content.stepsHeading || "" }
             }
             Repeater {
                 model: root.content.steps || []
@@ -146,12 +144,11 @@ ColumnLayout {
                             color: Colors.brandBlue
                         }
                     }
-                    PlainText {
+                    SentenceText {
                         objectName: "setupStepText"
                         Layout.fillWidth: true
                         Layout.preferredWidth: 0
                         Layout.alignment: Qt.AlignTop
-                        wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                         text: modelData.text
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.subheadlineSize
@@ -178,10 +175,10 @@ ColumnLayout {
             width: parent.width - 2 * Theme.standardPadding
             spacing: Theme.labelSpacing
             SymbolIcon { name: "info.circle.fill"; color: Colors.brandOrange }
-            PlainText {
+            SentenceText {
+                objectName: "setupNote"
                 Layout.fillWidth: true
                 Layout.preferredWidth: 0
-                wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                 text: root.content.note || ""
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.captionSize
@@ -190,7 +187,8 @@ ColumnLayout {
         }
     }
 
-    component Heading: PlainText {
+    // A heading; the steps' one holds the platform's name, so it wraps as a sentence.
+    component Heading: SentenceText {
         font.family: Theme.fontFamily
         font.pixelSize: Theme.headlineSize
         font.weight: Font.DemiBold

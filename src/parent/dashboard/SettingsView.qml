@@ -86,21 +86,19 @@ FocusScope {
                                 Layout.fillWidth: true
                                 Layout.preferredWidth: 0
                                 spacing: Theme.cardLineSpacing
-                                PlainText {
+                                NameText {
                                     objectName: "accountDisplayName"
                                     Layout.fillWidth: true
-                                    elide: Text.ElideRight
-                                    text: root.authState ? root.authState.displayName : ""
+                                    name: root.authState ? root.authState.displayName : ""
                                     font.family: Theme.fontFamily
                                     font.pixelSize: Theme.headlineSize
                                     font.weight: Font.DemiBold
                                     color: Theme.primaryText
                                 }
-                                PlainText {
+                                NameText {
                                     objectName: "accountEmail"
                                     Layout.fillWidth: true
-                                    elide: Text.ElideRight
-                                    text: root.authState ? root.authState.email : ""
+                                    name: root.authState ? root.authState.email : ""
                                     font.family: Theme.fontFamily
                                     font.pixelSize: Theme.captionSize
                                     color: Theme.secondaryText

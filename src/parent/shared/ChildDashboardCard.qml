@@ -43,7 +43,7 @@ Card {
                 Layout.fillHeight: true
                 Layout.minimumHeight: root.headerMinHeight
                 implicitHeight: header.implicitHeight + 2 * Theme.standardPadding
-                accessibleName: TextIsolation.isolated(root.child.name || "") + ", " + (root.child.deviceCount || 0) + " devices"
+                accessibleName: TextIsolation.isolated(TextIsolation.oneLine(root.child.name || "")) + ", " + (root.child.deviceCount || 0) + " devices"
                 // Inside the area, which reaches the card's edges, rounded as the card's corners.
                 focusGap: -Theme.focusRingGap
                 focusRadius: root.radius
@@ -59,11 +59,10 @@ Card {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: Theme.cardLineSpacing
-                        PlainText {
+                        NameText {
                             objectName: "childName"
                             Layout.fillWidth: true
-                            elide: Text.ElideRight
-                            text: root.child.name || ""
+                            name: root.child.name || ""
                             font.family: Theme.fontFamily
                             font.pixelSize: Theme.headlineSize
                             font.weight: Font.DemiBold
@@ -118,7 +117,7 @@ Card {
                 objectName: "addDeviceTile"
                 Layout.preferredWidth: root.addTileWidth
                 Layout.fillHeight: true
-                accessibleName: "Add Device for " + TextIsolation.isolated(root.child.name || "")
+                accessibleName: "Add Device for " + TextIsolation.isolated(TextIsolation.oneLine(root.child.name || ""))
                 // Inside the tile, which reaches the card's edge, rounded as the card's corner.
                 focusGap: -Theme.focusRingGap
                 focusRadius: root.radius
@@ -191,12 +190,10 @@ Card {
                         size: Theme.captionSize
                         color: modelData.isOnline ? Colors.brandBlue : Colors.neutralGray
                     }
-                    PlainText {
+                    NameText {
                         objectName: "deviceLabel"
                         Layout.fillWidth: true
-                        elide: Text.ElideRight
-                        maximumLineCount: 1
-                        text: modelData.label
+                        name: modelData.label
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.captionSize
                         color: Theme.primaryText

@@ -1,13 +1,15 @@
-// Names, e-mails, codes and service texts of any length stay inside their boxes on the parent's
-// screens: a long line, a very long one and one unbroken word each keep inside the card that
-// holds them, the controls beside them stay on the card, and every button of the screen stays in
-// the window. Also where the layout itself let a box outgrow its column.
+// Names, e-mails, codes and service texts stay inside their boxes on the parent's screens: the
+// sweep gives every field that carries outside text each hostile value (very long, one unbroken
+// word, line breaks, right-to-left, a long code, an IPv6 address, empty) and looks at every text
+// and button of the screen at every width, light and dark. Also where the layout itself let a box
+// outgrow its column.
 
 #include "../family/FamilyTestSupport.h"
 #include "DashboardTestSupport.h"
 #include "QmlHarness.h"
 #include "app/AppearanceManager.h"
 #include "app/AuthState.h"
+#include "qt/OutsideTextSweep.h"
 
 #include <nlohmann/json.hpp>
 
@@ -75,12 +77,13 @@ protected:
 
     QVariant auth() { return QVariant::fromValue(&authState); }
 
-    // The family's one child, named `name`, with five devices, none online.
-    static std::string childBody(const std::string& name) {
+    // The family's one child, named `name`, with five devices named `deviceName`, none online.
+    static std::string childBody(const std::string& name, const std::string& deviceName = "Tablet") {
         std::string devices;
         for (int i = 1; i <= 5; ++i) {
             devices += std::string(i > 1 ? "," : "") + R"({"id":"d-)" + std::to_string(i) +
-                       R"(","parent_id":"p-1","device_name":"Tablet","device_type":"ios","doh_endpoint":"e","is_active":true,)"
+                       R"(","parent_id":"p-1","device_name":)" + nlohmann::json(deviceName).dump() +
+                       R"(,"device_type":"ios","doh_endpoint":"e","is_active":true,)"
                        R"("created_at":"2026-01-01T00:00:00Z","updated_at":"2026-01-01T00:00:00Z"})";
         }
         return R"({"id":"c-1","family_id":"f-1","name":)" + nlohmann::json(name).dump() +
@@ -89,6 +92,23 @@ protected:
                R"("policy":{"id":"pol-1","child_id":"c-1","family_id":"f-1","is_blocked":false,)"
                R"("block_mode":"blacklist","blocked_domains":[],"allowed_domains":[],)"
                R"("created_at":"2026-01-01T00:00:00Z","updated_at":"2026-01-01T00:00:00Z"}})";
+    }
+
+    bool showDashboard(const std::string& name, const std::string& deviceName) {
+        service.on("GET", childrenPath, json(200, R"({"children":[)" + childBody(name, deviceName) + "]}"));
+        return ui.show("DeviceListView", "animated: false",
+                       {{"authState", auth()}, {"appearanceManager", QVariant::fromValue(&this->appearance)}}) &&
+               runUntil([&] { return ui.isShown("childCard_c-1"); });
+    }
+    bool showSettings(const std::string& name, const std::string& email) {
+        authState.login("session-token", "p-1", email, name);
+        return ui.show("SettingsView", "animated: false",
+                       {{"authState", auth()}, {"appearanceManager", QVariant::fromValue(&this->appearance)}});
+    }
+    bool showAlert(const std::string& title, const std::string& message) {
+        return ui.show("AlertBox", "shown: true; animated: false; cancelText: \"Cancel\"; buttonText: \"Delete\"; "
+                                   "destructive: true; title: " + QString::fromStdString(nlohmann::json(title).dump()) +
+                                       "; message: " + QString::fromStdString(nlohmann::json(message).dump()));
     }
 
     bool showChildDetail(const std::string& name) {
@@ -119,12 +139,14 @@ protected:
         ui.tap("validateCodeButton");
         return runUntil([&] { return ui.isShown("invitedByText"); });
     }
-    // A console registered by hand whose instructions carry `platform`, `address` and one `step`.
-    bool showInstructions(const std::string& platform, const std::string& address, const std::string& step) {
+    // A console registered by hand whose instructions carry `platform`, `address`, one `step` and
+    // the `note`.
+    bool showInstructions(const std::string& platform, const std::string& address, const std::string& step,
+                          const std::string& note = "Give it a minute.") {
         service.on(
             "POST", "/api/v1/enrollment/manual",
             json(200,
-                 R"({"message":"ok","dns_server":"203.0.113.9","note":"Give it a minute.",)"
+                 R"({"message":"ok","dns_server":"203.0.113.9","note":)" + nlohmann::json(note).dump() + R"(,)"
                  R"("device":{"id":"d-7","parent_id":"p-1","device_name":"TV","device_type":"smarttv","doh_endpoint":"e","is_active":true,"created_at":"x","updated_at":"x"},)"
                  R"("setup_instructions":{"platform":)" +
                      nlohmann::json(platform).dump() + R"(,"dns_server_ip":)" + nlohmann::json(address).dump() +
@@ -163,6 +185,49 @@ protected:
     app::test::QmlHarness ui;
 };
 
+TEST_F(OutsideTextBoundsTest, EveryDashboardFieldKeepsItsTextInsideItsBoxAndEveryButtonInTheWindow) {
+    using app::test::OutsideKind;
+    const std::vector<app::test::OutsideField> fields = {
+        {"the child's name on the dashboard card", [this](const std::string& s) { return showDashboard(s, "Tablet"); },
+         {{"childCard_c-1/childName", OutsideKind::Name}}},
+        {"a device's name on the dashboard card", [this](const std::string& s) { return showDashboard("Mia", s); },
+         {{"childCard_c-1/deviceLabel", OutsideKind::Name}}},
+        {"the account's name", [this](const std::string& s) { return showSettings(s, "pat@example.com"); },
+         {{"accountDisplayName", OutsideKind::Name}}},
+        {"the account's e-mail", [this](const std::string& s) { return showSettings("Pat Lee", s); },
+         {{"accountEmail", OutsideKind::Name}}},
+        {"the child's name on the add-device sheet",
+         [this](const std::string& s) {
+             return ui.show("AddDeviceSheet", "animated: false; childId: \"c-1\"; childName: " +
+                                                  QString::fromStdString(nlohmann::json(s).dump()),
+                            {{"authState", auth()}});
+         },
+         {{"addDeviceTitle", OutsideKind::Sentence}}},
+        {"the console's platform",
+         [this](const std::string& s) { return showInstructions(s, "203.0.113.53", "Open settings"); },
+         {{"instructionsHeaderLine", OutsideKind::Sentence}, {"stepsHeading", OutsideKind::Sentence}}},
+        {"the DNS address", [this](const std::string& s) { return showInstructions("Smart TV", s, "Open settings"); },
+         {{"dnsServerAddress", OutsideKind::Code}}},
+        {"a set-up step", [this](const std::string& s) { return showInstructions("Smart TV", "203.0.113.53", s); },
+         {{"setupStepText", OutsideKind::Sentence}}},
+        {"the set-up note",
+         [this](const std::string& s) { return showInstructions("Smart TV", "203.0.113.53", "Open settings", s); },
+         {{"setupNote", OutsideKind::Sentence}}},
+        {"an alert's title with a name in it", [this](const std::string& s) { return showAlert("Delete " + s + "?", "Sure?"); },
+         {{"alertTitle", OutsideKind::Sentence}}},
+        {"an alert's message from the service", [this](const std::string& s) { return showAlert("Error", s); },
+         {{"alertMessage", OutsideKind::Sentence}}},
+    };
+    app::test::sweepOutsideText(
+        fields, [this]() -> app::test::QmlHarness& { return ui; },
+        [this] {
+            ui.screen.reset();
+            service.clearScript();
+        },
+        {QStringLiteral("alertBox"), QStringLiteral("noteBox")});
+}
+
+// The family's and the child's screens, until their own sweep takes them over.
 TEST_F(OutsideTextBoundsTest, OutsideTextStaysInsideItsBoxAndEveryButtonInTheWindow) {
     using Show = std::function<bool(const std::string&)>;
     struct Case {
@@ -176,11 +241,6 @@ TEST_F(OutsideTextBoundsTest, OutsideTextStaysInsideItsBoxAndEveryButtonInTheWin
         std::vector<const char*> clearOf;
     };
     const Show childDetail = [this](const std::string& s) { return showChildDetail(s); };
-    const Show alert = [this](const std::string& s) {
-        return ui.show("AlertBox", "shown: true; animated: false; title: \"Delete Child?\"; cancelText: \"Cancel\"; "
-                                     "buttonText: \"Delete\"; message: " +
-                                         QString::fromStdString(nlohmann::json(s).dump()));
-    };
     const std::vector<Case> cases = {
         {"the child's name in the bar", childDetail, "childDetailView/navigationBarTitle", "childDetailView", {},
          {"childDetailView/sheetLeadingButton", "childDetailView/editNameButton"}},
@@ -192,39 +252,8 @@ TEST_F(OutsideTextBoundsTest, OutsideTextStaysInsideItsBoxAndEveryButtonInTheWin
          "memberRow_m-2/memberName", "memberRow_m-2", {"memberRow_m-2/memberChevron"}, {}},
         {"a member's e-mail", [this](const std::string& s) { return showMembers("Pat", "Sam", s); },
          "memberRow_m-2/memberEmail", "memberRow_m-2", {"memberRow_m-2/memberChevron"}, {}},
-        {"the account's name",
-         [this](const std::string& s) {
-             authState.login("session-token", "p-1", "pat@example.com", s);
-             return ui.show("SettingsView", "animated: false",
-                              {{"authState", auth()}, {"appearanceManager", QVariant::fromValue(&this->appearance)}});
-         },
-         "accountDisplayName", "accountCard", {}, {}},
-        {"the account's e-mail",
-         [this](const std::string& s) {
-             authState.login("session-token", "p-1", s, "Pat Lee");
-             return ui.show("SettingsView", "animated: false",
-                              {{"authState", auth()}, {"appearanceManager", QVariant::fromValue(&this->appearance)}});
-         },
-         "accountEmail", "accountCard", {}, {}},
-        {"the child's name on the add-device sheet",
-         [this](const std::string& s) {
-             return ui.show("AddDeviceSheet", "animated: false; childId: \"c-1\"; childName: " +
-                                                    QString::fromStdString(nlohmann::json(s).dump()),
-                              {{"authState", auth()}});
-         },
-         "addDeviceTitle", "addDeviceSheet", {}, {}},
         {"who invited", [this](const std::string& s) { return showInvitation(s); },
          "invitedByText", "validInvitationCard", {"changeCodeButton"}, {}},
-        {"the console's platform",
-         [this](const std::string& s) { return showInstructions(s, "203.0.113.53", "Open settings"); },
-         "instructionsHeaderLine", "manualSetupInstructions", {}, {}},
-        {"the DNS address",
-         [this](const std::string& s) { return showInstructions("Smart TV", s, "Open settings"); },
-         "dnsServerAddress", "dnsServerCard", {"copyIPAddressButton"}, {}},
-        {"a set-up step",
-         [this](const std::string& s) { return showInstructions("Smart TV", "203.0.113.53", s); },
-         "setupStepText", "stepsCard", {}, {}},
-        {"an alert's message", alert, "alertTitle", "alertBox", {"confirmButton", "cancelConfirmationButton"}, {}},
     };
     for (const Case& c : cases) {
         for (const Length& length : lengths()) {
@@ -248,23 +277,35 @@ TEST_F(OutsideTextBoundsTest, OutsideTextStaysInsideItsBoxAndEveryButtonInTheWin
     }
 }
 
-// An alert's message taller than the window scrolls inside the alert, which stays in the window.
-TEST_F(OutsideTextBoundsTest, AnAlertsLongMessageScrollsInsideTheAlert) {
+// An alert's message taller than the window scrolls inside the alert, which stays in the window:
+// scrolled to its end, the scroll view shows the message's last line, and the buttons stay in the
+// alert.
+TEST_F(OutsideTextBoundsTest, AnAlertsLongMessageScrollsToItsEndInsideTheAlert) {
+    using app::test::sweep::paintedRect;
+    using app::test::sweep::sceneRect;
     for (const Length& length : lengths()) {
         SCOPED_TRACE(length.name);
-        ASSERT_TRUE(ui.show("AlertBox", "shown: true; animated: false; title: \"Error\"; message: " +
-                                            QString::fromStdString(nlohmann::json(length.text).dump())));
-        QCoreApplication::processEvents();
+        ASSERT_TRUE(showAlert("Error", length.text + " The end."));
+        settle(ui.window);
         const QRectF window(QPointF(0, 0), ui.window.size());
-        expectInside("alertBox", "alertBox");
-        EXPECT_TRUE(inside(sceneRect(ui.find("alertBox")), window)) << "the alert at " << describe(sceneRect(ui.find("alertBox")));
-        expectInside("alertMessage", "alertBox", true);
-        QQuickItem* message = ui.find("alertMessage");
+        QQuickItem* box = ui.find("alertBox");
         QQuickItem* scroll = ui.find("alertMessageScroll");
-        ASSERT_TRUE(scroll) << "the message is not in a scroll view";
-        EXPECT_GE(scroll->property("contentHeight").toReal() + 1, message->height())
-            << "the scroll view does not reach the message's end";
-        EXPECT_TRUE(inside(sceneRect(scroll), sceneRect(ui.find("alertBox"))));
+        QQuickItem* message = ui.find("alertMessage");
+        ASSERT_TRUE(box && scroll && message);
+        EXPECT_TRUE(inside(sceneRect(box), window)) << "the alert at " << describe(sceneRect(box));
+        for (const char* button : {"confirmButton", "cancelConfirmationButton"}) {
+            EXPECT_TRUE(inside(sceneRect(ui.find(button)), sceneRect(box))) << button << " is off the alert";
+        }
+        // Scrolled to its end, as far as the scroll view lets it go.
+        const bool taller = scroll->property("contentHeight").toReal() > scroll->height();
+        EXPECT_EQ(scroll->property("interactive").toBool(), taller) << "the message scrolls only when it is taller";
+        scroll->setProperty("contentY", std::max<qreal>(0, scroll->property("contentHeight").toReal() - scroll->height()));
+        settle(ui.window);
+        const QRectF lastLine = paintedRect(message);
+        EXPECT_LE(lastLine.bottom(), sceneRect(scroll).bottom() + 1)
+            << "the message ends at " << lastLine.bottom() << ", below what its scroll view shows (to "
+            << sceneRect(scroll).bottom() << ")";
+        EXPECT_GE(lastLine.bottom(), sceneRect(scroll).top()) << "the message's end is scrolled past";
         ui.screen.reset();
     }
 }

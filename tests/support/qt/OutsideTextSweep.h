@@ -43,6 +43,7 @@ namespace norvanta::app::test {
 struct HostileValue {
     const char* name;
     std::string text;
+    bool rightToLeft = false;
 };
 
 inline const std::vector<HostileValue>& hostileValues() {
@@ -55,13 +56,13 @@ inline const std::vector<HostileValue>& hostileValues() {
         std::string lines;
         for (int i = 0; i < 60; ++i) lines += "Mia\nRose\r\nLee\u2028Kim\u2029Ava\tJo\x0B";
         return std::vector<HostileValue>{
-            {"an ordinary name", "Mia Cohen"},
+            {"an ordinary name", "Mia Lee"},
             {"100 characters of words", words(100)},
             {"5,000 characters of words", words(5000)},
             {"one 100-character word", std::string(100, 'W')},
             {"one 5,000-character word", std::string(5000, 'W')},
             {"line breaks", lines},
-            {"right-to-left", "\u05DE\u05D9\u05D4 \u05DB\u05D4\u05DF"},
+            {"right-to-left", "\u05DE\u05D9\u05D4 \u05DB\u05D4\u05DF", true},
             {"a UUID-length code", "3F2504E0-4F89-11D3-9A0C-0305E82C3301"},
             {"an IPv6 address", "2001:0db8:85a3:0000:0000:8a2e:0370:7334"},
             {"empty", ""},
@@ -84,11 +85,14 @@ struct OutsideText {
 };
 
 // One field of one screen that carries outside text: `show` shows the screen with `value` in the
-// field and returns whether it came up; `texts` are the items that show the value.
+// field and returns whether it came up; `texts` are the items that show the value; `alsoInside`
+// are further items (by path) the value could push aside, which stay inside their box and,
+// across, the window (a QR code beside a code).
 struct OutsideField {
     const char* name;
     std::function<bool(const std::string& value)> show;
     std::vector<OutsideText> texts;
+    std::vector<const char*> alsoInside = {};
 };
 
 // A window size and appearance the screens are looked at in.
@@ -133,8 +137,11 @@ inline bool shown(const QQuickItem* item) {
 
 // What a text item draws, in the scene: its laid-out lines placed by its effective alignment
 // inside its padding, which lies past the item where a line is wider or there are more lines
-// than the item has room for.
+// than the item has room for. A symbol counts by its centre.
 inline QRectF paintedRect(const QQuickItem* text) {
+    // A symbol's glyph is narrower than its advance: where it stands is its centre.
+    if (isType(text, QLatin1String("SymbolIcon")))
+        return QRectF(text->mapToScene(QPointF(text->width() / 2, text->height() / 2)), QSizeF(0, 0));
     const qreal left = text->property("leftPadding").toReal();
     const qreal right = text->property("rightPadding").toReal();
     const qreal top = text->property("topPadding").toReal();
@@ -232,10 +239,12 @@ public:
             EXPECT_TRUE(sweep::inside(painted, window, scrolls(text)))
                 << sweep::pathOf(text) << " \"" << excerpt(text) << "\" is drawn at " << sweep::describe(painted)
                 << ", outside the window " << sweep::describe(window);
-            // What is seen of each: a button scrolled away under a bar is no button there.
+            // Buttons in the same box as the text; what is seen of each (a row scrolled out of
+            // its list is no row there).
             const QRectF seen = sweep::seenPart(text, painted);
             for (const QPointer<QQuickItem>& button : buttons) {
                 if (!button || !sweep::shown(button) || related(text, button)) continue;
+                if (!box.item || boxOf(button).item != box.item) continue;
                 const QRectF pressed = sweep::seenPart(button, sweep::sceneRect(button));
                 const QRectF overlap = seen.intersected(pressed);
                 EXPECT_FALSE(overlap.width() > 1 && overlap.height() > 1)
@@ -256,6 +265,25 @@ public:
             EXPECT_TRUE(sweep::inside(sweep::sceneRect(button), window, false))
                 << sweep::pathOf(button) << " lies at " << sweep::describe(sweep::sceneRect(button))
                 << " once scrolled to, outside the window " << sweep::describe(window);
+        }
+    }
+
+    // Items beside the field stay inside their box and, across, the window; with an empty value
+    // they may be gone.
+    void expectInside(const std::vector<const char*>& paths, const std::string& value) {
+        const QRectF window(QPointF(0, 0), ui.window.size());
+        for (const char* path : paths) {
+            QQuickItem* item = ui.findVisible(path);
+            if (value.empty() && !item) continue;
+            ASSERT_TRUE(item) << path << " is not shown";
+            const QRectF at = sweep::sceneRect(item);
+            const Box box = boxOf(item);
+            if (box.item) {
+                EXPECT_TRUE(sweep::inside(at, sweep::sceneRect(box.item), box.scrolls))
+                    << path << " lies at " << sweep::describe(at) << ", outside " << sweep::pathOf(box.item) << " at "
+                    << sweep::describe(sweep::sceneRect(box.item));
+            }
+            EXPECT_TRUE(sweep::inside(at, window, true)) << path << " lies at " << sweep::describe(at) << ", outside the window";
         }
     }
 
@@ -289,23 +317,31 @@ public:
         }
     }
 
-    // The effective alignment of every shown text that holds `value`, by the text's named path.
-    std::map<std::string, int> alignmentsOf(const std::string& value) {
+    // Where a text stands in its item: its effective alignment, and whether the item is wider than
+    // what it draws (else the alignment moves nothing).
+    struct Placement {
+        int alignment;
+        bool hasRoom;
+    };
+    // The placement of every shown text that holds `value`, by the text's named path.
+    std::map<std::string, Placement> alignmentsOf(const std::string& value) {
         std::vector<QPointer<QQuickItem>> texts;
         std::vector<QPointer<QQuickItem>> buttons;
         collect(ui.window.contentItem(), texts, buttons);
-        std::map<std::string, int> alignments;
+        std::map<std::string, Placement> alignments;
         const QString wanted = QString::fromStdString(value);
         for (const QPointer<QQuickItem>& text : texts) {
-            if (!text || !text->property("text").toString().contains(wanted)) continue;
-            // A row named after its value (a row keyed by an invitation's code) is the same row
-            // whatever the value.
+            // A screen may show a site in lower case.
+            if (!text || !text->property("text").toString().contains(wanted, Qt::CaseInsensitive)) continue;
+            // A row named after its value (a row keyed by an invitation's code or a site) is the
+            // same row whatever the value.
             const std::string path = QString::fromStdString(sweep::pathOf(text))
-                                         .replace(wanted, QStringLiteral("<value>"))
+                                         .replace(wanted, QStringLiteral("<value>"), Qt::CaseInsensitive)
                                          .toStdString();
             std::string key = path;
             for (int n = 2; alignments.count(key); ++n) key = path + " #" + std::to_string(n);
-            alignments[key] = text->property("effectiveHorizontalAlignment").toInt();
+            alignments[key] = {text->property("effectiveHorizontalAlignment").toInt(),
+                               text->width() > text->property("contentWidth").toReal() + 1};
         }
         return alignments;
     }
@@ -365,9 +401,8 @@ private:
 inline void sweepOutsideText(const std::vector<OutsideField>& fields, const std::function<QmlHarness&()>& harness,
                              const std::function<void()>& reset = {}, const std::vector<QString>& boxNames = {}) {
     const std::vector<HostileValue>& values = hostileValues();
-    const std::string rightToLeft = "\u05DE\u05D9\u05D4 \u05DB\u05D4\u05DF";
     for (const OutsideField& field : fields) {
-        std::map<std::string, int> ordinaryAlignments;
+        std::map<std::string, OutsideTextCheck::Placement> ordinaryAlignments;
         for (const HostileValue& value : values) {
             SCOPED_TRACE(std::string(field.name) + ", " + value.name);
             if (reset) reset();
@@ -378,16 +413,18 @@ inline void sweepOutsideText(const std::vector<OutsideField>& fields, const std:
                 check.lookAt(look);
                 check.expectEverythingInside();
                 check.expectKinds(field.texts, value.text);
+                check.expectInside(field.alsoInside, value.text);
             }
             if (&value == &values.front()) ordinaryAlignments = check.alignmentsOf(value.text);
-            if (value.text == rightToLeft) {
-                const std::map<std::string, int> alignments = check.alignmentsOf(value.text);
+            if (value.rightToLeft) {
+                const auto alignments = check.alignmentsOf(value.text);
                 EXPECT_EQ(alignments.size(), ordinaryAlignments.size())
                     << "the value is shown in other texts than an ordinary one";
-                for (const auto& [path, alignment] : alignments) {
+                for (const auto& [path, placement] : alignments) {
                     const auto ordinary = ordinaryAlignments.find(path);
                     ASSERT_NE(ordinary, ordinaryAlignments.end()) << path << " shows the value, but no ordinary one";
-                    EXPECT_EQ(alignment, ordinary->second)
+                    if (!placement.hasRoom && !ordinary->second.hasRoom) continue;
+                    EXPECT_EQ(placement.alignment, ordinary->second.alignment)
                         << path << " aligns a right-to-left value otherwise than an ordinary one";
                 }
             }
