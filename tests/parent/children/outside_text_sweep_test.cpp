@@ -83,8 +83,12 @@ public:
         view->setSelectedTab(child.tab);
         settle();
         loop.advance(2s);
-        const std::string activity =
-            logJson(1, child.visitedSite, true, "2026-01-01T00:00:00Z") + "," + logJson(2, child.visitedSite, false);
+        auto visit = [&](int id, bool blocked) {
+            return R"({"id":)" + std::to_string(id) + R"(,"device_id":"d-1","parent_id":"p-1","domain":)" +
+                   quoted(child.visitedSite) + R"(,"query_type":"A","was_blocked":)" + (blocked ? "true" : "false") +
+                   R"(,"timestamp":"2026-01-01T00:00:00Z"})";
+        };
+        const std::string activity = visit(1, true) + "," + visit(2, false);
         while (client.logs.size() > 0) {
             answerNewest(client.logs, logs(activity));
             settle();
