@@ -172,6 +172,25 @@ TEST_P(FamilyOutsideTextSweep, OutsideTextStaysInItsBox) {
     }
 }
 
+// The invite sheet stays as wide as the window under a code of any length: its QR code centred,
+// its title and "Done" in the bar.
+TEST_F(FamilyOutsideTextSweep, TheInviteSheetKeepsItsQRCodeCentredUnderAnyCode) {
+    for (const app::test::HostileValue& value : app::test::hostileValues()) {
+        if (value.text.empty()) continue;
+        SCOPED_TRACE(value.name);
+        reset();
+        ASSERT_TRUE(showNewInvitation(value.text));
+        app::test::OutsideTextCheck(ui).settle();
+        QQuickItem* code = ui.findVisible("inviteQRCode");
+        ASSERT_TRUE(code);
+        const QRectF drawn = app::test::sweep::sceneRect(code);
+        EXPECT_NEAR(drawn.center().x(), ui.window.width() / 2.0, 1.0) << "the QR code lies at " << app::test::sweep::describe(drawn);
+        QQuickItem* sheet = ui.findVisible("inviteFamilyMemberSheet");
+        ASSERT_TRUE(sheet);
+        EXPECT_LE(sheet->implicitWidth(), ui.window.width()) << "the sheet asks for more than the window";
+    }
+}
+
 using Sweep = FamilyOutsideTextSweep;
 constexpr OutsideKind name = OutsideKind::Name;
 constexpr OutsideKind sentence = OutsideKind::Sentence;
