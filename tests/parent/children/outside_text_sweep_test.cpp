@@ -7,6 +7,7 @@
 #include "ChildrenTestSupport.h"
 #include "QmlHarness.h"
 #include "parent/children/ChildDetailViewModel.h"
+#include "parent/children/LinkDeviceViewModel.h"
 #include "qt/OutsideTextSweep.h"
 
 #include <nlohmann/json.hpp>
@@ -129,6 +130,15 @@ public:
         settle();
         return ui.isShown("unassignedRow_d-9");
     }
+    bool showDeleteDeviceQuestion(const std::string& deviceName) {
+        if (!showUnassigned(deviceName)) return false;
+        auto* sheet = ui.screen->property("model").value<LinkDeviceViewModel*>();
+        if (!sheet) return false;
+        sheet->requestDelete(0);
+        const QString message = sheet->deleteMessage();
+        reset();
+        return showAlert(QStringLiteral("Delete Device?"), message);
+    }
     void reset() {
         ui.screen.reset();
         detail.reset();
@@ -195,7 +205,11 @@ INSTANTIATE_TEST_SUITE_P(
                  },
                  {{"permanentAllowedBox/permanentDomain", name}}},
         SweepRow{"AnUnassignedDevicesName", [](Sweep& t, const std::string& v) { return t.showUnassigned(v); },
-                 {{"unassignedRow_d-9/rowTitle", name}}}),
+                 {{"unassignedRow_d-9/rowTitle", name}}},
+        SweepRow{"AnUnassignedDevicesNameInTheDeleteQuestion",
+                 [](Sweep& t, const std::string& v) { return t.showDeleteDeviceQuestion(v); },
+                 {{"alertMessage", sentence}},
+                 "alertMessage"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
