@@ -8,6 +8,7 @@
 #include "QmlHarness.h"
 #include "parent/children/ChildDetailViewModel.h"
 #include "parent/children/LinkDeviceViewModel.h"
+#include "OutsideTextRows.h"
 #include "qt/OutsideTextSweep.h"
 
 #include <nlohmann/json.hpp>
@@ -25,19 +26,8 @@ using namespace std::chrono_literals;
 using app::test::OutsideKind;
 using app::test::OutsideText;
 
-std::string quoted(const std::string& text) { return nlohmann::json(text).dump(); }
-
 class ChildOutsideTextSweep;
-
-struct SweepRow {
-    const char* name;
-    // Shows the screen with `value` in the field; false when it could not.
-    std::function<bool(ChildOutsideTextSweep&, const std::string& value)> show;
-    std::vector<OutsideText> texts;
-    // A sentence of the app's own that holds the value as a name: on one line, within the sentence.
-    const char* sentenceWithName = nullptr;
-};
-void PrintTo(const SweepRow& row, std::ostream* os) { *os << row.name; }
+using SweepRow = OutsideTextRow<ChildOutsideTextSweep>;
 
 class ChildOutsideTextSweep : public ChildScreenTest, public ::testing::WithParamInterface<SweepRow> {
 public:
@@ -50,14 +40,16 @@ public:
         ChildDetailViewModel::Tab tab = ChildDetailViewModel::Tab::RealTime;
     };
     static std::string childBody(const Child& child) {
-        return R"({"id":"c-1","family_id":"f-1","name":)" + quoted(child.name) +
+        return R"({"id":"c-1","family_id":"f-1","name":)" + jsonText(child.name) +
                R"(,"birth_year":2012,"is_active":true,"created_at":"2026-01-01T00:00:00Z","updated_at":"2026-01-01T00:00:00Z",)"
-               R"("devices":[{"id":"d-1","parent_id":"p-1","device_name":)" + quoted(child.deviceName) +
+               R"("devices":[{"id":"d-1","parent_id":"p-1","device_name":)" +
+               jsonText(child.deviceName) +
                R"(,"device_type":"ios","doh_endpoint":"https://doh.example/d-1","is_active":true,"is_online":true,)"
                R"("created_at":"2026-01-01T00:00:00Z","updated_at":"2026-01-01T00:00:00Z"}],)"
                R"("policy":{"id":"pol-1","child_id":"c-1","family_id":"f-1","is_blocked":true,"block_mode":"whitelist",)"
-               R"("blocked_domains":[)" + quoted(child.blockedSite) + R"(],"allowed_domains":[)" +
-               quoted(child.allowedSite) + R"(],"created_at":"2026-01-01T00:00:00Z","updated_at":"2026-01-01T00:00:00Z"}})";
+               R"("blocked_domains":[)" +
+               jsonText(child.blockedSite) + R"(],"allowed_domains":[)" + jsonText(child.allowedSite) +
+               R"(],"created_at":"2026-01-01T00:00:00Z","updated_at":"2026-01-01T00:00:00Z"}})";
     }
     // The newest call waiting: the screens of earlier values left theirs unanswered.
     template <class T, class Value>
@@ -86,7 +78,7 @@ public:
         loop.advance(2s);
         auto visit = [&](int id, bool blocked) {
             return R"({"id":)" + std::to_string(id) + R"(,"device_id":"d-1","parent_id":"p-1","domain":)" +
-                   quoted(child.visitedSite) + R"(,"query_type":"A","was_blocked":)" + (blocked ? "true" : "false") +
+                   jsonText(child.visitedSite) + R"(,"query_type":"A","was_blocked":)" + (blocked ? "true" : "false") +
                    R"(,"timestamp":"2026-01-01T00:00:00Z"})";
         };
         const std::string activity = visit(1, true) + "," + visit(2, false);
@@ -100,8 +92,8 @@ public:
     bool showAlert(const QString& title, const QString& message) {
         return ui.show("AlertBox", QStringLiteral("shown: true; animated: false; cancelText: \"Cancel\"; "
                                                   "buttonText: \"Delete\"; destructive: true; title: %1; message: %2")
-                                       .arg(QString::fromStdString(quoted(title.toStdString())),
-                                            QString::fromStdString(quoted(message.toStdString()))));
+                                       .arg(QString::fromStdString(jsonText(title.toStdString())),
+                                            QString::fromStdString(jsonText(message.toStdString()))));
     }
     bool showDeleteQuestion(const std::string& name) {
         detail = std::make_unique<ChildDetailViewModel>();
@@ -122,11 +114,12 @@ public:
     bool showUnassigned(const std::string& deviceName) {
         if (!ui.show("LinkDeviceView", "animated: false; childId: \"c-1\"")) return false;
         settle();
-        answerNewest(client.children,
-                     readJson<records::ChildrenResponse>(
-                         R"({"unassigned_devices":[{"id":"d-9","parent_id":"p-1","device_name":)" + quoted(deviceName) +
-                         R"(,"device_type":"android","doh_endpoint":"e","is_active":true,)"
-                         R"("created_at":"2026-01-01T00:00:00Z","updated_at":"2026-01-01T00:00:00Z"}]})"));
+        answerNewest(
+            client.children,
+            readJson<records::ChildrenResponse>(
+                R"({"unassigned_devices":[{"id":"d-9","parent_id":"p-1","device_name":)" + jsonText(deviceName) +
+                R"(,"device_type":"android","doh_endpoint":"e","is_active":true,)"
+                R"("created_at":"2026-01-01T00:00:00Z","updated_at":"2026-01-01T00:00:00Z"}]})"));
         settle();
         return ui.isShown("unassignedRow_d-9");
     }
@@ -150,23 +143,12 @@ public:
 };
 
 // The rows and panels of these screens that hold text as a card does.
-const std::vector<QString> childBoxes = {"childHeaderCard", "deviceCard", "rowCard", "alertBox", "slidingSurface",
-                                         "navigationBar"};
+const std::vector<QString> childBoxes = {"childHeaderCard", "deviceCard",     "rowCard",
+                                         "alertBox",        "slidingSurface", "navigationBar"};
 
 TEST_P(ChildOutsideTextSweep, OutsideTextStaysInItsBox) {
-    const SweepRow& row = GetParam();
-    app::test::sweepOutsideText(
-        {{row.name,
-          [&](const std::string& value) {
-              if (!row.show(*this, value)) return false;
-              if (QQuickItem* sentence = row.sentenceWithName ? ui.find(row.sentenceWithName) : nullptr) {
-                  EXPECT_FALSE(app::test::sweep::holdsControlCharacter(sentence->property("text").toString()))
-                      << row.sentenceWithName << " breaks its line inside the name";
-              }
-              return true;
-          },
-          row.texts}},
-        [&]() -> app::test::QmlHarness& { return ui; }, [&] { reset(); }, childBoxes);
+    sweepRow(
+        *this, GetParam(), ui, [&] { reset(); }, childBoxes);
 }
 
 using Sweep = ChildOutsideTextSweep;
@@ -175,19 +157,19 @@ constexpr OutsideKind sentence = OutsideKind::Sentence;
 INSTANTIATE_TEST_SUITE_P(
     ChildScreens, ChildOutsideTextSweep,
     ::testing::Values(
-        SweepRow{"TheChildsName", [](Sweep& t, const std::string& v) { return t.showChild({.name = v}); },
-                 {{"childDetailView/navigationBarTitle", name},
+        SweepRow{.name = "TheChildsName", .show = [](Sweep& t, const std::string& v) { return t.showChild({.name = v}); },
+                 .texts = {{"childDetailView/navigationBarTitle", name},
                   {"childHeaderCard/childNameText", name},
                   {"blockedWarning", sentence}},
-                 "blockedWarning"},
-        SweepRow{"TheChildsNameInTheDeleteQuestion",
-                 [](Sweep& t, const std::string& v) { return t.showDeleteQuestion(v); }, {{"alertTitle", sentence}},
-                 "alertTitle"},
+                 .sentenceWithName = "blockedWarning"},
+        SweepRow{.name = "TheChildsNameInTheDeleteQuestion",
+                 .show = [](Sweep& t, const std::string& v) { return t.showDeleteQuestion(v); }, .texts = {{"alertTitle", sentence}},
+                 .sentenceWithName = "alertTitle"},
         SweepRow{"ADevicesName", [](Sweep& t, const std::string& v) { return t.showChild({.deviceName = v}); },
                  {{"deviceRow_d-1/deviceName", name}}},
-        SweepRow{"ADevicesNameInTheUnlinkQuestion",
-                 [](Sweep& t, const std::string& v) { return t.showUnlinkQuestion(v); }, {{"alertMessage", sentence}},
-                 "alertMessage"},
+        SweepRow{.name = "ADevicesNameInTheUnlinkQuestion",
+                 .show = [](Sweep& t, const std::string& v) { return t.showUnlinkQuestion(v); }, .texts = {{"alertMessage", sentence}},
+                 .sentenceWithName = "alertMessage"},
         SweepRow{"AVisitedSite", [](Sweep& t, const std::string& v) { return t.showChild({.visitedSite = v}); },
                  {{"recentActivityBox/rowDomain", name}}},
         SweepRow{"ABlockedSite", [](Sweep& t, const std::string& v) { return t.showChild({.blockedSite = v}); },
@@ -206,10 +188,10 @@ INSTANTIATE_TEST_SUITE_P(
                  {{"permanentAllowedBox/permanentDomain", name}}},
         SweepRow{"AnUnassignedDevicesName", [](Sweep& t, const std::string& v) { return t.showUnassigned(v); },
                  {{"unassignedRow_d-9/rowTitle", name}}},
-        SweepRow{"AnUnassignedDevicesNameInTheDeleteQuestion",
-                 [](Sweep& t, const std::string& v) { return t.showDeleteDeviceQuestion(v); },
-                 {{"alertMessage", sentence}},
-                 "alertMessage"}),
+        SweepRow{.name = "AnUnassignedDevicesNameInTheDeleteQuestion",
+                 .show = [](Sweep& t, const std::string& v) { return t.showDeleteDeviceQuestion(v); },
+                 .texts = {{"alertMessage", sentence}},
+                 .sentenceWithName = "alertMessage"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace

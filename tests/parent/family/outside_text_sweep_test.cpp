@@ -8,6 +8,7 @@
 #include "QmlHarness.h"
 #include "app/AuthState.h"
 #include "parent/family/FamilyMembersViewModel.h"
+#include "OutsideTextRows.h"
 #include "qt/OutsideTextSweep.h"
 
 #include <nlohmann/json.hpp>
@@ -23,21 +24,8 @@ namespace {
 using app::test::OutsideKind;
 using app::test::OutsideText;
 
-std::string quoted(const std::string& text) { return nlohmann::json(text).dump(); }
-
 class FamilyOutsideTextSweep;
-
-struct SweepRow {
-    const char* name;
-    // Shows the screen with `value` in the field; false when it could not.
-    std::function<bool(FamilyOutsideTextSweep&, const std::string& value)> show;
-    std::vector<OutsideText> texts;
-    // The most lines a sentence of the row keeps to, whatever its length (0: no bound).
-    int maxLines = 0;
-    // An item beside the value that the value's painted text keeps clear of.
-    const char* clearOf = nullptr;
-};
-void PrintTo(const SweepRow& row, std::ostream* os) { *os << row.name; }
+using SweepRow = OutsideTextRow<FamilyOutsideTextSweep>;
 
 class FamilyOutsideTextSweep : public ParentScreenTest, public ::testing::WithParamInterface<SweepRow> {
 public:
@@ -48,7 +36,7 @@ public:
     static std::string member(const std::string& id, const std::string& role, const std::string& name,
                               const std::string& email) {
         return R"({"id":")" + id + R"(","family_id":"f-1","parent_id":"p-)" + id + R"(","role":")" + role +
-               R"(","display_name":)" + quoted(name) + R"(,"email":)" + quoted(email) +
+               R"(","display_name":)" + jsonText(name) + R"(,"email":)" + jsonText(email) +
                R"(,"can_manage_devices":true,"can_manage_policies":false,"is_active":true,"created_at":"2026-01-01T00:00:00Z"})";
     }
     struct Family {
@@ -61,14 +49,17 @@ public:
     void answerFamily(const Family& family) {
         service.on(
             "GET", familyPath,
-            json(200, R"({"family":{"id":"f-1","name":)" + quoted(family.name) +
-                          R"(,"primary_parent_id":"p-1","created_at":"2026-01-01T00:00:00Z","updated_at":"2026-01-01T00:00:00Z"},)"
-                          R"("members":[)" + member("m-1", "primary", family.primaryName, "pat@example.com") + "," +
-                          member("m-2", "member", family.memberName, family.memberEmail) +
-                          R"(],"pending_invitations":[{"id":"i-1","family_id":"f-1","invite_code":)" +
-                          quoted(family.inviteCode) +
-                          R"(,"invited_by":"p-1","status":"pending","created_at":"2026-01-01T00:00:00Z","expires_at":"2099-01-01T00:00:00Z"}],)"
-                          R"("is_primary":true})"));
+            json(
+                200,
+                R"({"family":{"id":"f-1","name":)" + jsonText(family.name) +
+                    R"(,"primary_parent_id":"p-1","created_at":"2026-01-01T00:00:00Z","updated_at":"2026-01-01T00:00:00Z"},)"
+                    R"("members":[)" +
+                    member("m-1", "primary", family.primaryName, "pat@example.com") + "," +
+                    member("m-2", "member", family.memberName, family.memberEmail) +
+                    R"(],"pending_invitations":[{"id":"i-1","family_id":"f-1","invite_code":)" +
+                    jsonText(family.inviteCode) +
+                    R"(,"invited_by":"p-1","status":"pending","created_at":"2026-01-01T00:00:00Z","expires_at":"2099-01-01T00:00:00Z"}],)"
+                    R"("is_primary":true})"));
     }
     bool showFamily(const Family& family) {
         answerFamily(family);
@@ -86,9 +77,10 @@ public:
     }
     bool showNewInvitation(const std::string& code) {
         answerFamily({});
-        service.on("POST", invitePath,
-                   json(200, R"({"invite_code":)" + quoted(code) + R"(,"expires_at":"2099-01-01T00:00:00Z","qr_data":)" +
-                                 quoted("norvanta://join?code=" + code) + "}"));
+        service.on(
+            "POST", invitePath,
+            json(200, R"({"invite_code":)" + jsonText(code) + R"(,"expires_at":"2099-01-01T00:00:00Z","qr_data":)" +
+                          jsonText("norvanta://join?code=" + code) + "}"));
         model = std::make_unique<FamilyMembersViewModel>();
         model->createInvitation();
         if (!runUntil([&] { return model->showInviteSheet(); })) return false;
@@ -108,20 +100,21 @@ public:
     };
     bool showHomeNetwork(const Network& network, bool setUp = true) {
         const std::string home =
-            R"("home_network":{"id":"hn-1","parent_id":"p-1","name":"Home","public_ip":)" + quoted(network.publicIP) +
+            R"("home_network":{"id":"hn-1","parent_id":"p-1","name":"Home","public_ip":)" + jsonText(network.publicIP) +
             R"(,"is_active":true,"created_at":"2026-01-01T00:00:00Z","updated_at":"2026-03-14T08:04:09Z"},)"
             R"("policy":{"id":"hp-1","home_network_id":"hn-1","parent_id":"p-1","is_blocked":true,"block_mode":)" +
-            quoted(network.mode) +
+            jsonText(network.mode) +
             R"(,"blocked_domains":["a.example"],"allowed_domains":[],"created_at":"2026-01-01T00:00:00Z","updated_at":"2026-01-01T00:00:00Z"},)";
         service.on("GET", homeNetworkPath,
-                   json(200, "{" + (setUp ? home : std::string()) + R"("current_ip":)" + quoted(network.currentIP) +
+                   json(200, "{" + (setUp ? home : std::string()) + R"("current_ip":)" + jsonText(network.currentIP) +
                                  R"(,"ip_matches":false})"));
         return ui.show("HomeNetworkView", "animated: false") &&
                runUntil([&] { return ui.isShown(setUp ? "setUpView" : "notSetUpView"); });
     }
     bool showUpdatedIP(const std::string& ip) {
-        service.on("POST", updateIPPath,
-                   json(200, R"({"message":"ok","updated_at":"2026-03-15T00:00:00Z","public_ip":)" + quoted(ip) + "}"));
+        service.on(
+            "POST", updateIPPath,
+            json(200, R"({"message":"ok","updated_at":"2026-03-15T00:00:00Z","public_ip":)" + jsonText(ip) + "}"));
         if (!showHomeNetwork({})) return false;
         ui.tap("updateIPButton");
         ui.tap("confirmButton");
@@ -141,35 +134,12 @@ public:
 };
 
 // The rows and panels of these screens that hold text as a card does.
-const std::vector<QString> familyBoxes = {
-    "memberRow_m-1", "memberRow_m-2", "invitationBox", "invalidCodeCard", "valuePanel", "insetPanel", "successBannerBox"};
+const std::vector<QString> familyBoxes = {"memberRow_m-1", "memberRow_m-2", "invitationBox",   "invalidCodeCard",
+                                          "valuePanel",    "insetPanel",    "successBannerBox"};
 
 TEST_P(FamilyOutsideTextSweep, OutsideTextStaysInItsBox) {
-    const SweepRow& row = GetParam();
-    app::test::sweepOutsideText(
-        {{row.name, [&](const std::string& value) { return row.show(*this, value); }, row.texts}},
-        [&]() -> app::test::QmlHarness& { return ui; }, [&] { reset(); }, familyBoxes);
-    if (row.maxLines == 0 && !row.clearOf) return;
-    for (const app::test::HostileValue& value : app::test::hostileValues()) {
-        SCOPED_TRACE(value.name);
-        reset();
-        ASSERT_TRUE(row.show(*this, value.text));
-        app::test::OutsideTextCheck(ui).settle();
-        for (const OutsideText& text : row.texts) {
-            QQuickItem* item = ui.findVisible(text.path);
-            if (!item) continue;
-            if (row.maxLines > 0) {
-                EXPECT_LE(item->property("lineCount").toInt(), row.maxLines) << text.path;
-            }
-            if (QQuickItem* other = row.clearOf ? ui.findVisible(row.clearOf) : nullptr) {
-                const QRectF painted = app::test::sweep::paintedRect(item);
-                const QRectF beside = app::test::sweep::sceneRect(other);
-                EXPECT_FALSE(painted.intersected(beside).width() > 1)
-                    << text.path << " at " << app::test::sweep::describe(painted) << " covers " << row.clearOf
-                    << " at " << app::test::sweep::describe(beside);
-            }
-        }
-    }
+    sweepRow(
+        *this, GetParam(), ui, [&] { reset(); }, familyBoxes);
 }
 
 // The invite sheet stays as wide as the window under a code of any length: its QR code centred,
@@ -184,7 +154,8 @@ TEST_F(FamilyOutsideTextSweep, TheInviteSheetKeepsItsQRCodeCentredUnderAnyCode) 
         QQuickItem* code = ui.findVisible("inviteQRCode");
         ASSERT_TRUE(code);
         const QRectF drawn = app::test::sweep::sceneRect(code);
-        EXPECT_NEAR(drawn.center().x(), ui.window.width() / 2.0, 1.0) << "the QR code lies at " << app::test::sweep::describe(drawn);
+        EXPECT_NEAR(drawn.center().x(), ui.window.width() / 2.0, 1.0)
+            << "the QR code lies at " << app::test::sweep::describe(drawn);
         QQuickItem* sheet = ui.findVisible("inviteFamilyMemberSheet");
         ASSERT_TRUE(sheet);
         EXPECT_LE(sheet->implicitWidth(), ui.window.width()) << "the sheet asks for more than the window";
@@ -198,15 +169,18 @@ constexpr OutsideKind code = OutsideKind::Code;
 INSTANTIATE_TEST_SUITE_P(
     FamilyScreens, FamilyOutsideTextSweep,
     ::testing::Values(
-        SweepRow{"TheFamilysName", [](Sweep& t, const std::string& v) { return t.showFamily({.name = v}); },
+        SweepRow{"TheFamilysName",
+                 [](Sweep& t, const std::string& v) { return t.showFamily({.name = v}); },
                  {{"familyHeaderCard/familyNameText", name}}},
-        SweepRow{"APrimaryParentsName", [](Sweep& t, const std::string& v) { return t.showFamily({.primaryName = v}); },
-                 {{"memberRow_m-1/memberName", name}},
-                 0,
-                 "memberRow_m-1/primaryBadge"},
-        SweepRow{"AMembersName", [](Sweep& t, const std::string& v) { return t.showFamily({.memberName = v}); },
+        SweepRow{.name = "APrimaryParentsName",
+                 .show = [](Sweep& t, const std::string& v) { return t.showFamily({.primaryName = v}); },
+                 .texts = {{"memberRow_m-1/memberName", name}},
+                 .clearOf = "memberRow_m-1/primaryBadge"},
+        SweepRow{"AMembersName",
+                 [](Sweep& t, const std::string& v) { return t.showFamily({.memberName = v}); },
                  {{"memberRow_m-2/memberName", name}}},
-        SweepRow{"AMembersEmail", [](Sweep& t, const std::string& v) { return t.showFamily({.memberEmail = v}); },
+        SweepRow{"AMembersEmail",
+                 [](Sweep& t, const std::string& v) { return t.showFamily({.memberEmail = v}); },
                  {{"memberRow_m-2/memberEmail", name}}},
         SweepRow{"APendingInvitationsCode",
                  [](Sweep& t, const std::string& v) { return t.showFamily({.inviteCode = v}); },
@@ -217,37 +191,46 @@ INSTANTIATE_TEST_SUITE_P(
         SweepRow{"AMembersEmailOnTheMemberSheet",
                  [](Sweep& t, const std::string& v) { return t.showMemberSheet({.memberEmail = v}); },
                  {{"memberEmailValue", name}}},
-        SweepRow{"TheNewInvitationsCode", [](Sweep& t, const std::string& v) { return t.showNewInvitation(v); },
+        SweepRow{"TheNewInvitationsCode",
+                 [](Sweep& t, const std::string& v) { return t.showNewInvitation(v); },
                  {{"inviteCodeText", code}}},
         SweepRow{"TheServicesAnswerToAnInvalidCode",
                  [](Sweep& t, const std::string& v) {
-                     return t.showValidation(R"({"valid":false,"error":)" + quoted(v) + "}", "invalidCodeCard");
+                     return t.showValidation(R"({"valid":false,"error":)" + jsonText(v) + "}", "invalidCodeCard");
                  },
                  {{"invalidCodeCard/noticeText", sentence}}},
-        SweepRow{"TheInvitingFamilysName",
-                 [](Sweep& t, const std::string& v) {
-                     return t.showValidation(R"({"valid":true,"invited_by_name":"Pat","family_name":)" + quoted(v) + "}",
-                                             "validInvitationCard");
-                 },
-                 {{"validInvitationCard/familyNameText", sentence}},
-                 3},
-        SweepRow{"WhoInvited",
-                 [](Sweep& t, const std::string& v) {
-                     return t.showValidation(R"({"valid":true,"family_name":"The Lees","invited_by_name":)" + quoted(v) + "}",
-                                             "validInvitationCard");
-                 },
-                 {{"validInvitationCard/invitedByText", sentence}},
-                 3},
-        SweepRow{"TheRegisteredIP", [](Sweep& t, const std::string& v) { return t.showHomeNetwork({.publicIP = v}); },
+        SweepRow{.name = "TheInvitingFamilysName",
+                 .show =
+                     [](Sweep& t, const std::string& v) {
+                         return t.showValidation(
+                             R"({"valid":true,"invited_by_name":"Pat","family_name":)" + jsonText(v) + "}",
+                             "validInvitationCard");
+                     },
+                 .texts = {{"validInvitationCard/familyNameText", sentence}},
+                 .maxLines = 3},
+        SweepRow{.name = "WhoInvited",
+                 .show =
+                     [](Sweep& t, const std::string& v) {
+                         return t.showValidation(
+                             R"({"valid":true,"family_name":"The Lees","invited_by_name":)" + jsonText(v) + "}",
+                             "validInvitationCard");
+                     },
+                 .texts = {{"validInvitationCard/invitedByText", sentence}},
+                 .maxLines = 3},
+        SweepRow{"TheRegisteredIP",
+                 [](Sweep& t, const std::string& v) { return t.showHomeNetwork({.publicIP = v}); },
                  {{"registeredIPRow/labelValue", code}}},
-        SweepRow{"TheCurrentIP", [](Sweep& t, const std::string& v) { return t.showHomeNetwork({.currentIP = v}); },
+        SweepRow{"TheCurrentIP",
+                 [](Sweep& t, const std::string& v) { return t.showHomeNetwork({.currentIP = v}); },
                  {{"currentIPRow/labelValue", code}}},
         SweepRow{"TheCurrentIPBeforeSetUp",
                  [](Sweep& t, const std::string& v) { return t.showHomeNetwork({.currentIP = v}, false); },
                  {{"notSetUpCurrentIP", code}}},
-        SweepRow{"ThePolicysMode", [](Sweep& t, const std::string& v) { return t.showHomeNetwork({.mode = v}); },
+        SweepRow{"ThePolicysMode",
+                 [](Sweep& t, const std::string& v) { return t.showHomeNetwork({.mode = v}); },
                  {{"policyModeRow/labelValue", name}}},
-        SweepRow{"TheUpdatedIPInTheBanner", [](Sweep& t, const std::string& v) { return t.showUpdatedIP(v); },
+        SweepRow{"TheUpdatedIPInTheBanner",
+                 [](Sweep& t, const std::string& v) { return t.showUpdatedIP(v); },
                  {{"successBannerText", sentence}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
