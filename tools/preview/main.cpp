@@ -232,6 +232,12 @@ const std::vector<NamedState>& namedStates() {
         {"LoginView", "error",
          QStringList{failure("login", "serverError(\"Invalid email or password\")")} + filledLogin() +
              QStringList{QStringLiteral("model.login()")}},
+        // The service's refusal as one unbroken word, and as a text of many lines.
+        {"LoginView", "outsideText",
+         QStringList{failure("login",
+                             "serverError(\"Invalid_email_or_password_Invalid_email_or_password_Invalid_email_or_"
+                             "password_Invalid_email_or_password\n\nLine two\nLine three\")")} +
+             filledLogin() + QStringList{QStringLiteral("model.login()")}},
         {"LoginView", "loading",
          QStringList{QStringLiteral("@service=silent")} + filledLogin() + QStringList{QStringLiteral("model.login()")}},
         {"LoginView",
@@ -261,6 +267,8 @@ const std::vector<NamedState>& namedStates() {
         {"DeviceListView", "list", familyList()},
         {"DeviceListView", "menu", familyList({QStringLiteral("menuOpen=true")})},
         {"DeviceListView", "logout", familyList({QStringLiteral("model.showLogoutConfirmation=true")})},
+        // Names as a service may send them: one long word, right-to-left, with line breaks.
+        {"DeviceListView", "outsideText", dashboard({answer("getChildren", norvanta::preview::outsideTextChildren)})},
         {"SettingsView", "list", signedIn({})},
         {"SettingsView", "confirm", signedIn({QStringLiteral("model.showDeleteAccountConfirmation=true")})},
         {"SettingsView", "password", signedIn(deletePassword())},
@@ -271,6 +279,11 @@ const std::vector<NamedState>& namedStates() {
          signedIn(QStringList{failure("deleteAccount", "unauthorized")} + deletePassword() +
                   QStringList{QStringLiteral("model.deleteAccount()")})},
         {"AddDeviceSheet", "sheet", {QStringLiteral("childId=c-1"), QStringLiteral("childName=Mia")}},
+        {"AddDeviceSheet",
+         "outsideText",
+         {QStringLiteral("childId=c-1"),
+          QStringLiteral("childName=Wolfeschlegelsteinhausenbergerdorffwelchevoralternwarengewissenhaftschaferswessen"
+                         "schafewarenwohlgep")}},
         {"ScannerView", "camera", {}},
         {"ScannerView", "scanned", scannedCode(QString::fromUtf8(norvanta::preview::enrollmentQRCode))},
         {"ScannerView", "processing",

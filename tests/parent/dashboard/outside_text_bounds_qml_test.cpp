@@ -213,6 +213,12 @@ TEST_F(OutsideTextBoundsTest, EveryDashboardFieldKeepsItsTextInsideItsBoxAndEver
         {"the set-up note",
          [this](const std::string& s) { return showInstructions("Smart TV", "203.0.113.53", "Open settings", s); },
          {{"setupNote", OutsideKind::Sentence}}},
+        {"a name as a bar's title",
+         [this](const std::string& s) {
+             return ui.show("SheetBar", "leadingText: \"Done\"; trailingText: \"Edit\"; title: " +
+                                            QString::fromStdString(nlohmann::json(s).dump()));
+         },
+         {{"navigationBarTitle", OutsideKind::Name}}},
         {"an alert's title with a name in it", [this](const std::string& s) { return showAlert("Delete " + s + "?", "Sure?"); },
          {{"alertTitle", OutsideKind::Sentence}}},
         {"an alert's message from the service", [this](const std::string& s) { return showAlert("Error", s); },
