@@ -206,8 +206,9 @@ QStringList childDetail(bool blocked, const QStringList& more = {}) {
 
 // The enrolment screen showing its code while it polls, each status asked answered with `status`
 // (by default: not decided yet).
-QStringList enrollmentStarted(const char* status = norvanta::preview::enrollmentPending, const QStringList& more = {}) {
-    return QStringList{answer("initEnrollment", norvanta::preview::enrollmentStarted),
+QStringList enrollmentStarted(const char* status = norvanta::preview::enrollmentPending, const QStringList& more = {},
+                              const char* started = norvanta::preview::enrollmentStarted) {
+    return QStringList{answer("initEnrollment", started),
                        answer("getEnrollmentStatus", status), QStringLiteral("model.startEnrollment()")} +
            more;
 }
@@ -371,6 +372,8 @@ const std::vector<NamedState>& namedStates() {
          "starting",
          {QStringLiteral("@service=silent"), QStringLiteral("model.startEnrollment()")}},
         {"ChildEnrollmentView", "code", enrollmentStarted()},
+        {"ChildEnrollmentView", "longCode",
+         enrollmentStarted(norvanta::preview::enrollmentPending, {}, norvanta::preview::enrollmentStartedWithLongCode)},
         // The first status answer completes without an endpoint: polling stops, the code stays.
         {"ChildEnrollmentView", "stopped",
          enrollmentStarted(norvanta::preview::enrollmentCompletedWithoutEndpoint, {QStringLiteral("@pollAtOnce")})},
