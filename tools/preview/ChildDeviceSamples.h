@@ -20,6 +20,10 @@ namespace norvanta::preview {
 inline constexpr const char* enrollmentStarted =
     R"json({"enrollment_code": "K7P2QD", "device_id": "3f1d2c4b-5a69-4c59-9a8e-0b7c6f1e2d4a",)json"
     R"json( "expires_at": "2026-12-14T23:00:00Z"})json";
+// A code as long as a UUID, which a service may well hand out.
+inline constexpr const char* enrollmentStartedWithLongCode =
+    R"json({"enrollment_code": "3F2504E0-4F89-11D3-9A0C-0305E82C3301", "device_id": "3f1d2c4b-5a69-4c59-9a8e-0b7c6f1e2d4a",)json"
+    R"json( "expires_at": "2026-12-14T23:00:00Z"})json";
 inline constexpr const char* enrollmentPending =
     R"json({"status": "pending", "device_id": "3f1d2c4b-5a69-4c59-9a8e-0b7c6f1e2d4a"})json";
 inline constexpr const char* enrollmentCompletedWithoutEndpoint =

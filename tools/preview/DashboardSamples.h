@@ -108,6 +108,47 @@ inline constexpr const char* familyChildren = R"json({
   "unassigned_devices": []
 })json";
 
+// GET children whose names a service may well send: one unbroken 100-character word, a name in a
+// right-to-left script, and names and device names with line breaks in them.
+inline constexpr const char* outsideTextChildren = R"json({
+  "children": [
+    {
+      "id": "c-1", "family_id": "f-1",
+      "name": "Wolfeschlegelsteinhausenbergerdorffwelchevoralternwarengewissenhaftschaferswessenschafewarenwohlgep",
+      "is_active": true, "created_at": "2026-01-01T00:00:00Z", "updated_at": "2026-01-01T00:00:00Z",
+      "devices": [
+        {"id": "d-1", "parent_id": "p-1", "device_type": "ios", "doh_endpoint": "https://doh.example/d-1",
+         "device_name": "3F2504E0-4F89-11D3-9A0C-0305E82C3301-3F2504E0-4F89-11D3-9A0C-0305E82C3301",
+         "is_active": true, "created_at": "2026-01-01T00:00:00Z", "updated_at": "2026-01-01T00:00:00Z",
+         "is_online": true}
+      ]
+    },
+    {
+      "id": "c-2", "family_id": "f-1",
+      "name": "\u05de\u05d9\u05d4 \u05db\u05d4\u05df",
+      "is_active": true, "created_at": "2026-01-01T00:00:00Z", "updated_at": "2026-01-01T00:00:00Z",
+      "devices": [
+        {"id": "d-2", "parent_id": "p-1", "device_type": "tablet", "doh_endpoint": "https://doh.example/d-2",
+         "device_name": "\u05d0\u05d9\u05d9\u05e4\u05d3 \u05e9\u05dc \u05de\u05d9\u05d4",
+         "is_active": true, "created_at": "2026-01-01T00:00:00Z", "updated_at": "2026-01-01T00:00:00Z",
+         "is_online": false}
+      ]
+    },
+    {
+      "id": "c-3", "family_id": "f-1",
+      "name": "Leo\nRose\r\nLee\n\n\nSecond line\tand a tab",
+      "is_active": true, "created_at": "2026-01-01T00:00:00Z", "updated_at": "2026-01-01T00:00:00Z",
+      "devices": [
+        {"id": "d-3", "parent_id": "p-1", "device_type": "android", "doh_endpoint": "https://doh.example/d-3",
+         "device_name": "Tablet\n(kitchen)\n\n\n\n\nthird line",
+         "is_active": true, "created_at": "2026-01-01T00:00:00Z", "updated_at": "2026-01-01T00:00:00Z",
+         "is_online": true}
+      ]
+    }
+  ],
+  "unassigned_devices": []
+})json";
+
 // POST of a hand-registered device: the device and its DNS set-up instructions.
 inline constexpr const char* manualEnrollment = R"json({
   "message": "Device registered",

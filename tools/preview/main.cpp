@@ -206,8 +206,9 @@ QStringList childDetail(bool blocked, const QStringList& more = {}) {
 
 // The enrolment screen showing its code while it polls, each status asked answered with `status`
 // (by default: not decided yet).
-QStringList enrollmentStarted(const char* status = norvanta::preview::enrollmentPending, const QStringList& more = {}) {
-    return QStringList{answer("initEnrollment", norvanta::preview::enrollmentStarted),
+QStringList enrollmentStarted(const char* status = norvanta::preview::enrollmentPending, const QStringList& more = {},
+                              const char* started = norvanta::preview::enrollmentStarted) {
+    return QStringList{answer("initEnrollment", started),
                        answer("getEnrollmentStatus", status), QStringLiteral("model.startEnrollment()")} +
            more;
 }
@@ -232,6 +233,12 @@ const std::vector<NamedState>& namedStates() {
         {"LoginView", "error",
          QStringList{failure("login", "serverError(\"Invalid email or password\")")} + filledLogin() +
              QStringList{QStringLiteral("model.login()")}},
+        // The service's refusal as one unbroken word, and as a text of many lines.
+        {"LoginView", "outsideText",
+         QStringList{failure("login",
+                             "serverError(\"Invalid_email_or_password_Invalid_email_or_password_Invalid_email_or_"
+                             "password_Invalid_email_or_password\n\nLine two\nLine three\")")} +
+             filledLogin() + QStringList{QStringLiteral("model.login()")}},
         {"LoginView", "loading",
          QStringList{QStringLiteral("@service=silent")} + filledLogin() + QStringList{QStringLiteral("model.login()")}},
         {"LoginView",
@@ -261,6 +268,8 @@ const std::vector<NamedState>& namedStates() {
         {"DeviceListView", "list", familyList()},
         {"DeviceListView", "menu", familyList({QStringLiteral("menuOpen=true")})},
         {"DeviceListView", "logout", familyList({QStringLiteral("model.showLogoutConfirmation=true")})},
+        // Names as a service may send them: one long word, right-to-left, with line breaks.
+        {"DeviceListView", "outsideText", dashboard({answer("getChildren", norvanta::preview::outsideTextChildren)})},
         {"SettingsView", "list", signedIn({})},
         {"SettingsView", "confirm", signedIn({QStringLiteral("model.showDeleteAccountConfirmation=true")})},
         {"SettingsView", "password", signedIn(deletePassword())},
@@ -271,6 +280,11 @@ const std::vector<NamedState>& namedStates() {
          signedIn(QStringList{failure("deleteAccount", "unauthorized")} + deletePassword() +
                   QStringList{QStringLiteral("model.deleteAccount()")})},
         {"AddDeviceSheet", "sheet", {QStringLiteral("childId=c-1"), QStringLiteral("childName=Mia")}},
+        {"AddDeviceSheet",
+         "outsideText",
+         {QStringLiteral("childId=c-1"),
+          QStringLiteral("childName=Wolfeschlegelsteinhausenbergerdorffwelchevoralternwarengewissenhaftschaferswessen"
+                         "schafewarenwohlgep")}},
         {"ScannerView", "camera", {}},
         {"ScannerView", "scanned", scannedCode(QString::fromUtf8(norvanta::preview::enrollmentQRCode))},
         {"ScannerView", "processing",
@@ -358,6 +372,8 @@ const std::vector<NamedState>& namedStates() {
          "starting",
          {QStringLiteral("@service=silent"), QStringLiteral("model.startEnrollment()")}},
         {"ChildEnrollmentView", "code", enrollmentStarted()},
+        {"ChildEnrollmentView", "longCode",
+         enrollmentStarted(norvanta::preview::enrollmentPending, {}, norvanta::preview::enrollmentStartedWithLongCode)},
         // The first status answer completes without an endpoint: polling stops, the code stays.
         {"ChildEnrollmentView", "stopped",
          enrollmentStarted(norvanta::preview::enrollmentCompletedWithoutEndpoint, {QStringLiteral("@pollAtOnce")})},

@@ -41,15 +41,15 @@ Rectangle {
         anchors.rightMargin: root.edgeInset
     }
 
-    PlainText {
+    // A title may be a name from outside (a child's): one line, like every name.
+    NameText {
         objectName: "navigationBarTitle"
         visible: root.title !== ""
         anchors.centerIn: parent
         width: Math.min(implicitWidth,
                         Math.max(0, root.width - 2 * (root.itemsReach + Theme.labelSpacing)))
-        elide: Text.ElideRight
         horizontalAlignment: Text.AlignHCenter
-        text: root.title
+        name: root.title
         font.family: Theme.fontFamily
         font.pixelSize: Theme.navigationTitleSize
         font.weight: Font.DemiBold

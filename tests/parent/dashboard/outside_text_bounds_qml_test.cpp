@@ -21,37 +21,9 @@
 namespace norvanta::parent::test {
 namespace {
 
-QRectF sceneRect(QQuickItem* item) { return item->mapRectToScene(item->boundingRect()); }
-
-// Lets the window lay out what changed, as it does before it draws the next frame.
-void settle(QQuickWindow& window) {
-    QCoreApplication::processEvents();
-    (void)window.grabWindow();
-}
-
-bool inside(const QRectF& inner, const QRectF& outer, bool acrossOnly = false) {
-    constexpr qreal slack = 1.0;
-    return inner.left() >= outer.left() - slack && inner.right() <= outer.right() + slack &&
-           (acrossOnly || (inner.top() >= outer.top() - slack && inner.bottom() <= outer.bottom() + slack));
-}
-
-std::string describe(const QRectF& r) {
-    return "(" + std::to_string(r.left()) + ", " + std::to_string(r.top()) + ") to (" + std::to_string(r.right()) +
-           ", " + std::to_string(r.bottom()) + ")";
-}
-
-// True for a control a person presses: the shared Pressable and every control built on it.
-bool isPressable(const QObject* object) {
-    for (const QMetaObject* meta = object->metaObject(); meta; meta = meta->superClass()) {
-        if (QLatin1String(meta->className()).startsWith(QLatin1String("Pressable_QMLTYPE"))) return true;
-    }
-    return false;
-}
-void collectButtons(QQuickItem* item, std::vector<QQuickItem*>& into) {
-    if (!item->isVisible() || item->opacity() == 0) return;
-    if (isPressable(item) && item->width() > 0 && item->height() > 0) into.push_back(item);
-    for (QQuickItem* child : item->childItems()) collectButtons(child, into);
-}
+using app::test::sweep::describe;
+using app::test::sweep::inside;
+using app::test::sweep::sceneRect;
 
 // The three lengths of outside text: a long line of words, a very long one, and one word as long.
 struct Length {
@@ -111,34 +83,6 @@ protected:
                                        "; message: " + QString::fromStdString(nlohmann::json(message).dump()));
     }
 
-    bool showChildDetail(const std::string& name) {
-        service.on("GET", childrenPath, json(200, R"({"children":[)" + childBody(name) + "]}"));
-        service.on("GET", childrenPath + "/c-1", json(200, childBody(name)));
-        if (!ui.show("DeviceListView", "animated: false",
-                     {{"authState", auth()}, {"appearanceManager", QVariant::fromValue(&this->appearance)}}))
-            return false;
-        if (!runUntil([&] { return ui.isShown("childCard_c-1/childArea"); })) return false;
-        ui.tap("childCard_c-1/childArea");
-        return runUntil([&] { return ui.isShown("childDetailView/deviceRow_d-1"); });
-    }
-    // A family of a primary parent and a member, each with the name and the e-mail given.
-    bool showMembers(const std::string& primaryName, const std::string& memberName, const std::string& memberEmail) {
-        const std::string members =
-            memberJson("m-1", "primary", primaryName, R"("email":"pat@example.com")") + "," +
-            memberJson("m-2", "member", memberName, R"("email":)" + nlohmann::json(memberEmail).dump(), true);
-        service.on("GET", familyPath, json(200, familyJson(true, members)));
-        return ui.show("FamilyMembersView", "animated: false", {{"authState", auth()}}) &&
-               runUntil([&] { return ui.isShown("memberRow_m-2"); });
-    }
-    bool showInvitation(const std::string& invitedBy) {
-        service.on("GET", invitePath + "/ABC123",
-                   json(200, R"({"valid":true,"family_name":"The Lees","invited_by_name":)" +
-                                 nlohmann::json(invitedBy).dump() + "}"));
-        if (!ui.show("JoinFamilyView", "animated: false", {{"authState", auth()}})) return false;
-        ui.type("inviteCodeField", "ABC123");
-        ui.tap("validateCodeButton");
-        return runUntil([&] { return ui.isShown("invitedByText"); });
-    }
     // A console registered by hand whose instructions carry `platform`, `address`, one `step` and
     // the `note`.
     bool showInstructions(const std::string& platform, const std::string& address, const std::string& step,
@@ -158,18 +102,6 @@ protected:
         return runUntil([&] { return ui.isShown("manualSetupInstructions"); });
     }
 
-    // Every button shown lies inside the window once scrolled to, as a person would.
-    void expectButtonsInsideWindow() {
-        std::vector<QQuickItem*> buttons;
-        collectButtons(ui.window.contentItem(), buttons);
-        ASSERT_FALSE(buttons.empty());
-        const QRectF window(QPointF(0, 0), ui.window.size());
-        for (QQuickItem* button : buttons) {
-            ui.scrollTo(button);
-            EXPECT_TRUE(inside(sceneRect(button), window))
-                << button->objectName().toStdString() << " lies at " << describe(sceneRect(button));
-        }
-    }
     void expectInside(const char* inner, const char* outer, bool acrossOnly = false) {
         QQuickItem* item = ui.findVisible(inner);
         QQuickItem* box = ui.findVisible(outer);
@@ -213,6 +145,12 @@ TEST_F(OutsideTextBoundsTest, EveryDashboardFieldKeepsItsTextInsideItsBoxAndEver
         {"the set-up note",
          [this](const std::string& s) { return showInstructions("Smart TV", "203.0.113.53", "Open settings", s); },
          {{"setupNote", OutsideKind::Sentence}}},
+        {"a name as a bar's title",
+         [this](const std::string& s) {
+             return ui.show("SheetBar", "leadingText: \"Done\"; trailingText: \"Edit\"; title: " +
+                                            QString::fromStdString(nlohmann::json(s).dump()));
+         },
+         {{"navigationBarTitle", OutsideKind::Name}}},
         {"an alert's title with a name in it", [this](const std::string& s) { return showAlert("Delete " + s + "?", "Sure?"); },
          {{"alertTitle", OutsideKind::Sentence}}},
         {"an alert's message from the service", [this](const std::string& s) { return showAlert("Error", s); },
@@ -227,56 +165,6 @@ TEST_F(OutsideTextBoundsTest, EveryDashboardFieldKeepsItsTextInsideItsBoxAndEver
         {QStringLiteral("alertBox"), QStringLiteral("noteBox")});
 }
 
-// The family's and the child's screens, until their own sweep takes them over.
-TEST_F(OutsideTextBoundsTest, OutsideTextStaysInsideItsBoxAndEveryButtonInTheWindow) {
-    using Show = std::function<bool(const std::string&)>;
-    struct Case {
-        const char* name;
-        Show show;
-        const char* text;
-        const char* box;
-        // Further items that stay on the box beside the text.
-        std::vector<const char*> alsoInside;
-        // Items the text must not cover.
-        std::vector<const char*> clearOf;
-    };
-    const Show childDetail = [this](const std::string& s) { return showChildDetail(s); };
-    const std::vector<Case> cases = {
-        {"the child's name in the bar", childDetail, "childDetailView/navigationBarTitle", "childDetailView", {},
-         {"childDetailView/sheetLeadingButton", "childDetailView/editNameButton"}},
-        {"the child's name on the header card", childDetail, "childDetailView/childNameText", "childHeaderCard",
-         {"childDetailView/onlineText"}, {}},
-        {"a primary parent's name", [this](const std::string& s) { return showMembers(s, "Sam", "sam@example.com"); },
-         "memberRow_m-1/memberName", "memberRow_m-1", {"memberRow_m-1/primaryBadge"}, {"memberRow_m-1/primaryBadge"}},
-        {"a member's name", [this](const std::string& s) { return showMembers("Pat", s, "sam@example.com"); },
-         "memberRow_m-2/memberName", "memberRow_m-2", {"memberRow_m-2/memberChevron"}, {}},
-        {"a member's e-mail", [this](const std::string& s) { return showMembers("Pat", "Sam", s); },
-         "memberRow_m-2/memberEmail", "memberRow_m-2", {"memberRow_m-2/memberChevron"}, {}},
-        {"who invited", [this](const std::string& s) { return showInvitation(s); },
-         "invitedByText", "validInvitationCard", {"changeCodeButton"}, {}},
-    };
-    for (const Case& c : cases) {
-        for (const Length& length : lengths()) {
-            SCOPED_TRACE(std::string(c.name) + ", " + length.name);
-            service.clearScript();
-            ASSERT_TRUE(c.show(length.text));
-            settle(ui.window);
-            expectInside(c.text, c.box);
-            for (const char* name : c.alsoInside) expectInside(name, c.box);
-            QQuickItem* text = ui.findVisible(c.text);
-            for (const char* name : c.clearOf) {
-                QQuickItem* other = ui.findVisible(name);
-                ASSERT_TRUE(text && other) << name;
-                EXPECT_FALSE(sceneRect(text).intersects(sceneRect(other)))
-                    << c.text << " at " << describe(sceneRect(text)) << " covers " << name << " at "
-                    << describe(sceneRect(other));
-            }
-            expectButtonsInsideWindow();
-            ui.screen.reset();
-        }
-    }
-}
-
 // An alert's message taller than the window scrolls inside the alert, which stays in the window:
 // scrolled to its end, the scroll view shows the message's last line, and the buttons stay in the
 // alert.
@@ -286,21 +174,21 @@ TEST_F(OutsideTextBoundsTest, AnAlertsLongMessageScrollsToItsEndInsideTheAlert) 
     for (const Length& length : lengths()) {
         SCOPED_TRACE(length.name);
         ASSERT_TRUE(showAlert("Error", length.text + " The end."));
-        settle(ui.window);
+        app::test::OutsideTextCheck(ui).settle();
         const QRectF window(QPointF(0, 0), ui.window.size());
         QQuickItem* box = ui.find("alertBox");
         QQuickItem* scroll = ui.find("alertMessageScroll");
         QQuickItem* message = ui.find("alertMessage");
         ASSERT_TRUE(box && scroll && message);
-        EXPECT_TRUE(inside(sceneRect(box), window)) << "the alert at " << describe(sceneRect(box));
+        EXPECT_TRUE(inside(sceneRect(box), window, false)) << "the alert at " << describe(sceneRect(box));
         for (const char* button : {"confirmButton", "cancelConfirmationButton"}) {
-            EXPECT_TRUE(inside(sceneRect(ui.find(button)), sceneRect(box))) << button << " is off the alert";
+            EXPECT_TRUE(inside(sceneRect(ui.find(button)), sceneRect(box), false)) << button << " is off the alert";
         }
         // Scrolled to its end, as far as the scroll view lets it go.
         const bool taller = scroll->property("contentHeight").toReal() > scroll->height();
         EXPECT_EQ(scroll->property("interactive").toBool(), taller) << "the message scrolls only when it is taller";
         scroll->setProperty("contentY", std::max<qreal>(0, scroll->property("contentHeight").toReal() - scroll->height()));
-        settle(ui.window);
+        app::test::OutsideTextCheck(ui).settle();
         const QRectF lastLine = paintedRect(message);
         EXPECT_LE(lastLine.bottom(), sceneRect(scroll).bottom() + 1)
             << "the message ends at " << lastLine.bottom() << ", below what its scroll view shows (to "
