@@ -44,7 +44,7 @@ FocusScope {
             id: bar
             Layout.fillWidth: true
             z: 2
-            title: TextIsolation.oneLine(view.childName)
+            title: view.childName
             leadingText: "Done"
             onLeadingClicked: view.done()
             BarSymbolButton {
