@@ -93,6 +93,7 @@ ChildDetailView empty
 ChildDetailView delete
 ChildDetailView unlink
 ChildDetailView error
+ChildDetailView outsideText
 LinkDeviceView loading
 LinkDeviceView empty
 LinkDeviceView list
@@ -105,6 +106,8 @@ JoinFamilyView mismatch
 JoinFamilyView joining
 JoinFamilyView error
 JoinFamilyView scanner
+JoinFamilyView outsideText
+JoinFamilyView outsideTextValid
 FamilyMembersView loading
 FamilyMembersView primary
 FamilyMembersView member
@@ -112,6 +115,9 @@ FamilyMembersView error
 FamilyMembersView invite
 FamilyMembersView memberSheet
 FamilyMembersView remove
+FamilyMembersView outsideText
+FamilyMembersView outsideTextInvite
+FamilyMembersView outsideTextMember
 HomeNetworkView loading
 HomeNetworkView notSetUp
 HomeNetworkView create
@@ -121,6 +127,7 @@ HomeNetworkView updating
 HomeNetworkView update
 HomeNetworkView banner
 HomeNetworkView error
+HomeNetworkView outsideText
 LIST
 # screen  folder  settings (given to the tool directly; the child screens fill in sample content)
 while read -r screen folder settings; do

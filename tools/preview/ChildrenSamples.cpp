@@ -57,6 +57,19 @@ records::ChildProfileWithDevices mia(bool withDevices, bool blocked) {
     return child;
 }
 
+// Names and sites as a service may send them: the child's name one long word, a device's name
+// broken over lines, another and an allowed site right-to-left, a blocked site one long word.
+constexpr const char* rightToLeftName = "\u05DE\u05D9\u05D4 \u05DB\u05D4\u05DF";
+records::ChildProfileWithDevices outsideTextChild() {
+    records::ChildProfileWithDevices child = mia(true, true);
+    child.name = "Wolfeschlegelsteinhausenbergerdorffwelchevoralternwarengewissenhaftschaferswessenschafewaren";
+    child.devices[0].deviceName = "Mia's iPad\nfrom school\r\nsecond hand";
+    child.devices[1].deviceName = rightToLeftName;
+    child.policy->blockedDomains = {"averyveryveryveryveryveryveryveryveryveryveryveryverylongdomainname.example"};
+    child.policy->allowedDomains = {rightToLeftName};
+    return child;
+}
+
 }  // namespace
 
 QString childAnswer(bool withDevices, bool blocked) {
@@ -90,6 +103,34 @@ QString activityAnswer() {
         log.wasBlocked = entry.blocked;
         log.timestamp = records::formatRfc3339Utc(platform::clock().now() - std::chrono::seconds(entry.age));
         response.logs.push_back(log);
+    }
+    return QString::fromStdString(records::write(response));
+}
+
+QString outsideTextChildAnswer() { return QString::fromStdString(records::write(outsideTextChild())); }
+
+QString outsideTextChildrenAnswer() {
+    records::ChildrenResponse response;
+    response.children = {outsideTextChild()};
+    return QString::fromStdString(records::write(response));
+}
+
+QString outsideTextActivityAnswer() {
+    records::DNSLogsResponse response;
+    const char* domains[] = {rightToLeftName, "www.averyveryveryveryveryveryveryveryveryverylongdomainname.example",
+                             "line\nbreaks.example"};
+    std::int64_t id = 200;
+    for (const char* domain : domains) {
+        records::DNSLog log;
+        log.id = id;
+        log.deviceId = "d-1";
+        log.parentId = "p-1";
+        log.domain = domain;
+        log.queryType = "A";
+        log.wasBlocked = id % 2 == 0;
+        log.timestamp = records::formatRfc3339Utc(platform::clock().now() - std::chrono::seconds(10 * (id - 199)));
+        response.logs.push_back(log);
+        ++id;
     }
     return QString::fromStdString(records::write(response));
 }

@@ -12,6 +12,11 @@ QString childAnswer(bool withDevices, bool blocked);
 QString childrenAnswer(bool withDevices, bool blocked);
 // GET of the activity: seven queries of the last minute, three of them blocked.
 QString activityAnswer();
+// The same child, children and activity with names and sites as a service may send them: one
+// long word, right-to-left, line breaks.
+QString outsideTextChildAnswer();
+QString outsideTextChildrenAnswer();
+QString outsideTextActivityAnswer();
 // GET children with three devices not linked to any child.
 QString unassignedDevicesAnswer();
 

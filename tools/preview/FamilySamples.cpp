@@ -90,6 +90,44 @@ QString invitationAnswer() {
     return json(records::write(response));
 }
 
+QString outsideTextFamilyAnswer() {
+    records::FamilyResponse response;
+    records::Family family;
+    family.id = "f-1";
+    family.name = "The Lee\nFamily\r\nof Three";
+    response.family = family;
+    response.members = {
+        member("m-1", "primary", "\u05DE\u05D9\u05D4 \u05DB\u05D4\u05DF", "pat@example.com", true),
+        member("m-2", "member", "Sam Lee\nSecond line", "averyveryveryveryveryveryverylongaddress@example.com", true)};
+    response.pendingInvitations = std::vector{invitation("i-1", outsideTextInviteCode, 23)};
+    response.isPrimary = true;
+    return json(records::write(response));
+}
+
+QString outsideTextInvitationAnswer() {
+    records::CreateInvitationResponse response;
+    response.inviteCode = outsideTextInviteCode;
+    response.expiresAt = records::formatRfc3339Utc(platform::clock().now() + std::chrono::hours(24));
+    response.qrData = std::string("norvanta://join?code=") + outsideTextInviteCode;
+    return json(records::write(response));
+}
+
+QString outsideTextValidInvitation() {
+    records::ValidateInviteResponse response;
+    response.valid = true;
+    std::string words;
+    while (words.size() < 5000) words += "Maximilian ";
+    response.familyName = words;
+    response.invitedBy = words;
+    return json(records::write(response));
+}
+
+QString homeNetworkOutsideText() {
+    records::HomeNetworkResponse response = homeNetwork(true, "2001:db8:ffff:1234:5678:9abc:def0:1111");
+    response.homeNetwork->publicIP = "2001:0db8:85a3:0000:0000:8a2e:0370:7334";
+    return json(records::write(response));
+}
+
 QString homeNetworkNotSetUp() { return json(records::write(homeNetwork(false, "203.0.113.7"))); }
 QString homeNetworkConnected() { return json(records::write(homeNetwork(true, "203.0.113.7"))); }
 QString homeNetworkElsewhere() { return json(records::write(homeNetwork(true, "198.51.100.4"))); }

@@ -15,6 +15,16 @@ inline constexpr const char* expiredInvitation = R"json({"valid": false, "error"
 QString familyAnswer(bool primary);
 // POST of a new invitation.
 QString invitationAnswer();
+// The same answers with what a service may send: names with line breaks, right-to-left or one long
+// word, an invitation code as long as a UUID, a family and an inviter of 5,000 characters, a service
+// error of one long word, IPv6 addresses.
+inline constexpr const char* outsideTextInviteCode = "3F2504E0-4F89-11D3-9A0C-0305E82C3301";
+QString outsideTextFamilyAnswer();
+QString outsideTextInvitationAnswer();
+QString outsideTextValidInvitation();
+inline constexpr const char* outsideTextInvalidInvitation =
+    R"json({"valid": false, "error": "This_invitation_has_expired_This_invitation_has_expired_This_invitation_has_expired"})json";
+QString homeNetworkOutsideText();
 // GET home network: none set up yet; set up and reached from home; set up, reached from elsewhere.
 QString homeNetworkNotSetUp();
 QString homeNetworkConnected();
