@@ -38,6 +38,7 @@ RoleSelectionView region
 LoginView empty
 LoginView filled
 LoginView error
+LoginView outsideText
 LoginView loading
 LoginView biometric
 LoginView touchid
@@ -54,6 +55,7 @@ RegisterView strength4
 ChildEnrollmentView start
 ChildEnrollmentView starting
 ChildEnrollmentView code
+ChildEnrollmentView longCode
 ChildEnrollmentView stopped
 ChildHomeView active
 ChildHomeView connecting
@@ -70,12 +72,14 @@ DeviceListView empty
 DeviceListView list
 DeviceListView menu
 DeviceListView logout
+DeviceListView outsideText
 SettingsView list
 SettingsView confirm
 SettingsView password
 SettingsView deleting
 SettingsView error
 AddDeviceSheet sheet
+AddDeviceSheet outsideText
 ScannerView camera
 ScannerView scanned
 ScannerView processing

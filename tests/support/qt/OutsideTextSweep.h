@@ -8,7 +8,7 @@
 //   only, when a scroll view between them lets it scroll) and inside the window (across; down too
 //   when no scroll view holds it), where "painted" is what the text draws, not its item, which an
 //   unwrapped line runs past;
-// - no painted text runs under a button beside it;
+// - no painted text runs under a button in its box;
 // - every button lies inside its box and, once scrolled to, inside the window;
 // - a name is one line: no line break or other control character reaches it;
 // - a code is shown whole, never elided;
@@ -231,14 +231,7 @@ public:
             if (!text || !sweep::shown(text)) continue;
             const QRectF painted = sweep::paintedRect(text);
             const Box box = boxOf(text);
-            if (box.item) {
-                EXPECT_TRUE(sweep::inside(painted, sweep::sceneRect(box.item), box.scrolls))
-                    << sweep::pathOf(text) << " \"" << excerpt(text) << "\" is drawn at " << sweep::describe(painted)
-                    << ", outside " << sweep::pathOf(box.item) << " at " << sweep::describe(sweep::sceneRect(box.item));
-            }
-            EXPECT_TRUE(sweep::inside(painted, window, scrolls(text)))
-                << sweep::pathOf(text) << " \"" << excerpt(text) << "\" is drawn at " << sweep::describe(painted)
-                << ", outside the window " << sweep::describe(window);
+            expectPlaced(text, painted, sweep::pathOf(text) + " \"" + excerpt(text) + "\"", scrolls(text));
             // Buttons in the same box as the text; what is seen of each (a row scrolled out of
             // its list is no row there).
             const QRectF seen = sweep::seenPart(text, painted);
@@ -254,12 +247,7 @@ public:
         }
         for (const QPointer<QQuickItem>& button : buttons) {
             if (!button || !sweep::shown(button)) continue;
-            const Box box = boxOf(button);
-            if (box.item) {
-                EXPECT_TRUE(sweep::inside(sweep::sceneRect(button), sweep::sceneRect(box.item), box.scrolls))
-                    << sweep::pathOf(button) << " lies at " << sweep::describe(sweep::sceneRect(button)) << ", outside "
-                    << sweep::pathOf(box.item) << " at " << sweep::describe(sweep::sceneRect(box.item));
-            }
+            expectPlaced(button, sweep::sceneRect(button), sweep::pathOf(button), true);
             ui.scrollTo(button);
             if (!button) continue;
             EXPECT_TRUE(sweep::inside(sweep::sceneRect(button), window, false))
@@ -271,19 +259,11 @@ public:
     // Items beside the field stay inside their box and, across, the window; with an empty value
     // they may be gone.
     void expectInside(const std::vector<const char*>& paths, const std::string& value) {
-        const QRectF window(QPointF(0, 0), ui.window.size());
         for (const char* path : paths) {
             QQuickItem* item = ui.findVisible(path);
             if (value.empty() && !item) continue;
             ASSERT_TRUE(item) << path << " is not shown";
-            const QRectF at = sweep::sceneRect(item);
-            const Box box = boxOf(item);
-            if (box.item) {
-                EXPECT_TRUE(sweep::inside(at, sweep::sceneRect(box.item), box.scrolls))
-                    << path << " lies at " << sweep::describe(at) << ", outside " << sweep::pathOf(box.item) << " at "
-                    << sweep::describe(sweep::sceneRect(box.item));
-            }
-            EXPECT_TRUE(sweep::inside(at, window, true)) << path << " lies at " << sweep::describe(at) << ", outside the window";
+            expectPlaced(item, sweep::sceneRect(item), path, true);
         }
     }
 
@@ -347,6 +327,20 @@ public:
     }
 
 private:
+    // `at` (what `item` draws, in the scene) lies inside the item's box and inside the window:
+    // across only, when `windowAcrossOnly`.
+    void expectPlaced(const QQuickItem* item, const QRectF& at, const std::string& what, bool windowAcrossOnly) const {
+        const Box box = boxOf(item);
+        if (box.item) {
+            EXPECT_TRUE(sweep::inside(at, sweep::sceneRect(box.item), box.scrolls))
+                << what << " lies at " << sweep::describe(at) << ", outside " << sweep::pathOf(box.item) << " at "
+                << sweep::describe(sweep::sceneRect(box.item));
+        }
+        const QRectF window(QPointF(0, 0), ui.window.size());
+        EXPECT_TRUE(sweep::inside(at, window, windowAcrossOnly))
+            << what << " lies at " << sweep::describe(at) << ", outside the window " << sweep::describe(window);
+    }
+
     struct Box {
         QQuickItem* item = nullptr;
         bool scrolls = false;  // a scroll view lies between the item and its box
