@@ -192,14 +192,14 @@ TEST(DnsActivityTest, ListEntriesCoverTheirSubdomainsOnly) {
     std::vector<std::string> blocked{"youtube.com"};
     std::vector<std::string> allowed{"kids.youtube.com"};
     FilterPolicy list{false, &blocked, &allowed};
-    EXPECT_TRUE(isBlocked("www.youtube.com", std::span(&list, 1)));
-    EXPECT_FALSE(isBlocked("kids.youtube.com", std::span(&list, 1)));
-    EXPECT_FALSE(isBlocked("wikipedia.org", std::span(&list, 1)));
+    EXPECT_TRUE(isBlocked("www.youtube.com", list, nullptr));
+    EXPECT_FALSE(isBlocked("kids.youtube.com", list, nullptr));
+    EXPECT_FALSE(isBlocked("wikipedia.org", list, nullptr));
     FilterPolicy everything{true, nullptr, &allowed};
-    EXPECT_TRUE(isBlocked("wikipedia.org", std::span(&everything, 1)));
-    // An allowed entry in one policy wins over a block in another.
-    FilterPolicy both[] = {everything, FilterPolicy{false, nullptr, &blocked}};
-    EXPECT_FALSE(isBlocked("youtube.com", both));
+    EXPECT_TRUE(isBlocked("wikipedia.org", everything, nullptr));
+    // A child's allowed entry passes a device's whole-internet block.
+    FilterPolicy childAllows{false, nullptr, &blocked};
+    EXPECT_FALSE(isBlocked("youtube.com", everything, &childAllows));
 }
 
 // Within one policy the mode decides which list counts: blocking the whole internet spares the
@@ -225,7 +225,7 @@ TEST(DnsActivityTest, ThePolicysModeDecidesWhichListCounts) {
         {"whole internet, on no list", {true, &none, &none}, true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(isBlocked("www.youtube.com", std::span(&c.policy, 1)), c.blocked) << c.name;
+        EXPECT_EQ(isBlocked("www.youtube.com", c.policy, nullptr), c.blocked) << c.name;
     }
 }
 

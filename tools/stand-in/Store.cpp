@@ -299,12 +299,12 @@ r::ChildProfileWithDevices Store::childRecord(const Child& child, WallTime now) 
 }
 
 void Store::catchUp(DeviceEntry& entry, WallTime now) {
-    std::vector<FilterPolicy> policies;
-    policies.push_back({entry.policy.isBlocked, &entry.policy.blockedDomains, &entry.policy.allowedDomains});
+    const FilterPolicy own{entry.policy.isBlocked, &entry.policy.blockedDomains, &entry.policy.allowedDomains};
+    std::optional<FilterPolicy> childs;
     if (entry.device.childId) {
         if (auto child = children.find(*entry.device.childId); child != children.end()) {
             const r::ChildPolicy& policy = child->second.policy;
-            policies.push_back({policy.isBlocked, &policy.blockedDomains, &policy.allowedDomains});
+            childs = FilterPolicy{policy.isBlocked, &policy.blockedDomains, &policy.allowedDomains};
         }
     }
     entry.activity.advance(now, options.queryInterval, [&](const Query& query) {
@@ -313,7 +313,7 @@ void Store::catchUp(DeviceEntry& entry, WallTime now) {
                       entry.device.parentId,
                       std::string(query.domain),
                       std::string(query.queryType),
-                      isBlocked(query.domain, policies),
+                      isBlocked(query.domain, own, childs ? &*childs : nullptr),
                       r::formatRfc3339Utc(query.at)};
         entry.logs.push_back({query.at, log.id, r::write(log)});
     });
