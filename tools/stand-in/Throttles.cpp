@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <functional>
 #include <iterator>
 #include <thread>
 
@@ -54,8 +55,13 @@ AttemptLimiter::Key AttemptLimiter::keyOf(std::string_view text) {
     if (EVP_Digest(text.data(), text.size(), digest, &size, EVP_sha256(), nullptr) == 1 && size >= key.size()) {
         std::memcpy(key.data(), digest, key.size());
     } else {
-        // Without a digest the key's first bytes stand in: keys still differ, and stay small.
-        std::memcpy(key.data(), text.data(), std::min(text.size(), key.size()));
+        // Without a digest (the allocator failed) a plain hash and the length stand in: two keys
+        // may then share a count, never grow it.
+        static_assert(2 * sizeof(std::size_t) <= std::tuple_size_v<Key>);
+        const std::size_t hash = std::hash<std::string_view>{}(text);
+        const std::size_t length = text.size();
+        std::memcpy(key.data(), &hash, sizeof hash);
+        std::memcpy(key.data() + sizeof hash, &length, sizeof length);
     }
     return key;
 }
