@@ -81,6 +81,34 @@ TEST_F(AccountTest, WrongPasswordOrUnknownAddressIsRefusedAndKeepsTheOldToken) {
     EXPECT_EQ(currentToken(), token);
 }
 
+// An e-mail that no account can have (longer than an address may be, or without "@") is refused
+// at once with registration's words, before anything of it is kept or counted: however many such
+// sign-ins one address sends, it stays free to sign in. An address of the longest length is still
+// checked as any other.
+TEST_F(AccountTest, AnEmailNoAccountCanHaveIsRefusedAtOnceAndNotCounted) {
+    registerParent("pat@example.com", "Pat", "secret-pass");
+    const auto invalid = NetworkError::serverError("A valid email address is required");
+    const std::string domain = "@example.com";
+    const std::string longest = std::string(254 - domain.size(), 'a') + domain;
+    struct Case {
+        const char* name;
+        std::string email;
+    };
+    const Case cases[] = {
+        {"one character too long", "a" + longest},
+        {"100 KB", std::string(100 * 1024, 'x') + domain},
+        {"no at sign", "pat.example.com"},
+    };
+    for (const Case& c : cases) {
+        for (std::size_t i = 0; i < options.limits.failedSignInsPerSource + 1; ++i) {
+            ASSERT_EQ(networkError(login(c.email, "secret-pass")), invalid) << c.name << ", attempt " << i + 1;
+        }
+    }
+    EXPECT_EQ(networkError(login(longest, "secret-pass")), NetworkError::serverError("Invalid email or password"));
+    auto signedIn = login("pat@example.com", "secret-pass");
+    EXPECT_TRUE(signedIn) << describe(signedIn);
+}
+
 TEST_F(AccountTest, PasswordsNeverReachTheLog) {
     options.logRequests = true;
     start();

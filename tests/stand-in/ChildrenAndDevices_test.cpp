@@ -350,6 +350,67 @@ TEST_F(ChildrenTest, ASiteAllowedWhileEverythingWasBlockedIsBlockedWhenBlockedLa
     EXPECT_TRUE(sawYouTube) << "the built-in traffic reaches youtube.com within three minutes";
 }
 
+// A device's own rule is the more specific one: where it blocks or allows a domain (or a wider one),
+// it decides for that device whatever the device's child says, for the domain and what lies under
+// it; where the device says nothing the child's policy holds. The device's next queries show it.
+TEST_F(ChildrenTest, ADevicesOwnRuleDecidesOverItsChildsPolicy) {
+    registerParent();
+    auto sam = createChild("Sam");
+    const std::string device = enrollDevice(sam.id);
+    struct Rule {
+        const char* name;
+        std::string childAllows;
+        std::string childBlocks;
+        std::string deviceBlocks;
+        std::string deviceAllows;
+        std::string asked;  // a built-in domain the device asks for
+        bool blocked;
+    };
+    const Rule rules[] = {
+        {"child allows, device blocks", "reddit.com", "", "reddit.com", "", "static.reddit.com", true},
+        {"child allows, device blocks a subdomain", "youtube.com", "", "www.youtube.com", "", "www.youtube.com", true},
+        {"child allows a subdomain, device blocks the domain", "www.bbc.co.uk", "", "bbc.co.uk", "", "www.bbc.co.uk",
+         true},
+        {"child blocks, device allows", "", "tiktok.com", "", "tiktok.com", "www.tiktok.com", false},
+        {"child blocks, device allows a subdomain", "", "roblox.com", "", "cdn.roblox.com", "cdn.roblox.com", false},
+        {"child allows, device says nothing", "wikipedia.org", "", "", "", "www.wikipedia.org", false},
+        {"child blocks, device says nothing", "", "discord.com", "", "", "discord.com", true},
+    };
+    for (const Rule& r : rules) {
+        for (const auto& [domain, operation] : {std::pair{r.childAllows, &NS::allowChildDomain},
+                                                 std::pair{r.childBlocks, &NS::blockChildDomain}}) {
+            if (domain.empty()) continue;
+            ASSERT_TRUE(policyChange(operation, sam.id, domain)) << r.name;
+        }
+        for (const auto& [domain, operation] : {std::pair{r.deviceBlocks, &NS::blockDeviceDomain},
+                                                 std::pair{r.deviceAllows, &NS::allowDeviceDomain}}) {
+            if (domain.empty()) continue;
+            ASSERT_TRUE(run<void>([&](auto done) { ((*client).*operation)(device, domain, done); })) << r.name;
+        }
+    }
+    // The device's answer lists its own rules; the child's policy is left as it was.
+    auto own = run<records::DevicePolicy>([&](auto done) { client->getDevicePolicy(device, done); });
+    ASSERT_TRUE(own) << describe(own);
+    EXPECT_EQ(own->blockedDomains, (Strings{"reddit.com", "www.youtube.com", "bbc.co.uk"}));
+    EXPECT_EQ(own->allowedDomains, (Strings{"tiktok.com", "cdn.roblox.com"}));
+    auto childs = child(sam.id);
+    ASSERT_TRUE(childs) << describe(childs);
+    ASSERT_TRUE(childs->policy);
+    EXPECT_EQ(childs->policy->allowedDomains,
+              (Strings{"reddit.com", "youtube.com", "www.bbc.co.uk", "wikipedia.org"}));
+    EXPECT_EQ(childs->policy->blockedDomains, (Strings{"tiktok.com", "roblox.com", "discord.com"}));
+
+    // One query every interval walks through every built-in domain within the window.
+    ASSERT_TRUE(checkin(device));
+    loop.advance(options.queryInterval * static_cast<int>(activityDomains().size()));
+    auto entries = logs({device}, 3600, 1000);
+    for (const Rule& r : rules) {
+        auto asked = std::find_if(entries.begin(), entries.end(), [&](const auto& e) { return e.domain == r.asked; });
+        ASSERT_NE(asked, entries.end()) << r.name << ": " << r.asked << " was not asked for";
+        EXPECT_EQ(asked->wasBlocked, r.blocked) << r.name << ": " << r.asked;
+    }
+}
+
 // As a new user tries it: allow the site of a row just visited, block it, allow it again and block
 // it again. The latest action decides: each answer has the site on exactly one list, the one of
 // that action, and the device's next query asks for the site again with that verdict, not once

@@ -96,6 +96,75 @@ TEST_F(EnrollmentTest, AnExpiredEnrolmentFreesItsPlaceAtOnce) {
     EXPECT_EQ(networkError(begin()), full) << "the new enrolments count as the old ones did";
 }
 
+// Enrolments are bounded from all addresses together too, since anyone can start one and
+// addresses are many: beyond the bound a new one is refused with the time until the oldest runs
+// out; a completed one makes room at once, and once codes have run out the oldest of them is
+// forgotten to make room while the newer ones still tell their device "expired".
+TEST_F(EnrollmentTest, UnfinishedEnrolmentsAreBoundedFromAllAddressesTogether) {
+    options.limits.pendingEnrollmentsPerSource = 2;
+    options.limits.unfinishedEnrollments = 4;
+    start();
+    registerParent();
+    const std::string token = currentToken();
+    auto begin = [&](const std::string& source) {
+        return server->service().handle(
+            {"POST", "/api/v1/enrollment/init", "",
+             R"({"device_id":"6F1C9A3E-0000-4000-8000-000000000001","device_name":"Sam's iPad","device_type":"ios"})",
+             source});
+    };
+    auto deviceOf = [](const ServiceReply& reply) {
+        auto started = records::read<records::InitEnrollmentResponse>(reply.body);
+        return started ? *started : records::InitEnrollmentResponse{};
+    };
+    auto statusOf = [&](const std::string& deviceId) {
+        auto reply = server->service().handle({"GET", "/api/v1/enrollment/status/" + deviceId, "", "", "10.0.0.9"});
+        auto status = records::read<records::EnrollmentStatusResponse>(reply.body);
+        return reply.status == 200 && status ? status->status : std::to_string(reply.status);
+    };
+    // Started a second apart, so that they run out one by one.
+    std::vector<records::InitEnrollmentResponse> first;
+    for (const char* source : {"10.0.0.1", "10.0.0.1", "10.0.0.2", "10.0.0.2"}) {
+        auto reply = begin(source);
+        ASSERT_EQ(reply.status, 200) << source << ": " << reply.body;
+        first.push_back(deviceOf(reply));
+        loop.advance(1s);
+    }
+    loop.advance(1min);  // 64 s after the first began
+    auto full = begin("10.0.0.3");
+    EXPECT_EQ(full.status, 429) << full.body;
+    EXPECT_EQ(full.retryAfter, options.enrollmentLifetime - 64s) << "until the oldest runs out";
+    auto message = records::read<records::ErrorResponse>(full.body);
+    ASSERT_TRUE(message) << full.body;
+    EXPECT_EQ(message->error, "Too many enrollments are waiting; try again later");
+
+    // A completed enrolment no longer waits.
+    auto completed = server->service().handle({"POST", "/api/v1/enrollment/complete", "Bearer " + token,
+                                               R"({"enrollment_code":")" + first[0].enrollmentCode +
+                                                   R"(","device_name":"Tablet"})",
+                                               "127.0.0.1"});
+    ASSERT_EQ(completed.status, 200) << completed.body;
+    auto fifth = begin("10.0.0.3");
+    ASSERT_EQ(fifth.status, 200) << fifth.body;
+    EXPECT_EQ(begin("10.0.0.4").status, 429);
+
+    // Once the second and third have run out (the fourth has a second left), each new one makes
+    // room by forgetting the oldest that ran out; then the fourth's second is the wait.
+    loop.advance(options.enrollmentLifetime - 62s);
+    for (const char* source : {"10.0.0.4", "10.0.0.4"}) {
+        auto reply = begin(source);
+        EXPECT_EQ(reply.status, 200) << source << ": " << reply.body;
+    }
+    auto waiting = begin("10.0.0.5");
+    EXPECT_EQ(waiting.status, 429) << waiting.body;
+    EXPECT_EQ(waiting.retryAfter, 1s);
+    loop.advance(1s);
+    EXPECT_EQ(statusOf(first[0].deviceId), "completed");
+    EXPECT_EQ(statusOf(first[1].deviceId), "404") << "the oldest run-out enrolment was not forgotten";
+    EXPECT_EQ(statusOf(first[2].deviceId), "404");
+    EXPECT_EQ(statusOf(first[3].deviceId), "expired");
+    EXPECT_EQ(statusOf(deviceOf(fifth).deviceId), "pending");
+}
+
 TEST_F(EnrollmentTest, CompletionFailuresCarryTheServicesMessage) {
     registerParent();
     auto started = startEnrollment();

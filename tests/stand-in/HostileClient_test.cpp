@@ -902,7 +902,8 @@ TEST(HostileProcessTest, UnderALowOpenFileLimitTheServiceAnswersAndDoesNotSpin) 
         std::vector<std::string> values{std::istream_iterator<std::string>(fields), {}};
         return values.size() > 12 ? std::stol(values[11]) + std::stol(values[12]) : 0L;  // utime + stime
     };
-    const std::string ask = "GET /api/v1/family/invite/NOCODE HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+    // A path no route serves: 21 wrong invitation codes from one address would be made to wait.
+    const std::string ask = "GET /api/v1/no-such-route HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
     TlsConnection connected(port, caFile);
     ASSERT_TRUE(connected.handshaken());
     ASSERT_TRUE(connected.send(ask));

@@ -3,6 +3,7 @@
 // routes rely on.
 
 #include <curl/curl.h>
+#include <malloc.h>
 
 #include <nlohmann/json.hpp>
 #include <random>
@@ -10,6 +11,7 @@
 #include "DnsActivity.h"
 #include "RequestTarget.h"
 #include "StandInTestSupport.h"
+#include "Throttles.h"
 
 namespace norvanta::standin::testing {
 namespace {
@@ -190,14 +192,14 @@ TEST(DnsActivityTest, ListEntriesCoverTheirSubdomainsOnly) {
     std::vector<std::string> blocked{"youtube.com"};
     std::vector<std::string> allowed{"kids.youtube.com"};
     FilterPolicy list{false, &blocked, &allowed};
-    EXPECT_TRUE(isBlocked("www.youtube.com", std::span(&list, 1)));
-    EXPECT_FALSE(isBlocked("kids.youtube.com", std::span(&list, 1)));
-    EXPECT_FALSE(isBlocked("wikipedia.org", std::span(&list, 1)));
+    EXPECT_TRUE(isBlocked("www.youtube.com", list, nullptr));
+    EXPECT_FALSE(isBlocked("kids.youtube.com", list, nullptr));
+    EXPECT_FALSE(isBlocked("wikipedia.org", list, nullptr));
     FilterPolicy everything{true, nullptr, &allowed};
-    EXPECT_TRUE(isBlocked("wikipedia.org", std::span(&everything, 1)));
-    // An allowed entry in one policy wins over a block in another.
-    FilterPolicy both[] = {everything, FilterPolicy{false, nullptr, &blocked}};
-    EXPECT_FALSE(isBlocked("youtube.com", both));
+    EXPECT_TRUE(isBlocked("wikipedia.org", everything, nullptr));
+    // A child's allowed entry passes a device's whole-internet block.
+    FilterPolicy childAllows{false, nullptr, &blocked};
+    EXPECT_FALSE(isBlocked("youtube.com", everything, &childAllows));
 }
 
 // Within one policy the mode decides which list counts: blocking the whole internet spares the
@@ -223,8 +225,32 @@ TEST(DnsActivityTest, ThePolicysModeDecidesWhichListCounts) {
         {"whole internet, on no list", {true, &none, &none}, true},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(isBlocked("www.youtube.com", std::span(&c.policy, 1)), c.blocked) << c.name;
+        EXPECT_EQ(isBlocked("www.youtube.com", c.policy, nullptr), c.blocked) << c.name;
     }
+}
+
+// A limiter keeps neither the text of a key (a sign-in's e-mail can be as long as a body) nor more
+// than its bound of attempts, and an attempt taken back (turned away unchecked, or a right code)
+// leaves nothing behind; the newest failures stay counted.
+TEST(AttemptLimiterTest, KeepsSmallRecordsAndNoMoreThanItsBound) {
+    const platform::WallTime now{std::chrono::seconds(1767225600)};
+    const std::size_t bound = 1000;
+    AttemptLimiter limiter(1, 300s, bound);
+    const std::string text(16 * 1024, 'k');
+    auto key = [&](int i) { return std::to_string(i) + text; };
+    const std::size_t heapBefore = mallinfo2().uordblks;
+    for (int i = 0; i < 2000; ++i) {
+        limiter.attempted(key(100000 + i), now);
+        limiter.takeBack(key(100000 + i), now);
+    }
+    EXPECT_EQ(limiter.attemptsKept(), 0u) << "attempts taken back are still kept";
+    for (int i = 0; i < 2000; ++i) limiter.attempted(key(i), now);
+    const std::size_t grown = mallinfo2().uordblks - heapBefore;
+    EXPECT_LT(grown, std::size_t{4} << 20) << "4,000 keys of 16 KB took " << grown << " bytes";
+    EXPECT_LE(limiter.attemptsKept(), bound);
+    EXPECT_LE(limiter.keysKept(), bound);
+    EXPECT_GT(limiter.waitFor(key(1999), now), 0s) << "the newest failure was forgotten";
+    EXPECT_EQ(limiter.waitFor(key(0), now), 0s) << "the oldest failure is kept beyond the bound";
 }
 
 TEST(DnsActivityTest, TrafficDependsOnlyOnCheckInsAndTime) {

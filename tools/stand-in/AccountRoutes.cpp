@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "Checks.h"
+#include "CodeLookups.h"
 #include "Routes.h"
 
 namespace norvanta::standin::routes {
@@ -100,17 +101,15 @@ ServiceReply registerAccount(Call& call) {
 ServiceReply login(Call& call) {
     auto body = readBody<r::LoginRequest>(call.request);
     if (!body) return body.error();
+    // Registration and joining refuse such an e-mail, so it has no account: refused at once, and
+    // nothing of it is kept.
+    if (auto problem = emailProblem(body->email)) return errorReply(400, *problem);
     Store& store = call.store;
     const std::string account = lowerAscii(body->email);
     const std::string& source = call.request.remoteAddress;
     auto wait = std::max(store.failedSignInsBySource.waitFor(source, call.now),
                          store.failedSignInsByAccount.waitFor(account, call.now));
-    if (wait > std::chrono::seconds(0)) {
-        ServiceReply reply = errorReply(429, "Too many failed sign-ins; try again in " +
-                                                 std::to_string(wait.count()) + " seconds");
-        reply.retryAfter = wait;
-        return reply;
-    }
+    if (wait > std::chrono::seconds(0)) return mustWait("Too many failed sign-ins", wait);
     store.failedSignInsBySource.attempted(source, call.now);
     store.failedSignInsByAccount.attempted(account, call.now);
     try {

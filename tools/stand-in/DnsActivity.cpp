@@ -92,7 +92,7 @@ bool domainMatches(std::string_view domain, std::string_view entry) {
     return domain.ends_with(entry) && domain[domain.size() - entry.size() - 1] == '.';
 }
 
-bool isBlocked(std::string_view domain, std::span<const FilterPolicy> policies) {
+bool isBlocked(std::string_view domain, const FilterPolicy& device, const FilterPolicy* child) {
     auto blocks = [&](const FilterPolicy& policy) {
         if (policy.blocksEverything) {
             return !listMatches(domain, policy.allowedDomains);
@@ -100,19 +100,11 @@ bool isBlocked(std::string_view domain, std::span<const FilterPolicy> policies) 
         std::size_t blocked = longestMatch(domain, policy.blockedDomains);
         return blocked > 0 && blocked > longestMatch(domain, policy.allowedDomains);
     };
-    for (std::size_t i = 0; i < policies.size(); ++i) {
-        if (!blocks(policies[i])) {
-            continue;
-        }
-        bool excepted = false;
-        for (std::size_t j = 0; j < policies.size(); ++j) {
-            excepted = excepted || (j != i && listMatches(domain, policies[j].allowedDomains));
-        }
-        if (!excepted) {
-            return true;
-        }
+    if (listMatches(domain, device.blockedDomains) || listMatches(domain, device.allowedDomains)) {
+        return blocks(device);
     }
-    return false;
+    if (child == nullptr) return blocks(device);
+    return (blocks(device) && !listMatches(domain, child->allowedDomains)) || blocks(*child);
 }
 
 DeviceActivity::DeviceActivity(std::string_view deviceId) : seed_(1469598103934665603ULL) {

@@ -32,21 +32,23 @@ std::optional<std::string> normaliseDomain(std::string_view domain);
 // Whether `domain` is `entry` or lies under it ("m.example.com" under "example.com").
 bool domainMatches(std::string_view domain, std::string_view entry);
 
-// What filtering decides for one query, given the policies that govern the device (its child's
-// and its own). One policy that blocks the whole internet blocks everything but its allowed list;
-// one that does not blocks its blocked list: there the most specific entry that covers the domain
-// decides ("kids.example.com" allowed under "example.com" blocked passes). For one domain the
-// latest of allow and block decides, because allowing a domain takes it off the blocked list and
-// blocking it takes it off the allowed list, so no entry is on both; should a policy list one on
-// both all the same, the allow counts. A domain is blocked when some policy blocks it and no
-// other policy lists it as allowed: a device's own allowed list is an exception to its child's
-// policy, and the other way round.
+// What filtering decides for one query on a device, given its own policy and its child's (none
+// for a device without a child). One policy that blocks the whole internet blocks everything but
+// its allowed list; one that does not blocks its blocked list: there the most specific entry that
+// covers the domain decides ("kids.example.com" allowed under "example.com" blocked passes). For
+// one domain the latest of allow and block decides, because allowing a domain takes it off the
+// blocked list and blocking it takes it off the allowed list, so no entry is on both; should a
+// policy list one on both all the same, the allow counts.
+// Between the two policies the device's own rule is the more specific one: when an entry of the
+// device's blocked or allowed list covers the domain, the device's policy alone decides, whatever
+// its child's says. Otherwise the domain is blocked when one policy blocks it and the other does
+// not list it as allowed (a child's allowed site passes a device's whole-internet block).
 struct FilterPolicy {
     bool blocksEverything = false;
     const std::vector<std::string>* blockedDomains = nullptr;
     const std::vector<std::string>* allowedDomains = nullptr;
 };
-bool isBlocked(std::string_view domain, std::span<const FilterPolicy> policies);
+bool isBlocked(std::string_view domain, const FilterPolicy& device, const FilterPolicy* child);
 
 struct Query {
     platform::WallTime at;

@@ -2,6 +2,7 @@
 // parent), manual enrolment of consoles and TVs, and the devices' check-ins.
 
 #include "Checks.h"
+#include "CodeLookups.h"
 #include "Routes.h"
 #include "SetupTexts.h"
 #include "records/DateFormats.h"
@@ -43,12 +44,18 @@ ServiceReply initEnrollment(Call& call) {
     }
     Store& store = call.store;
     store.forgetStaleEnrollments(call.now);
-    // Anyone can start an enrolment, so each address may keep only a few codes waiting.
+    // Anyone can start an enrolment, so each address may keep only a few codes waiting, and all
+    // addresses together only so many.
     const std::string& source = call.request.remoteAddress;
     if (auto pending = store.pendingEnrollmentsBySource.find(source);
         pending != store.pendingEnrollmentsBySource.end() &&
         pending->second >= call.options().limits.pendingEnrollmentsPerSource) {
         return errorReply(429, "Too many enrollments are waiting; try again later");
+    }
+    if (auto wait = store.noRoomForEnrollment(call.now)) {
+        ServiceReply reply = errorReply(429, "Too many enrollments are waiting; try again later");
+        reply.retryAfter = *wait;
+        return reply;
     }
     Enrollment enrollment{store.uniqueEnrollmentCode(),
                           body->deviceName,
@@ -65,10 +72,12 @@ ServiceReply initEnrollment(Call& call) {
 ServiceReply enrollmentStatus(Call& call) {
     const std::string& deviceId = call.params[0];
     Store& store = call.store;
+    if (auto wait = countCodeLookup(call); wait > std::chrono::seconds(0)) return mustWait(tooManyWrongCodes, wait);
     auto found = store.enrollments.find(deviceId);
     if (found == store.enrollments.end()) {
         return errorReply(404, "Enrollment not found");
     }
+    codeLookupFound(call);
     r::EnrollmentStatusResponse response{"pending", deviceId, {}, {}, {}};
     if (found->second.completed) {
         response.status = "completed";
@@ -87,6 +96,7 @@ ServiceReply completeEnrollment(Call& call) {
     auto body = readBody<r::CompleteEnrollmentRequest>(call.request);
     if (!body) return body.error();
     Store& store = call.store;
+    if (auto wait = countCodeLookup(call); wait > std::chrono::seconds(0)) return mustWait(tooManyWrongCodes, wait);
     auto code = store.enrollmentByCode.find(body->enrollmentCode);
     if (code == store.enrollmentByCode.end()) {
         return errorReply(400, "Invalid enrollment code");
@@ -98,6 +108,7 @@ ServiceReply completeEnrollment(Call& call) {
     if (call.now >= enrollment.expiresAt) {
         return errorReply(410, "This enrollment code has expired");
     }
+    codeLookupFound(call);
     std::string deviceName = trimmed(body->deviceName);
     if (auto problem = deviceNameProblem(deviceName)) return errorReply(400, *problem);
     if (auto refused = deviceRefused(call, body->childId)) return *refused;
@@ -107,8 +118,7 @@ ServiceReply completeEnrollment(Call& call) {
                      true,         call.nowText,          call.nowText,
                      std::nullopt, std::nullopt,          std::nullopt};
     DeviceEntry& stored = store.addDevice(std::move(device), call.familyId(), call.nowText);
-    enrollment.completed = true;
-    store.enrollmentSettled(enrollment);
+    store.enrollmentCompleted(deviceId, enrollment);
     return recordReply(
         200, r::CompleteEnrollmentResponse{"Device enrolled successfully", store.deviceRecord(stored, call.now),
                                            stored.device.dohEndpoint});

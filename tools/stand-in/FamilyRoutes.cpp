@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "Checks.h"
+#include "CodeLookups.h"
 #include "Routes.h"
 #include "records/DateFormats.h"
 
@@ -126,11 +127,19 @@ ServiceReply removeMember(Call& call) {
 
 ServiceReply validateInvite(Call& call) {
     Store& store = call.store;
+    // The join screen reads this answer's verdict whatever its status, so a wait is told in it too.
+    if (auto wait = countCodeLookup(call); wait > std::chrono::seconds(0)) {
+        ServiceReply reply =
+            recordReply(429, r::ValidateInviteResponse{false, {}, {}, {}, waitText(tooManyWrongCodes, wait)});
+        reply.retryAfter = wait;
+        return reply;
+    }
     auto invitation = usableInvitation(store, call.params[0], call.now);
     if (!invitation) {
         return recordReply(invitation.error().first,
                            r::ValidateInviteResponse{false, {}, {}, {}, invitation.error().second});
     }
+    codeLookupFound(call);
     const r::FamilyInvitation& record = (*invitation)->record;
     r::ValidateInviteResponse response{true, std::nullopt, std::nullopt, record.expiresAt, std::nullopt};
     if (auto family = store.families.find(record.familyId); family != store.families.end()) {
@@ -159,8 +168,10 @@ ServiceReply joinFamily(Call& call) {
         }
         return *invitation;
     };
+    if (auto wait = countCodeLookup(call); wait > std::chrono::seconds(0)) return mustWait(tooManyWrongCodes, wait);
     auto invitation = usableInvitation(store, body->inviteCode, call.now);
     if (!invitation) return errorReply(400, invitation.error().second);
+    codeLookupFound(call);
     if (auto problem = emailProblem(body->email)) return errorReply(400, *problem);
     if (auto problem = passwordProblem(body->password)) return errorReply(400, *problem);
     std::string name = trimmed(body->displayName);

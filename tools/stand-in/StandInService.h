@@ -28,11 +28,19 @@ struct ServiceLimits {
     std::size_t invitationsPerFamily = 50;         // pending or recently used
     std::size_t sessionsPerParent = 50;            // the oldest is ended when a new one passes this
     std::size_t pendingEnrollmentsPerSource = 50;  // started, not yet completed, per remote address
+    // Enrolments started and not completed, from all addresses together: those waiting, and those
+    // that ran out within the last hour (kept so that their device hears "expired"). At the bound
+    // the oldest that ran out is forgotten to make room; when none has, a new one is refused.
+    std::size_t unfinishedEnrollments = 10000;
     std::size_t registrationsPerSource = 10;       // accounts registered from one remote address that still exist
     // Failed sign-ins within ServiceOptions::signInWindow, per account (by e-mail, whether it is
     // registered or not) and per remote address; beyond them sign-in answers 429 with Retry-After.
     std::size_t failedSignInsPerAccount = 5;
     std::size_t failedSignInsPerSource = 20;
+    // Failed look-ups by code or enrolment id (invitation checks, joins, enrolment status and
+    // completion) within ServiceOptions::codeLookupWindow per remote address; beyond them those
+    // routes answer 429 with Retry-After without looking the code up.
+    std::size_t failedCodeLookupsPerSource = 20;
 };
 
 struct ServiceReply;
@@ -75,6 +83,8 @@ struct ServiceOptions {
     int hashingWaiting = 8;
     // The window the failed sign-ins of ServiceLimits are counted over.
     std::chrono::seconds signInWindow{5 * 60};
+    // The window the failed code look-ups of ServiceLimits are counted over.
+    std::chrono::seconds codeLookupWindow{5 * 60};
     // Writes one line per request (method, route, status); never a body, token or password.
     bool logRequests = true;
     // A file the state is loaded from at start and kept in after each change (StateFile.h);

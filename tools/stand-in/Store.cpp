@@ -145,12 +145,31 @@ void Store::forgetStaleEnrollments(WallTime now) {
     while (!enrollmentExpiry_.empty() && enrollmentExpiry_.begin()->at < now) {
         std::string deviceId = enrollmentExpiry_.begin()->key;
         enrollmentExpiry_.erase(enrollmentExpiry_.begin());
-        auto found = enrollments.find(deviceId);
-        if (found == enrollments.end() || found->second.completed) continue;
-        enrollmentSettled(found->second);
-        enrollmentByCode.erase(found->second.code);
-        enrollments.erase(found);
+        forgetEnrollment(deviceId);
     }
+}
+
+std::optional<std::chrono::seconds> Store::noRoomForEnrollment(WallTime now) {
+    forgetStaleEnrollments(now);
+    // `enrollmentExpiry_` holds every unfinished enrolment, the one that runs out first in front.
+    if (enrollmentExpiry_.size() < options.limits.unfinishedEnrollments) return std::nullopt;
+    const Expiry oldest = *enrollmentExpiry_.begin();
+    const WallTime runsOut = oldest.at - std::chrono::hours(1);
+    if (runsOut > now) {
+        return std::max(std::chrono::ceil<std::chrono::seconds>(runsOut - now), std::chrono::seconds(1));
+    }
+    // It ran out: its device hears "not found" rather than "expired" a little earlier.
+    enrollmentExpiry_.erase(enrollmentExpiry_.begin());
+    forgetEnrollment(oldest.key);
+    return std::nullopt;
+}
+
+void Store::forgetEnrollment(const std::string& deviceId) {
+    auto found = enrollments.find(deviceId);
+    if (found == enrollments.end() || found->second.completed) return;
+    enrollmentSettled(found->second);
+    enrollmentByCode.erase(found->second.code);
+    enrollments.erase(found);
 }
 
 void Store::forgetStaleInvitations(FamilyEntry& family, WallTime now) {
@@ -170,6 +189,14 @@ void Store::enrollmentSettled(Enrollment& enrollment) {
         pendingEnrollmentsBySource.erase(count);
     }
     enrollment.source.clear();
+}
+
+void Store::enrollmentCompleted(const std::string& deviceId, Enrollment& enrollment) {
+    enrollment.completed = true;
+    enrollmentSettled(enrollment);
+    // A completed enrolment lives as long as its device, outside the bound of unfinished ones.
+    enrollmentRunOut_.erase({enrollment.expiresAt, deviceId});
+    enrollmentExpiry_.erase({enrollment.expiresAt + std::chrono::hours(1), deviceId});
 }
 
 void Store::recordEnrollment(const std::string& deviceId, Enrollment enrollment) {
@@ -272,12 +299,12 @@ r::ChildProfileWithDevices Store::childRecord(const Child& child, WallTime now) 
 }
 
 void Store::catchUp(DeviceEntry& entry, WallTime now) {
-    std::vector<FilterPolicy> policies;
-    policies.push_back({entry.policy.isBlocked, &entry.policy.blockedDomains, &entry.policy.allowedDomains});
+    const FilterPolicy own{entry.policy.isBlocked, &entry.policy.blockedDomains, &entry.policy.allowedDomains};
+    std::optional<FilterPolicy> childs;
     if (entry.device.childId) {
         if (auto child = children.find(*entry.device.childId); child != children.end()) {
             const r::ChildPolicy& policy = child->second.policy;
-            policies.push_back({policy.isBlocked, &policy.blockedDomains, &policy.allowedDomains});
+            childs = FilterPolicy{policy.isBlocked, &policy.blockedDomains, &policy.allowedDomains};
         }
     }
     entry.activity.advance(now, options.queryInterval, [&](const Query& query) {
@@ -286,7 +313,7 @@ void Store::catchUp(DeviceEntry& entry, WallTime now) {
                       entry.device.parentId,
                       std::string(query.domain),
                       std::string(query.queryType),
-                      isBlocked(query.domain, policies),
+                      isBlocked(query.domain, own, childs ? &*childs : nullptr),
                       r::formatRfc3339Utc(query.at)};
         entry.logs.push_back({query.at, log.id, r::write(log)});
     });
@@ -324,8 +351,9 @@ void Store::restored(Counters counters) {
     enrollmentExpiry_.clear();
     enrollmentRunOut_.clear();
     for (const auto& [deviceId, enrollment] : enrollments) {
+        if (enrollment.completed) continue;
         enrollmentExpiry_.insert({enrollment.expiresAt + std::chrono::hours(1), deviceId});
-        if (!enrollment.completed && !enrollment.source.empty()) enrollmentRunOut_.insert({enrollment.expiresAt, deviceId});
+        if (!enrollment.source.empty()) enrollmentRunOut_.insert({enrollment.expiresAt, deviceId});
     }
     std::uint64_t lastOrder = 0;
     for (const auto& [id, member] : members) lastOrder = std::max(lastOrder, member.order);

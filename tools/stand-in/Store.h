@@ -136,12 +136,14 @@ public:
     std::unordered_map<std::string, std::size_t> pendingEnrollmentsBySource;
     std::unordered_map<std::string, std::size_t> registrationsBySource;  // accounts that still exist
 
-    // Hashing's share of the workers (used with the store's lock released; it has its own), and
-    // failed sign-ins by lower-cased e-mail and by source address (under the store's lock).
+    // Hashing's share of the workers (used with the store's lock released; it has its own),
+    // failed sign-ins by lower-cased e-mail and by source address, and failed code look-ups by
+    // source address (each limiter has its own lock, so read routes count too).
     WorkGate hashing{options.hashingSlots > 0 ? static_cast<std::size_t>(options.hashingSlots) : WorkGate::defaultSlots(),
                      static_cast<std::size_t>(std::max(options.hashingWaiting, 0))};
     AttemptLimiter failedSignInsByAccount{options.limits.failedSignInsPerAccount, options.signInWindow};
     AttemptLimiter failedSignInsBySource{options.limits.failedSignInsPerSource, options.signInWindow};
+    AttemptLimiter failedCodeLookupsBySource{options.limits.failedCodeLookupsPerSource, options.codeLookupWindow};
 
     std::uint64_t nextOrder() { return nextOrder_++; }
     std::string dohBaseUrl() const { return options.origin + "/dns-query"; }
@@ -170,8 +172,13 @@ public:
     // counting as waiting for their address when they run out), a family's invitations a day after.
     void forgetStaleEnrollments(WallTime now);
     void forgetStaleInvitations(FamilyEntry& family, WallTime now);
+    // Room for one more unfinished enrolment within the overall bound, once stale ones are
+    // forgotten: at the bound the oldest that ran out is forgotten early to make it. Without room,
+    // how long until the oldest one waiting runs out.
+    std::optional<std::chrono::seconds> noRoomForEnrollment(WallTime now);
     void recordEnrollment(const std::string& deviceId, Enrollment enrollment);
     void enrollmentSettled(Enrollment& enrollment);  // no longer pending for its source
+    void enrollmentCompleted(const std::string& deviceId, Enrollment& enrollment);
 
     // -- children and devices
     Child* findChild(const std::string& familyId, const std::string& childId);
@@ -213,7 +220,9 @@ private:
         bool operator<(const Expiry& other) const { return at < other.at || (at == other.at && key < other.key); }
     };
     std::set<Expiry> sessionExpiry_;     // refresh window end -> token hash
-    std::set<Expiry> enrollmentExpiry_;  // when a pending code is forgotten -> device id
+    void forgetEnrollment(const std::string& deviceId);
+
+    std::set<Expiry> enrollmentExpiry_;  // when an unfinished code is forgotten -> device id
     std::set<Expiry> enrollmentRunOut_;  // when a pending code runs out -> device id
     std::atomic<std::int64_t> nextLogId_{1};  // log reads of different devices run at once
     std::uint64_t nextOrder_ = 1;

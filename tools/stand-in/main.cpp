@@ -43,6 +43,11 @@ constexpr std::string_view usage = R"(usage: norvanta-stand-in [options]
   --registrations-per-address N   accounts one address may register and keep (default 10)
   --failed-sign-ins-per-account N failed sign-ins for one account within 5 minutes before it must wait (default 5)
   --failed-sign-ins-per-address N failed sign-ins from one address within 5 minutes before it must wait (default 20)
+  --failed-code-lookups-per-address N
+                                  wrong invitation or enrolment codes (or enrolment ids) from one address
+                                  within 5 minutes before it must wait (default 20)
+  --unfinished-enrollments N      enrolments started and not completed, from all addresses together, that
+                                  are kept (default 10000)
   --quiet                         do not log requests
 )";
 
@@ -96,13 +101,16 @@ int main(int argc, char** argv) {
             options.dnsServerIP = value;
         } else if (arg == "--logs-per-device" || arg == "--devices-per-family" ||
                    arg == "--registrations-per-address" || arg == "--failed-sign-ins-per-account" ||
-                   arg == "--failed-sign-ins-per-address") {
+                   arg == "--failed-sign-ins-per-address" || arg == "--failed-code-lookups-per-address" ||
+                   arg == "--unfinished-enrollments") {
             if (!number || *number < 1) return fail(std::string(arg) + " needs a whole number of at least 1");
             auto& limits = options.limits;
             auto& limit = arg == "--logs-per-device"               ? limits.logsPerDevice
                           : arg == "--devices-per-family"          ? limits.devicesPerFamily
                           : arg == "--failed-sign-ins-per-account" ? limits.failedSignInsPerAccount
                           : arg == "--failed-sign-ins-per-address" ? limits.failedSignInsPerSource
+                          : arg == "--failed-code-lookups-per-address" ? limits.failedCodeLookupsPerSource
+                          : arg == "--unfinished-enrollments"      ? limits.unfinishedEnrollments
                                                                    : limits.registrationsPerSource;
             limit = static_cast<std::size_t>(*number);
         } else if (!number) {

@@ -1,0 +1,151 @@
+// Codes and identifiers that anyone may try (an invitation code, an enrolment code or id) cannot be
+// guessed one after another: each address may fail only so many look-ups within a window, then
+// waits, and the right code works once the wait is over. Time is virtual.
+
+#include <nlohmann/json.hpp>
+
+#include "Secrets.h"
+#include "StandInTestSupport.h"
+
+namespace norvanta::standin::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+class CodeLookupTest : public StandInTest {
+protected:
+    ServiceReply ask(const std::string& method, const std::string& path, const std::string& body,
+                     const std::string& source, const std::string& token = {}) {
+        return server->service().handle({method, "/api/v1" + path, token.empty() ? "" : "Bearer " + token, body, source});
+    }
+};
+
+std::string joinBody(const std::string& code, const std::string& email) {
+    return nlohmann::json{{"invite_code", code}, {"email", email}, {"password", "joiner-pass"}, {"display_name", "Jo"}}
+        .dump();
+}
+
+std::string completeBody(const std::string& code) {
+    return nlohmann::json{{"enrollment_code", code}, {"device_name", "Tablet"}}.dump();
+}
+
+// For each kind of look-up: an address that has failed as often as it may gets 429 with
+// Retry-After, even for the right code, and with the route's usual kind of body (the join screen
+// reads an invitation check's verdict whatever its status); another address is not held up; a
+// second before the wait is over it still holds, and then the right code works. Look-ups that find
+// what they look for cost nothing, however many.
+TEST_F(CodeLookupTest, AnAddressThatFailedItsShareOfLookUpsWaitsAndThenTheRightCodeWorks) {
+    registerParent("pat@example.com", "Pat");
+    const std::string token = currentToken();
+    const std::size_t limit = options.limits.failedCodeLookupsPerSource;
+
+    struct Lookup {
+        const char* name;
+        std::string method;
+        std::function<std::string(bool right)> path;
+        std::function<std::string(bool right)> body;
+        int wrongStatus;
+        int rightStatus;
+        bool repeatable;  // the right look-up can be made again and again
+        bool verdictBody;  // answered with a ValidateInviteResponse rather than an error
+    };
+    // Each look-up gets a code, an enrolment or an invitation of its own.
+    std::vector<std::string> invitations;
+    for (int i = 0; i < 2; ++i) {
+        auto created =
+            run<records::CreateInvitationResponse>([&](auto done) { client->createInvitation(std::nullopt, done); });
+        ASSERT_TRUE(created) << describe(created);
+        invitations.push_back(created->inviteCode);
+    }
+    auto polled = startEnrollment();
+    auto scanned = startEnrollment();
+    int joiner = 0;
+    const Lookup lookups[] = {
+        // The enrolment code first: it lives ten minutes, and each case moves the clock on by a wait.
+        {"enrolment completion", "POST", [](bool) { return std::string("/enrollment/complete"); },
+         [&](bool right) { return completeBody(right ? scanned.enrollmentCode : "ZZZZZZ"); }, 400, 200, false, false},
+        {"enrolment status", "GET",
+         [&](bool right) { return "/enrollment/status/" + (right ? polled.deviceId : randomUuid()); },
+         [](bool) { return std::string(); }, 404, 200, true, false},
+        {"invitation check", "GET", [&](bool right) { return "/family/invite/" + (right ? invitations[0] : "ZZZZZZ"); },
+         [](bool) { return std::string(); }, 404, 200, true, true},
+        {"join", "POST", [](bool) { return std::string("/family/join"); },
+         [&](bool right) {
+             return joinBody(right ? invitations[1] : "ZZZZZZ", "jo" + std::to_string(++joiner) + "@example.com");
+         },
+         400, 201, false, false},
+    };
+
+    int address = 0;
+    for (const Lookup& l : lookups) {
+        const std::string guesser = "10.9.0." + std::to_string(++address);
+        auto lookUp = [&](bool right, const std::string& from) {
+            return ask(l.method, l.path(right), l.body(right), from, token);
+        };
+        if (l.repeatable) {
+            for (std::size_t i = 0; i < 3 * limit; ++i) ASSERT_EQ(lookUp(true, guesser).status, l.rightStatus) << l.name;
+        }
+        for (std::size_t i = 0; i < limit; ++i) {
+            ASSERT_EQ(lookUp(false, guesser).status, l.wrongStatus) << l.name << ", wrong look-up " << i + 1;
+        }
+        auto refused = lookUp(true, guesser);
+        EXPECT_EQ(refused.status, 429) << l.name << ": " << refused.body;
+        EXPECT_GT(refused.retryAfter, 0s) << l.name;
+        EXPECT_LE(refused.retryAfter, options.codeLookupWindow) << l.name;
+        if (l.verdictBody) {
+            auto verdict = records::read<records::ValidateInviteResponse>(refused.body);
+            ASSERT_TRUE(verdict) << l.name << ": " << refused.body;
+            EXPECT_FALSE(verdict->valid) << l.name;
+            EXPECT_EQ(verdict->error, "Too many wrong codes; try again in " +
+                                          std::to_string(refused.retryAfter.count()) + " seconds")
+                << l.name;
+        } else {
+            auto error = records::read<records::ErrorResponse>(refused.body);
+            ASSERT_TRUE(error) << l.name << ": " << refused.body;
+            EXPECT_EQ(error->error, "Too many wrong codes; try again in " +
+                                        std::to_string(refused.retryAfter.count()) + " seconds")
+                << l.name;
+        }
+        EXPECT_EQ(lookUp(false, "10.9.1." + std::to_string(address)).status, l.wrongStatus)
+            << l.name << ": another address is held up";
+
+        loop.advance(refused.retryAfter - 1s);
+        EXPECT_EQ(lookUp(true, guesser).status, 429) << l.name << ": a second before the wait is over";
+        loop.advance(1s);
+        auto after = lookUp(true, guesser);
+        EXPECT_EQ(after.status, l.rightStatus) << l.name << " after the wait: " << after.body;
+    }
+}
+
+// The join screen's own client hears why: its check of the code is delivered as a verdict with the
+// stand-in's words, and the join fails with them.
+TEST_F(CodeLookupTest, TheJoinScreenHearsItMustWait) {
+    registerParent("pat@example.com", "Pat");
+    auto created =
+        run<records::CreateInvitationResponse>([&](auto done) { client->createInvitation(std::nullopt, done); });
+    ASSERT_TRUE(created) << describe(created);
+    client::NetworkService::clearToken();
+    for (std::size_t i = 0; i < options.limits.failedCodeLookupsPerSource; ++i) {
+        auto wrong = run<records::ValidateInviteResponse>([&](auto done) { client->validateInvite("ZZZZZZ", done); });
+        ASSERT_TRUE(wrong) << describe(wrong);
+        ASSERT_EQ(wrong->error, "Invalid invite code") << i;
+    }
+    const std::string wait =
+        "Too many wrong codes; try again in " + std::to_string(options.codeLookupWindow.count()) + " seconds";
+    auto verdict =
+        run<records::ValidateInviteResponse>([&](auto done) { client->validateInvite(created->inviteCode, done); });
+    ASSERT_TRUE(verdict) << describe(verdict);
+    EXPECT_FALSE(verdict->valid);
+    EXPECT_EQ(verdict->error, wait);
+    auto joined = run<records::JoinFamilyResponse>(
+        [&](auto done) { client->joinFamily(created->inviteCode, "jo@example.com", "joiner-pass", "Jo", done); });
+    EXPECT_EQ(networkError(joined), NetworkError::serverError(wait));
+
+    loop.advance(options.codeLookupWindow);
+    joined = run<records::JoinFamilyResponse>(
+        [&](auto done) { client->joinFamily(created->inviteCode, "jo@example.com", "joiner-pass", "Jo", done); });
+    EXPECT_TRUE(joined) << describe(joined);
+}
+
+}  // namespace
+}  // namespace norvanta::standin::testing
