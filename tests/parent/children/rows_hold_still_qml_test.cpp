@@ -291,6 +291,30 @@ TEST_F(RowsHoldStillTest, AClickOnTheBlockedListsPlusAddsEvenAsAVisitAgesOutAbov
     EXPECT_EQ(keysOf(view->recentLogs()), std::vector<std::string>{"youtube.com"});
 }
 
+// A site allowed while newer rows wait behind the hold reads "Allowed" in those rows too, once they
+// come in.
+TEST_F(RowsHoldStillTest, RowsThatWaitedComeInWithTheAllowedMarksOfNow) {
+    showRealTime(*this);
+    QQuickItem* row = reach("recentRow_youtube.com");
+    ASSERT_TRUE(row);
+    const QPointF aim = sceneCentre(row);
+    hover(aim);
+    poll(entries(visitsWithNewEntry, false, 10));
+    press(aim);
+    moveBy(aim, {120, 0});
+    release(aim + QPointF(120, 0));
+    ASSERT_EQ(client.count("allowChildDomain"), 1u);
+    client.policy.answer(readJson<records::ChildPolicy>(
+        policyJson(false, "blacklist", R"("blocked-1.com","blocked-2.com")", R"("a.com","b.com","youtube.com")")));
+    settle();
+    moveAway();
+    const auto* recent = view->recentLogs();
+    ASSERT_EQ(keysOf(recent), visitsWithNewEntry);
+    EXPECT_FALSE(recent->isAlreadyAllowedAt(0));
+    EXPECT_TRUE(recent->isAlreadyAllowedAt(1)) << "youtube.com came in without its mark";
+    EXPECT_FALSE(recent->isAlreadyAllowedAt(2));
+}
+
 // A row with the keyboard focus stays where it is while entries arrive, and Enter acts on it; the
 // entries come in once the focus has left the list.
 TEST_F(RowsHoldStillTest, AFocusedRowStaysInPlaceWhileEntriesArrive) {
