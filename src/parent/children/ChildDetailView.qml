@@ -94,15 +94,15 @@ FocusScope {
             contentHeight: content.implicitHeight + ChildrenTheme.bottomSpace
             boundsBehavior: Flickable.DragOverBounds
 
-            // The devices and the activity lists hold still while the person aims anywhere in the
-            // tab: a list that changes moves every row, field and button below it.
-            ListHold {
-                id: hold
-                anchors.fill: parent
-            }
             AdaptiveContent {
                 width: scroller.width
                 implicitHeight: content.implicitHeight
+                // The devices and the activity lists hold still while the person aims anywhere in
+                // the tab: a list that changes moves every row, field and button below it.
+                ListHold {
+                    id: hold
+                    anchors.fill: parent
+                }
                 ColumnLayout {
                     id: content
                     x: Theme.standardPadding

@@ -26,12 +26,6 @@ Flickable {
     boundsBehavior: Flickable.DragOverBounds
     clip: true
 
-    // The cards hold still while the person aims at the list: a card that comes, goes or grows
-    // moves every card below it.
-    ListHold {
-        id: hold
-        anchors.fill: parent
-    }
     Binding { target: scroller.model; property: "rowsHeld"; value: hold.holding }
 
     AdaptiveContent {
@@ -39,6 +33,12 @@ Flickable {
         width: scroller.width
         maxWidth: Theme.wideContentMaxWidth
         implicitHeight: listColumn.implicitHeight
+        // The cards hold still while the person aims at the list: a card that comes, goes or
+        // grows moves every card below it.
+        ListHold {
+            id: hold
+            anchors.fill: parent
+        }
 
         ColumnLayout {
             id: listColumn
