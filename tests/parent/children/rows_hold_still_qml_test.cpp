@@ -6,12 +6,12 @@
 
 #include "ChildrenTestSupport.h"
 #include "QmlHarness.h"
+#include "RowPointer.h"
 #include "parent/children/ChildDetailViewModel.h"
 
 #include <QQuickItem>
 
 #include <chrono>
-#include <cmath>
 #include <ostream>
 #include <sstream>
 #include <string>
@@ -21,8 +21,6 @@ namespace norvanta::parent::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-QPointF sceneCentre(const QQuickItem* item) { return item->mapToScene({item->width() / 2, item->height() / 2}); }
 
 // Activity entries, newest first, as the service sends them: `blocked` marks them all.
 std::string entries(const std::vector<std::string>& domains, bool blocked, std::int64_t firstId) {
@@ -36,15 +34,6 @@ std::string devices(const std::vector<std::string>& ids) {
     std::string json;
     for (const auto& id : ids) json += (json.empty() ? "" : ",") + deviceJson(id, "Tablet " + id);
     return json;
-}
-
-// The keys of the rows a list shows, in order.
-std::vector<std::string> keysOf(const KeyedListModel* model) {
-    std::vector<std::string> keys;
-    for (int row = 0; row < model->count(); ++row) {
-        keys.push_back(model->data(model->index(row), model->role("key")).toString().toStdString());
-    }
-    return keys;
 }
 
 class RowsHoldStillTest : public ChildScreenTest {
@@ -97,13 +86,7 @@ public:
         moveAway();
     }
 
-    QQuickItem* reach(const char* name) {
-        QQuickItem* item = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return (item = harness.findVisible(name)) && item->width() > 0; }))
-            << name << " is never shown";
-        if (item) harness.scrollTo(item);
-        return item;
-    }
+    QQuickItem* reach(const char* name) { return test::reach(harness, name); }
     // The pointer over the screen's bar, above the tab's content.
     void moveAway() {
         QTest::mouseMove(&harness.window, QPoint(int(harness.window.width()) / 2, 10));
@@ -117,10 +100,8 @@ public:
         QTest::mousePress(&harness.window, Qt::LeftButton, {}, at.toPoint());
         settle();
     }
-    // Moves a pressed pointer from `from` by `by` in steps of a few points.
     void moveBy(const QPointF& from, const QPointF& by) {
-        const int steps = int(std::ceil(std::max(std::abs(by.x()), std::abs(by.y())) / 5));
-        for (int step = 1; step <= steps; ++step) QTest::mouseMove(&harness.window, (from + by * step / steps).toPoint());
+        movePressed(harness.window, from, by);
         settle();
     }
     void release(const QPointF& at) {

@@ -5,6 +5,7 @@
 
 #include "DashboardTestSupport.h"
 #include "QmlHarness.h"
+#include "RowPointer.h"
 #include "app/AppearanceManager.h"
 #include "app/AuthState.h"
 #include "parent/dashboard/DeviceListViewModel.h"
@@ -27,17 +28,6 @@ std::string childrenJson(const std::vector<std::pair<std::string, std::string>>&
     }
     return R"({"children":[)" + json + "]}";
 }
-
-// The keys of the cards shown, in order.
-std::vector<std::string> keysOf(const KeyedListModel* model) {
-    std::vector<std::string> keys;
-    for (int row = 0; row < model->count(); ++row) {
-        keys.push_back(model->data(model->index(row), model->role("key")).toString().toStdString());
-    }
-    return keys;
-}
-
-QPointF sceneCentre(const QQuickItem* item) { return item->mapToScene({item->width() / 2, item->height() / 2}); }
 
 // What the refresh brings while the person aims at Leo's card, the second of two: a child before
 // both, or the two the other way round. Either way Mia's card would take the place aimed at.
