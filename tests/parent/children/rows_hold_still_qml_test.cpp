@@ -155,8 +155,12 @@ void showRealTime(RowsHoldStillTest& t) {
 }
 
 const LiveList liveLists[] = {
+    // Two polls: the latest one is what comes in.
     {"RecentActivity", showRealTime, "recentRow_reddit.com", {120, 0}, nullptr,
-     [](RowsHoldStillTest& t) { t.poll(entries(visitsWithNewEntry, false, 10)); },
+     [](RowsHoldStillTest& t) {
+         t.poll(entries({"news.example", "youtube.com", "reddit.com"}, false, 5));
+         t.poll(entries(visitsWithNewEntry, false, 10));
+     },
      [](RowsHoldStillTest& t) { t.poll(entries(visitsReordered, false, 10)); },
      [](RowsHoldStillTest& t) -> const KeyedListModel* { return t.view->recentLogs(); }, visitsWithNewEntry,
      visitsReordered, "allowChildDomain", "reddit.com"},
@@ -294,6 +298,29 @@ TEST_F(RowsHoldStillTest, RowsThatWaitedComeInWithTheAllowedMarksOfNow) {
     EXPECT_FALSE(recent->isAlreadyAllowedAt(0));
     EXPECT_TRUE(recent->isAlreadyAllowedAt(1)) << "youtube.com came in without its mark";
     EXPECT_FALSE(recent->isAlreadyAllowedAt(2));
+}
+
+// A phone has no pointer resting anywhere: a finger pressing on a row holds the list until it lifts.
+TEST_F(RowsHoldStillTest, AFingerOnARowHoldsTheListUntilItLifts) {
+    showRealTime(*this);
+    QQuickItem* row = reach("recentRow_reddit.com");
+    ASSERT_TRUE(row);
+    const QPoint aim = sceneCentre(row).toPoint();
+    const QPointF rowAt = row->mapToScene(QPointF(0, 0));
+    QPointingDevice* finger = QTest::createTouchDevice();
+    QTest::touchEvent(&harness.window, finger).press(0, aim);
+    settle();
+    poll(entries(visitsWithNewEntry, false, 10));
+    EXPECT_EQ(row->mapToScene(QPointF(0, 0)).y(), rowAt.y()) << "the row moved under the finger";
+    for (int dx = 10; dx <= 120; dx += 10) {
+        QTest::touchEvent(&harness.window, finger).move(0, aim + QPoint(dx, 0));
+        settle();
+    }
+    QTest::touchEvent(&harness.window, finger).release(0, aim + QPoint(120, 0));
+    settle();
+    ASSERT_EQ(client.count("allowChildDomain"), 1u);
+    EXPECT_EQ(client.last("allowChildDomain").arguments[1], "reddit.com");
+    EXPECT_EQ(keysOf(view->recentLogs()), visitsWithNewEntry) << "the list still holds after the finger lifted";
 }
 
 // A row with the keyboard focus stays where it is while entries arrive, and Enter acts on it; the
