@@ -73,18 +73,17 @@ public:
 
     bool held() const { return held_; }
     void setHeld(bool held);
-    // Whether rows wait behind the hold.
-    bool hasWaitingRows() const { return waiting_.has_value(); }
 
 signals:
     void countChanged();
     void heldChanged();
 
 private:
+    static constexpr int keyRole = Qt::UserRole + 1;
     // Shows `rows` now, with the fewest row operations.
     void show(std::vector<KeyedRow> rows);
+    // Whether `rows` has the keys shown, in the same order.
     bool keepsEveryRowInPlace(const std::vector<KeyedRow>& rows) const;
-    static constexpr int keyRole = Qt::UserRole + 1;
     void removeMissing(const std::vector<KeyedRow>& rows);
     void resetTo(std::vector<KeyedRow> rows, int countBefore);
 
