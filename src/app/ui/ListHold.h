@@ -18,6 +18,8 @@ namespace norvanta::app {
 //   runs past the edge, a finger on a phone, which has no pointer resting anywhere);
 // - while the keyboard focus is on a control in the area, other than a field being typed in (a
 //   field that moves takes the next key all the same).
+// A hidden or disabled area (a sheet or an alert over the screen) holds nothing: what lies over it
+// takes the pointer, and the lists behind may come up to date meanwhile.
 // Put it in the area with `anchors.fill: parent` and bind the screen's hold to `holding`. It draws
 // nothing and takes no event: it watches the window's input before anything in the window acts
 // on it, so the hold begins before the press reaches the row. It ends only once the release has
