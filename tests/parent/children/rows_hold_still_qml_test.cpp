@@ -125,9 +125,9 @@ void PrintTo(Arrival arrival, std::ostream* os) {
 }
 
 // One list that updates by itself: how it is put on screen, the row aimed at, the gesture on it
-// (a drag by `drag`, or a click on `clickTarget` inside the row), what a new entry and a reorder
-// bring (always with the aimed row one place further down, where the row above it stood, or
-// moved), and the request the gesture must send.
+// (a drag by `drag`, or a click on `clickTarget` inside the row), what a new entry and a reload
+// that reorders bring (each would put another row where the aimed one stands), and the request the
+// gesture must send.
 struct LiveList {
     const char* name;
     void (*show)(RowsHoldStillTest&);
@@ -179,7 +179,7 @@ const LiveList liveLists[] = {
      [](RowsHoldStillTest& t) { t.openTab("tab2", entries({"youtube.com"}, false, 1)); },
      "permanentRow_b.com", {-120, 0}, nullptr,
      [](RowsHoldStillTest& t) { t.poll(entries({"tiktok.com", "youtube.com"}, false, 10)); },
-     // The visited sites swap places, and a third one comes: the allowed list moves down a row.
+     // A reload whose first site is another one: the allowed list moves down a row all the same.
      [](RowsHoldStillTest& t) { t.poll(entries({"reddit.com", "youtube.com"}, false, 10)); },
      [](RowsHoldStillTest& t) -> const KeyedListModel* { return t.view->allowedLogs(); },
      {"tiktok.com", "youtube.com"}, {"reddit.com", "youtube.com"}, "removeChildAllowedDomain", "b.com"},
