@@ -19,6 +19,8 @@ norvanta_app_files(
     GradientBox.h
     KeyboardUse.cpp
     KeyboardUse.h
+    ListHold.cpp
+    ListHold.h
     Motion.cpp
     Motion.h
     RelativeTimeTick.cpp

@@ -34,9 +34,11 @@ bool isDomainInList(const std::vector<std::string>& list, const std::string& dom
 }
 
 ActivityListModel::ActivityListModel(QObject* parent)
-    : KeyedListModel({"id", "domain", "timestamp", "wasBlocked", "isAlreadyAllowed", "relativeTime"}, parent) {}
+    : KeyedListModel({"id", "domain", "timestamp", "wasBlocked", "isAlreadyAllowed", "relativeTime"}, parent,
+                     ValuesWhileHeld::showAtOnce) {}
 
-void ActivityListModel::apply(const std::vector<ActivityRow>& rows, const std::vector<std::string>& allowedDomains) {
+void ActivityListModel::apply(const std::vector<ActivityRow>& rows, const std::vector<std::string>& allowedDomains,
+                              Arrival arrival) {
     const AllowedSet allowed(allowedDomains);
     std::vector<KeyedRow> keyed;
     keyed.reserve(rows.size());
@@ -47,19 +49,18 @@ void ActivityListModel::apply(const std::vector<ActivityRow>& rows, const std::v
                      {QVariant::fromValue<qint64>(row.log.id), shown, QString::fromStdString(row.log.timestamp),
                       row.log.wasBlocked, allowed.contains(shown), relativeTimeOf(row.log.timestamp)}});
     }
-    replace(std::move(keyed));
+    replace(std::move(keyed), arrival);
 }
 
 void ActivityListModel::updateAllowed(const std::vector<std::string>& allowedDomains) {
     const AllowedSet allowed(allowedDomains);
-    for (int row = 0; row < count(); ++row) setValue(row, isAlreadyAllowed, allowed.contains(domainAt(row)));
+    updateValue(isAlreadyAllowed, [&](const KeyedRow& row) { return allowed.contains(row.values.at(domain).toString()); });
 }
 
 void ActivityListModel::redrawRelativeTimes() {
-    for (int row = 0; row < count(); ++row) {
-        const auto& values = rows().at(static_cast<std::size_t>(row)).values;
-        setValue(row, relativeTime, relativeTimeOf(values.at(timestamp).toString().toStdString()));
-    }
+    updateValue(relativeTime, [](const KeyedRow& row) {
+        return relativeTimeOf(row.values.at(timestamp).toString().toStdString());
+    });
 }
 
 QString ActivityListModel::domainAt(int row) const {

@@ -11,7 +11,8 @@ namespace norvanta::parent {
 // The rows of one activity list, one per site, keyed by the case-folded base domain. A refresh
 // that brings a newer entry for a site updates that row in place. The relative time is read from
 // the clock: worked out as a row is applied, and again by redrawRelativeTimes, which the screen
-// calls on its tick.
+// calls on its tick. A row is one line whatever its values, so a held list shows new values of the
+// rows it shows at once.
 //
 // Roles: key, id, domain (the base domain), timestamp, wasBlocked, isAlreadyAllowed, relativeTime.
 class ActivityListModel : public KeyedListModel {
@@ -20,9 +21,11 @@ class ActivityListModel : public KeyedListModel {
 public:
     explicit ActivityListModel(QObject* parent = nullptr);
 
-    // Applies the reduced rows, marking those whose domain is in `allowedDomains`.
-    void apply(const std::vector<ActivityRow>& rows, const std::vector<std::string>& allowedDomains);
-    // Marks the rows anew after the allowed list changed.
+    // Applies the reduced rows, marking those whose domain is in `allowedDomains`. While the list is
+    // held, rows that came by themselves wait (KeyedListModel).
+    void apply(const std::vector<ActivityRow>& rows, const std::vector<std::string>& allowedDomains,
+               Arrival arrival = Arrival::byItself);
+    // Marks the rows anew after the allowed list changed, the waiting ones too.
     void updateAllowed(const std::vector<std::string>& allowedDomains);
     // Works the relative times out anew, announcing the rows whose text now reads differently.
     void redrawRelativeTimes();

@@ -9,6 +9,8 @@
 #include "platform/Log.h"
 #include "platform/PropertyAssign.h"
 
+#include <utility>
+
 namespace norvanta::parent {
 
 void ChildDetailViewModel::setSelectedTab(Tab tab) {
@@ -45,15 +47,15 @@ void ChildDetailViewModel::handleTabChange() {
     for (const auto which : {ActivityList::recent, ActivityList::blocked, ActivityList::allowed}) stopTimer(which);
     switch (selectedTab_) {
     case ChildDetailTab::realTime:
-        fetch(ActivityList::recent);
+        fetchAsked(ActivityList::recent);
         startTimer(ActivityList::recent);
         break;
     case ChildDetailTab::sitesBlocked:
-        fetch(ActivityList::blocked);
+        fetchAsked(ActivityList::blocked);
         if (blockedTimeFilter_ == ActivityTimeFilter::realTime) startTimer(ActivityList::blocked);
         break;
     case ChildDetailTab::sitesAllowed:
-        fetch(ActivityList::allowed);
+        fetchAsked(ActivityList::allowed);
         if (allowedTimeFilter_ == ActivityTimeFilter::realTime) startTimer(ActivityList::allowed);
         break;
     }
@@ -71,7 +73,7 @@ void ChildDetailViewModel::handleFilterChange(ActivityList which, ChildDetailTab
     // A window chosen for a tab not on screen takes effect when that tab is selected.
     if (selectedTab_ != tab) return;
     stopTimer(which);
-    fetch(which);
+    fetchAsked(which);
     if (filterOf(which) == ActivityTimeFilter::realTime) startTimer(which);
 }
 
@@ -118,10 +120,17 @@ void ChildDetailViewModel::setLoading(ActivityList which, bool value) {
     platform::assignProperty(this, list(which).isLoading, value, &ChildDetailViewModel::loadingChanged);
 }
 
+// What the person chose to see comes in at once; what a poll brings later waits while the list is
+// held.
+void ChildDetailViewModel::fetchAsked(ActivityList which) {
+    list(which).asked = true;
+    fetch(which);
+}
+
 void ChildDetailViewModel::fetch(ActivityList which) {
     auto& state = list(which);
     if (devices_.empty()) {
-        state.model->apply({}, allowedDomains_);
+        state.model->apply({}, allowedDomains_, arrivalOf(state));
         return;
     }
     // One request per list at a time: a tick while the last answer is awaited waits for the next.
@@ -155,17 +164,23 @@ void ChildDetailViewModel::handleLogsResult(ActivityList which, std::uint64_t ge
         platform::log("ChildDetailView", lines[static_cast<std::size_t>(which)] + result.error().description());
         return;
     }
+    const auto arrival = arrivalOf(state);
     switch (which) {
     case ActivityList::recent:
-        state.model->apply(reducer_.reduce(*result, ActivityReducer::Keep::all, recentDisplayCap), allowedDomains_);
+        state.model->apply(reducer_.reduce(*result, ActivityReducer::Keep::all, recentDisplayCap), allowedDomains_,
+                           arrival);
         break;
     case ActivityList::blocked:
-        state.model->apply(reducer_.reduce(*result, ActivityReducer::Keep::blocked), allowedDomains_);
+        state.model->apply(reducer_.reduce(*result, ActivityReducer::Keep::blocked), allowedDomains_, arrival);
         break;
     case ActivityList::allowed:
-        state.model->apply(reducer_.reduce(*result, ActivityReducer::Keep::allowed), allowedDomains_);
+        state.model->apply(reducer_.reduce(*result, ActivityReducer::Keep::allowed), allowedDomains_, arrival);
         break;
     }
+}
+
+KeyedListModel::Arrival ChildDetailViewModel::arrivalOf(ListState& state) {
+    return std::exchange(state.asked, false) ? KeyedListModel::Arrival::asked : KeyedListModel::Arrival::byItself;
 }
 
 }  // namespace norvanta::parent

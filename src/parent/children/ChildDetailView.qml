@@ -25,6 +25,7 @@ FocusScope {
     ChildDetailViewModel {
         id: view
         dashboard: root.dashboard
+        rowsHeld: hold.holding
         onDismissRequested: root.closeRequested()
     }
     Component.onCompleted: if (view.childId !== "") view.loadChild()
@@ -96,6 +97,12 @@ FocusScope {
             AdaptiveContent {
                 width: scroller.width
                 implicitHeight: content.implicitHeight
+                // The devices and the activity lists hold still while the person aims anywhere in
+                // the tab: a list that changes moves every row, field and button below it.
+                ListHold {
+                    id: hold
+                    anchors.fill: parent
+                }
                 ColumnLayout {
                     id: content
                     x: Theme.standardPadding

@@ -29,7 +29,9 @@ QStringList toStringList(const std::vector<std::string>& texts) {
 
 ChildDetailViewModel::ChildDetailViewModel(QObject* parent)
     : QObject(parent),
-      deviceRows_({"id", "name", "presenceText", "iconName", "isOnline"}),
+      // One line per device whatever it reads.
+      deviceRows_({"id", "name", "presenceText", "iconName", "isOnline"}, nullptr,
+                  KeyedListModel::ValuesWhileHeld::showAtOnce),
       allowedDomainRows_({"domain"}) {
     for (auto& state : lists_) state.model = new ActivityListModel(this);
     connect(&tick_, &app::RelativeTimeTick::ticked, this, &ChildDetailViewModel::redrawRelativeTimes);
@@ -79,21 +81,28 @@ int ChildDetailViewModel::onlineDeviceCount() const {
         std::count_if(devices_.begin(), devices_.end(), [](const auto& d) { return d.isOnlineNow(); }));
 }
 
-void ChildDetailViewModel::setDevices(std::vector<records::Device> devices) {
+void ChildDetailViewModel::setRowsHeld(bool held) {
+    if (held == rowsHeld()) return;
+    deviceRows_.setHeld(held);
+    for (auto& state : lists_) state.model->setHeld(held);
+    emit rowsHeldChanged();
+}
+
+void ChildDetailViewModel::setDevices(std::vector<records::Device> devices, KeyedListModel::Arrival arrival) {
     const bool sameDevices = std::equal(devices_.begin(), devices_.end(), devices.begin(), devices.end(),
                                         [](const auto& a, const auto& b) { return a.id == b.id; });
     devices_ = std::move(devices);
-    showDeviceRows();
+    showDeviceRows(arrival);
     emit devicesChanged();
     if (!sameDevices) handleDevicesChange();
 }
 
 void ChildDetailViewModel::redrawRelativeTimes() {
-    showDeviceRows();
+    showDeviceRows(KeyedListModel::Arrival::byItself);
     for (auto& state : lists_) state.model->redrawRelativeTimes();
 }
 
-void ChildDetailViewModel::showDeviceRows() {
+void ChildDetailViewModel::showDeviceRows(KeyedListModel::Arrival arrival) {
     std::vector<std::string> ids;
     for (const auto& device : devices_) ids.push_back(device.id);
     const auto keys = KeyedListModel::uniqueKeys(ids);
@@ -105,7 +114,7 @@ void ChildDetailViewModel::showDeviceRows() {
                                  QString::fromStdString(device.presenceText()),
                                  QString::fromStdString(device.iconName()), device.isOnlineNow()}});
     }
-    deviceRows_.replace(std::move(rows));
+    deviceRows_.replace(std::move(rows), arrival);
 }
 
 QStringList ChildDetailViewModel::tabTitles() {
@@ -178,7 +187,8 @@ void ChildDetailViewModel::applyLoadedChild(const client::Result<records::ChildP
         fail(result.error());
         return;
     }
-    setDevices(result->devices);
+    // The child as the screen opens, or after the person linked a device: shown at once.
+    setDevices(result->devices, KeyedListModel::Arrival::asked);
     if (!result->policy) return;
     const auto& policy = *result->policy;
     // Every policy field is in place before anything hears of the change, so the switch's change
@@ -215,7 +225,7 @@ void ChildDetailViewModel::refreshDeviceStatus() {
 
 void ChildDetailViewModel::applyDeviceStatus(const client::Result<records::ChildProfileWithDevices>& result) {
     // A failed status refresh is silent; the next tick tries again.
-    if (result) setDevices(result->devices);
+    if (result) setDevices(result->devices, KeyedListModel::Arrival::byItself);
 }
 
 void ChildDetailViewModel::stopAllTimers() {
@@ -262,7 +272,8 @@ void ChildDetailViewModel::unlinkDevice() {
                                                         auto kept = self.devices_;
                                                         std::erase_if(kept,
                                                                       [&](const auto& d) { return d.id == deviceId; });
-                                                        self.setDevices(std::move(kept));
+                                                        self.setDevices(std::move(kept),
+                                                                        KeyedListModel::Arrival::asked);
                                                     },
                                                     {}));
 }

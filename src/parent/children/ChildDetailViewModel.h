@@ -90,6 +90,9 @@ class ChildDetailViewModel : public QObject {
     Q_PROPERTY(QString deleteTitle READ deleteTitle NOTIFY childChanged)
     Q_PROPERTY(QString unlinkMessage READ unlinkMessage NOTIFY unlinkMessageChanged)
     Q_PROPERTY(QString blockedWarning READ blockedWarning NOTIFY childChanged)
+    // The screen's lists that update by themselves (the devices and the three activity lists) hold
+    // still while this is true: the person is aiming at them (ListHold).
+    Q_PROPERTY(bool rowsHeld READ rowsHeld WRITE setRowsHeld NOTIFY rowsHeldChanged)
 
 public:
     enum class Tab { RealTime, SitesBlocked, SitesAllowed };
@@ -177,6 +180,8 @@ public:
     QString deleteTitle() const;
     QString unlinkMessage() const;
     QString blockedWarning() const;
+    bool rowsHeld() const { return deviceRows_.held(); }
+    void setRowsHeld(bool held);
 
     // Life cycle: appearing loads the child and starts the timers; disappearing stops them all.
     Q_INVOKABLE void loadChild();
@@ -235,6 +240,7 @@ signals:
     void showEditNameChanged();
     void showUnlinkConfirmationChanged();
     void unlinkMessageChanged();
+    void rowsHeldChanged();
     // The screen is to close.
     void dismissRequested();
 
@@ -246,6 +252,9 @@ private:
         std::uint64_t generation = 0;
         // A request of the current generation is out.
         bool inFlight = false;
+        // The list the person asked for (by opening the screen, a tab or a window) is not shown
+        // yet: it comes in at once, held or not.
+        bool asked = false;
     };
     ListState& list(ActivityList which) { return lists_[static_cast<std::size_t>(which)]; }
     const ListState& list(ActivityList which) const { return lists_[static_cast<std::size_t>(which)]; }
@@ -261,6 +270,10 @@ private:
     void retire(ActivityList which);
     void handleDevicesChange();
     void fetch(ActivityList which);
+    // Fetches a list that the person asked for.
+    void fetchAsked(ActivityList which);
+    // How the list's rows now arrive: asked for once, when the first rows after the asking come.
+    static KeyedListModel::Arrival arrivalOf(ListState& state);
     void handleLogsResult(ActivityList which, std::uint64_t generation,
                           const client::Result<std::vector<records::DNSLog>>& result);
     void setLoading(ActivityList which, bool value);
@@ -269,10 +282,10 @@ private:
     // Devices.
     void startDeviceStatusTimer();
     void refreshDeviceStatus();
-    void setDevices(std::vector<records::Device> devices);
+    void setDevices(std::vector<records::Device> devices, KeyedListModel::Arrival arrival);
     // Makes the device rows show `devices_`, presence read from the clock now; only the rows that
     // read differently are announced.
-    void showDeviceRows();
+    void showDeviceRows(KeyedListModel::Arrival arrival);
     void redrawRelativeTimes();
 
     // Policy.

@@ -37,7 +37,8 @@ Card {
         }
         PlainText {
             objectName: "noDevicesText"
-            visible: root.view.deviceCount === 0
+            // By the rows shown: a row held still stays until the hold ends, and this text with it.
+            visible: deviceRows.count === 0
             Layout.topMargin: Theme.standardPadding
             Layout.bottomMargin: Theme.standardPadding
             text: "No devices linked yet"

@@ -26,11 +26,19 @@ Flickable {
     boundsBehavior: Flickable.DragOverBounds
     clip: true
 
+    Binding { target: scroller.model; property: "rowsHeld"; value: hold.holding }
+
     AdaptiveContent {
         id: listContent
         width: scroller.width
         maxWidth: Theme.wideContentMaxWidth
         implicitHeight: listColumn.implicitHeight
+        // The cards hold still while the person aims at the list: a card that comes, goes or
+        // grows moves every card below it.
+        ListHold {
+            id: hold
+            anchors.fill: parent
+        }
 
         ColumnLayout {
             id: listColumn
@@ -86,8 +94,8 @@ Flickable {
                                 Behavior on y { enabled: scroller.animated; CardFade { delay: slot.fadeDelay } }
                             }
                             Behavior on opacity { enabled: scroller.animated; CardFade { delay: slot.fadeDelay } }
-                            onTapped: scroller.model.openChild(slot.index)
-                            onAddDeviceTapped: scroller.model.addDevice(slot.index)
+                            onTapped: scroller.model.openChildWithId(slot.childCard.id)
+                            onAddDeviceTapped: scroller.model.addDeviceForChildWithId(slot.childCard.id)
                         }
                     }
                 }

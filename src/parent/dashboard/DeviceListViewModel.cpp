@@ -13,6 +13,7 @@
 #include <QGuiApplication>
 #include <QTimeZone>
 
+#include <algorithm>
 #include <chrono>
 #include <utility>
 
@@ -216,11 +217,11 @@ void DeviceListViewModel::loadChildren() {
             self.setIsLoading(false);
             self.setLastRefreshTime(platform::clock().now());
             if (result) {
-                self.setChildren(std::move(result->children));
+                self.setChildren(std::move(result->children), KeyedListModel::Arrival::asked);
                 self.setCardsAppeared(true);
                 self.startAutoRefresh();
             } else {
-                self.setChildren({});
+                self.setChildren({}, KeyedListModel::Arrival::asked);
                 self.setCardsAppeared(true);
             }
         }));
@@ -237,7 +238,7 @@ void DeviceListViewModel::backgroundRefresh() {
             self.setLastRefreshTime(platform::clock().now());
             // A failure keeps the list on screen as it was.
             if (result) {
-                self.setChildren(std::move(result->children));
+                self.setChildren(std::move(result->children), KeyedListModel::Arrival::byItself);
             }
         }));
 }
@@ -281,7 +282,15 @@ void DeviceListViewModel::openChild(int index) {
     if (index < 0 || index >= childCount()) {
         return;
     }
-    selectedChild_ = children_[static_cast<std::size_t>(index)];
+    open(children_[static_cast<std::size_t>(index)]);
+}
+
+void DeviceListViewModel::openChildWithId(const QString& childId) {
+    if (const auto* child = childWithId(childId)) open(*child);
+}
+
+void DeviceListViewModel::open(const records::ChildProfileWithDevices& child) {
+    selectedChild_ = child;
     emit selectedChildChanged();
 }
 
@@ -289,9 +298,30 @@ void DeviceListViewModel::addDevice(int index) {
     if (index < 0 || index >= childCount()) {
         return;
     }
-    childForNewDevice_ = children_[static_cast<std::size_t>(index)];
+    addDeviceFor(children_[static_cast<std::size_t>(index)]);
+}
+
+void DeviceListViewModel::addDeviceForChildWithId(const QString& childId) {
+    if (const auto* child = childWithId(childId)) addDeviceFor(*child);
+}
+
+void DeviceListViewModel::addDeviceFor(const records::ChildProfileWithDevices& child) {
+    childForNewDevice_ = child;
     emit childForNewDeviceChanged();
     setShowAddDevice(true);
+}
+
+// A child that the latest list no longer has (deleted meanwhile) opens nothing.
+const records::ChildProfileWithDevices* DeviceListViewModel::childWithId(const QString& childId) const {
+    const std::string id = childId.toStdString();
+    const auto found = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.id == id; });
+    return found == children_.end() ? nullptr : &*found;
+}
+
+void DeviceListViewModel::setRowsHeld(bool held) {
+    if (held == rowsHeld()) return;
+    childCardRows_.setHeld(held);
+    emit rowsHeldChanged();
 }
 
 void DeviceListViewModel::clearSelectedChild() {
@@ -334,7 +364,8 @@ void DeviceListViewModel::setIsBackgroundRefreshing(bool value) {
     }
 }
 
-void DeviceListViewModel::setChildren(std::vector<records::ChildProfileWithDevices> children) {
+void DeviceListViewModel::setChildren(std::vector<records::ChildProfileWithDevices> children,
+                                      KeyedListModel::Arrival arrival) {
     const bool wasEmpty = children_.empty();
     children_ = std::move(children);
     std::vector<std::string> ids;
@@ -344,7 +375,7 @@ void DeviceListViewModel::setChildren(std::vector<records::ChildProfileWithDevic
     for (std::size_t i = 0; i < children_.size(); ++i) {
         rows.push_back(KeyedRow{keys[i], {ChildDashboardCard::content(children_[i])}});
     }
-    childCardRows_.replace(std::move(rows));
+    childCardRows_.replace(std::move(rows), arrival);
     emit childrenChanged();
     if (wasEmpty != children_.empty()) {
         emit contentChanged();

@@ -42,6 +42,9 @@ class DeviceListViewModel : public ChildListSource {
     // The same maps as rows keyed by the child's id (role "childCard"), for the list: a refresh updates
     // a child's card in place, so a card that has the keyboard focus keeps it.
     Q_PROPERTY(norvanta::parent::KeyedListModel* childCardRows READ childCardRows CONSTANT)
+    // The cards hold still while this is true: the person is aiming at the list (ListHold). A card's
+    // height follows its devices, so a held card waits for every change, its own included.
+    Q_PROPERTY(bool rowsHeld READ rowsHeld WRITE setRowsHeld NOTIFY rowsHeldChanged)
     Q_PROPERTY(Content content READ content NOTIFY contentChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(bool cardsAppeared READ cardsAppeared NOTIFY cardsAppearedChanged)
@@ -92,6 +95,8 @@ public:
     const std::vector<records::ChildProfileWithDevices>& children() const { return children_; }
     QVariantList childCards() const;
     KeyedListModel* childCardRows() { return &childCardRows_; }
+    bool rowsHeld() const { return childCardRows_.held(); }
+    void setRowsHeld(bool held);
     Content content() const;
     bool isLoading() const { return isLoading_; }
     bool cardsAppeared() const { return cardsAppeared_; }
@@ -144,10 +149,13 @@ public:
     Q_INVOKABLE void logout();
     // The list became visible: the cards fade in.
     Q_INVOKABLE void listShown();
-    // A child card's area: opens the child's detail sheet.
+    // A child card's area: opens the child's detail sheet. The card names its child by id: a card
+    // held still on screen may stand where the latest list has another child.
     Q_INVOKABLE void openChild(int index);
+    Q_INVOKABLE void openChildWithId(const QString& childId);
     // A child card's "Add Device" tile: opens the add-device sheet for that child.
     Q_INVOKABLE void addDevice(int index);
+    Q_INVOKABLE void addDeviceForChildWithId(const QString& childId);
     // The detail sheet was closed.
     Q_INVOKABLE void clearSelectedChild();
     // A device was enrolled from the add-device sheet: close the sheet, then reload.
@@ -178,12 +186,17 @@ signals:
     void showAddDeviceChanged();
     void selectedChildChanged();
     void childForNewDeviceChanged();
+    void rowsHeldChanged();
 
 private:
     void setIsLoading(bool value);
     void setCardsAppeared(bool value);
     void setIsBackgroundRefreshing(bool value);
-    void setChildren(std::vector<records::ChildProfileWithDevices> children);
+    void setChildren(std::vector<records::ChildProfileWithDevices> children, KeyedListModel::Arrival arrival);
+    // The child of `childId` in the latest list, if it is still there.
+    const records::ChildProfileWithDevices* childWithId(const QString& childId) const;
+    void open(const records::ChildProfileWithDevices& child);
+    void addDeviceFor(const records::ChildProfileWithDevices& child);
     void setLastRefreshTime(platform::WallTime time);
     void updateTick();
     // Announces the refresh text when it reads differently from the one last read: the only way it

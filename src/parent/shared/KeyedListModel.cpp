@@ -1,5 +1,6 @@
 #include "parent/shared/KeyedListModel.h"
 
+#include <algorithm>
 #include <iterator>
 #include <string_view>
 #include <unordered_map>
@@ -21,8 +22,8 @@ bool hasUniqueKeys(const std::vector<KeyedRow>& rows) {
 
 }  // namespace
 
-KeyedListModel::KeyedListModel(QList<QByteArray> roles, QObject* parent)
-    : QAbstractListModel(parent), roles_(std::move(roles)) {}
+KeyedListModel::KeyedListModel(QList<QByteArray> roles, QObject* parent, ValuesWhileHeld valuesWhileHeld)
+    : QAbstractListModel(parent), roles_(std::move(roles)), valuesWhileHeld_(valuesWhileHeld) {}
 
 int KeyedListModel::rowCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(rows_.size());
@@ -70,7 +71,42 @@ void KeyedListModel::removeMissing(const std::vector<KeyedRow>& rows) {
     }
 }
 
-void KeyedListModel::replace(std::vector<KeyedRow> rows) {
+void KeyedListModel::replace(std::vector<KeyedRow> rows, Arrival arrival) {
+    if (held_ && arrival == Arrival::byItself &&
+        !(valuesWhileHeld_ == ValuesWhileHeld::showAtOnce && keepsEveryRowInPlace(rows))) {
+        waiting_ = std::move(rows);
+        return;
+    }
+    // Whatever waited is older than these rows.
+    waiting_.reset();
+    show(std::move(rows));
+}
+
+bool KeyedListModel::keepsEveryRowInPlace(const std::vector<KeyedRow>& rows) const {
+    return std::equal(rows.begin(), rows.end(), rows_.begin(), rows_.end(),
+                      [](const KeyedRow& a, const KeyedRow& b) { return a.key == b.key; });
+}
+
+void KeyedListModel::setHeld(bool held) {
+    if (held == held_) return;
+    held_ = held;
+    emit heldChanged();
+    if (held_ || !waiting_) return;
+    auto rows = std::move(*waiting_);
+    waiting_.reset();
+    show(std::move(rows));
+}
+
+void KeyedListModel::show(std::vector<KeyedRow> rows) {
+    // The same rows in the same order, repeated keys included: only values can have changed.
+    if (keepsEveryRowInPlace(rows)) {
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            if (rows_[i].values == rows[i].values) continue;
+            rows_[i].values = std::move(rows[i].values);
+            emit dataChanged(index(static_cast<int>(i)), index(static_cast<int>(i)));
+        }
+        return;
+    }
     const int before = count();
     // Repeated keys name no row to follow: the rows are shown as given, without identities kept.
     if (!hasUniqueKeys(rows) || !hasUniqueKeys(rows_)) {
@@ -151,6 +187,12 @@ std::vector<std::string> KeyedListModel::uniqueKeys(const std::vector<std::strin
         keys.push_back(std::move(key));
     }
     return keys;
+}
+
+void KeyedListModel::updateValue(int valueIndex, const std::function<QVariant(const KeyedRow&)>& valueOf) {
+    for (int row = 0; row < count(); ++row) setValue(row, valueIndex, valueOf(rows_[static_cast<std::size_t>(row)]));
+    if (!waiting_) return;
+    for (auto& row : *waiting_) row.values.at(static_cast<std::size_t>(valueIndex)) = valueOf(row);
 }
 
 void KeyedListModel::setValue(int row, int valueIndex, const QVariant& value) {

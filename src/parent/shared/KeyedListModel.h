@@ -6,6 +6,8 @@
 #include <QList>
 #include <QVariant>
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,13 +25,27 @@ struct KeyedRow {
 // as removals, moves, insertions and changes of the rows whose values differ, never as a reset.
 // A delegate therefore lives as long as its key stays in the list, so a row the user is dragging
 // keeps its drag across a refresh that brings it a newer entry.
+//
+// A list that updates by itself is `held` while the person aims at it (the screen's ListHold): the
+// rows shown then neither move nor come and go, so that a press lands on the row the pointer was
+// over. A replacement that arrives meanwhile waits, only the latest one, and comes in when the hold
+// is let go. A replacement the person asked for (another window, another tab) comes in at once.
 class KeyedListModel : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
+    Q_PROPERTY(bool held READ held WRITE setHeld NOTIFY heldChanged)
 
 public:
+    // Whether a replacement came by itself (a refresh, a poll) or because the person asked for it.
+    enum class Arrival { byItself, asked };
+    // How a held list takes a replacement that keeps every row where it is: rows of one line each
+    // cannot move anything by their values, so theirs are shown at once; rows whose height follows
+    // their values (a card listing devices) wait like any other change.
+    enum class ValuesWhileHeld { wait, showAtOnce };
+
     // `roles` names the values of each row, in order; "key" is added before them.
-    explicit KeyedListModel(QList<QByteArray> roles, QObject* parent = nullptr);
+    explicit KeyedListModel(QList<QByteArray> roles, QObject* parent = nullptr,
+                            ValuesWhileHeld valuesWhileHeld = ValuesWhileHeld::wait);
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role) const override;
@@ -41,8 +57,9 @@ public:
     int role(const QByteArray& name) const;
 
     // Makes the model hold `rows` with the fewest row operations. Rows whose keys repeat are
-    // still all shown, through a reset, since no row identity can be followed then.
-    void replace(std::vector<KeyedRow> rows);
+    // still all shown, through a reset, since no row identity can be followed then. While the model
+    // is held, rows that came by themselves wait for the hold to be let go.
+    void replace(std::vector<KeyedRow> rows, Arrival arrival = Arrival::byItself);
     // Keys for rows named by texts that may repeat: the first row of a text is keyed by the text,
     // a repeat gets a counted suffix that is neither another row's key nor one of the texts, so
     // that every row keeps an identity of its own whatever the texts are.
@@ -50,17 +67,32 @@ public:
 
     // Sets one value of the row at `row`, announcing it only when it changes.
     void setValue(int row, int valueIndex, const QVariant& value);
+    // Works one value of every row out anew from the row, in the rows shown (announcing those that
+    // change) and in the rows waiting behind a hold, so that these come in up to date.
+    void updateValue(int valueIndex, const std::function<QVariant(const KeyedRow&)>& valueOf);
+
+    bool held() const { return held_; }
+    void setHeld(bool held);
 
 signals:
     void countChanged();
+    void heldChanged();
 
 private:
     static constexpr int keyRole = Qt::UserRole + 1;
+    // Shows `rows` now, with the fewest row operations.
+    void show(std::vector<KeyedRow> rows);
+    // Whether `rows` has the keys shown, in the same order.
+    bool keepsEveryRowInPlace(const std::vector<KeyedRow>& rows) const;
     void removeMissing(const std::vector<KeyedRow>& rows);
     void resetTo(std::vector<KeyedRow> rows, int countBefore);
 
     QList<QByteArray> roles_;
     std::vector<KeyedRow> rows_;
+    ValuesWhileHeld valuesWhileHeld_;
+    bool held_ = false;
+    // The latest replacement that came while held.
+    std::optional<std::vector<KeyedRow>> waiting_;
 };
 
 }  // namespace norvanta::parent

@@ -6,6 +6,7 @@
 #include "ChildrenTestSupport.h"
 #include "FocusRingCheck.h"
 #include "QmlHarness.h"
+#include "RowPointer.h"
 #include "app/ui/Theme.h"
 #include "parent/children/ChildDetailViewModel.h"
 #include "parent/children/LinkDeviceViewModel.h"
@@ -21,8 +22,6 @@ namespace norvanta::parent::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-QPointF sceneCentre(const QQuickItem* item) { return item->mapToScene({item->width() / 2, item->height() / 2}); }
 
 QRectF sceneRect(const QQuickItem* item) { return item->mapRectToScene(QRectF(0, 0, item->width(), item->height())); }
 
@@ -63,14 +62,7 @@ public:
         QCoreApplication::processEvents();
     }
 
-    // The item named `name`, shown, laid out and scrolled into the window.
-    QQuickItem* reach(const char* name) {
-        QQuickItem* item = nullptr;
-        EXPECT_TRUE(QTest::qWaitFor([&] { return (item = harness.findVisible(name)) && item->width() > 0; }))
-            << name << " is never shown";
-        if (item) harness.scrollTo(item);
-        return item;
-    }
+    QQuickItem* reach(const char* name) { return test::reach(harness, name); }
 
     // The link sheet, opened from the devices card, listing one unassigned device "d-9".
     void openLinkSheet() {
@@ -96,10 +88,7 @@ public:
     void drag(const QPointF& from, const QPointF& by, bool hold = false) {
         const QPoint start = from.toPoint();
         QTest::mousePress(&harness.window, Qt::LeftButton, {}, start);
-        const int steps = int(std::ceil(std::max(std::abs(by.x()), std::abs(by.y())) / 5));
-        for (int step = 1; step <= steps; ++step) {
-            QTest::mouseMove(&harness.window, (from + by * step / steps).toPoint());
-        }
+        movePressed(harness.window, from, by);
         if (!hold) QTest::mouseRelease(&harness.window, Qt::LeftButton, {}, (from + by).toPoint());
         settle();
     }

@@ -1,0 +1,109 @@
+#include "app/ui/ListHold.h"
+
+#include "platform/PropertyAssign.h"
+
+#include <QEnterEvent>
+#include <QMouseEvent>
+#include <QQuickWindow>
+#include <QTouchEvent>
+#include <QWheelEvent>
+
+namespace norvanta::app {
+
+ListHold::ListHold(QQuickItem* parent) : QQuickItem(parent) {}
+
+ListHold::~ListHold() { watch(nullptr); }
+
+void ListHold::itemChange(ItemChange change, const ItemChangeData& value) {
+    QQuickItem::itemChange(change, value);
+    switch (change) {
+    case ItemSceneChange: watch(value.window); break;
+    case ItemVisibleHasChanged:
+    case ItemEnabledHasChanged: recheck(); break;
+    default: break;
+    }
+}
+
+void ListHold::watch(QQuickWindow* window) {
+    if (window_ == window) return;
+    if (window_) window_->removeEventFilter(this);
+    disconnect(focusWatch_);
+    window_ = window;
+    pointer_.reset();
+    pressed_ = false;
+    if (window_) {
+        window_->installEventFilter(this);
+        focusWatch_ = connect(window_, &QQuickWindow::activeFocusItemChanged, this, &ListHold::recheck);
+    }
+    recheck();
+}
+
+bool ListHold::eventFilter(QObject* watched, QEvent* event) {
+    if (watched != window_) return QQuickItem::eventFilter(watched, event);
+    // After the event has been delivered: the row that was pressed acts on the rows as they stood.
+    const auto afterDelivery = [this](std::optional<QPointF> pointer) {
+        QMetaObject::invokeMethod(
+            this,
+            [this, pointer] {
+                pressed_ = false;
+                pointerAt(pointer);
+            },
+            Qt::QueuedConnection);
+    };
+    switch (event->type()) {
+    case QEvent::Enter: pointerAt(static_cast<QEnterEvent*>(event)->scenePosition()); break;
+    case QEvent::Leave: pointerAt(std::nullopt); break;
+    case QEvent::MouseMove: pointerAt(static_cast<QMouseEvent*>(event)->scenePosition()); break;
+    case QEvent::Wheel: pointerAt(static_cast<QWheelEvent*>(event)->scenePosition()); break;
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonDblClick: {
+        const QPointF at = static_cast<QMouseEvent*>(event)->scenePosition();
+        pressed_ = pressed_ || shows(at);
+        pointerAt(at);
+        break;
+    }
+    case QEvent::MouseButtonRelease: {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (mouse->buttons() == Qt::NoButton) afterDelivery(mouse->scenePosition());
+        break;
+    }
+    case QEvent::TouchBegin: {
+        for (const QEventPoint& point : static_cast<QTouchEvent*>(event)->points()) {
+            pressed_ = pressed_ || shows(point.scenePosition());
+        }
+        recheck();
+        break;
+    }
+    // A finger lifted rests nowhere.
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel: afterDelivery(std::nullopt); break;
+    default: break;
+    }
+    return QQuickItem::eventFilter(watched, event);
+}
+
+bool ListHold::shows(QPointF scenePoint) const {
+    if (!window_ || !isVisible() || !isEnabled()) return false;
+    if (!QRectF(QPointF(0, 0), window_->size()).contains(scenePoint)) return false;
+    if (!QRectF(0, 0, width(), height()).contains(mapFromScene(scenePoint))) return false;
+    for (const QQuickItem* up = parentItem(); up; up = up->parentItem()) {
+        if (up->clip() && !QRectF(0, 0, up->width(), up->height()).contains(up->mapFromScene(scenePoint))) return false;
+    }
+    return true;
+}
+
+void ListHold::pointerAt(std::optional<QPointF> scenePoint) {
+    pointer_ = scenePoint;
+    recheck();
+}
+
+void ListHold::recheck() {
+    const QQuickItem* area = parentItem();
+    const QQuickItem* focused = window_ ? window_->activeFocusItem() : nullptr;
+    const bool focusHolds = area && focused && isVisible() && area->isAncestorOf(focused) &&
+                            !(focused->flags() & ItemAcceptsInputMethod);
+    const bool pointerHolds = pointer_ && shows(*pointer_);
+    platform::assignProperty(this, holding_, pointerHolds || pressed_ || focusHolds, &ListHold::holdingChanged);
+}
+
+}  // namespace norvanta::app

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QPointF>
+#include <QPointer>
+#include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
+
+#include <optional>
+
+namespace norvanta::app {
+
+// Tells a screen when the lists that update by themselves must hold still, so that a row never
+// moves under a pointer that aims at it: `holding` is true
+// - while the pointer rests over the hold's area, as far as the views around it let it show (a
+//   list that grows or shrinks moves every row below it, so the area is all that such a change
+//   moves: a screen's scrolling content);
+// - while a press that went down in the area is held, wherever it has moved since (a swipe that
+//   runs past the edge, a finger on a phone, which has no pointer resting anywhere);
+// - while the keyboard focus is on a control in the area, other than a field being typed in (a
+//   field that moves takes the next key all the same).
+// A hidden or disabled area (a sheet or an alert over the screen) holds nothing: what lies over it
+// takes the pointer, and the lists behind may come up to date meanwhile.
+// Put it in the area with `anchors.fill: parent` and bind the screen's hold to `holding`. It draws
+// nothing and takes no event: it watches the window's input before anything in the window acts
+// on it, so the hold begins before the press reaches the row. It ends only once the release has
+// been delivered, so that the row acts on the list it was pressed in.
+class ListHold : public QQuickItem {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool holding READ holding NOTIFY holdingChanged)
+
+public:
+    explicit ListHold(QQuickItem* parent = nullptr);
+    ~ListHold() override;
+
+    bool holding() const { return holding_; }
+
+signals:
+    void holdingChanged();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    void itemChange(ItemChange change, const ItemChangeData& value) override;
+
+private:
+    void watch(QQuickWindow* window);
+    // Whether `scenePoint` lies in the area where it shows: inside this item and inside every
+    // ancestor that clips what it holds.
+    bool shows(QPointF scenePoint) const;
+    void pointerAt(std::optional<QPointF> scenePoint);
+    void recheck();
+
+    QPointer<QQuickWindow> window_;
+    QMetaObject::Connection focusWatch_;
+    std::optional<QPointF> pointer_;
+    bool pressed_ = false;
+    bool holding_ = false;
+};
+
+}  // namespace norvanta::app

@@ -1,0 +1,372 @@
+// The child screen's lists that update by themselves (the devices every 15 seconds, the activity of
+// each tab every 2 seconds) operated with real mouse events while new rows arrive: a row never
+// moves under a pointer that rests on the screen or presses in it, nor under the keyboard focus,
+// so that an allow, a block, a removal or an unlink goes to the row the person aimed at; and what
+// arrived meanwhile comes in once the pointer has left.
+
+#include "ChildrenTestSupport.h"
+#include "QmlHarness.h"
+#include "RowPointer.h"
+#include "parent/children/ChildDetailViewModel.h"
+
+#include <QQuickItem>
+
+#include <chrono>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace norvanta::parent::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+// Activity entries, newest first, as the service sends them: `blocked` marks them all.
+std::string entries(const std::vector<std::string>& domains, bool blocked, std::int64_t firstId) {
+    std::string json;
+    std::int64_t id = firstId;
+    for (const auto& domain : domains) json += (json.empty() ? "" : ",") + logJson(id++, domain, blocked);
+    return json;
+}
+
+std::string devices(const std::vector<std::string>& ids) {
+    std::string json;
+    for (const auto& id : ids) json += (json.empty() ? "" : ",") + deviceJson(id, "Tablet " + id);
+    return json;
+}
+
+class RowsHoldStillTest : public ChildScreenTest {
+public:
+    using ChildScreenTest::client;
+    using ChildScreenTest::loop;
+
+    void SetUp() override {
+        ASSERT_TRUE(harness.show(QStringLiteral("ChildDetailView"), QStringLiteral("animated: false")));
+        view = harness.screen->property("model").value<ChildDetailViewModel*>();
+        ASSERT_TRUE(view);
+        moveAway();
+        view->setChild(readJson<records::ChildProfileWithDevices>(childJson("")));
+        view->loadChild();
+        client.child.answer(readJson<records::ChildProfileWithDevices>(
+            childJson(devices({"d-1", "d-2"}),
+                      policyJson(false, "blacklist", R"("blocked-1.com","blocked-2.com")", R"("a.com","b.com")"))));
+        settle();
+    }
+    void TearDown() override { view->stopAllTimers(); }
+    // Runs what is due and lets the window lay out and draw a frame, as it would before the
+    // person's next move: positioners place their rows only then.
+    void settle() {
+        loop.runPending();
+        QCoreApplication::processEvents();
+        harness.window.grabWindow();
+    }
+
+    // The next poll of the list on screen brings `json` entries.
+    void poll(const std::string& json) {
+        loop.advance(2s);
+        ASSERT_GT(client.logs.size(), 0u) << "no poll is out";
+        client.logs.answer(logs(json));
+        settle();
+    }
+    // The 15-second refresh brings these devices.
+    void refreshDevices(const std::vector<std::string>& ids) {
+        loop.advance(15s);
+        ASSERT_GT(client.child.size(), 0u) << "no refresh is out";
+        client.child.answer(readJson<records::ChildProfileWithDevices>(childJson(devices(ids))));
+        settle();
+    }
+    // The tab at `tab`, chosen with the mouse, showing the activity `json` at once.
+    void openTab(const char* tab, const std::string& json) {
+        harness.tap(tab);
+        settle();
+        ASSERT_GT(client.logs.size(), 0u) << "choosing " << tab << " fetched nothing";
+        client.logs.answer(logs(json), client.logs.size() - 1);
+        settle();
+        moveAway();
+    }
+
+    QQuickItem* reach(const char* name) { return test::reach(harness, name); }
+    // The pointer over the screen's bar, above the tab's content.
+    void moveAway() {
+        QTest::mouseMove(&harness.window, QPoint(int(harness.window.width()) / 2, 10));
+        settle();
+    }
+    void hover(const QPointF& at) {
+        QTest::mouseMove(&harness.window, at.toPoint());
+        settle();
+    }
+    void press(const QPointF& at) {
+        QTest::mousePress(&harness.window, Qt::LeftButton, {}, at.toPoint());
+        settle();
+    }
+    void moveBy(const QPointF& from, const QPointF& by) {
+        movePressed(harness.window, from, by);
+        settle();
+    }
+    void release(const QPointF& at) {
+        QTest::mouseRelease(&harness.window, Qt::LeftButton, {}, at.toPoint());
+        settle();
+    }
+
+    app::test::QmlHarness harness;
+    ChildDetailViewModel* view = nullptr;
+};
+
+// What arrives while the person aims.
+enum class Arrival { newEntryWhileHovering, reorderWhileHovering, newEntryMidGesture };
+
+void PrintTo(Arrival arrival, std::ostream* os) {
+    switch (arrival) {
+    case Arrival::newEntryWhileHovering: *os << "NewEntryWhileHovering"; break;
+    case Arrival::reorderWhileHovering: *os << "ReorderWhileHovering"; break;
+    case Arrival::newEntryMidGesture: *os << "NewEntryMidGesture"; break;
+    }
+}
+
+// One list that updates by itself: how it is put on screen, the row aimed at, the gesture on it
+// (a drag by `drag`, or a click on `clickTarget` inside the row), what a new entry and a reload
+// that reorders bring (each would put another row where the aimed one stands), and the request the
+// gesture must send.
+struct LiveList {
+    const char* name;
+    void (*show)(RowsHoldStillTest&);
+    const char* aimedRow;
+    QPointF drag;
+    const char* clickTarget;
+    void (*bringNewEntry)(RowsHoldStillTest&);
+    void (*bringReorder)(RowsHoldStillTest&);
+    const KeyedListModel* (*model)(RowsHoldStillTest&);
+    // The keys the list shows once everything that arrived has come in, for each arrival.
+    std::vector<std::string> keysAfterNewEntry;
+    std::vector<std::string> keysAfterReorder;
+    const char* operation;
+    std::string argument;
+};
+void PrintTo(const LiveList& l, std::ostream* os) { *os << l.name; }
+
+const std::vector<std::string> visits = {"youtube.com", "reddit.com"};
+const std::vector<std::string> visitsWithNewEntry = {"tiktok.com", "youtube.com", "reddit.com"};
+const std::vector<std::string> visitsReordered = {"reddit.com", "youtube.com"};
+
+void showRealTime(RowsHoldStillTest& t) {
+    t.poll(entries(visits, false, 1));
+    t.moveAway();
+}
+
+const LiveList liveLists[] = {
+    // Two polls: the latest one is what comes in.
+    {"RecentActivity", showRealTime, "recentRow_reddit.com", {120, 0}, nullptr,
+     [](RowsHoldStillTest& t) {
+         t.poll(entries({"news.example", "youtube.com", "reddit.com"}, false, 5));
+         t.poll(entries(visitsWithNewEntry, false, 10));
+     },
+     [](RowsHoldStillTest& t) { t.poll(entries(visitsReordered, false, 10)); },
+     [](RowsHoldStillTest& t) -> const KeyedListModel* { return t.view->recentLogs(); }, visitsWithNewEntry,
+     visitsReordered, "allowChildDomain", "reddit.com"},
+    {"BlockedSites", [](RowsHoldStillTest& t) { t.openTab("tab1", entries(visits, true, 1)); }, "siteRow_reddit.com",
+     {120, 0}, nullptr, [](RowsHoldStillTest& t) { t.poll(entries(visitsWithNewEntry, true, 10)); },
+     [](RowsHoldStillTest& t) { t.poll(entries(visitsReordered, true, 10)); },
+     [](RowsHoldStillTest& t) -> const KeyedListModel* { return t.view->blockedLogs(); }, visitsWithNewEntry,
+     visitsReordered, "allowChildDomain", "reddit.com"},
+    {"SitesVisited", [](RowsHoldStillTest& t) { t.openTab("tab2", entries(visits, false, 1)); }, "siteRow_reddit.com",
+     {120, 0}, nullptr, [](RowsHoldStillTest& t) { t.poll(entries(visitsWithNewEntry, false, 10)); },
+     [](RowsHoldStillTest& t) { t.poll(entries(visitsReordered, false, 10)); },
+     [](RowsHoldStillTest& t) -> const KeyedListModel* { return t.view->allowedLogs(); }, visitsWithNewEntry,
+     visitsReordered, "blockChildDomain", "reddit.com"},
+    // Below the visited sites: a site that arrives moves the whole allowed list down.
+    {"SitesYouveAllowed",
+     [](RowsHoldStillTest& t) { t.openTab("tab2", entries({"youtube.com"}, false, 1)); },
+     "permanentRow_b.com", {-120, 0}, nullptr,
+     [](RowsHoldStillTest& t) { t.poll(entries({"tiktok.com", "youtube.com"}, false, 10)); },
+     // A reload whose first site is another one: the allowed list moves down a row all the same.
+     [](RowsHoldStillTest& t) { t.poll(entries({"reddit.com", "youtube.com"}, false, 10)); },
+     [](RowsHoldStillTest& t) -> const KeyedListModel* { return t.view->allowedLogs(); },
+     {"tiktok.com", "youtube.com"}, {"reddit.com", "youtube.com"}, "removeChildAllowedDomain", "b.com"},
+    {"Devices", showRealTime, "deviceRow_d-2", {}, "removeDeviceButton",
+     [](RowsHoldStillTest& t) { t.refreshDevices({"d-0", "d-1", "d-2"}); },
+     [](RowsHoldStillTest& t) { t.refreshDevices({"d-2", "d-1"}); },
+     [](RowsHoldStillTest& t) -> const KeyedListModel* { return t.view->deviceRows(); }, {"d-0", "d-1", "d-2"},
+     {"d-2", "d-1"}, "unlinkDeviceFromChild", "d-2"},
+};
+
+class AimedRowTest : public RowsHoldStillTest, public ::testing::WithParamInterface<std::tuple<LiveList, Arrival>> {};
+
+TEST_P(AimedRowTest, TheActionGoesToTheRowUnderThePointerAndWhatArrivedComesInOnceItLeaves) {
+    const auto& [list, arrival] = GetParam();
+    list.show(*this);
+    if (HasFatalFailure()) return;
+    QQuickItem* row = reach(list.aimedRow);
+    ASSERT_TRUE(row);
+    QQuickItem* target = row;
+    if (list.clickTarget) {
+        for (QQuickItem* child : row->findChildren<QQuickItem*>()) {
+            if (child->objectName() == QLatin1String(list.clickTarget)) target = child;
+        }
+        ASSERT_NE(target, row) << "the row has no " << list.clickTarget;
+    }
+    const QPointF aim = sceneCentre(target);
+    const QPointF rowAt = row->mapToScene(QPointF(0, 0));
+    hover(aim);
+
+    const auto bring = arrival == Arrival::reorderWhileHovering ? list.bringReorder : list.bringNewEntry;
+    // The row's place, checked where the card sliding with the drag does not count.
+    const auto rowStays = [&](const char* when) {
+        EXPECT_EQ(row->mapToScene(QPointF(0, 0)).y(), rowAt.y()) << "the row moved under the pointer " << when;
+    };
+    if (arrival != Arrival::newEntryMidGesture) {
+        bring(*this);
+        rowStays("resting on it");
+    }
+
+    press(aim);
+    if (arrival == Arrival::newEntryMidGesture) {
+        // Past the point where the drag is recognised, then the list changes, then the rest.
+        const QPointF first = list.drag * 0.4;
+        moveBy(aim, first);
+        bring(*this);
+        rowStays("pressing in it");
+        moveBy(aim + first, list.drag - first);
+    } else {
+        moveBy(aim, list.drag);
+    }
+    release(aim + list.drag);
+    if (std::string(list.operation) == "unlinkDeviceFromChild") {
+        ASSERT_TRUE(view->showUnlinkConfirmation()) << "the click asked nothing";
+        view->setShowUnlinkConfirmation(false);
+        view->unlinkDevice();
+    }
+    ASSERT_EQ(client.count(list.operation), 1u) << "the gesture sent no " << list.operation;
+    EXPECT_EQ(client.last(list.operation).arguments[1], list.argument) << "the action went to another row";
+
+    // Once the pointer has left the tab, what arrived meanwhile is shown.
+    moveAway();
+    EXPECT_EQ(keysOf(list.model(*this)),
+              arrival == Arrival::reorderWhileHovering ? list.keysAfterReorder : list.keysAfterNewEntry);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    LiveLists, AimedRowTest,
+    ::testing::Combine(::testing::ValuesIn(liveLists),
+                       ::testing::Values(Arrival::newEntryWhileHovering, Arrival::reorderWhileHovering,
+                                         Arrival::newEntryMidGesture)),
+    [](const ::testing::TestParamInfo<AimedRowTest::ParamType>& info) {
+        std::ostringstream name;
+        name << std::get<0>(info.param).name << "_";
+        PrintTo(std::get<1>(info.param), &name);
+        return name.str();
+    });
+
+// A click aimed at the blocked list's "+" adds the typed site: a recent visit that ages out of the
+// last minute above it never slides the list's first remove button under the pointer.
+TEST_F(RowsHoldStillTest, AClickOnTheBlockedListsPlusAddsEvenAsAVisitAgesOutAboveIt) {
+    showRealTime(*this);
+    harness.type("blockedField", QStringLiteral("ads.example"));
+    QQuickItem* plus = reach("blockedAddButton");
+    ASSERT_TRUE(plus);
+    const QPointF aim = sceneCentre(plus);
+    hover(aim);
+    poll(entries({"youtube.com"}, false, 10));
+    press(aim);
+    release(aim);
+    EXPECT_EQ(client.count("unblockChildDomain"), 0u) << "a blocked site was removed";
+    ASSERT_EQ(client.count("blockChildDomain"), 1u);
+    EXPECT_EQ(client.last("blockChildDomain").arguments[1], "ads.example");
+    moveAway();
+    EXPECT_EQ(keysOf(view->recentLogs()), std::vector<std::string>{"youtube.com"});
+}
+
+// A site allowed while newer rows wait behind the hold reads "Allowed" in those rows too, once they
+// come in.
+TEST_F(RowsHoldStillTest, RowsThatWaitedComeInWithTheAllowedMarksOfNow) {
+    showRealTime(*this);
+    QQuickItem* row = reach("recentRow_youtube.com");
+    ASSERT_TRUE(row);
+    const QPointF aim = sceneCentre(row);
+    hover(aim);
+    poll(entries(visitsWithNewEntry, false, 10));
+    press(aim);
+    moveBy(aim, {120, 0});
+    release(aim + QPointF(120, 0));
+    ASSERT_EQ(client.count("allowChildDomain"), 1u);
+    client.policy.answer(readJson<records::ChildPolicy>(
+        policyJson(false, "blacklist", R"("blocked-1.com","blocked-2.com")", R"("a.com","b.com","youtube.com")")));
+    settle();
+    moveAway();
+    const auto* recent = view->recentLogs();
+    ASSERT_EQ(keysOf(recent), visitsWithNewEntry);
+    EXPECT_FALSE(recent->isAlreadyAllowedAt(0));
+    EXPECT_TRUE(recent->isAlreadyAllowedAt(1)) << "youtube.com came in without its mark";
+    EXPECT_FALSE(recent->isAlreadyAllowedAt(2));
+}
+
+// A phone has no pointer resting anywhere: a finger pressing on a row holds the list until it lifts.
+TEST_F(RowsHoldStillTest, AFingerOnARowHoldsTheListUntilItLifts) {
+    showRealTime(*this);
+    QQuickItem* row = reach("recentRow_reddit.com");
+    ASSERT_TRUE(row);
+    const QPoint aim = sceneCentre(row).toPoint();
+    const QPointF rowAt = row->mapToScene(QPointF(0, 0));
+    QPointingDevice* finger = QTest::createTouchDevice();
+    QTest::touchEvent(&harness.window, finger).press(0, aim);
+    settle();
+    poll(entries(visitsWithNewEntry, false, 10));
+    EXPECT_EQ(row->mapToScene(QPointF(0, 0)).y(), rowAt.y()) << "the row moved under the finger";
+    for (int dx = 10; dx <= 120; dx += 10) {
+        QTest::touchEvent(&harness.window, finger).move(0, aim + QPoint(dx, 0));
+        settle();
+    }
+    QTest::touchEvent(&harness.window, finger).release(0, aim + QPoint(120, 0));
+    settle();
+    ASSERT_EQ(client.count("allowChildDomain"), 1u);
+    EXPECT_EQ(client.last("allowChildDomain").arguments[1], "reddit.com");
+    EXPECT_EQ(keysOf(view->recentLogs()), visitsWithNewEntry) << "the list still holds after the finger lifted";
+}
+
+// A row with the keyboard focus stays where it is while entries arrive, and Enter acts on it; the
+// entries come in once the focus has left the list.
+TEST_F(RowsHoldStillTest, AFocusedRowStaysInPlaceWhileEntriesArrive) {
+    showRealTime(*this);
+    QQuickItem* row = reach("recentRow_reddit.com");
+    ASSERT_TRUE(row);
+    row->forceActiveFocus(Qt::TabFocusReason);
+    const QPointF rowAt = row->mapToScene(QPointF(0, 0));
+    poll(entries(visitsWithNewEntry, false, 10));
+    EXPECT_EQ(row->mapToScene(QPointF(0, 0)), rowAt) << "the focused row moved";
+    EXPECT_EQ(keysOf(view->recentLogs()), visits);
+    harness.press(Qt::Key_Return);
+    ASSERT_EQ(client.count("allowChildDomain"), 1u);
+    EXPECT_EQ(client.last("allowChildDomain").arguments[1], "reddit.com");
+
+    harness.find("tab0")->forceActiveFocus(Qt::TabFocusReason);
+    settle();
+    EXPECT_EQ(keysOf(view->recentLogs()), visitsWithNewEntry);
+}
+
+// Typing in a field is no aim at a row: the activity keeps coming in while a site is typed.
+TEST_F(RowsHoldStillTest, TypingASiteDoesNotHoldTheActivity) {
+    showRealTime(*this);
+    harness.type("blockedField", QStringLiteral("ads"));
+    moveAway();
+    poll(entries(visitsWithNewEntry, false, 10));
+    EXPECT_EQ(keysOf(view->recentLogs()), visitsWithNewEntry);
+}
+
+// What the person asks for is no arrival by itself: a window chosen with the pointer resting on the
+// tab shows its sites at once.
+TEST_F(RowsHoldStillTest, AWindowChosenOnTheTabShowsAtOnce) {
+    openTab("tab1", entries(visits, true, 1));
+    QQuickItem* chip = reach("blockedFilter2");
+    ASSERT_TRUE(chip);
+    const QPointF at = sceneCentre(chip);
+    hover(at);
+    press(at);
+    release(at);
+    ASSERT_GT(client.logs.size(), 0u);
+    client.logs.answer(logs(entries({"news.example"}, true, 20)), client.logs.size() - 1);
+    settle();
+    EXPECT_EQ(keysOf(view->blockedLogs()), std::vector<std::string>{"news.example"});
+}
+
+}  // namespace
+}  // namespace norvanta::parent::test
