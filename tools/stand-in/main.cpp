@@ -4,6 +4,7 @@
 
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <charconv>
 #include <chrono>
@@ -55,9 +56,19 @@ std::optional<long> wholeNumber(std::string_view text) {
     return value;
 }
 
-int fail(const std::string& message) {
+int fail(const std::string& message, int status = 2) {
     std::cerr << "norvanta-stand-in: " << message << "\n";
-    return 2;
+    return status;
+}
+
+// Raises the open-file limit to what the hard limit allows, as servers do: the usual soft limit
+// of 1,024 would hold the connections below their cap (the server keeps some descriptors back
+// from connections, see StandInServer.h).
+void raiseOpenFileLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == limit.rlim_max) return;
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
 }
 
 }  // namespace
@@ -135,6 +146,7 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+    raiseOpenFileLimit();
     auto server = norvanta::standin::StandInServer::start(options, port);
     if (!server) {
         return fail(server.error());
@@ -177,7 +189,9 @@ int main(int argc, char** argv) {
     sigwait(&stopSignals, &received);
     norvanta::platform::log("StandIn", "Stopping");
     (*server)->stop();
-    // Ending the server writes the state file's last change.
+    // A change it acknowledged but could not keep is not lost in silence.
+    auto finished = (*server)->service().finishState();
     server->reset();
+    if (!finished) return fail(finished.error(), 1);
     return 0;
 }
