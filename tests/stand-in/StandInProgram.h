@@ -65,6 +65,8 @@ public:
         return true;
     }
 
+    pid_t pid() const { return pid_; }
+
     // What it printed so far (standard output and error together).
     const std::string& output() const { return printed_; }
 
