@@ -854,36 +854,44 @@ TEST_F(HostileClientTest, AnAnswerBeingMadeAtStopStillGoesOut) {
     EXPECT_TRUE(idle.closedWithin(1s)) << "a connection between requests was left open by the stop";
 }
 
-// The stand-in program as a separate process with an open-file limit of `soft` and `hard`; the
-// test fails when it does not serve. Its CA file is `caFile`.
-std::unique_ptr<StandInProgram> programUnderFileLimit(rlim_t soft, rlim_t hard, const std::string& caFile) {
-    auto program = std::make_unique<StandInProgram>(std::vector<std::string>{"--quiet", "--ca-out", caFile},
-                                                    [soft, hard] {
-                                                        rlimit limit{soft, hard};
-                                                        ::setrlimit(RLIMIT_NOFILE, &limit);
-                                                    });
-    EXPECT_TRUE(program->serves()) << "the stand-in did not start: " << program->output();
-    return program;
-}
+// The stand-in program as a separate process with an open-file limit of `soft` and `hard`, its
+// CA in a file of its own (removed at the end).
+struct ProgramUnderFileLimit {
+    ProgramUnderFileLimit(rlim_t soft, rlim_t hard)
+        : program({"--quiet", "--ca-out", caFile}, [soft, hard] {
+              rlimit limit{soft, hard};
+              ::setrlimit(RLIMIT_NOFILE, &limit);
+          }) {
+        if (program.serves()) port = program.port();
+    }
+    ~ProgramUnderFileLimit() { std::filesystem::remove(caFile); }
 
-// A CA file for a program of these tests, removed at the end of the test.
-struct ProgramCaFile {
-    std::string path = (std::filesystem::temp_directory_path() /
-                        ("norvanta-stand-in-limit-" + std::to_string(::getpid()) + ".pem"))
-                           .string();
-    ~ProgramCaFile() { std::filesystem::remove(path); }
+    std::string caFile = (std::filesystem::temp_directory_path() /
+                          ("norvanta-stand-in-limit-" + std::to_string(::getpid()) + ".pem"))
+                             .string();
+    StandInProgram program;
+    int port = 0;  // 0 when it did not serve
 };
+
+// `count` clients connected to `port` that say nothing.
+std::vector<std::unique_ptr<RawConnection>> silentClients(int port, int count) {
+    std::vector<std::unique_ptr<RawConnection>> clients;
+    for (int i = 0; i < count; ++i) {
+        clients.push_back(std::make_unique<RawConnection>(port));
+        EXPECT_TRUE(clients.back()->connected()) << i;
+    }
+    return clients;
+}
 
 // The stand-in program under an open-file limit of 128, as a separate process: clients beyond
 // what it can hold are refused at once rather than left in the backlog, a connected client is
 // still answered, and the process does not spin on a failing accept.
 TEST(HostileProcessTest, UnderALowOpenFileLimitTheServiceAnswersAndDoesNotSpin) {
-    const ProgramCaFile ca;
-    const std::string& caFile = ca.path;
-    auto program = programUnderFileLimit(128, 128, caFile);
-    const int port = program->port();
-    ASSERT_NE(port, 0);
-    const pid_t child = program->pid();
+    ProgramUnderFileLimit limited(128, 128);
+    const int port = limited.port;
+    ASSERT_NE(port, 0) << "the stand-in did not start: " << limited.program.output();
+    const std::string& caFile = limited.caFile;
+    const pid_t child = limited.program.pid();
 
     auto cpuTicks = [&] {
         std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
@@ -901,11 +909,7 @@ TEST(HostileProcessTest, UnderALowOpenFileLimitTheServiceAnswersAndDoesNotSpin) 
     const long ticksBefore = cpuTicks();
     const auto startedAt = std::chrono::steady_clock::now();
     // More clients than the process has descriptors for; none of them sends anything.
-    std::vector<std::unique_ptr<RawConnection>> crowd;
-    for (int i = 0; i < 200; ++i) {
-        crowd.push_back(std::make_unique<RawConnection>(port));
-        ASSERT_TRUE(crowd.back()->connected()) << i;
-    }
+    auto crowd = silentClients(port, 200);
     // The process cannot hold the last 73 even with every descriptor of its own: they are refused
     // (closed, or answered once their handshake is due), not left waiting in the backlog.
     std::vector<std::unique_ptr<RawConnection>> beyond;
@@ -924,17 +928,10 @@ TEST(HostileProcessTest, UnderALowOpenFileLimitTheServiceAnswersAndDoesNotSpin) 
 // one, as servers do, and serves as many connections as its own cap allows: with 200 silent
 // clients held, a newcomer is answered.
 TEST(HostileProcessTest, TheProgramRaisesItsSoftOpenFileLimitToServeItsConnections) {
-    const ProgramCaFile ca;
-    const std::string& caFile = ca.path;
-    auto program = programUnderFileLimit(128, 4096, caFile);
-    const int port = program->port();
-    ASSERT_NE(port, 0);
-    std::vector<std::unique_ptr<RawConnection>> crowd;
-    for (int i = 0; i < 200; ++i) {
-        crowd.push_back(std::make_unique<RawConnection>(port));
-        ASSERT_TRUE(crowd.back()->connected()) << i;
-    }
-    TlsConnection newcomer(port, caFile);
+    ProgramUnderFileLimit limited(128, 4096);
+    ASSERT_NE(limited.port, 0) << "the stand-in did not start: " << limited.program.output();
+    auto crowd = silentClients(limited.port, 200);
+    TlsConnection newcomer(limited.port, limited.caFile);
     ASSERT_TRUE(newcomer.handshaken()) << "a client within the connection cap was turned away";
     EXPECT_EQ(statusOfAnswer(newcomer), 404);
     EXPECT_FALSE(crowd.front()->closedWithin(0ms));
