@@ -72,7 +72,11 @@ cleanup() {
     kill "$stand_in" 2>/dev/null || true
     local status=0
     wait "$stand_in" 2>/dev/null || status=$?
-    [ "$status" = 0 ] || echo "run: the stand-in could not keep its last change (exit status $status; see above)" >&2
+    case "$status" in
+      0) ;;
+      1) echo "run: the stand-in could not keep its last change in $state_file (see above)" >&2 ;;
+      *) echo "run: the stand-in ended with exit status $status" >&2 ;;
+    esac
   fi
   if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
   rm -rf "$work"

@@ -115,7 +115,7 @@ def main():
         # The file keeps a session by its token's hash.
         kept_session = "holds" if hashlib.sha256(token.encode()).hexdigest() in text else "LACKS"
         print(f"{program}: after {kills} kills, a start and a stop (exit status {status}): {count} temporary "
-              f"files ({size / 1e6:.1f} MB) left; the file is {whole}; start took "
+              f"files ({size / 1e6:.1f} MB) left; the file is {whole} and {kept_session} the last session; start took "
               f"{min(loads[program]):.1f}-{max(loads[program]):.1f} s")
     shutil.rmtree(work)
 
