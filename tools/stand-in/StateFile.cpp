@@ -760,7 +760,9 @@ std::expected<void, std::string> writeFileAtomically(const std::filesystem::path
     // mkstemp makes the file with mode 0600, so the state is never readable by others, not even
     // before the rename.
     int descriptor = ::mkstemp(temporary.data());
-    if (descriptor < 0) return std::unexpected(writeProblem(path, "could not make a temporary file in " + folder.string(), errno));
+    if (descriptor < 0) {
+        return std::unexpected(writeProblem(path, "could not make a temporary file in " + folder.string(), errno));
+    }
     auto failed = [&](const std::string& step, int error, bool open) -> std::expected<void, std::string> {
         if (open) ::close(descriptor);
         ::unlink(temporary.c_str());
@@ -908,7 +910,8 @@ void StateFile::run() {
             pending_ = false;
             return;
         }
-        const auto wait = std::min<std::chrono::seconds>(firstRetryWait * (1 << std::min(failures_, 8)), longestRetryWait);
+        const auto wait =
+            std::min<std::chrono::seconds>(firstRetryWait * (1 << std::min(failures_, 8)), longestRetryWait);
         ++failures_;
         retryAt_ = platform::clock().monotonicNow() + wait;
         platform::log("StandIn", written.error() + "; trying again in " + std::to_string(wait.count()) + " s");

@@ -131,7 +131,9 @@ int main(int argc, char** argv) {
         limits.devicesPerFamily, entries, limits.childrenPerFamily, limits.invitationsPerFamily,
         limits.sessionsPerParent, static_cast<double>(text.size()) / 1e6, snapshot / rounds, encode / rounds,
         write / rounds, load / rounds, rounds);
-    if (argc == 3 && std::string(argv[1]) == "--keep") fs::copy_file(file, argv[2], fs::copy_options::overwrite_existing);
+    if (argc == 3 && std::string(argv[1]) == "--keep") {
+        fs::copy_file(file, argv[2], fs::copy_options::overwrite_existing);
+    }
     fs::remove_all(folder);
     return 0;
 }
