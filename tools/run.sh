@@ -8,7 +8,8 @@
 # stand-in's state file, and each device's home (defaults store, saved VPN configuration) and
 # keychain (a gnome-keyring of its own in a D-Bus session of its own, its files in that home,
 # unlocked with a password made once and kept beside it). tools/run.sh --fresh starts from
-# scratch: it deletes what the data folder holds first.
+# scratch: it deletes what the data folder holds first. One run at a time uses a data folder: a
+# second run on the same folder says so and stops, and --fresh deletes nothing a running one uses.
 #
 # tools/run.sh --two-devices starts two instances against the one stand-in, as two devices (say
 # a parent's phone and a child's tablet): each has a home and keychain that the other never sees.
@@ -28,11 +29,24 @@ while [ $# -gt 0 ]; do
 done
 
 data="${NORVANTA_RUN_DATA:-$PWD/build/run}"
+mkdir -m 700 -p "$data"
+# The data folder's lock, held for the whole run on descriptor 9. The processes the run starts
+# inherit it, so a stand-in or device left running keeps the folder taken until it ends too.
+exec 9>>"$data/run.lock"
+if ! flock -n 9; then
+  echo "run: another run uses $data; stop it first, or give this one a folder of its own (NORVANTA_RUN_DATA)" >&2
+  exit 1
+fi
+# A stand-in started by hand on this folder's state file holds the lock beside that file.
+state_file="$data/stand-in/state.json"
+if [ -e "$state_file.lock" ] && ! flock -n "$state_file.lock" true; then
+  echo "run: another stand-in uses $state_file; stop it first" >&2
+  exit 1
+fi
 if [ "$fresh" = yes ]; then
   # Only what this script puts there, so a data folder named by mistake loses nothing else.
   rm -rf "$data/stand-in" "$data/device-1" "$data/device-2" "$data/camera"
 fi
-mkdir -m 700 -p "$data"
 
 tools/setup.sh
 cmake --preset default >/dev/null
@@ -52,8 +66,18 @@ device_pids=()
 cleanup() {
   # Each device runs in a process group of its own (see start_device): end the whole group.
   for pid in "${device_pids[@]}"; do kill -- "-$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
-  # SIGTERM: the stand-in writes its last change to its state file before it ends.
-  if [ -n "$stand_in" ]; then kill "$stand_in" 2>/dev/null || true; wait "$stand_in" 2>/dev/null || true; fi
+  # SIGTERM: the stand-in writes its last change to its state file before it ends, and ends
+  # with a failing status, having said why, when it could not.
+  if [ -n "$stand_in" ]; then
+    kill "$stand_in" 2>/dev/null || true
+    local status=0
+    wait "$stand_in" 2>/dev/null || status=$?
+    case "$status" in
+      0) ;;
+      1) echo "run: the stand-in could not keep its last change in $state_file (see above)" >&2 ;;
+      *) echo "run: the stand-in ended with exit status $status" >&2 ;;
+    esac
+  fi
   if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
   rm -rf "$work"
 }
@@ -70,17 +94,25 @@ if [ "${NORVANTA_STAND_IN:-1}" != "0" ]; then
     echo "run: port $port is taken; the stand-in takes another (enrol child devices again)" >&2
     port=0
   fi
-  build/default/tools/stand-in/norvanta-stand-in --port "$port" --state-file "$service/state.json" \
+  build/default/tools/stand-in/norvanta-stand-in --port "$port" --state-file "$state_file" \
     --ca-out "$service/ca.pem" --env-out "$service/stand-in.env" &
   stand_in=$!
-  # The settings file appears only once the stand-in answers; a state file it cannot use ends it
-  # with a message saying why.
-  for _ in $(seq 1 100); do
-    [ -f "$service/stand-in.env" ] && break
-    kill -0 "$stand_in" 2>/dev/null || { stand_in=""; echo "run: the stand-in did not start" >&2; exit 1; }
+  # The settings file appears only once the stand-in answers, which takes a while for a large
+  # state file: waited for as long as the stand-in runs. A state file it cannot use ends it with
+  # a message saying why.
+  waited=0
+  until [ -f "$service/stand-in.env" ]; do
+    if ! kill -0 "$stand_in" 2>/dev/null; then
+      status=0
+      wait "$stand_in" || status=$?
+      stand_in=""
+      echo "run: the stand-in did not start (exit status $status; see above)" >&2
+      exit 1
+    fi
     sleep 0.1
+    waited=$((waited + 1))
+    [ "$waited" != 30 ] || echo "run: the stand-in is still loading $state_file; waiting for it" >&2
   done
-  [ -f "$service/stand-in.env" ] || { echo "run: the stand-in did not answer in time" >&2; exit 1; }
   set -a; . "$service/stand-in.env"; set +a
   echo "${NORVANTA_API_ORIGIN_AUSTRALIA##*:}" >"$service/port"
 fi

@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "StandInProgram.h"
 #include "StandInTestSupport.h"
 
 namespace norvanta::standin::testing {
@@ -660,8 +661,17 @@ int statusOfAnswer(TlsConnection& connection, std::string_view request = unknown
     return connection.send(request) ? TlsConnection::statusOf(connection.readAnswer()) : 0;
 }
 
+// The newcomers of these tests go beyond a cap, so that each must finish its handshake and request
+// within the refusal deadline; and the busy connections must outlast the whole test. Both are set
+// far beyond what a loaded machine needs, as no test here is about them.
+void setRoomyDeadlines(TransportOptions& transport) {
+    transport.refusalDeadline = 30s;
+    transport.requestDeadline = 60s;
+}
+
 TEST_F(HostileClientTest, AtTheConnectionCapTheLongestIdleConnectionMakesRoom) {
     transport.maxConnections = 4;
+    setRoomyDeadlines(transport);
     start();
     std::vector<std::unique_ptr<TlsConnection>> kept;
     for (int i = 0; i < 4; ++i) {
@@ -701,6 +711,7 @@ TEST_F(HostileClientTest, ANewcomerIsRefusedOnlyWhenEveryConnectionIsBusy) {
         {"next request half sent", "GET /api/v1/fam", true},
     };
     transport.maxConnections = std::size(kinds) + 1;
+    setRoomyDeadlines(transport);
     start();
     TlsConnection idle(server->port(), caFile);
     ASSERT_TRUE(idle.handshaken());
@@ -741,6 +752,7 @@ TEST_F(HostileClientTest, ANewcomerIsRefusedOnlyWhenEveryConnectionIsBusy) {
 // its own is.
 TEST_F(HostileClientTest, AtASourcesCapItsOwnIdleConnectionMakesRoom) {
     transport.maxConnectionsPerSource = 2;
+    setRoomyDeadlines(transport);
     start();
     constexpr const char* crowded = "127.0.0.2";
     TlsConnection elsewhere(server->port(), caFile);  // idle longest of all
@@ -842,58 +854,44 @@ TEST_F(HostileClientTest, AnAnswerBeingMadeAtStopStillGoesOut) {
     EXPECT_TRUE(idle.closedWithin(1s)) << "a connection between requests was left open by the stop";
 }
 
+// The stand-in program as a separate process with an open-file limit of `soft` and `hard`, its
+// CA in a file of its own (removed at the end).
+struct ProgramUnderFileLimit {
+    ProgramUnderFileLimit(rlim_t soft, rlim_t hard)
+        : program({"--quiet", "--ca-out", caFile}, [soft, hard] {
+              rlimit limit{soft, hard};
+              ::setrlimit(RLIMIT_NOFILE, &limit);
+          }) {
+        if (program.serves()) port = program.port();
+    }
+    ~ProgramUnderFileLimit() { std::filesystem::remove(caFile); }
+
+    std::string caFile = (std::filesystem::temp_directory_path() /
+                          ("norvanta-stand-in-limit-" + std::to_string(::getpid()) + ".pem"))
+                             .string();
+    StandInProgram program;
+    int port = 0;  // 0 when it did not serve
+};
+
+// `count` clients connected to `port` that say nothing.
+std::vector<std::unique_ptr<RawConnection>> silentClients(int port, int count) {
+    std::vector<std::unique_ptr<RawConnection>> clients;
+    for (int i = 0; i < count; ++i) {
+        clients.push_back(std::make_unique<RawConnection>(port));
+        EXPECT_TRUE(clients.back()->connected()) << i;
+    }
+    return clients;
+}
+
 // The stand-in program under an open-file limit of 128, as a separate process: clients beyond
 // what it can hold are refused at once rather than left in the backlog, a connected client is
 // still answered, and the process does not spin on a failing accept.
 TEST(HostileProcessTest, UnderALowOpenFileLimitTheServiceAnswersAndDoesNotSpin) {
-    int output[2];
-    ASSERT_EQ(::pipe(output), 0);
-    const std::string caFile =
-        (std::filesystem::temp_directory_path() / ("norvanta-stand-in-limit-" + std::to_string(::getpid()) + ".pem"))
-            .string();
-    pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        // Only async-signal-safe calls between fork and exec.
-        ::dup2(output[1], STDOUT_FILENO);
-        ::close(output[0]);
-        ::close(output[1]);
-        rlimit limit{128, 128};
-        ::setrlimit(RLIMIT_NOFILE, &limit);
-        ::execl(NORVANTA_STAND_IN_PROGRAM, NORVANTA_STAND_IN_PROGRAM, "--quiet", "--ca-out", caFile.c_str(),
-                static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    ::close(output[1]);
-    struct Stop {
-        pid_t child;
-        int output;
-        std::string caFile;
-        ~Stop() {
-            ::kill(child, SIGKILL);
-            ::waitpid(child, nullptr, 0);
-            ::close(output);
-            std::filesystem::remove(caFile);
-        }
-    } stop{child, output[0], caFile};
-
-    // The program prints its settings once it serves.
-    std::string printed;
-    for (auto until = std::chrono::steady_clock::now() + 20s;
-         printed.find("NORVANTA_CA_FILE=") == std::string::npos || printed.back() != '\n';) {
-        pollfd entry{output[0], POLLIN, 0};
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-        ASSERT_GT(left.count(), 0) << "the stand-in did not start: " << printed;
-        if (::poll(&entry, 1, static_cast<int>(left.count())) <= 0) continue;
-        char chunk[512];
-        auto count = ::read(output[0], chunk, sizeof chunk);
-        ASSERT_GT(count, 0) << "the stand-in ended: " << printed;
-        printed.append(chunk, static_cast<std::size_t>(count));
-    }
-    const std::string originKey = "NORVANTA_API_ORIGIN_AUSTRALIA=https://127.0.0.1:";
-    auto at = printed.find(originKey);
-    ASSERT_NE(at, std::string::npos) << printed;
-    const int port = std::atoi(printed.c_str() + at + originKey.size());
+    ProgramUnderFileLimit limited(128, 128);
+    const int port = limited.port;
+    ASSERT_NE(port, 0) << "the stand-in did not start: " << limited.program.output();
+    const std::string& caFile = limited.caFile;
+    const pid_t child = limited.program.pid();
 
     auto cpuTicks = [&] {
         std::ifstream stat("/proc/" + std::to_string(child) + "/stat");
@@ -912,11 +910,7 @@ TEST(HostileProcessTest, UnderALowOpenFileLimitTheServiceAnswersAndDoesNotSpin) 
     const long ticksBefore = cpuTicks();
     const auto startedAt = std::chrono::steady_clock::now();
     // More clients than the process has descriptors for; none of them sends anything.
-    std::vector<std::unique_ptr<RawConnection>> crowd;
-    for (int i = 0; i < 200; ++i) {
-        crowd.push_back(std::make_unique<RawConnection>(port));
-        ASSERT_TRUE(crowd.back()->connected()) << i;
-    }
+    auto crowd = silentClients(port, 200);
     // The process cannot hold the last 73 even with every descriptor of its own: they are refused
     // (closed, or answered once their handshake is due), not left waiting in the backlog.
     std::vector<std::unique_ptr<RawConnection>> beyond;
@@ -929,6 +923,19 @@ TEST(HostileProcessTest, UnderALowOpenFileLimitTheServiceAnswersAndDoesNotSpin) 
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - startedAt).count();
     const double cpu = static_cast<double>(cpuTicks() - ticksBefore) / static_cast<double>(::sysconf(_SC_CLK_TCK));
     EXPECT_LT(cpu, 0.5 * seconds + 0.2) << cpu << " s of processor time in " << seconds << " s";
+}
+
+// Under the usual soft limit (1,024, here 128) the program raises its open-file limit to the hard
+// one, as servers do, and serves as many connections as its own cap allows: with 200 silent
+// clients held, a newcomer is answered.
+TEST(HostileProcessTest, TheProgramRaisesItsSoftOpenFileLimitToServeItsConnections) {
+    ProgramUnderFileLimit limited(128, 4096);
+    ASSERT_NE(limited.port, 0) << "the stand-in did not start: " << limited.program.output();
+    auto crowd = silentClients(limited.port, 200);
+    TlsConnection newcomer(limited.port, limited.caFile);
+    ASSERT_TRUE(newcomer.handshaken()) << "a client within the connection cap was turned away";
+    EXPECT_EQ(statusOfAnswer(newcomer), 404);
+    EXPECT_FALSE(crowd.front()->closedWithin(0ms));
 }
 
 }  // namespace

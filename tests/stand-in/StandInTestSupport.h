@@ -100,10 +100,15 @@ protected:
                   ("norvanta-stand-in-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".pem"))
                      .string();
         std::ofstream(caFile, std::ios::binary | std::ios::trunc) << server->authorityPem();
+        connectTo(server->origin());
+    }
+
+    // Points a new client at a stand-in serving `origin` whose CA is in `caFile`.
+    void connectTo(const std::string& origin) {
         client::ClientSettings settings;
-        settings.australiaOrigin = server->origin();
-        settings.newZealandOrigin = server->origin();
-        settings.singaporeOrigin = server->origin();
+        settings.australiaOrigin = origin;
+        settings.newZealandOrigin = origin;
+        settings.singaporeOrigin = origin;
         settings.caFile = caFile;
         client = std::make_unique<client::NetworkService>(settings);
         defaults.set(client::NetworkService::regionKey, std::string("australia"));

@@ -1,17 +1,23 @@
 // The stand-in keeps its state in a file: what a parent made is there after a restart (the
-// session included), a file it cannot use stops the start and is left as it was, and the file is
-// replaced whole, readable by its owner only.
+// session included), a file it cannot use stops the start and is left as it was, the file is
+// replaced whole, readable by its owner only, one stand-in alone uses it, and a change it took
+// reaches the file while it runs, after a full disk too, or the stand-in says it did not.
 
-#include <poll.h>
+#include <arpa/inet.h>
+#include <netinet/in.h>
 #include <signal.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <nlohmann/json.hpp>
 
+#include "StandInProgram.h"
 #include "StandInTestSupport.h"
+#include "StateFile.h"
 
 namespace norvanta::standin::testing {
 namespace {
@@ -27,6 +33,9 @@ std::string readFile(const fs::path& path) {
 void writeFile(const fs::path& path, const std::string& text) {
     std::ofstream(path, std::ios::binary | std::ios::trunc) << text;
 }
+
+// What a folder holds beside its state file while no stand-in writes: the file and its lock.
+const std::vector<std::string> fileAndLock{"state.json", "state.json.lock"};
 
 std::vector<std::string> namesIn(const fs::path& folder) {
     std::vector<std::string> names;
@@ -57,6 +66,18 @@ protected:
 
     // Ends the stand-in, which writes its last change, and starts another on the same file.
     void restart() { start(); }
+
+    // Whether the state file comes to hold `text` while the stand-in keeps running (bounded in
+    // real time; the writer needs no virtual time unless a write failed).
+    bool fileComesToHold(const std::string& text, std::chrono::milliseconds limit = 10s) {
+        return loop.runUntil([&] { return readFile(stateFile).find(text) != std::string::npos; }, limit);
+    }
+
+    // The program on this test's file, its CA where the client looks for it.
+    std::vector<std::string> programArguments() {
+        caFile = (folder / "ca.pem").string();
+        return {"--quiet", "--ca-out", caFile, "--state-file", stateFile.string()};
+    }
 
     // A family with three children, a device with policies and activity, a home network and an
     // invitation, written to the state file by a stand-in that has ended; the file's text.
@@ -186,7 +207,7 @@ TEST_F(StateFileTest, TheFileIsReplacedWholeReadableByItsOwnerOnlyAndHoldsNoPass
     client.reset();
     server.reset();
 
-    EXPECT_EQ(namesIn(folder), std::vector<std::string>{"state.json"}) << "a temporary file was left behind";
+    EXPECT_EQ(namesIn(folder), fileAndLock) << "a temporary file was left behind";
     auto mode = fs::status(stateFile).permissions();
     EXPECT_EQ(mode & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
     const std::string text = readFile(stateFile);
@@ -235,6 +256,9 @@ TEST_F(StateFileTest, AFileItCannotUseStopsTheStartAndIsLeftAsItWas) {
          [](ServiceOptions& o) { o.limits.childrenPerFamily = 2; }, "3 children in its family, more than the 2"},
         {"more accounts from one address than it keeps", edited([](auto&) {}),
          [](ServiceOptions& o) { o.limits.registrationsPerSource = 0; }, "accounts registered from"},
+        {"password hashing that would take hours",
+         edited([](auto& d) { d["parents"][0]["password"]["iterations"] = 2'000'000'000; }), none,
+         "parents[0].password.iterations: 2000000000, more than the 6000000 allowed"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -248,7 +272,7 @@ TEST_F(StateFileTest, AFileItCannotUseStopsTheStartAndIsLeftAsItWas) {
         EXPECT_NE(started.error().find(stateFile.string()), std::string::npos) << started.error();
         EXPECT_NE(started.error().find(c.expected), std::string::npos) << started.error();
         EXPECT_EQ(readFile(stateFile), text) << "the file was changed";
-        EXPECT_EQ(namesIn(folder), std::vector<std::string>{"state.json"});
+        EXPECT_EQ(namesIn(folder), fileAndLock);
     }
 
     // The untouched family file itself still starts, and nothing of the refused ones stayed.
@@ -293,57 +317,19 @@ struct ProgramRun {
     std::string output;  // stdout and stderr
 };
 
-// Runs the program with `arguments`; once it prints its settings (it serves), sends SIGTERM.
+// Runs the program with `arguments`; once it serves, sends SIGTERM.
 ProgramRun runProgram(const std::vector<std::string>& arguments) {
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0) return {};
-    pid_t child = ::fork();
-    if (child == 0) {
-        ::dup2(pipeEnds[1], STDOUT_FILENO);
-        ::dup2(pipeEnds[1], STDERR_FILENO);
-        ::close(pipeEnds[0]);
-        ::close(pipeEnds[1]);
-        std::vector<char*> argv{const_cast<char*>(NORVANTA_STAND_IN_PROGRAM)};
-        for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-        argv.push_back(nullptr);
-        ::execv(NORVANTA_STAND_IN_PROGRAM, argv.data());
-        ::_exit(127);
-    }
-    ::close(pipeEnds[1]);
-    ProgramRun run;
-    bool signalled = false;
-    for (auto until = std::chrono::steady_clock::now() + 20s;;) {
-        if (!signalled && run.output.find("NORVANTA_CA_FILE=") != std::string::npos && run.output.back() == '\n') {
-            ::kill(child, SIGTERM);
-            signalled = true;
-        }
-        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
-        if (left.count() <= 0) {
-            ADD_FAILURE() << "the program neither served nor ended: " << run.output;
-            ::kill(child, SIGKILL);
-            break;
-        }
-        pollfd entry{pipeEnds[0], POLLIN, 0};
-        if (::poll(&entry, 1, static_cast<int>(left.count())) <= 0) continue;
-        char chunk[512];
-        auto count = ::read(pipeEnds[0], chunk, sizeof chunk);
-        if (count <= 0) break;  // the program ended
-        run.output.append(chunk, static_cast<std::size_t>(count));
-    }
-    ::close(pipeEnds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    run.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return run;
+    StandInProgram program(arguments);
+    if (program.serves()) program.signal(SIGTERM);
+    int status = program.status();
+    return {status, program.output()};
 }
 
 TEST_F(StateFileTest, TheProgramMakesAMissingFileAndRefusesADamagedOne) {
     client.reset();
     server.reset();
     fs::remove(stateFile);
-    const std::string caFile = (folder / "ca.pem").string();
-
-    ProgramRun made = runProgram({"--quiet", "--ca-out", caFile, "--state-file", stateFile.string()});
+    ProgramRun made = runProgram(programArguments());
     EXPECT_EQ(made.status, 0) << made.output;
     ASSERT_TRUE(fs::exists(stateFile)) << made.output;
     EXPECT_EQ(fs::status(stateFile).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
@@ -353,12 +339,191 @@ TEST_F(StateFileTest, TheProgramMakesAMissingFileAndRefusesADamagedOne) {
 
     const std::string damaged = readFile(stateFile).substr(0, 20);
     writeFile(stateFile, damaged);
-    ProgramRun refused = runProgram({"--quiet", "--ca-out", caFile, "--state-file", stateFile.string()});
+    ProgramRun refused = runProgram(programArguments());
     EXPECT_EQ(refused.status, 2) << refused.output;
     EXPECT_NE(refused.output.find("state file " + stateFile.string() + ": not whole JSON"), std::string::npos)
         << refused.output;
     EXPECT_EQ(refused.output.find("NORVANTA_CA_FILE="), std::string::npos) << "it served all the same";
     EXPECT_EQ(readFile(stateFile), damaged);
+}
+
+TEST_F(StateFileTest, ASecondStandInOnAFileInUseStopsAndTouchesNothing) {
+    registerParent();
+    ASSERT_TRUE(fileComesToHold("pat@example.com"));
+    const std::string text = readFile(stateFile);
+    const auto names = namesIn(folder);
+    struct stat before {};
+    ASSERT_EQ(::stat(stateFile.c_str(), &before), 0);
+
+    auto second = StandInServer::start(options, 0, transport);
+    ASSERT_FALSE(second) << "a second stand-in started on a file in use";
+    EXPECT_NE(second.error().find("state file " + stateFile.string() + ": another stand-in uses it"),
+              std::string::npos)
+        << second.error();
+
+    ProgramRun program = runProgram(programArguments());
+    EXPECT_EQ(program.status, 2) << program.output;
+    EXPECT_NE(program.output.find("state file " + stateFile.string() + ": another stand-in uses it"),
+              std::string::npos)
+        << program.output;
+    EXPECT_EQ(program.output.find("NORVANTA_CA_FILE="), std::string::npos) << "it served all the same";
+
+    struct stat after {};
+    ASSERT_EQ(::stat(stateFile.c_str(), &after), 0);
+    EXPECT_EQ(after.st_ino, before.st_ino) << "the file was replaced";
+    EXPECT_EQ(readFile(stateFile), text);
+    EXPECT_EQ(namesIn(folder), names);
+
+    // The first one goes on keeping the file; once it has ended, the file is free again.
+    createChild("Sam");
+    EXPECT_TRUE(fileComesToHold("\"Sam\""));
+    client.reset();
+    server.reset();
+    EXPECT_EQ(runProgram(programArguments()).status, 0);
+}
+
+TEST_F(StateFileTest, AnExistingFileIsWrittenOnlyAfterTheFirstChange) {
+    const std::string text = familyFile();
+    struct stat before {};
+    ASSERT_EQ(::stat(stateFile.c_str(), &before), 0);
+    auto inode = [&] {
+        struct stat now {};
+        ::stat(stateFile.c_str(), &now);
+        return now.st_ino;
+    };
+
+    // A start that fails once the file is loaded (its port is taken) leaves the file as it was.
+    int taken = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(::bind(taken, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(::listen(taken, 1), 0);
+    ASSERT_EQ(::getsockname(taken, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    auto refused = StandInServer::start(options, ntohs(address.sin_port), transport);
+    ::close(taken);
+    ASSERT_FALSE(refused);
+    EXPECT_NE(refused.error().find("already in use"), std::string::npos) << refused.error();
+    EXPECT_EQ(inode(), before.st_ino) << "a start that failed replaced the file";
+
+    start();
+    EXPECT_EQ(inode(), before.st_ino) << "the file was written at start with nothing changed";
+    EXPECT_EQ(readFile(stateFile), text);
+
+    createChild("Kim");
+    EXPECT_TRUE(fileComesToHold("\"Kim\""));
+    EXPECT_NE(inode(), before.st_ino);
+}
+
+TEST_F(StateFileTest, AWriteThatFailedIsTriedAgainOnceTheDiskHasRoomAndAtTheStop) {
+    std::atomic<bool> full{false};
+    std::atomic<int> tries{0};
+    options.hooks.beforeStateWrite = [&] {
+        ++tries;
+        return full ? ENOSPC : 0;
+    };
+    restart();
+    registerParent();
+    ASSERT_TRUE(fileComesToHold("pat@example.com"));
+
+    full = true;
+    createChild("Sam");
+    ASSERT_TRUE(loop.runUntil([&] { return tries >= 2; }));
+    const std::string kept = readFile(stateFile);
+    EXPECT_EQ(kept.find("\"Sam\""), std::string::npos);
+    EXPECT_TRUE(nlohmann::json::parse(kept, nullptr, false).is_object()) << "the old file is not whole";
+
+    // Space is back: the change that waits is written with no other change to wake the writer.
+    // The waits between tries grow; past the longest, one more try is due.
+    full = false;
+    bool written = false;
+    for (int wait = 0; wait < 8 && !written; ++wait) {
+        loop.advance(longestRetryWait);
+        written = fileComesToHold("\"Sam\"", 2s);
+    }
+    EXPECT_TRUE(written) << "the change was not written once the disk had room";
+
+    // A change that cannot be written by the stop is reported, naming the file, and the file
+    // keeps the state before it.
+    full = true;
+    createChild("Alex");
+    server->stop();
+    auto finished = server->service().finishState();
+    ASSERT_FALSE(finished) << "a change that could not be written was reported as kept";
+    EXPECT_NE(finished.error().find("state file " + stateFile.string()), std::string::npos) << finished.error();
+    EXPECT_NE(finished.error().find(std::strerror(ENOSPC)), std::string::npos) << finished.error();
+    const std::string last = readFile(stateFile);
+    EXPECT_NE(last.find("\"Sam\""), std::string::npos);
+    EXPECT_EQ(last.find("\"Alex\""), std::string::npos);
+}
+
+// A disk that takes no more: the program under a file-size limit (which binds root as well) that
+// the state outgrows. It keeps serving; at SIGTERM the change it could not write ends it with a
+// failing status and a message naming the file, and the file is whole and as before.
+TEST_F(StateFileTest, TheProgramEndsWithAFailingStatusWhenItsLastChangeCannotBeWritten) {
+    client.reset();
+    server.reset();
+    fs::remove(stateFile);
+    StandInProgram program(programArguments(), [] {
+        struct sigaction ignore {};
+        ignore.sa_handler = SIG_IGN;
+        ::sigaction(SIGXFSZ, &ignore, nullptr);  // a write past the limit fails (EFBIG) instead
+        rlimit size{2048, 2048};
+        ::setrlimit(RLIMIT_FSIZE, &size);
+    });
+    ASSERT_TRUE(program.serves()) << program.output();
+    const std::string empty = readFile(stateFile);
+    ASSERT_FALSE(empty.empty());
+    connectTo(program.origin());
+    registerParent();
+    for (const char* name : {"Sam", "Alex", "Jo", "Kim", "Lee", "Max"}) createChild(name);
+    auto children = run<records::ChildrenResponse>([&](auto done) { client->getChildren(done); });
+    EXPECT_TRUE(children && children->children.size() == 6) << "it stopped serving: " << describe(children);
+
+    EXPECT_EQ(program.stop(SIGTERM), 1) << program.output();
+    EXPECT_NE(program.output().find("state file " + stateFile.string() + ": the last change could not be written"),
+              std::string::npos)
+        << program.output();
+    const std::string kept = readFile(stateFile);
+    EXPECT_TRUE(nlohmann::json::parse(kept, nullptr, false).is_object()) << kept;
+    EXPECT_EQ(kept.find("\"Max\""), std::string::npos);
+    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"ca.pem", "state.json", "state.json.lock"}));
+}
+
+// What a parent did reaches the file while the program keeps running, so a kill after that loses
+// nothing; the next start removes the temporary files a killed writer leaves, and only this
+// file's.
+TEST_F(StateFileTest, AChangeReachesTheFileWhileTheProgramRunsAndAKillLosesNothing) {
+    client.reset();
+    server.reset();
+    fs::remove(stateFile);
+    const std::string leftOver = ".state.json.a1B2c3", othersFile = ".other.json.a1B2c3";
+    for (const auto& name : {leftOver, othersFile}) writeFile(folder / name, std::string(1 << 20, '{'));
+
+    auto first = std::make_unique<StandInProgram>(programArguments());
+    ASSERT_TRUE(first->serves()) << first->output();
+    connectTo(first->origin());
+    registerParent();
+    const std::string token = currentToken();
+    auto sam = createChild("Sam");
+    ASSERT_TRUE(fileComesToHold("\"Sam\"")) << "the change did not reach the file while the program ran";
+    // One more temporary, as a writer killed before its rename leaves it.
+    writeFile(folder / ".state.json.XyZ789", readFile(stateFile).substr(0, 100));
+    first->signal(SIGKILL);
+    EXPECT_EQ(first->status(), -1);
+    first.reset();
+
+    StandInProgram second(programArguments());
+    ASSERT_TRUE(second.serves()) << second.output();
+    connectTo(second.origin());
+    useToken(token);
+    auto children = run<records::ChildrenResponse>([&](auto done) { client->getChildren(done); });
+    ASSERT_TRUE(children) << describe(children);
+    ASSERT_EQ(children->children.size(), 1u);
+    EXPECT_EQ(children->children[0].id, sam.id);
+    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{othersFile, "ca.pem", "state.json", "state.json.lock"}));
+    EXPECT_EQ(second.stop(), 0) << second.output();
 }
 
 }  // namespace

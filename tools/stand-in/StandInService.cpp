@@ -314,6 +314,10 @@ std::expected<void, std::string> StandInService::loadState() {
     return {};
 }
 
+std::expected<void, std::string> StandInService::finishState() {
+    return stateFile_ ? stateFile_->finish() : std::expected<void, std::string>{};
+}
+
 ServiceOptions StandInService::options() const {
     std::shared_lock lock(store_->mutex);
     return store_->options;

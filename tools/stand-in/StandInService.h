@@ -52,6 +52,9 @@ struct ServiceHooks {
     std::function<void()> whileHashing;
     // With the store's lock held in the route's mode, before the route's handler runs.
     std::function<void(const ServiceRequest&)> whileLocked;
+    // Before each write of the state file: an error number (ENOSPC, say) makes that write fail as
+    // the disk would; 0 lets it go on.
+    std::function<int()> beforeStateWrite;
 };
 
 struct ServiceOptions {
@@ -129,6 +132,9 @@ public:
     // Loads the options' state file, when one is named, and keeps it from then on; the error
     // names the file and what is wrong with it. Call once, before the first request.
     std::expected<void, std::string> loadState();
+    // Writes the state file's last change and stops keeping it: call once the server has stopped.
+    // The error names the file and says why a change could not be written.
+    std::expected<void, std::string> finishState();
 
 private:
     std::unique_ptr<Store> store_;

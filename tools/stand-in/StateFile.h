@@ -10,24 +10,37 @@
 // hashes, and it is written with mode 0600 all the same: a token's hash is enough to tell a
 // stolen token from a made-up one.
 //
-// A file that is missing is made at start. One that cannot be read, is not whole JSON, is of
-// another version, or holds more than the stand-in's limits allow stops the start with a message
-// that names the file and what is wrong, and the file is left as it is.
+// One stand-in alone uses a file: it holds a lock on FILE.lock beside it for as long as it runs, taken
+// before the file is read, and a second stand-in on the same file stops at once and touches
+// nothing. Once the lock is held, temporary files a killed writer left beside FILE are removed.
+//
+// A file that is missing is made at start; one that exists is not written until the first change,
+// so a start that fails later (a port in use, say) leaves it as it was. One that cannot be read, is
+// not whole JSON, is of another version, or holds more than the stand-in's limits allow stops the
+// start with a message that names the file and what is wrong, and the file is left as it is.
 //
 // After a request changed the store, one writer thread copies what the file keeps under the
-// store's shared lock, and encodes and writes it outside the lock: to a temporary file in the same folder, synced, and renamed
-// over the old one, so the file is always either the old state or the new one. Changes made while
-// it writes are taken by its next round, so a burst of changes costs a few writes, not one each,
-// and no request waits for the disk. The last change is written when the service stops.
+// store's shared lock, and encodes and writes it outside the lock: to a temporary file in the same
+// folder, synced, and renamed over the old one, so the file is always either the old state or the
+// new one. Changes made while it writes are taken by its next round, so a burst of changes costs a
+// few writes, not one each, and no request waits for the disk. A write that fails (a full disk)
+// leaves the old file whole and is tried again, after a wait that grows on the stand-in's clock,
+// for as long as a change waits; at the stop the last change is written, and what could not be
+// written is reported by finish().
 
+#include <chrono>
 #include <condition_variable>
+#include <cstdint>
 #include <expected>
 #include <filesystem>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <thread>
+
+#include "platform/Clock.h"
 
 namespace norvanta::standin {
 
@@ -53,13 +66,21 @@ std::expected<void, std::string> decodeState(std::string_view text, Store& store
 // left behind; the error names the file and the failure.
 std::expected<void, std::string> writeFileAtomically(const std::filesystem::path& path, std::string_view text);
 
+// The most PBKDF2 rounds a kept password hash may ask for: ten times what a new password gets. A
+// sign-in hashes with the kept count, so a larger one would hold a hashing slot for minutes.
+inline constexpr std::int64_t maxPasswordIterations = 6'000'000;
+
+// The first wait before a failed write is tried again, and the longest.
+inline constexpr std::chrono::seconds firstRetryWait{1};
+inline constexpr std::chrono::seconds longestRetryWait{10};
+
 class StateFile {
 public:
-    // Loads `path` into `store` (empty, and not yet serving) and writes it back at once, so a
-    // folder that cannot be written is found at start too; then keeps the file up to date.
+    // Takes the file's lock, loads `path` into `store` (empty, and not yet serving), makes the
+    // file when it is missing, and from then on keeps it up to date.
     static std::expected<std::unique_ptr<StateFile>, std::string> open(const std::filesystem::path& path,
                                                                        Store& store);
-    // Writes the last change, if it is not written yet, and stops the writer.
+    // finish(), its error logged only.
     ~StateFile();
     StateFile(const StateFile&) = delete;
     StateFile& operator=(const StateFile&) = delete;
@@ -68,16 +89,27 @@ public:
     // on the disk; may be called with the store's lock held.
     void changed();
 
+    // Writes the last change, if it is not written yet (once more, whatever wait a failed write
+    // was in), and stops the writer; call once nothing changes the store any more. The error
+    // names the file and says why a change could not be written. The lock is held until the
+    // StateFile is destroyed.
+    std::expected<void, std::string> finish();
+
 private:
-    StateFile(std::filesystem::path path, Store& store);
+    StateFile(std::filesystem::path path, Store& store, int lockDescriptor);
     void run();
+    std::expected<void, std::string> write();
 
     std::filesystem::path path_;
     Store& store_;
+    int lockDescriptor_;
     std::mutex mutex_;
     std::condition_variable wake_;
-    bool pending_ = false;
+    bool pending_ = false;   // a change not yet in the file
     bool stopping_ = false;
+    int failures_ = 0;       // writes failed in a row
+    std::optional<platform::MonotonicTime> retryAt_;  // after a failed write, on the stand-in's clock
+    std::optional<std::string> unwritten_;  // why the last change could not be written at the stop
     std::thread writer_;
 };
 

@@ -4,6 +4,7 @@
 
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/resource.h>
 
 #include <charconv>
 #include <chrono>
@@ -29,7 +30,8 @@ constexpr std::string_view usage = R"(usage: norvanta-stand-in [options]
   --env-out FILE                  write the application's settings (origins, CA file) to FILE
   --state-file FILE               keep accounts, families, children, devices, sessions and activity in FILE
                                   across restarts (made when missing; mode 0600; holds password and
-                                  token hashes, never a password or token)
+                                  token hashes, never a password or token); FILE.lock beside it keeps
+                                  a second stand-in off the file
   --token-ttl S                   seconds a session token is accepted (default 900)
   --refresh-ttl S                 seconds a token can still be refreshed after it was issued (default 604800)
   --enrollment-ttl S              seconds an enrolment code can be completed (default 600)
@@ -60,9 +62,19 @@ std::optional<long> wholeNumber(std::string_view text) {
     return value;
 }
 
-int fail(const std::string& message) {
+int fail(const std::string& message, int status = 2) {
     std::cerr << "norvanta-stand-in: " << message << "\n";
-    return 2;
+    return status;
+}
+
+// Raises the open-file limit to what the hard limit allows, as servers do: the usual soft limit
+// of 1,024 would hold the connections below their cap (the server keeps some descriptors back
+// from connections, see StandInServer.h).
+void raiseOpenFileLimit() {
+    rlimit limit{};
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == limit.rlim_max) return;
+    limit.rlim_cur = limit.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &limit);
 }
 
 }  // namespace
@@ -143,6 +155,7 @@ int main(int argc, char** argv) {
     sigaddset(&stopSignals, SIGTERM);
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+    raiseOpenFileLimit();
     auto server = norvanta::standin::StandInServer::start(options, port);
     if (!server) {
         return fail(server.error());
@@ -185,7 +198,9 @@ int main(int argc, char** argv) {
     sigwait(&stopSignals, &received);
     norvanta::platform::log("StandIn", "Stopping");
     (*server)->stop();
-    // Ending the server writes the state file's last change.
+    // A change it acknowledged but could not keep is not lost in silence.
+    auto finished = (*server)->service().finishState();
     server->reset();
+    if (!finished) return fail(finished.error(), 1);
     return 0;
 }

@@ -3,6 +3,7 @@
 // prints what keeping it costs: the file's size, the time to copy the state (what the writer
 // holds the store's shared lock for), to encode and write it to disk (temporary file, sync,
 // rename; outside the lock), and to load it at start. Real time for the measured steps; it is a measuring tool, not a test.
+// With --keep FILE it leaves a copy of the filled file there, for trying a stand-in on it.
 
 #include <unistd.h>
 
@@ -34,7 +35,7 @@ std::string body(const nlohmann::json& value) { return value.dump(); }
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
     using namespace std::chrono_literals;
     namespace fs = std::filesystem;
     const fs::path folder = fs::temp_directory_path() / ("norvanta-state-measure-" + std::to_string(::getpid()));
@@ -130,6 +131,9 @@ int main() {
         limits.devicesPerFamily, entries, limits.childrenPerFamily, limits.invitationsPerFamily,
         limits.sessionsPerParent, static_cast<double>(text.size()) / 1e6, snapshot / rounds, encode / rounds,
         write / rounds, load / rounds, rounds);
+    if (argc == 3 && std::string(argv[1]) == "--keep") {
+        fs::copy_file(file, argv[2], fs::copy_options::overwrite_existing);
+    }
     fs::remove_all(folder);
     return 0;
 }
