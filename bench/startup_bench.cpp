@@ -236,8 +236,9 @@ int main(int argc, char* argv[]) {
             auto run = spawnOnce(s.program, s.kind, s.signedIn, silent.origin());
             if (!run) return 1;
             s.runs.push_back(*run);
-            std::printf("round %d  %-16s first frame %7.1f ms  peak %6.1f MiB (%6.1f by the first frame)  quit %6.1f ms",
-                        round + 1, s.name, run->firstFrameMs, run->peakMiB, run->firstFramePeakMiB, run->quitMs);
+            std::printf(
+                "round %d  %-16s first frame %7.1f ms  peak %6.1f MiB (%6.1f by the first frame)  quit %6.1f ms",
+                round + 1, s.name, run->firstFrameMs, run->peakMiB, run->firstFramePeakMiB, run->quitMs);
             printExecutable(run->executableKiB);
         }
     }

@@ -37,8 +37,8 @@ class DeviceListViewModel : public ChildListSource {
     Q_PROPERTY(norvanta::app::AuthState* authState READ authState WRITE setAuthState NOTIFY authStateChanged)
     Q_PROPERTY(norvanta::app::AppearanceManager* appearanceManager READ appearanceManager WRITE setAppearanceManager
                    NOTIFY appearanceManagerChanged)
-    Q_PROPERTY(norvanta::app::ScenePhaseSource::Phase scenePhase READ scenePhase WRITE setScenePhase NOTIFY
-                   scenePhaseChanged)
+    Q_PROPERTY(
+        norvanta::app::ScenePhaseSource::Phase scenePhase READ scenePhase WRITE setScenePhase NOTIFY scenePhaseChanged)
     // One map per child, in the service's order (see ChildDashboardCard::content).
     Q_PROPERTY(QVariantList childCards READ childCards NOTIFY childrenChanged)
     // The same maps as rows keyed by the child's id (role "childCard"), for the list: a refresh updates

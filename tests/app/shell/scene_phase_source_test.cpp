@@ -90,8 +90,8 @@ TEST(ScenePhaseSourceFollowing, EachRuleFollowsItsInputs) {
     EXPECT_EQ(desktop.phase(), Phase::Background) << "the window on screen was destroyed";
     EXPECT_EQ(phone.phase(), Phase::Inactive) << "a phone's phase is its application's state alone";
 
-    const QList<Phase> announced{Phase::Active, Phase::Background, Phase::Active, Phase::Background, Phase::Active,
-                                 Phase::Background};
+    const QList<Phase> announced{Phase::Active,     Phase::Background, Phase::Active,
+                                 Phase::Background, Phase::Active,     Phase::Background};
     QList<Phase> seen;
     for (const QList<QVariant>& change : desktopChanges) seen.append(change.at(0).value<Phase>());
     EXPECT_EQ(seen, announced) << "each change announced once";
