@@ -4,7 +4,9 @@
 // render), with a fresh data folder. Measured per run: the time from spawning the process to its
 // first frame, and the process's peak resident memory, both over its whole life and as it stood at
 // the first frame (a signed-in start begins to load the network library as its first frame is up,
-// and closing right after, often counts part of it). The application runs in two states:
+// and closing right after, often counts part of it), and for the application how much of its own
+// executable was resident at the first frame (what the start order keeps small). The application
+// runs in two states:
 //   first-run   no stored role: the role choice, as on a new device (its words fade in from
 //               transparent, so they are made after the first frame);
 //   signed-in   a parent device with a stored session, whose token refresh goes to a local server
@@ -70,6 +72,7 @@ int runApp(int argc, char** argv) {
     return norvanta::entry::runApplication(argc, argv, [](QQuickWindow& window) {
         stamp("first-frame");
         std::printf("first-frame-peak %lld\n", norvanta::bench::peakResidentKiB());
+        std::printf("first-frame-executable %lld\n", norvanta::bench::executableResidentKiB());
         stamp("closing");
         window.close();
     });
@@ -82,6 +85,7 @@ struct Run {
     double quitMs = 0;
     double peakMiB = 0;
     double firstFramePeakMiB = 0;
+    double executableKiB = 0;  // the application's only: of its own executable, at the first frame
 };
 
 void writeSignedInDefaults(const std::filesystem::path& dataHome) {
@@ -156,12 +160,13 @@ std::optional<Run> spawnOnce(const std::string& program, const std::string& kind
     const long long ended = monotonicNs();
     std::filesystem::remove_all(scratch);
 
-    long long firstFrame = 0, closing = 0, firstFramePeak = 0;
+    long long firstFrame = 0, closing = 0, firstFramePeak = 0, executable = 0;
     for (std::size_t at = 0; at < output.size();) {
         const auto end = output.find('\n', at);
         const std::string line = output.substr(at, end == std::string::npos ? std::string::npos : end - at);
         if (line.starts_with("first-frame ")) firstFrame = std::stoll(line.substr(12));
         if (line.starts_with("first-frame-peak ")) firstFramePeak = std::stoll(line.substr(17));
+        if (line.starts_with("first-frame-executable ")) executable = std::stoll(line.substr(23));
         if (line.starts_with("closing ")) closing = std::stoll(line.substr(8));
         if (end == std::string::npos) break;
         at = end + 1;
@@ -171,7 +176,8 @@ std::optional<Run> spawnOnce(const std::string& program, const std::string& kind
         return std::nullopt;
     }
     return Run{static_cast<double>(firstFrame - spawned) / 1e6, static_cast<double>(ended - closing) / 1e6,
-               static_cast<double>(usage.ru_maxrss) / 1024.0, static_cast<double>(firstFramePeak) / 1024.0};
+               static_cast<double>(usage.ru_maxrss) / 1024.0, static_cast<double>(firstFramePeak) / 1024.0,
+               static_cast<double>(executable)};
 }
 
 double median(std::vector<double> values) {
@@ -186,27 +192,22 @@ struct Series {
     std::string kind;
     bool signedIn;
     std::vector<Run> runs;
-    double firstFrame() const {
+    double medianOf(double Run::*field) const {
         std::vector<double> v;
-        for (const auto& r : runs) v.push_back(r.firstFrameMs);
+        for (const auto& r : runs) v.push_back(r.*field);
         return median(v);
     }
-    double quit() const {
-        std::vector<double> v;
-        for (const auto& r : runs) v.push_back(r.quitMs);
-        return median(v);
-    }
-    double peak() const {
-        std::vector<double> v;
-        for (const auto& r : runs) v.push_back(r.peakMiB);
-        return median(v);
-    }
-    double firstFramePeak() const {
-        std::vector<double> v;
-        for (const auto& r : runs) v.push_back(r.firstFramePeakMiB);
-        return median(v);
-    }
+    double firstFrame() const { return medianOf(&Run::firstFrameMs); }
+    double peak() const { return medianOf(&Run::peakMiB); }
+    double firstFramePeak() const { return medianOf(&Run::firstFramePeakMiB); }
 };
+
+// Ends a line of results: the application's lines say how much of its executable was resident at
+// the first frame (the minimal windows', a small program's, say nothing).
+void printExecutable(double kib) {
+    if (kib > 0) std::printf("  executable %5.0f KiB", kib);
+    std::printf("\n");
+}
 
 }  // namespace
 
@@ -236,14 +237,16 @@ int main(int argc, char* argv[]) {
             if (!run) return 1;
             s.runs.push_back(*run);
             std::printf(
-                "round %d  %-16s first frame %7.1f ms  peak %6.1f MiB (%6.1f by the first frame)  quit %6.1f ms\n",
+                "round %d  %-16s first frame %7.1f ms  peak %6.1f MiB (%6.1f by the first frame)  quit %6.1f ms",
                 round + 1, s.name, run->firstFrameMs, run->peakMiB, run->firstFramePeakMiB, run->quitMs);
+            printExecutable(run->executableKiB);
         }
     }
     std::printf("\nmedian of %d rounds\n", rounds);
     for (const auto& s : series) {
-        std::printf("%-16s first frame %7.1f ms  peak %6.1f MiB (%6.1f by the first frame)  quit %6.1f ms\n", s.name,
-                    s.firstFrame(), s.peak(), s.firstFramePeak(), s.quit());
+        std::printf("%-16s first frame %7.1f ms  peak %6.1f MiB (%6.1f by the first frame)  quit %6.1f ms", s.name,
+                    s.firstFrame(), s.peak(), s.firstFramePeak(), s.medianOf(&Run::quitMs));
+        printExecutable(s.medianOf(&Run::executableKiB));
     }
     for (std::size_t base = 0; base < 2; ++base) {
         const Series& minimal = series[base];

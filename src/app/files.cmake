@@ -22,6 +22,8 @@ norvanta_app_files(
     QmlModule.h
     RoleManager.cpp
     RoleManager.h
+    ScenePhaseSource.cpp
+    ScenePhaseSource.h
     Services.cpp
     Services.h
   QML

@@ -3,6 +3,7 @@
 norvanta_add_screen_tests(app_shell_tests shell
   onboarding_flow_test.cpp
   onboarding_screens_test.cpp
+  scene_phase_source_test.cpp
   state_appearance_manager_test.cpp
   state_child_app_state_test.cpp
   state_error_alert_test.cpp

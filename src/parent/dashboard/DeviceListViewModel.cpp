@@ -10,7 +10,6 @@
 #include "platform/PropertyAssign.h"
 #include "platform/qt/CameraNotificationCenter.h"
 
-#include <QGuiApplication>
 #include <QTimeZone>
 
 #include <algorithm>
@@ -19,25 +18,10 @@
 
 namespace norvanta::parent {
 
-namespace {
-
-DeviceListViewModel::ScenePhase phaseOf(Qt::ApplicationState state) {
-    switch (state) {
-    case Qt::ApplicationActive: return DeviceListViewModel::ScenePhase::Active;
-    case Qt::ApplicationInactive: return DeviceListViewModel::ScenePhase::Inactive;
-    case Qt::ApplicationHidden:
-    case Qt::ApplicationSuspended: break;
-    }
-    return DeviceListViewModel::ScenePhase::Background;
-}
-
-}  // namespace
-
 DeviceListViewModel::DeviceListViewModel(QObject* parent) : ChildListSource(parent), lastRefreshTime_(platform::clock().now()) {
-    if (auto* application = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
-        scenePhase_ = phaseOf(QGuiApplication::applicationState());
-        connect(application, &QGuiApplication::applicationStateChanged, this,
-                [this](Qt::ApplicationState state) { setScenePhase(phaseOf(state)); });
+    if (app::ScenePhaseSource* source = app::ScenePhaseSource::application()) {
+        scenePhase_ = source->phase();
+        connect(source, &app::ScenePhaseSource::phaseChanged, this, &DeviceListViewModel::setScenePhase);
     }
     // An enrolment confirmed under a sheet that has since moved on (a scan after "Scan Again", a
     // scanner left with "Cancel") reaches no completion of the sheets; the device is the family's

@@ -2,6 +2,7 @@
 
 #include "app/AppearanceManager.h"
 #include "app/AuthState.h"
+#include "app/ScenePhaseSource.h"
 #include "app/ui/RelativeTimeTick.h"
 #include "parent/shared/ChildListSource.h"
 #include "parent/shared/KeyedListModel.h"
@@ -36,7 +37,8 @@ class DeviceListViewModel : public ChildListSource {
     Q_PROPERTY(norvanta::app::AuthState* authState READ authState WRITE setAuthState NOTIFY authStateChanged)
     Q_PROPERTY(norvanta::app::AppearanceManager* appearanceManager READ appearanceManager WRITE setAppearanceManager
                    NOTIFY appearanceManagerChanged)
-    Q_PROPERTY(ScenePhase scenePhase READ scenePhase WRITE setScenePhase NOTIFY scenePhaseChanged)
+    Q_PROPERTY(
+        norvanta::app::ScenePhaseSource::Phase scenePhase READ scenePhase WRITE setScenePhase NOTIFY scenePhaseChanged)
     // One map per child, in the service's order (see ChildDashboardCard::content).
     Q_PROPERTY(QVariantList childCards READ childCards NOTIFY childrenChanged)
     // The same maps as rows keyed by the child's id (role "childCard"), for the list: a refresh updates
@@ -72,8 +74,10 @@ class DeviceListViewModel : public ChildListSource {
     Q_PROPERTY(QVariantMap childForNewDevice READ childForNewDeviceCard NOTIFY childForNewDeviceChanged)
 
 public:
-    enum class ScenePhase { Active, Inactive, Background };
-    Q_ENUM(ScenePhase)
+    // The application's phase follows the platform's rule (app::ScenePhaseSource): on a desktop a
+    // window without the focus is still active, so the refresh stops only once it is hidden or
+    // minimised.
+    using ScenePhase = app::ScenePhaseSource::Phase;
     // What fills the screen: the loading view, the list, or the empty-family view.
     enum class Content { Loading, List, EmptyFamily };
     Q_ENUM(Content)
