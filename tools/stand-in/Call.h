@@ -98,7 +98,7 @@ struct Call {
         lock.unlock();
         if (!store.hashing.enter()) throw HashingBusy{};
         struct Leave {
-            WorkGate& gate;
+            HashGate& gate;
             ~Leave() { gate.leave(); }
         } leave{store.hashing};
         if (const auto& hook = store.options.hooks.whileHashing) hook();
