@@ -233,13 +233,20 @@ TEST_F(PressureTest, HashingKeepsToItsShareOfTheWorkers) {
     options.hooks.whileHashing = [&hashing] { hashing.pass(); };
     start();
     registerParent();
-    OpenAtEnd openAtEnd{hashing};
-    hashing.close();
 
     const int signIns = 5;  // one more than the workers
     std::mutex mutex;
     std::vector<RawReply> replies;
     std::vector<std::thread> threads;
+    struct Join {
+        std::vector<std::thread>& threads;
+        ~Join() {
+            for (auto& thread : threads) thread.join();
+        }
+    } join{threads};
+    // After the join, so that on every way out the gate opens before the threads are waited for.
+    OpenAtEnd openAtEnd{hashing};
+    hashing.close();
     for (int i = 0; i < signIns; ++i) {
         threads.emplace_back([&, i] {
             auto reply = send(server->origin(), caFile, "POST", "/auth/login",
@@ -248,12 +255,6 @@ TEST_F(PressureTest, HashingKeepsToItsShareOfTheWorkers) {
             replies.push_back(std::move(reply));
         });
     }
-    struct Join {
-        std::vector<std::thread>& threads;
-        ~Join() {
-            for (auto& thread : threads) thread.join();
-        }
-    } join{threads};
 
     // One hashes, two wait for its slot, and the rest are turned away without waiting.
     bool turnedAway = loop.runUntil([&] {
@@ -296,15 +297,18 @@ TEST_F(PressureTest, ReadingActivitySharesTheStoresLock) {
     const std::string bearer = "Bearer " + currentToken();
     auto& service = server->service();
 
+    // A future from std::async waits for its task when destroyed: the gate must open before that.
+    std::future<ServiceReply> holding;
+    std::future<ServiceReply> reading;
     OpenAtEnd openAtEnd{reader};
     reader.close();
-    auto holding = std::async(std::launch::async, [&] {
+    holding = std::async(std::launch::async, [&] {
         return service.handle({"GET", "/api/v1/family", bearer, "", "127.0.0.1"});
     });
     ASSERT_TRUE(loop.runUntil([&] { return reader.held() == 1; }));
 
     const ServiceRequest logs{"GET", "/api/v1/devices/" + device + "/logs", bearer, "", "127.0.0.1"};
-    auto reading = std::async(std::launch::async, [&] { return service.handle(logs); });
+    reading = std::async(std::launch::async, [&] { return service.handle(logs); });
     bool answered =
         loop.runUntil([&] { return reading.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
     EXPECT_TRUE(answered) << "a log read waited for another reader to let go of the store";
