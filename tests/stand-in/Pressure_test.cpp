@@ -10,9 +10,11 @@
 #include <future>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <thread>
 #include <vector>
 
+#include "HashGate.h"
 #include "StandInTestSupport.h"
 
 namespace norvanta::standin::testing {
@@ -220,6 +222,196 @@ TEST_F(PressureTest, TheWaitIsSentAsRetryAfter) {
     auto signedIn = run<records::AuthResponse>(
         [&](auto done) { client->login("pat@example.com", "secret-pass", done); });
     EXPECT_TRUE(signedIn) << describe(signedIn);
+}
+
+// The name of the request a thread of HashingQueue makes.
+thread_local std::string requestName;
+
+// Requests made to the service each on a thread of its own, so that they can wait for hashing
+// together: the order in which they reach a hashing slot (the service's hook calls hashed() there)
+// and their answers. The service's hashing is held with `slot` while it is closed; it is opened
+// before the threads are waited for.
+class HashingQueue {
+public:
+    explicit HashingQueue(Gate& slot) : slot_(slot) {}
+    ~HashingQueue() {
+        slot_.open();
+        for (auto& thread : threads_) thread.join();
+    }
+    HashingQueue(const HashingQueue&) = delete;
+    HashingQueue& operator=(const HashingQueue&) = delete;
+
+    void send(StandInService& service, const std::string& name, ServiceRequest request) {
+        threads_.emplace_back([this, &service, name, request = std::move(request)] {
+            requestName = name;
+            ServiceReply reply = service.handle(request);
+            std::lock_guard lock(mutex_);
+            replies_.emplace_back(name, std::move(reply));
+        });
+    }
+    // In the hashing slot, on the request's thread.
+    void hashed() {
+        {
+            std::lock_guard lock(mutex_);
+            order_.push_back(requestName);
+        }
+        slot_.pass();
+    }
+
+    std::size_t answered() {
+        std::lock_guard lock(mutex_);
+        return replies_.size();
+    }
+    // The answer to `name`, when it has come.
+    std::optional<ServiceReply> reply(const std::string& name) {
+        std::lock_guard lock(mutex_);
+        for (const auto& [who, reply] : replies_) {
+            if (who == name) return reply;
+        }
+        return std::nullopt;
+    }
+    std::vector<std::string> order() {
+        std::lock_guard lock(mutex_);
+        return order_;
+    }
+
+private:
+    Gate& slot_;
+    std::mutex mutex_;
+    std::vector<std::string> order_;
+    std::vector<std::pair<std::string, ServiceReply>> replies_;
+    std::vector<std::thread> threads_;
+};
+
+// Hashing goes by each address's recent share, not by who asks fastest: with the slot taken and
+// every waiting place held by addresses that have been guessing, and more guesses coming, a
+// parent's sign-in and a registration, each from an address of its own, are let in at their first
+// try and hashed before any guess.
+TEST_F(PressureTest, AnAddressOfItsOwnIsHashedBeforeAFloodFromManyAddresses) {
+    options.hashingSlots = 1;
+    options.hashingWaiting = 3;
+    Gate slot;
+    HashingQueue* queue = nullptr;
+    options.hooks.whileHashing = [&queue] {
+        if (queue != nullptr) queue->hashed();
+    };
+    start();
+    registerParent("pat@example.com", "Pat", "secret-pass");
+    auto& service = server->service();
+    auto guess = [](int i, const std::string& source) {
+        return ServiceRequest{"POST", "/api/v1/auth/login", "",
+                              loginBody("guess" + std::to_string(i) + "@example.com", "wrong-pass"), source};
+    };
+    auto guesser = [](int i) { return "10.3.1." + std::to_string(1 + i % 6); };
+    // Each guessing address has guessed twice already.
+    for (int i = 0; i < 12; ++i) ASSERT_EQ(service.handle(guess(100 + i, guesser(i))).status, 400);
+
+    HashingQueue requests(slot);
+    queue = &requests;
+    slot.close();
+    requests.send(service, "holder", guess(0, "10.3.0.1"));
+    ASSERT_TRUE(loop.runUntil([&] { return slot.held() == 1; }));
+    // Six addresses, two guesses each, one after another: three wait, and each guess beyond them
+    // costs one guess (its own, or a waiter's) a 503.
+    const int guesses = 12;
+    const std::size_t places = 3;
+    for (int i = 1; i <= guesses; ++i) {
+        requests.send(service, "guess" + std::to_string(i), guess(i, guesser(i)));
+        const std::size_t turnedAway = i > static_cast<int>(places) ? i - places : 0;
+        ASSERT_TRUE(loop.runUntil([&] { return requests.answered() == turnedAway; })) << "guess " << i;
+    }
+
+    requests.send(service, "parent", {"POST", "/api/v1/auth/login", "", loginBody("pat@example.com", "secret-pass"),
+                                      "192.0.2.7"});
+    EXPECT_TRUE(loop.runUntil([&] { return requests.answered() == guesses - places + 1; }));
+    requests.send(service, "registration", {"POST", "/api/v1/auth/register", "", registerBody("sam@example.com"),
+                                            "198.51.100.4"});
+    EXPECT_TRUE(loop.runUntil([&] { return requests.answered() == guesses - places + 2; }));
+    for (const char* name : {"parent", "registration"}) {
+        auto early = requests.reply(name);
+        EXPECT_FALSE(early) << name << " was not let in: " << early->status << " " << early->body;
+    }
+
+    slot.open();
+    ASSERT_TRUE(loop.runUntil([&] { return requests.answered() == guesses + 3; }));
+    EXPECT_EQ(requests.reply("parent")->status, 200) << requests.reply("parent")->body;
+    EXPECT_EQ(requests.reply("registration")->status, 200) << requests.reply("registration")->body;
+    auto order = requests.order();
+    ASSERT_GE(order.size(), 3u);
+    EXPECT_EQ(order[0], "holder");
+    EXPECT_EQ(order[1], "parent");
+    EXPECT_EQ(order[2], "registration");
+    for (std::size_t i = 1; i <= guesses; ++i) {
+        auto reply = requests.reply("guess" + std::to_string(i));
+        ASSERT_TRUE(reply);
+        EXPECT_TRUE(reply->status == 503 || reply->status == 400) << reply->status << " " << reply->body;
+        if (reply->status == 503) {
+            EXPECT_EQ(reply->retryAfter, 1s);
+        }
+    }
+}
+
+// An address's share counts what it had lately: one that hashed much a while ago goes before one
+// that hashed a little just now, and the other way round before that while has passed. The
+// stand-in's clock moves the time.
+TEST(HashGateTest, AnAddressesShareFadesWithTime) {
+    platform::TestRunLoop loop;
+    HashGate gate(HashGate::Settings{.slots = 1, .waiting = 2, .halfLife = 30s});
+    const std::string busy = "10.4.0.1";
+    const std::string lately = "10.4.0.2";
+    auto hash = [&gate](const std::string& source) {
+        ASSERT_TRUE(gate.enter(source));
+        gate.leave(source);
+    };
+    for (int i = 0; i < 8; ++i) hash(busy);
+
+    struct Case {
+        const char* name;
+        std::chrono::seconds later;  // after the busy address's hashes
+        const char* first;           // of the two waiting
+    };
+    const Case cases[] = {
+        {"just after", 0s, "lately"},
+        {"five minutes after", 5min, "busy"},
+    };
+    for (const Case& c : cases) {
+        loop.advance(c.later);
+        hash(lately);
+        ASSERT_TRUE(gate.enter("10.4.0.3"));
+        std::mutex mutex;
+        std::vector<std::string> order;
+        std::vector<std::thread> waiting;
+        struct Join {
+            std::vector<std::thread>& threads;
+            ~Join() {
+                for (auto& thread : threads) thread.join();
+            }
+        } join{waiting};
+        // Frees the slot on every way out, before the waiting threads are waited for.
+        struct Free {
+            HashGate& gate;
+            ~Free() { gate.leave("10.4.0.3"); }
+        } free{gate};
+        for (const auto& [name, source] : {std::pair{"busy", busy}, std::pair{"lately", lately}}) {
+            waiting.emplace_back([&, name, source] {
+                if (!gate.enter(source)) return;
+                {
+                    std::lock_guard lock(mutex);
+                    order.push_back(name);
+                }
+                gate.leave(source);
+            });
+            const std::size_t waiters = waiting.size();
+            ASSERT_TRUE(loop.runUntil([&] { return gate.waiting() == waiters; })) << c.name;
+        }
+        gate.leave("10.4.0.3");
+        ASSERT_TRUE(loop.runUntil([&] {
+            std::lock_guard lock(mutex);
+            return order.size() == 2;
+        })) << c.name;
+        EXPECT_EQ(order[0], c.first) << c.name;
+        ASSERT_TRUE(gate.enter("10.4.0.3"));  // for the guard
+    }
 }
 
 // With every hashing slot and waiting place taken, a sign-in beyond them is turned away at once
