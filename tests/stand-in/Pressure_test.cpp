@@ -4,7 +4,13 @@
 // which e-mails are registered. Time is virtual; where a request must be held still, the
 // service's test hooks hold it.
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <netinet/in.h>
+#include <openssl/ssl.h>
+#include <openssl/x509v3.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <future>
@@ -121,9 +127,85 @@ private:
 };
 
 // Opens the gate however the test ends, so that held workers finish and the server can stop.
+// Declared after whatever waits for them (threads, futures), so that it runs first.
 struct OpenAtEnd {
     Gate& gate;
     ~OpenAtEnd() { gate.open(); }
+};
+
+// Joins the threads however the test ends.
+struct JoinAtEnd {
+    std::vector<std::thread>& threads;
+    ~JoinAtEnd() {
+        for (auto& thread : threads) thread.join();
+    }
+};
+
+// One TLS connection held by the test, to see how the stand-in ends it. Reads give up after ten
+// seconds, so that a stand-in that neither answers nor closes cannot hold the test.
+class TlsClient {
+public:
+    TlsClient(int port, const std::string& caFile) {
+        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        timeval limit{10, 0};
+        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(static_cast<std::uint16_t>(port));
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return;
+        context_ = SSL_CTX_new(TLS_client_method());
+        SSL_CTX_set_verify(context_, SSL_VERIFY_PEER, nullptr);
+        if (SSL_CTX_load_verify_locations(context_, caFile.c_str(), nullptr) != 1) return;
+        ssl_ = SSL_new(context_);
+        X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl_), "127.0.0.1");
+        SSL_set_fd(ssl_, fd_);
+        connected_ = SSL_connect(ssl_) == 1;
+    }
+    ~TlsClient() {
+        if (ssl_ != nullptr) SSL_free(ssl_);
+        if (context_ != nullptr) SSL_CTX_free(context_);
+        ::close(fd_);
+    }
+    TlsClient(const TlsClient&) = delete;
+    TlsClient& operator=(const TlsClient&) = delete;
+
+    // The status of the answer to a request that needs no account (404); 0 when none came.
+    int askSomething() {
+        const std::string_view request = "GET /api/v1/family/invite/NOCODE HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        if (!connected_ || SSL_write(ssl_, request.data(), static_cast<int>(request.size())) <= 0) return 0;
+        RawReply answer;
+        char chunk[1024];
+        for (;;) {
+            auto end = answer.head.find("\r\n\r\n");
+            if (end != std::string::npos) {
+                RawReply head{0, answer.head.substr(0, end + 2), {}};
+                auto length = head.header("content-length");
+                if (!length.empty() && answer.head.size() >= end + 4 + std::stoul(length)) break;
+            }
+            int count = SSL_read(ssl_, chunk, sizeof chunk);
+            if (count <= 0) return 0;
+            answer.head.append(chunk, static_cast<std::size_t>(count));
+        }
+        return answer.head.starts_with("HTTP/1.1 ") ? std::atoi(answer.head.c_str() + 9) : 0;
+    }
+
+    // How the connection ends once the stand-in has sent its last byte: SSL_get_error's code for
+    // the read that finds the end (SSL_ERROR_ZERO_RETURN after a close_notify).
+    int howItEnds() {
+        if (!connected_) return -1;
+        char byte = 0;
+        int count = 0;
+        while ((count = SSL_read(ssl_, &byte, 1)) > 0) {
+        }
+        return SSL_get_error(ssl_, count);
+    }
+
+private:
+    int fd_ = -1;
+    SSL_CTX* context_ = nullptr;
+    SSL* ssl_ = nullptr;
+    bool connected_ = false;
 };
 
 class PressureTest : public StandInTest {
@@ -381,12 +463,7 @@ TEST(HashGateTest, AnAddressesShareFadesWithTime) {
         std::mutex mutex;
         std::vector<std::string> order;
         std::vector<std::thread> waiting;
-        struct Join {
-            std::vector<std::thread>& threads;
-            ~Join() {
-                for (auto& thread : threads) thread.join();
-            }
-        } join{waiting};
+        JoinAtEnd join{waiting};
         // Frees the slot on every way out, before the waiting threads are waited for.
         struct Free {
             HashGate& gate;
@@ -430,13 +507,7 @@ TEST_F(PressureTest, HashingKeepsToItsShareOfTheWorkers) {
     std::mutex mutex;
     std::vector<RawReply> replies;
     std::vector<std::thread> threads;
-    struct Join {
-        std::vector<std::thread>& threads;
-        ~Join() {
-            for (auto& thread : threads) thread.join();
-        }
-    } join{threads};
-    // After the join, so that on every way out the gate opens before the threads are waited for.
+    JoinAtEnd join{threads};
     OpenAtEnd openAtEnd{hashing};
     hashing.close();
     for (int i = 0; i < signIns; ++i) {
@@ -540,6 +611,72 @@ TEST_F(PressureTest, AnAddressOverItsRegistrationLimitLearnsNothingOfTakenEmails
         EXPECT_EQ(reply.status, 429) << c.name << ": " << reply.body;
         EXPECT_EQ(reply.body, registerFrom("free@example.com", source).body) << c.name;
     }
+}
+
+// A stop answers 503 at once to the sign-ins still waiting to be hashed, while another is being
+// hashed, and ends as soon as that one is answered, long before its grace is over.
+TEST_F(PressureTest, AStopAnswersTheHashesStillWaitingAndEnds) {
+    options.hashingSlots = 1;
+    options.hashingWaiting = 2;
+    transport.stopGrace = 30s;  // beyond what the test waits for anything
+    Gate hashing;
+    options.hooks.whileHashing = [&hashing] { hashing.pass(); };
+    start();
+
+    std::mutex mutex;
+    std::vector<RawReply> replies;
+    std::future<void> stopping;
+    std::vector<std::thread> threads;
+    JoinAtEnd join{threads};
+    OpenAtEnd openAtEnd{hashing};
+    hashing.close();
+    // From one address: one is hashed, two wait, and the fourth is turned away once they do.
+    for (int i = 0; i < 4; ++i) {
+        threads.emplace_back([&, i] {
+            auto reply = send(server->origin(), caFile, "POST", "/auth/login",
+                              loginBody("user" + std::to_string(i) + "@example.com", "wrong-pass"));
+            std::lock_guard lock(mutex);
+            replies.push_back(std::move(reply));
+        });
+    }
+    auto answered = [&](std::size_t count) {
+        return loop.runUntil([&] {
+            std::lock_guard lock(mutex);
+            return replies.size() == count;
+        });
+    };
+    ASSERT_TRUE(answered(1));
+    ASSERT_TRUE(loop.runUntil([&] { return hashing.held() == 1; }));
+
+    stopping = std::async(std::launch::async, [&] { server->stop(); });
+    ASSERT_TRUE(answered(3)) << "the hashes waiting at the stop were not answered";
+    {
+        std::lock_guard lock(mutex);
+        for (const auto& reply : replies) {
+            EXPECT_EQ(reply.status, 503) << reply.body;
+            EXPECT_EQ(reply.header("retry-after"), "1") << reply.head;
+        }
+    }
+    EXPECT_EQ(hashing.held(), 1) << "the hash under way was not left to finish";
+
+    hashing.open();
+    EXPECT_TRUE(loop.runUntil([&] { return stopping.wait_for(0s) == std::future_status::ready; }))
+        << "the stop went on after its last answer";
+    ASSERT_TRUE(answered(4));
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(replies.back().status, 400) << "the hash under way lost its answer: " << replies.back().body;
+}
+
+// A kept-alive connection closed to make room for a newcomer ends as TLS asks, with a
+// close_notify, so that its client can tell the end from a connection cut short.
+TEST_F(PressureTest, AConnectionClosedToMakeRoomEndsWithCloseNotify) {
+    transport.maxConnections = 1;
+    start();
+    TlsClient idle(server->port(), caFile);
+    ASSERT_EQ(idle.askSomething(), 404);
+    TlsClient newcomer(server->port(), caFile);
+    ASSERT_EQ(newcomer.askSomething(), 404) << "the idle connection did not make room";
+    EXPECT_EQ(idle.howItEnds(), SSL_ERROR_ZERO_RETURN) << "closed without a close_notify";
 }
 
 }  // namespace

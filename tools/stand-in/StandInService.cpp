@@ -314,6 +314,10 @@ std::expected<void, std::string> StandInService::loadState() {
     return {};
 }
 
+void StandInService::drainHashing() { store_->hashing.drain(); }
+
+void StandInService::closeHashing() { store_->hashing.close(); }
+
 ServiceOptions StandInService::options() const {
     std::shared_lock lock(store_->mutex);
     return store_->options;
