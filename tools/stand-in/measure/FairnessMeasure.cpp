@@ -5,9 +5,10 @@
 // its pool whenever it is refused (503, 429 or no answer); after --warm-up seconds, a parent
 // signs in with the right password from an address of their own, and another registers from
 // another address, each trying once a second until in (or --give-up seconds have passed); and a
-// reader's GET /children every 20 ms meanwhile, for --read-for seconds at least. Prints, per run, tries and seconds to get in, the
-// reader's median / p90 / max, and the flood's answers per second. Real time; a measuring tool,
-// not a test. Usage:
+// reader's GET /children every 20 ms meanwhile, for --read-for seconds at least. Prints, per
+// run, tries and seconds to get in, the reader's median / p90 / max, the flood's answers per
+// second, and how long the program then takes to end on SIGTERM with the flood still on. Real
+// time; a measuring tool, not a test. Usage:
 //   norvanta-stand-in-fairness-measure --program [NAME=]PATH [--program [NAME=]PATH ...]
 //       [--floods 32x100,64x500,256x500] [--rounds N] [--warm-up S] [--give-up S] [--read-for S]
 //       [--server-cores 0,1] [--client-cores 2-7] [-- arguments for the programs]
@@ -84,7 +85,11 @@ struct Run {
     std::vector<double> reads;  // ms
     long readsFailed = 0;
     std::array<double, 4> floodPerSecond{};  // 400, 429, 503, other
+    std::pair<double, int> stop{-1, 0};      // SIGTERM with the flood still on: seconds to the end, status
 };
+
+// How long a stop under the flood is waited for.
+constexpr double stopLimit = 60;
 
 Run measureRun(const std::string& path, const cpu_set_t& serverCores, const std::vector<std::string>& extra,
                const Flood& flood, int run, double warmUp, double giveUp, double readFor) {
@@ -153,9 +158,23 @@ Run measureRun(const std::string& path, const cpu_set_t& serverCores, const std:
     for (std::size_t i = 0; i < answers.size(); ++i) {
         result.floodPerSecond[i] = static_cast<double>(answers[i]) / elapsed;
     }
+    result.stop = program.terminate(stopLimit);
     stop = true;
     for (auto& thread : flooders) thread.join();
     return result;
+}
+
+std::string stopped(std::pair<double, int> stop) {
+    auto [seconds, status] = stop;
+    char text[96];
+    if (seconds < 0) {
+        std::snprintf(text, sizeof text, "still running after %.0f s", stopLimit);
+    } else if (WIFEXITED(status)) {
+        std::snprintf(text, sizeof text, "ended after %.2f s with status %d", seconds, WEXITSTATUS(status));
+    } else {
+        std::snprintf(text, sizeof text, "ended after %.2f s by signal %d", seconds, WTERMSIG(status));
+    }
+    return text;
 }
 
 std::vector<Flood> parseFloods(const std::string& text) {
@@ -233,12 +252,12 @@ int main(int argc, char** argv) {
                 std::printf(
                     "%s, %d connections from %d addresses, round %d: sign-in %s; registration %s; reader median "
                     "%.1f ms, p90 %.1f ms, max %.1f ms (%zu reads, %ld not 200); flood answered per second: %.0f x "
-                    "400, %.0f x 429, %.0f x 503, %.0f other\n",
+                    "400, %.0f x 429, %.0f x 503, %.0f other; SIGTERM then: %s\n",
                     name.c_str(), flood.connections, flood.addresses, round, result.signIn.describe().c_str(),
                     result.registration.describe().c_str(), percentile(result.reads, 0.5),
                     percentile(result.reads, 0.9), percentile(result.reads, 1.0), result.reads.size(),
                     result.readsFailed, result.floodPerSecond[0], result.floodPerSecond[1], result.floodPerSecond[2],
-                    result.floodPerSecond[3]);
+                    result.floodPerSecond[3], stopped(result.stop).c_str());
                 std::fflush(stdout);
             }
         }

@@ -146,7 +146,9 @@ public:
             if (count <= 0) break;
             printed.append(chunk, static_cast<std::size_t>(count));
         }
-        ::close(output[0]);
+        // Kept open while the program runs: what it prints at its stop would otherwise end it
+        // with SIGPIPE.
+        output_ = output[0];
         const std::string key = "NORVANTA_API_ORIGIN_AUSTRALIA=";
         auto at = printed.find(key);
         if (at != std::string::npos) origin = printed.substr(at + key.size(), printed.find('\n', at) - at - key.size());
@@ -156,10 +158,28 @@ public:
             ::kill(pid_, SIGKILL);
             ::waitpid(pid_, nullptr, 0);
         }
+        if (output_ >= 0) ::close(output_);
         std::filesystem::remove_all(folder_);
     }
     Program(const Program&) = delete;
     Program& operator=(const Program&) = delete;
+
+    // Sends SIGTERM and waits up to `limit` seconds for the program to end: the seconds it took,
+    // or -1 (it is then killed with the rest), and how it ended (waitpid's status).
+    std::pair<double, int> terminate(double limit) {
+        if (pid_ <= 0) return {-1, 0};
+        ::kill(pid_, SIGTERM);
+        const auto start = Clock::now();
+        while (secondsSince(start) < limit) {
+            int status = 0;
+            if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+                pid_ = -1;
+                return {secondsSince(start), status};
+            }
+            ::usleep(5000);
+        }
+        return {-1, 0};
+    }
 
     std::string origin;  // empty when it did not start
     std::string caFile;
@@ -167,6 +187,7 @@ public:
 private:
     std::filesystem::path folder_;
     pid_t pid_ = -1;
+    int output_ = -1;
 };
 
 inline double percentile(std::vector<double> values, double fraction) {
