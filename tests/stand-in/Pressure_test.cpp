@@ -4,13 +4,7 @@
 // which e-mails are registered. Time is virtual; where a request must be held still, the
 // service's test hooks hold it.
 
-#include <arpa/inet.h>
 #include <curl/curl.h>
-#include <netinet/in.h>
-#include <openssl/ssl.h>
-#include <openssl/x509v3.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 #include <condition_variable>
 #include <future>
@@ -22,6 +16,7 @@
 
 #include "HashGate.h"
 #include "StandInTestSupport.h"
+#include "TlsConnection.h"
 
 namespace norvanta::standin::testing {
 namespace {
@@ -139,73 +134,6 @@ struct JoinAtEnd {
     ~JoinAtEnd() {
         for (auto& thread : threads) thread.join();
     }
-};
-
-// One TLS connection held by the test, to see how the stand-in ends it. Reads give up after ten
-// seconds, so that a stand-in that neither answers nor closes cannot hold the test.
-class TlsClient {
-public:
-    TlsClient(int port, const std::string& caFile) {
-        fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-        timeval limit{10, 0};
-        ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &limit, sizeof limit);
-        sockaddr_in address{};
-        address.sin_family = AF_INET;
-        address.sin_port = htons(static_cast<std::uint16_t>(port));
-        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-        if (::connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) return;
-        context_ = SSL_CTX_new(TLS_client_method());
-        SSL_CTX_set_verify(context_, SSL_VERIFY_PEER, nullptr);
-        if (SSL_CTX_load_verify_locations(context_, caFile.c_str(), nullptr) != 1) return;
-        ssl_ = SSL_new(context_);
-        X509_VERIFY_PARAM_set1_ip_asc(SSL_get0_param(ssl_), "127.0.0.1");
-        SSL_set_fd(ssl_, fd_);
-        connected_ = SSL_connect(ssl_) == 1;
-    }
-    ~TlsClient() {
-        if (ssl_ != nullptr) SSL_free(ssl_);
-        if (context_ != nullptr) SSL_CTX_free(context_);
-        ::close(fd_);
-    }
-    TlsClient(const TlsClient&) = delete;
-    TlsClient& operator=(const TlsClient&) = delete;
-
-    // The status of the answer to a request that needs no account (404); 0 when none came.
-    int askSomething() {
-        const std::string_view request = "GET /api/v1/family/invite/NOCODE HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
-        if (!connected_ || SSL_write(ssl_, request.data(), static_cast<int>(request.size())) <= 0) return 0;
-        RawReply answer;
-        char chunk[1024];
-        for (;;) {
-            auto end = answer.head.find("\r\n\r\n");
-            if (end != std::string::npos) {
-                RawReply head{0, answer.head.substr(0, end + 2), {}};
-                auto length = head.header("content-length");
-                if (!length.empty() && answer.head.size() >= end + 4 + std::stoul(length)) break;
-            }
-            int count = SSL_read(ssl_, chunk, sizeof chunk);
-            if (count <= 0) return 0;
-            answer.head.append(chunk, static_cast<std::size_t>(count));
-        }
-        return answer.head.starts_with("HTTP/1.1 ") ? std::atoi(answer.head.c_str() + 9) : 0;
-    }
-
-    // How the connection ends once the stand-in has sent its last byte: SSL_get_error's code for
-    // the read that finds the end (SSL_ERROR_ZERO_RETURN after a close_notify).
-    int howItEnds() {
-        if (!connected_) return -1;
-        char byte = 0;
-        int count = 0;
-        while ((count = SSL_read(ssl_, &byte, 1)) > 0) {
-        }
-        return SSL_get_error(ssl_, count);
-    }
-
-private:
-    int fd_ = -1;
-    SSL_CTX* context_ = nullptr;
-    SSL* ssl_ = nullptr;
-    bool connected_ = false;
 };
 
 class PressureTest : public StandInTest {
@@ -672,10 +600,14 @@ TEST_F(PressureTest, AStopAnswersTheHashesStillWaitingAndEnds) {
 TEST_F(PressureTest, AConnectionClosedToMakeRoomEndsWithCloseNotify) {
     transport.maxConnections = 1;
     start();
-    TlsClient idle(server->port(), caFile);
-    ASSERT_EQ(idle.askSomething(), 404);
-    TlsClient newcomer(server->port(), caFile);
-    ASSERT_EQ(newcomer.askSomething(), 404) << "the idle connection did not make room";
+    auto status = [](TlsConnection& connection) {
+        const std::string_view request = "GET /api/v1/family/invite/NOCODE HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        return connection.send(request) ? TlsConnection::statusOf(connection.readAnswer()) : 0;
+    };
+    TlsConnection idle(server->port(), caFile);
+    ASSERT_EQ(status(idle), 404);
+    TlsConnection newcomer(server->port(), caFile);
+    ASSERT_EQ(status(newcomer), 404) << "the idle connection did not make room";
     EXPECT_EQ(idle.howItEnds(), SSL_ERROR_ZERO_RETURN) << "closed without a close_notify";
 }
 

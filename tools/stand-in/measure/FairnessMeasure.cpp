@@ -177,16 +177,12 @@ std::string stopped(std::pair<double, int> stop) {
     return text;
 }
 
+// Floods as "32x100,64x500": connections x addresses.
 std::vector<Flood> parseFloods(const std::string& text) {
     std::vector<Flood> floods;
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find(',', at);
-        if (end == std::string::npos) end = text.size();
-        std::string piece = text.substr(at, end - at);
+    for (const std::string& piece : commaList(text)) {
         auto x = piece.find('x');
         floods.push_back({std::stoi(piece.substr(0, x)), x == std::string::npos ? 100 : std::stoi(piece.substr(x + 1))});
-        at = end + 1;
     }
     return floods;
 }

@@ -97,20 +97,28 @@ inline std::string loginBody(const std::string& email) {
     return nlohmann::json{{"email", email}, {"password", "secret-pass"}}.dump();
 }
 
-// Cores as "0,1", "2-7" or "0-1,4".
-inline cpu_set_t parseCores(const std::string& text) {
-    cpu_set_t set;
-    CPU_ZERO(&set);
+// The pieces of "a,b,c".
+inline std::vector<std::string> commaList(const std::string& text) {
+    std::vector<std::string> pieces;
     std::size_t at = 0;
     while (at < text.size()) {
         std::size_t end = text.find(',', at);
         if (end == std::string::npos) end = text.size();
-        std::string piece = text.substr(at, end - at);
+        pieces.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    return pieces;
+}
+
+// Cores as "0,1", "2-7" or "0-1,4".
+inline cpu_set_t parseCores(const std::string& text) {
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    for (const std::string& piece : commaList(text)) {
         auto dash = piece.find('-');
         int first = std::stoi(piece.substr(0, dash));
         int last = dash == std::string::npos ? first : std::stoi(piece.substr(dash + 1));
         for (int core = first; core <= last; ++core) CPU_SET(core, &set);
-        at = end + 1;
     }
     return set;
 }
