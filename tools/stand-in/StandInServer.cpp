@@ -473,7 +473,9 @@ private:
                           [self = shared_from_this(), keepAlive](beast::error_code error, std::size_t) {
                               self->busy_ = false;
                               if (error) return;
-                              if (keepAlive) {
+                              // A stop that came while the answer went out passed this connection
+                              // by as busy: it must not wait for another request now.
+                              if (keepAlive && !self->transport_.stopping) {
                                   self->awaitRequest();
                               } else {
                                   beast::error_code ignored;
