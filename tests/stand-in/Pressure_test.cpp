@@ -4,7 +4,10 @@
 // which e-mails are registered. Time is virtual; where a request must be held still, the
 // service's test hooks hold it.
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <condition_variable>
 #include <future>
@@ -593,6 +596,60 @@ TEST_F(PressureTest, AStopAnswersTheHashesStillWaitingAndEnds) {
     ASSERT_TRUE(answered(4));
     std::lock_guard lock(mutex);
     EXPECT_EQ(replies.back().status, 400) << "the hash under way lost its answer: " << replies.back().body;
+}
+
+// Makes the stand-in's end of the connection from `clientPort` (in this process: the stand-in runs
+// in the test) hold at most about `bytes` not yet sent, so that a long answer to a client that
+// does not read keeps the stand-in's write under way. False when it was not found.
+bool limitWhatTheStandInSends(int serverPort, int clientPort, int bytes) {
+    for (int fd = 0; fd < 4096; ++fd) {
+        sockaddr_in local{};
+        sockaddr_in peer{};
+        socklen_t localSize = sizeof local;
+        socklen_t peerSize = sizeof peer;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localSize) != 0 || local.sin_family != AF_INET ||
+            ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0) {
+            continue;
+        }
+        if (ntohs(local.sin_port) == serverPort && ntohs(peer.sin_port) == clientPort) {
+            return ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes) == 0;
+        }
+    }
+    return false;
+}
+
+// A kept-alive connection whose answer was still going out when the stop came (so the stop
+// passed it by as busy) is closed once the answer is out, not kept waiting for another request
+// until the grace is over.
+TEST_F(PressureTest, AnAnswerGoingOutAtTheStopEndsItsConnection) {
+    transport.stopGrace = 15s;  // beyond what the test waits for anything
+    options.tokenLifetime = 24h;  // the session outlives the hours of traffic
+    start();
+    registerParent();
+    auto sam = createChild("Sam");
+    std::string device = enrollDevice(sam.id);
+    for (int i = 0; i < 36; ++i) {  // a full page of activity
+        ASSERT_TRUE(checkin(device)) << i;
+        loop.advance(options.activityWindow);
+    }
+    // A connection between requests, which the stop closes at once.
+    TlsConnection idle(server->port(), caFile);
+    ASSERT_TRUE(idle.send("GET /api/v1/family/invite/NOCODE HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+    ASSERT_EQ(TlsConnection::statusOf(idle.readAnswer()), 404);
+
+    TlsConnection reader(server->port(), caFile, 10s, nullptr, 4096);
+    ASSERT_TRUE(reader.handshaken());
+    ASSERT_TRUE(limitWhatTheStandInSends(server->port(), reader.localPort(), 4096));
+    ASSERT_TRUE(reader.send("GET /api/v1/devices/" + device + "/logs?limit=1000 HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+                            "Authorization: Bearer " + currentToken() + "\r\n\r\n"));
+    ASSERT_TRUE(loop.runUntil([&] { return reader.somethingArrived(); }));
+
+    std::future<void> stopping = std::async(std::launch::async, [&] { server->stop(); });
+    ASSERT_TRUE(loop.runUntil([&] { return idle.closedWithin(0ms); })) << "the stop did not begin";
+    std::string answer = reader.readAnswer();
+    ASSERT_EQ(TlsConnection::statusOf(answer), 200) << answer.substr(0, 200);
+    EXPECT_TRUE(loop.runUntil([&] { return stopping.wait_for(0s) == std::future_status::ready; }))
+        << "the connection was kept waiting for another request";
 }
 
 // A kept-alive connection closed to make room for a newcomer ends as TLS asks, with a

@@ -24,15 +24,17 @@ namespace norvanta::standin::testing {
 // A TLS connection that verifies the stand-in's certificate and then sends exactly the bytes it
 // is given, for requests no well-behaved client would make. Reads and writes give up after
 // `ioLimit`, so that a stand-in that neither reads nor closes cannot hold a test. It comes from
-// `source`, another loopback address when given (all of 127/8 is the loopback on Linux).
+// `source`, another loopback address when given (all of 127/8 is the loopback on Linux). With
+// `receiveBuffer`, its socket takes in about that many bytes while the test does not read.
 class TlsConnection {
 public:
     TlsConnection(int port, const std::string& caFile, std::chrono::milliseconds ioLimit = std::chrono::seconds(10),
-                  const char* source = nullptr) {
+                  const char* source = nullptr, int receiveBuffer = 0) {
         // A write to a connection the stand-in has closed must fail, not end the test process.
         static const bool sigpipeIgnored = std::signal(SIGPIPE, SIG_IGN) != SIG_ERR;
         (void)sigpipeIgnored;
         fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
+        if (receiveBuffer > 0) ::setsockopt(fd_, SOL_SOCKET, SO_RCVBUF, &receiveBuffer, sizeof receiveBuffer);
         timeval timeout{static_cast<time_t>(ioLimit.count() / 1000),
                         static_cast<suseconds_t>(ioLimit.count() % 1000 * 1000)};
         ::setsockopt(fd_, SOL_SOCKET, SO_RCVTIMEO, &timeout, sizeof timeout);
@@ -67,6 +69,13 @@ public:
     TlsConnection& operator=(const TlsConnection&) = delete;
 
     bool handshaken() const { return handshaken_; }
+
+    // The port this end of the connection has.
+    int localPort() const {
+        sockaddr_in address{};
+        socklen_t size = sizeof address;
+        return ::getsockname(fd_, reinterpret_cast<sockaddr*>(&address), &size) == 0 ? ntohs(address.sin_port) : 0;
+    }
 
     bool send(std::string_view bytes) {
         return handshaken_ &&
