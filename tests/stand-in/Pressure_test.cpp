@@ -1,8 +1,9 @@
 // The stand-in under pressure: failed sign-ins are limited per account and per address, password
-// hashing keeps to its share of the workers so other requests are answered meanwhile, reading
-// activity shares the store's lock, and an address over its registration limit learns nothing of
-// which e-mails are registered. Time is virtual; where a request must be held still, the
-// service's test hooks hold it.
+// hashing keeps to its share of the workers so other requests are answered meanwhile and shares
+// it fairly between addresses, reading activity shares the store's lock, an address over its
+// registration limit learns nothing of which e-mails are registered, a stop ends without waiting
+// for queued hashes, and a connection closed to make room ends as TLS asks. Time is virtual;
+// where a request must be held still, the service's test hooks hold it.
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
