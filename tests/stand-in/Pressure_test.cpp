@@ -1,19 +1,26 @@
 // The stand-in under pressure: failed sign-ins are limited per account and per address, password
-// hashing keeps to its share of the workers so other requests are answered meanwhile, reading
-// activity shares the store's lock, and an address over its registration limit learns nothing of
-// which e-mails are registered. Time is virtual; where a request must be held still, the
-// service's test hooks hold it.
+// hashing keeps to its share of the workers so other requests are answered meanwhile and shares
+// it fairly between addresses, reading activity shares the store's lock, an address over its
+// registration limit learns nothing of which e-mails are registered, a stop ends without waiting
+// for queued hashes, and a connection closed to make room ends as TLS asks. Time is virtual;
+// where a request must be held still, the service's test hooks hold it.
 
+#include <arpa/inet.h>
 #include <curl/curl.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 
 #include <condition_variable>
 #include <future>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <thread>
 #include <vector>
 
+#include "HashGate.h"
 #include "StandInTestSupport.h"
+#include "TlsConnection.h"
 
 namespace norvanta::standin::testing {
 namespace {
@@ -119,9 +126,18 @@ private:
 };
 
 // Opens the gate however the test ends, so that held workers finish and the server can stop.
+// Declared after whatever waits for them (threads, futures), so that it runs first.
 struct OpenAtEnd {
     Gate& gate;
     ~OpenAtEnd() { gate.open(); }
+};
+
+// Joins the threads however the test ends.
+struct JoinAtEnd {
+    std::vector<std::thread>& threads;
+    ~JoinAtEnd() {
+        for (auto& thread : threads) thread.join();
+    }
 };
 
 class PressureTest : public StandInTest {
@@ -222,6 +238,191 @@ TEST_F(PressureTest, TheWaitIsSentAsRetryAfter) {
     EXPECT_TRUE(signedIn) << describe(signedIn);
 }
 
+// The name of the request a thread of HashingQueue makes.
+thread_local std::string requestName;
+
+// Requests made to the service each on a thread of its own, so that they can wait for hashing
+// together: the order in which they reach a hashing slot (the service's hook calls hashed() there)
+// and their answers. The service's hashing is held with `slot` while it is closed; it is opened
+// before the threads are waited for.
+class HashingQueue {
+public:
+    explicit HashingQueue(Gate& slot) : slot_(slot) {}
+    ~HashingQueue() {
+        slot_.open();
+        for (auto& thread : threads_) thread.join();
+    }
+    HashingQueue(const HashingQueue&) = delete;
+    HashingQueue& operator=(const HashingQueue&) = delete;
+
+    void send(StandInService& service, const std::string& name, ServiceRequest request) {
+        threads_.emplace_back([this, &service, name, request = std::move(request)] {
+            requestName = name;
+            ServiceReply reply = service.handle(request);
+            std::lock_guard lock(mutex_);
+            replies_.emplace_back(name, std::move(reply));
+        });
+    }
+    // In the hashing slot, on the request's thread.
+    void hashed() {
+        {
+            std::lock_guard lock(mutex_);
+            order_.push_back(requestName);
+        }
+        slot_.pass();
+    }
+
+    std::size_t answered() {
+        std::lock_guard lock(mutex_);
+        return replies_.size();
+    }
+    // The answer to `name`, when it has come.
+    std::optional<ServiceReply> reply(const std::string& name) {
+        std::lock_guard lock(mutex_);
+        for (const auto& [who, reply] : replies_) {
+            if (who == name) return reply;
+        }
+        return std::nullopt;
+    }
+    std::vector<std::string> order() {
+        std::lock_guard lock(mutex_);
+        return order_;
+    }
+
+private:
+    Gate& slot_;
+    std::mutex mutex_;
+    std::vector<std::string> order_;
+    std::vector<std::pair<std::string, ServiceReply>> replies_;
+    std::vector<std::thread> threads_;
+};
+
+// Hashing goes by each address's recent share, not by who asks fastest: with the slot taken and
+// every waiting place held by addresses that have been guessing, and more guesses coming, a
+// parent's sign-in and a registration, each from an address of its own, are let in at their first
+// try and hashed before any guess.
+TEST_F(PressureTest, AnAddressOfItsOwnIsHashedBeforeAFloodFromManyAddresses) {
+    options.hashingSlots = 1;
+    options.hashingWaiting = 3;
+    Gate slot;
+    HashingQueue* queue = nullptr;
+    options.hooks.whileHashing = [&queue] {
+        if (queue != nullptr) queue->hashed();
+    };
+    start();
+    registerParent("pat@example.com", "Pat", "secret-pass");
+    auto& service = server->service();
+    auto guess = [](int i, const std::string& source) {
+        return ServiceRequest{"POST", "/api/v1/auth/login", "",
+                              loginBody("guess" + std::to_string(i) + "@example.com", "wrong-pass"), source};
+    };
+    auto guesser = [](int i) { return "10.3.1." + std::to_string(1 + i % 6); };
+    // Each guessing address has guessed twice already.
+    for (int i = 0; i < 12; ++i) ASSERT_EQ(service.handle(guess(100 + i, guesser(i))).status, 400);
+
+    HashingQueue requests(slot);
+    queue = &requests;
+    slot.close();
+    requests.send(service, "holder", guess(0, "10.3.0.1"));
+    ASSERT_TRUE(loop.runUntil([&] { return slot.held() == 1; }));
+    // Six addresses, two guesses each, one after another: three wait, and each guess beyond them
+    // costs one guess (its own, or a waiter's) a 503.
+    const int guesses = 12;
+    const std::size_t places = 3;
+    for (int i = 1; i <= guesses; ++i) {
+        requests.send(service, "guess" + std::to_string(i), guess(i, guesser(i)));
+        const std::size_t turnedAway = i > static_cast<int>(places) ? i - places : 0;
+        ASSERT_TRUE(loop.runUntil([&] { return requests.answered() == turnedAway; })) << "guess " << i;
+    }
+
+    requests.send(service, "parent", {"POST", "/api/v1/auth/login", "", loginBody("pat@example.com", "secret-pass"),
+                                      "192.0.2.7"});
+    EXPECT_TRUE(loop.runUntil([&] { return requests.answered() == guesses - places + 1; }));
+    requests.send(service, "registration", {"POST", "/api/v1/auth/register", "", registerBody("sam@example.com"),
+                                            "198.51.100.4"});
+    EXPECT_TRUE(loop.runUntil([&] { return requests.answered() == guesses - places + 2; }));
+    for (const char* name : {"parent", "registration"}) {
+        auto early = requests.reply(name);
+        EXPECT_FALSE(early) << name << " was not let in: " << early->status << " " << early->body;
+    }
+
+    slot.open();
+    ASSERT_TRUE(loop.runUntil([&] { return requests.answered() == guesses + 3; }));
+    EXPECT_EQ(requests.reply("parent")->status, 200) << requests.reply("parent")->body;
+    EXPECT_EQ(requests.reply("registration")->status, 200) << requests.reply("registration")->body;
+    auto order = requests.order();
+    ASSERT_GE(order.size(), 3u);
+    EXPECT_EQ(order[0], "holder");
+    EXPECT_EQ(order[1], "parent");
+    EXPECT_EQ(order[2], "registration");
+    for (std::size_t i = 1; i <= guesses; ++i) {
+        auto reply = requests.reply("guess" + std::to_string(i));
+        ASSERT_TRUE(reply);
+        EXPECT_TRUE(reply->status == 503 || reply->status == 400) << reply->status << " " << reply->body;
+        if (reply->status == 503) {
+            EXPECT_EQ(reply->retryAfter, 1s);
+        }
+    }
+}
+
+// An address's share counts what it had lately: one that hashed much a while ago goes before one
+// that hashed a little just now, and the other way round before that while has passed. The
+// stand-in's clock moves the time.
+TEST(HashGateTest, AnAddressesShareFadesWithTime) {
+    platform::TestRunLoop loop;
+    HashGate gate(HashGate::Settings{.slots = 1, .waiting = 2, .halfLife = 30s});
+    const std::string busy = "10.4.0.1";
+    const std::string lately = "10.4.0.2";
+    auto hash = [&gate](const std::string& source) {
+        ASSERT_TRUE(gate.enter(source));
+        gate.leave(source);
+    };
+    for (int i = 0; i < 8; ++i) hash(busy);
+
+    struct Case {
+        const char* name;
+        std::chrono::seconds later;  // after the busy address's hashes
+        const char* first;           // of the two waiting
+    };
+    const Case cases[] = {
+        {"just after", 0s, "lately"},
+        {"five minutes after", 5min, "busy"},
+    };
+    for (const Case& c : cases) {
+        loop.advance(c.later);
+        hash(lately);
+        ASSERT_TRUE(gate.enter("10.4.0.3"));
+        std::mutex mutex;
+        std::vector<std::string> order;
+        std::vector<std::thread> waiting;
+        JoinAtEnd join{waiting};
+        // Frees the slot on every way out, before the waiting threads are waited for.
+        struct Free {
+            HashGate& gate;
+            ~Free() { gate.leave("10.4.0.3"); }
+        } free{gate};
+        for (const auto& [name, source] : {std::pair{"busy", busy}, std::pair{"lately", lately}}) {
+            waiting.emplace_back([&, name, source] {
+                if (!gate.enter(source)) return;
+                {
+                    std::lock_guard lock(mutex);
+                    order.push_back(name);
+                }
+                gate.leave(source);
+            });
+            const std::size_t waiters = waiting.size();
+            ASSERT_TRUE(loop.runUntil([&] { return gate.waiting() == waiters; })) << c.name;
+        }
+        gate.leave("10.4.0.3");
+        ASSERT_TRUE(loop.runUntil([&] {
+            std::lock_guard lock(mutex);
+            return order.size() == 2;
+        })) << c.name;
+        EXPECT_EQ(order[0], c.first) << c.name;
+        ASSERT_TRUE(gate.enter("10.4.0.3"));  // for the guard
+    }
+}
+
 // With every hashing slot and waiting place taken, a sign-in beyond them is turned away at once
 // (503, Retry-After) rather than take a worker, and a reader is still answered: hashing never
 // holds all the workers.
@@ -233,13 +434,14 @@ TEST_F(PressureTest, HashingKeepsToItsShareOfTheWorkers) {
     options.hooks.whileHashing = [&hashing] { hashing.pass(); };
     start();
     registerParent();
-    OpenAtEnd openAtEnd{hashing};
-    hashing.close();
 
     const int signIns = 5;  // one more than the workers
     std::mutex mutex;
     std::vector<RawReply> replies;
     std::vector<std::thread> threads;
+    JoinAtEnd join{threads};
+    OpenAtEnd openAtEnd{hashing};
+    hashing.close();
     for (int i = 0; i < signIns; ++i) {
         threads.emplace_back([&, i] {
             auto reply = send(server->origin(), caFile, "POST", "/auth/login",
@@ -248,12 +450,6 @@ TEST_F(PressureTest, HashingKeepsToItsShareOfTheWorkers) {
             replies.push_back(std::move(reply));
         });
     }
-    struct Join {
-        std::vector<std::thread>& threads;
-        ~Join() {
-            for (auto& thread : threads) thread.join();
-        }
-    } join{threads};
 
     // One hashes, two wait for its slot, and the rest are turned away without waiting.
     bool turnedAway = loop.runUntil([&] {
@@ -296,15 +492,18 @@ TEST_F(PressureTest, ReadingActivitySharesTheStoresLock) {
     const std::string bearer = "Bearer " + currentToken();
     auto& service = server->service();
 
+    // A future from std::async waits for its task when destroyed: the gate must open before that.
+    std::future<ServiceReply> holding;
+    std::future<ServiceReply> reading;
     OpenAtEnd openAtEnd{reader};
     reader.close();
-    auto holding = std::async(std::launch::async, [&] {
+    holding = std::async(std::launch::async, [&] {
         return service.handle({"GET", "/api/v1/family", bearer, "", "127.0.0.1"});
     });
     ASSERT_TRUE(loop.runUntil([&] { return reader.held() == 1; }));
 
     const ServiceRequest logs{"GET", "/api/v1/devices/" + device + "/logs", bearer, "", "127.0.0.1"};
-    auto reading = std::async(std::launch::async, [&] { return service.handle(logs); });
+    reading = std::async(std::launch::async, [&] { return service.handle(logs); });
     bool answered =
         loop.runUntil([&] { return reading.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
     EXPECT_TRUE(answered) << "a log read waited for another reader to let go of the store";
@@ -344,6 +543,130 @@ TEST_F(PressureTest, AnAddressOverItsRegistrationLimitLearnsNothingOfTakenEmails
         EXPECT_EQ(reply.status, 429) << c.name << ": " << reply.body;
         EXPECT_EQ(reply.body, registerFrom("free@example.com", source).body) << c.name;
     }
+}
+
+// A stop answers 503 at once to the sign-ins still waiting to be hashed, while another is being
+// hashed, and ends as soon as that one is answered, long before its grace is over.
+TEST_F(PressureTest, AStopAnswersTheHashesStillWaitingAndEnds) {
+    options.hashingSlots = 1;
+    options.hashingWaiting = 2;
+    transport.stopGrace = 30s;  // beyond what the test waits for anything
+    Gate hashing;
+    options.hooks.whileHashing = [&hashing] { hashing.pass(); };
+    start();
+
+    std::mutex mutex;
+    std::vector<RawReply> replies;
+    std::future<void> stopping;
+    std::vector<std::thread> threads;
+    JoinAtEnd join{threads};
+    OpenAtEnd openAtEnd{hashing};
+    hashing.close();
+    // From one address: one is hashed, two wait, and the fourth is turned away once they do.
+    for (int i = 0; i < 4; ++i) {
+        threads.emplace_back([&, i] {
+            auto reply = send(server->origin(), caFile, "POST", "/auth/login",
+                              loginBody("user" + std::to_string(i) + "@example.com", "wrong-pass"));
+            std::lock_guard lock(mutex);
+            replies.push_back(std::move(reply));
+        });
+    }
+    auto answered = [&](std::size_t count) {
+        return loop.runUntil([&] {
+            std::lock_guard lock(mutex);
+            return replies.size() == count;
+        });
+    };
+    ASSERT_TRUE(answered(1));
+    ASSERT_TRUE(loop.runUntil([&] { return hashing.held() == 1; }));
+
+    stopping = std::async(std::launch::async, [&] { server->stop(); });
+    ASSERT_TRUE(answered(3)) << "the hashes waiting at the stop were not answered";
+    {
+        std::lock_guard lock(mutex);
+        for (const auto& reply : replies) {
+            EXPECT_EQ(reply.status, 503) << reply.body;
+            EXPECT_EQ(reply.header("retry-after"), "1") << reply.head;
+        }
+    }
+    EXPECT_EQ(hashing.held(), 1) << "the hash under way was not left to finish";
+
+    hashing.open();
+    EXPECT_TRUE(loop.runUntil([&] { return stopping.wait_for(0s) == std::future_status::ready; }))
+        << "the stop went on after its last answer";
+    ASSERT_TRUE(answered(4));
+    std::lock_guard lock(mutex);
+    EXPECT_EQ(replies.back().status, 400) << "the hash under way lost its answer: " << replies.back().body;
+}
+
+// Makes the stand-in's end of the connection from `clientPort` (in this process: the stand-in runs
+// in the test) hold at most about `bytes` not yet sent, so that a long answer to a client that
+// does not read keeps the stand-in's write under way. False when it was not found.
+bool limitWhatTheStandInSends(int serverPort, int clientPort, int bytes) {
+    for (int fd = 0; fd < 4096; ++fd) {
+        sockaddr_in local{};
+        sockaddr_in peer{};
+        socklen_t localSize = sizeof local;
+        socklen_t peerSize = sizeof peer;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&local), &localSize) != 0 || local.sin_family != AF_INET ||
+            ::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerSize) != 0) {
+            continue;
+        }
+        if (ntohs(local.sin_port) == serverPort && ntohs(peer.sin_port) == clientPort) {
+            return ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &bytes, sizeof bytes) == 0;
+        }
+    }
+    return false;
+}
+
+// A kept-alive connection whose answer was still going out when the stop came (so the stop
+// passed it by as busy) is closed once the answer is out, not kept waiting for another request
+// until the grace is over.
+TEST_F(PressureTest, AnAnswerGoingOutAtTheStopEndsItsConnection) {
+    transport.stopGrace = 15s;  // beyond what the test waits for anything
+    options.tokenLifetime = 24h;  // the session outlives the hours of traffic
+    start();
+    registerParent();
+    auto sam = createChild("Sam");
+    std::string device = enrollDevice(sam.id);
+    for (int i = 0; i < 36; ++i) {  // a full page of activity
+        ASSERT_TRUE(checkin(device)) << i;
+        loop.advance(options.activityWindow);
+    }
+    // A connection between requests, which the stop closes at once.
+    TlsConnection idle(server->port(), caFile);
+    ASSERT_TRUE(idle.send("GET /api/v1/family/invite/NOCODE HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+    ASSERT_EQ(TlsConnection::statusOf(idle.readAnswer()), 404);
+
+    TlsConnection reader(server->port(), caFile, 10s, nullptr, 4096);
+    ASSERT_TRUE(reader.handshaken());
+    ASSERT_TRUE(limitWhatTheStandInSends(server->port(), reader.localPort(), 4096));
+    ASSERT_TRUE(reader.send("GET /api/v1/devices/" + device + "/logs?limit=1000 HTTP/1.1\r\nHost: 127.0.0.1\r\n" +
+                            "Authorization: Bearer " + currentToken() + "\r\n\r\n"));
+    ASSERT_TRUE(loop.runUntil([&] { return reader.somethingArrived(); }));
+
+    std::future<void> stopping = std::async(std::launch::async, [&] { server->stop(); });
+    ASSERT_TRUE(loop.runUntil([&] { return idle.closedWithin(0ms); })) << "the stop did not begin";
+    std::string answer = reader.readAnswer();
+    ASSERT_EQ(TlsConnection::statusOf(answer), 200) << answer.substr(0, 200);
+    EXPECT_TRUE(loop.runUntil([&] { return stopping.wait_for(0s) == std::future_status::ready; }))
+        << "the connection was kept waiting for another request";
+}
+
+// A kept-alive connection closed to make room for a newcomer ends as TLS asks, with a
+// close_notify, so that its client can tell the end from a connection cut short.
+TEST_F(PressureTest, AConnectionClosedToMakeRoomEndsWithCloseNotify) {
+    transport.maxConnections = 1;
+    start();
+    auto status = [](TlsConnection& connection) {
+        const std::string_view request = "GET /api/v1/family/invite/NOCODE HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+        return connection.send(request) ? TlsConnection::statusOf(connection.readAnswer()) : 0;
+    };
+    TlsConnection idle(server->port(), caFile);
+    ASSERT_EQ(status(idle), 404);
+    TlsConnection newcomer(server->port(), caFile);
+    ASSERT_EQ(status(newcomer), 404) << "the idle connection did not make room";
+    EXPECT_EQ(idle.howItEnds(), SSL_ERROR_ZERO_RETURN) << "closed without a close_notify";
 }
 
 }  // namespace

@@ -86,9 +86,9 @@ struct Call {
     bool isPrimary() const { return member->record.role == "primary"; }
 
     // Runs `work`, a password hash, with the store's lock released and within hashing's share
-    // of the workers: it waits for a hashing slot, or throws HashingBusy (answered 503) when even
-    // the waiting places are taken. Every pointer into the store may be stale afterwards: look
-    // things up again (and re-authenticate) before using them.
+    // of the workers, shared fairly between the addresses that ask (HashGate): it waits for a
+    // hashing slot, or throws HashingBusy (answered 503) when it gets none. Every pointer into the
+    // store may be stale afterwards: look things up again (and re-authenticate) before using them.
     template <class Work>
     auto unlocked(Work&& work) {
         struct Relock {
@@ -96,11 +96,13 @@ struct Call {
             ~Relock() { lock.lock(); }
         } relock{lock};
         lock.unlock();
-        if (!store.hashing.enter()) throw HashingBusy{};
+        const std::string& source = request.remoteAddress;
+        if (!store.hashing.enter(source)) throw HashingBusy{};
         struct Leave {
-            WorkGate& gate;
-            ~Leave() { gate.leave(); }
-        } leave{store.hashing};
+            HashGate& gate;
+            const std::string& source;
+            ~Leave() { gate.leave(source); }
+        } leave{store.hashing, source};
         if (const auto& hook = store.options.hooks.whileHashing) hook();
         return std::forward<Work>(work)();
     }

@@ -299,13 +299,10 @@ public:
         lowest().socket().shutdown(tcp::socket::shutdown_receive, ignored);
     }
 
-    // The connection was idle and a newcomer has taken its place: it is closed at once, which is
-    // what frees its descriptor; its client sees the end of an idle connection and opens another.
-    void closeToMakeRoom() {
-        beast::error_code ignored;
-        lowest().socket().shutdown(tcp::socket::shutdown_both, ignored);
-        lowest().close();
-    }
+    // The connection was idle and a newcomer has taken its place: its wait for the next request is
+    // cut short, and the wait's end closes it (closeNotified), which is what frees its descriptor;
+    // its client sees the end of an idle connection and opens another.
+    void closeToMakeRoom() { lowest().cancel(); }
 
 private:
     beast::tcp_stream& lowest() { return beast::get_lowest_layer(stream_); }
@@ -329,12 +326,28 @@ private:
         }
         stream_.async_read_some(buffer_.prepare(std::min<std::size_t>(4096, buffer_.max_size())),
                                 [self = shared_from_this()](beast::error_code error, std::size_t count) {
-                                    // Closed to make room just as the request came: its client
-                                    // finds the connection closed, as after any idle timeout.
-                                    if (error || !self->transport_.requestBegins(self->standing_)) return;
+                                    // Closed to make room, perhaps just as the request came: its
+                                    // client finds the connection closed, as after an idle timeout.
+                                    if (!self->transport_.requestBegins(self->standing_)) {
+                                        self->closeNotified();
+                                        return;
+                                    }
+                                    if (error) return;
                                     self->buffer_.commit(count);
                                     self->readHeader();
                                 });
+    }
+
+    // Ends the connection as a TLS peer should: a close_notify first, so that its client can tell
+    // the end from a connection cut short. The client's own close_notify is not waited for (as
+    // though it had come), which TLS allows, so the descriptor is free as soon as ours is sent.
+    void closeNotified() {
+        SSL_set_shutdown(stream_.native_handle(), SSL_RECEIVED_SHUTDOWN);
+        lowest().expires_after(transport_.options.refusalDeadline);
+        stream_.async_shutdown([self = shared_from_this()](beast::error_code) {
+            beast::error_code ignored;
+            self->lowest().socket().shutdown(tcp::socket::shutdown_both, ignored);
+        });
     }
 
     void readHeader() {
@@ -460,7 +473,9 @@ private:
                           [self = shared_from_this(), keepAlive](beast::error_code error, std::size_t) {
                               self->busy_ = false;
                               if (error) return;
-                              if (keepAlive) {
+                              // A stop that came while the answer went out passed this connection
+                              // by as busy: it must not wait for another request now.
+                              if (keepAlive && !self->transport_.stopping) {
                                   self->awaitRequest();
                               } else {
                                   beast::error_code ignored;
@@ -601,6 +616,9 @@ void StandInServer::stop() {
     if (!transport_ || transport_->stopped) return;
     Transport& transport = *transport_;
     transport.stopped = true;
+    // A hash takes long, and a queue of them longer: those still waiting are answered now, so
+    // that the stop ends within its grace.
+    service_->drainHashing();
     net::post(transport.acceptStrand, [&transport] {
         beast::error_code ignored;
         transport.acceptor.close(ignored);
@@ -625,6 +643,8 @@ void StandInServer::stop() {
         std::unique_lock lock(transport.countsMutex);
         transport.drained.wait_for(lock, transport.options.stopGrace, [&] { return transport.live.empty(); });
     }
+    // Requests still under way past the grace start no hash: the workers are waited for next.
+    service_->closeHashing();
     transport.keepRunning.reset();
     if (transport.workers) {
         transport.workers->stop();

@@ -318,6 +318,10 @@ std::expected<void, std::string> StandInService::finishState() {
     return stateFile_ ? stateFile_->finish() : std::expected<void, std::string>{};
 }
 
+void StandInService::drainHashing() { store_->hashing.drain(); }
+
+void StandInService::closeHashing() { store_->hashing.close(); }
+
 ServiceOptions StandInService::options() const {
     std::shared_lock lock(store_->mutex);
     return store_->options;

@@ -80,8 +80,9 @@ struct ServiceOptions {
     // Password hashing (sign-in, registration, joining a family, deleting an account) runs in at
     // most `hashingSlots` requests at once (0: half the cores the process may run on, at least
     // one), and at most `hashingWaiting` more wait for a slot; a request beyond these is answered
-    // 503 with Retry-After at once. So hashing holds at most slots + waiting of the server's
-    // workers (of at least 16) and every other request finds a worker.
+    // 503 with Retry-After at once, unless its address had less hashing lately than a waiting
+    // one's, which it then replaces (see HashGate). So hashing holds at most slots + waiting of the
+    // server's workers (of at least 16) and every other request finds a worker.
     int hashingSlots = 0;
     int hashingWaiting = 8;
     // The window the failed sign-ins of ServiceLimits are counted over.
@@ -128,6 +129,12 @@ public:
 
     void setOrigin(std::string origin);
     ServiceOptions options() const;
+
+    // For a stop: requests waiting to hash a password are answered 503 now, and from now on none
+    // waits (a free hashing slot is still taken). At the end of the stop's grace, closeHashing()
+    // answers 503 to every hash not yet started.
+    void drainHashing();
+    void closeHashing();
 
     // Loads the options' state file, when one is named, and keeps it from then on; the error
     // names the file and what is wrong with it. Call once, before the first request.

@@ -22,6 +22,7 @@
 #include <vector>
 
 #include "DnsActivity.h"
+#include "HashGate.h"
 #include "Secrets.h"
 #include "StandInService.h"
 #include "Throttles.h"
@@ -139,7 +140,7 @@ public:
     // Hashing's share of the workers (used with the store's lock released; it has its own),
     // failed sign-ins by lower-cased e-mail and by source address, and failed code look-ups by
     // source address (each limiter has its own lock, so read routes count too).
-    WorkGate hashing{options.hashingSlots > 0 ? static_cast<std::size_t>(options.hashingSlots) : WorkGate::defaultSlots(),
+    HashGate hashing{options.hashingSlots > 0 ? static_cast<std::size_t>(options.hashingSlots) : HashGate::defaultSlots(),
                      static_cast<std::size_t>(std::max(options.hashingWaiting, 0))};
     AttemptLimiter failedSignInsByAccount{options.limits.failedSignInsPerAccount, options.signInWindow};
     AttemptLimiter failedSignInsBySource{options.limits.failedSignInsPerSource, options.signInWindow};

@@ -1,46 +1,13 @@
 #include "Throttles.h"
 
 #include <openssl/evp.h>
-#include <sched.h>
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
 #include <iterator>
-#include <thread>
 
 namespace norvanta::standin {
-
-bool WorkGate::enter() {
-    std::unique_lock lock(mutex_);
-    if (running_ >= slots_) {
-        if (waiting_ >= waitingCap_) return false;
-        ++waiting_;
-        freed_.wait(lock, [&] { return running_ < slots_; });
-        --waiting_;
-    }
-    ++running_;
-    return true;
-}
-
-void WorkGate::leave() {
-    {
-        std::lock_guard lock(mutex_);
-        --running_;
-    }
-    freed_.notify_one();
-}
-
-std::size_t WorkGate::defaultSlots() {
-    // The cores this process may run on (taskset and container limits included), not the machine's.
-    std::size_t cores = std::max(1u, std::thread::hardware_concurrency());
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    if (::sched_getaffinity(0, sizeof set, &set) == 0) {
-        cores = std::max(1, CPU_COUNT(&set));
-    }
-    return std::max<std::size_t>(1, cores / 2);
-}
 
 std::size_t AttemptLimiter::KeyHash::operator()(const Key& key) const noexcept {
     std::size_t hash = 0;

@@ -1,12 +1,10 @@
 #pragma once
 
-// What keeps password work from crowding out everything else: a bounded share of the workers for
-// hashing, and limits on failed attempts (sign-ins per account and per source address, code
-// look-ups per source address).
+// Limits on failed attempts: sign-ins per account and per source address, and code look-ups per
+// source address.
 
 #include <array>
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <deque>
 #include <mutex>
@@ -18,32 +16,6 @@
 #include "platform/Clock.h"
 
 namespace norvanta::standin {
-
-// A bulkhead for slow work: at most `slots` pieces run at once and at most `waiting` more wait
-// for a slot; a request beyond that is turned away at once rather than tie up one more worker.
-// So slow work never holds more than slots + waiting workers, and every other request finds one.
-class WorkGate {
-public:
-    WorkGate(std::size_t slots, std::size_t waiting) : slots_(slots < 1 ? 1 : slots), waitingCap_(waiting) {}
-    WorkGate(const WorkGate&) = delete;
-    WorkGate& operator=(const WorkGate&) = delete;
-
-    // Takes a slot, waiting for one when all are taken; false, at once, when the waiting places
-    // are full too.
-    bool enter();
-    void leave();
-
-    // Slots a process may sensibly give hashing: half the cores it may run on, at least one.
-    static std::size_t defaultSlots();
-
-private:
-    std::mutex mutex_;
-    std::condition_variable freed_;
-    std::size_t slots_;
-    std::size_t waitingCap_;
-    std::size_t running_ = 0;
-    std::size_t waiting_ = 0;
-};
 
 // Failed attempts per key (an account's e-mail, a source address) over a sliding window: a key
 // that has failed `limit` times within the last `window` must wait until the oldest of those

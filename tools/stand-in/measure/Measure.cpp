@@ -32,73 +32,16 @@
 #include <thread>
 #include <vector>
 
+#include "MeasureSupport.h"
 #include "StandInServer.h"
 #include "doubles/TestRunLoop.h"
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
+using namespace norvanta::standin::measure;
+
 using norvanta::standin::ServiceOptions;
 using norvanta::standin::StandInServer;
-
-double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
-
-struct Reply {
-    long status = 0;
-    std::string body;
-    long connects = 0;
-};
-
-class Client {
-public:
-    Client(std::string origin, std::string caFile) : origin_(std::move(origin)), caFile_(std::move(caFile)) {
-        curl_ = curl_easy_init();
-    }
-    ~Client() { curl_easy_cleanup(curl_); }
-    Client(const Client&) = delete;
-    Client& operator=(const Client&) = delete;
-
-    Reply send(const std::string& method, const std::string& path, const std::string& body = {},
-               const std::string& token = {}) {
-        Reply reply;
-        curl_easy_reset(curl_);
-        curl_easy_setopt(curl_, CURLOPT_URL, (origin_ + path).c_str());
-        curl_easy_setopt(curl_, CURLOPT_CAINFO, caFile_.c_str());
-        curl_easy_setopt(curl_, CURLOPT_CUSTOMREQUEST, method.c_str());
-        curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
-        std::string authorization = "Authorization: Bearer " + token;
-        if (!token.empty()) headers = curl_slist_append(headers, authorization.c_str());
-        curl_easy_setopt(curl_, CURLOPT_HTTPHEADER, headers);
-        if (method != "GET") {
-            curl_easy_setopt(curl_, CURLOPT_POSTFIELDS, body.c_str());
-            curl_easy_setopt(curl_, CURLOPT_POSTFIELDSIZE, static_cast<long>(body.size()));
-        }
-        curl_easy_setopt(
-            curl_, CURLOPT_WRITEFUNCTION, +[](char* data, size_t size, size_t count, void* out) {
-                static_cast<std::string*>(out)->append(data, size * count);
-                return size * count;
-            });
-        curl_easy_setopt(curl_, CURLOPT_WRITEDATA, &reply.body);
-        curl_easy_perform(curl_);
-        curl_easy_getinfo(curl_, CURLINFO_RESPONSE_CODE, &reply.status);
-        curl_easy_getinfo(curl_, CURLINFO_NUM_CONNECTS, &reply.connects);
-        curl_slist_free_all(headers);
-        return reply;
-    }
-
-private:
-    std::string origin_;
-    std::string caFile_;
-    CURL* curl_;
-};
-
-std::string registerBody(const std::string& email) {
-    return nlohmann::json{{"email", email}, {"password", "secret-pass"}, {"phone", ""}, {"name", "Pat"}}.dump();
-}
-
-std::string loginBody(const std::string& email) {
-    return nlohmann::json{{"email", email}, {"password", "secret-pass"}}.dump();
-}
 
 // Heap bytes in use.
 std::size_t heapInUse() { return mallinfo2().uordblks; }
@@ -146,92 +89,7 @@ void measureStoredActivity() {
         limits.registrationsPerSource);
 }
 
-
 // -- measuring a stand-in program from outside ----------------------------------------------------
-
-// Cores as "0,1", "2-7" or "0-1,4".
-cpu_set_t parseCores(const std::string& text) {
-    cpu_set_t set;
-    CPU_ZERO(&set);
-    std::size_t at = 0;
-    while (at < text.size()) {
-        std::size_t end = text.find(',', at);
-        if (end == std::string::npos) end = text.size();
-        std::string piece = text.substr(at, end - at);
-        auto dash = piece.find('-');
-        int first = std::stoi(piece.substr(0, dash));
-        int last = dash == std::string::npos ? first : std::stoi(piece.substr(dash + 1));
-        for (int core = first; core <= last; ++core) CPU_SET(core, &set);
-        at = end + 1;
-    }
-    return set;
-}
-
-// The program on a free port and the given cores, until destroyed.
-class Program {
-public:
-    Program(const std::string& path, const cpu_set_t& cores, const std::vector<std::string>& extra) {
-        folder_ = std::filesystem::temp_directory_path() / ("norvanta-measure-" + std::to_string(::getpid()));
-        std::filesystem::create_directories(folder_);
-        caFile = (folder_ / "ca.pem").string();
-        std::vector<std::string> args{path, "--quiet", "--ca-out", caFile};
-        args.insert(args.end(), extra.begin(), extra.end());
-        int output[2];
-        if (::pipe(output) != 0) return;
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::sched_setaffinity(0, sizeof cores, &cores);
-            ::dup2(output[1], STDOUT_FILENO);
-            ::close(output[0]);
-            ::close(output[1]);
-            std::vector<char*> argv;
-            for (auto& arg : args) argv.push_back(arg.data());
-            argv.push_back(nullptr);
-            ::execv(path.c_str(), argv.data());
-            ::_exit(127);
-        }
-        ::close(output[1]);
-        std::string printed;
-        char chunk[512];
-        while (printed.find("NORVANTA_CA_FILE=") == std::string::npos || printed.back() != '\n') {
-            auto count = ::read(output[0], chunk, sizeof chunk);
-            if (count <= 0) break;
-            printed.append(chunk, static_cast<std::size_t>(count));
-        }
-        ::close(output[0]);
-        const std::string key = "NORVANTA_API_ORIGIN_AUSTRALIA=";
-        auto at = printed.find(key);
-        if (at != std::string::npos) origin = printed.substr(at + key.size(), printed.find('\n', at) - at - key.size());
-    }
-    ~Program() {
-        if (pid_ > 0) {
-            ::kill(pid_, SIGKILL);
-            ::waitpid(pid_, nullptr, 0);
-        }
-        std::filesystem::remove_all(folder_);
-    }
-    Program(const Program&) = delete;
-    Program& operator=(const Program&) = delete;
-
-    std::string origin;  // empty when it did not start
-    std::string caFile;
-
-private:
-    std::filesystem::path folder_;
-    pid_t pid_ = -1;
-};
-
-double percentile(std::vector<double> values, double fraction) {
-    if (values.empty()) return 0;
-    std::sort(values.begin(), values.end());
-    auto index = static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1) + 0.5);
-    return values[std::min(index, values.size() - 1)];
-}
-
-std::string json(const Reply& reply, const char* key) {
-    auto parsed = nlohmann::json::parse(reply.body, nullptr, false);
-    return parsed.is_object() && parsed.contains(key) && parsed[key].is_string() ? parsed[key].get<std::string>() : "";
-}
 
 // A reader's GET /children, one after another, while `flooders` connections loop wrong-password
 // sign-ins for one account.
