@@ -15,6 +15,7 @@
                                              given a state such as checked, is in that state)
     tour-focus.py gone STEP NAME             waits until no control named NAME is on screen
     tour-focus.py tree                       prints what is on screen, for a step that failed
+    tour-focus.py tree-all                   prints the whole tree, hidden controls too
 
 NAME is the control's accessible name, exactly; a * in it stands for any run of characters.
 Waits poll every 0.1 s for up to TOUR_FOCUS_TIMEOUT seconds (default 60), so a busy machine slows
@@ -223,9 +224,12 @@ def shown(step, name, state='showing', present=True):
     end = time.monotonic() + TIMEOUT
     while (find(name, state) is not None) != present:
         if time.monotonic() >= end:
-            what = ('on screen' if state == 'showing' else state) if present else 'to leave the screen'
-            print(f'step {step}: expected «{name}» {what}, but it is {"not" if present else "still there"} '
-                  f'(the focus is on {focus()})', file=sys.stderr)
+            if not present:
+                what, but = 'to leave the screen', 'still there'
+            else:
+                what, but = ('on screen' if state == 'showing' else state), 'not'
+            print(f'step {step}: expected «{name}» {what}, but it is {but} (the focus is on '
+                  f'{focus()})', file=sys.stderr)
             sys.exit(1)
         time.sleep(POLL)
 
