@@ -35,13 +35,19 @@ env HOME="$work/home" XDG_CONFIG_HOME="$work/home/.config" NORVANTA_RUN_DATA="$w
   tools/run.sh ${tour_app_args[@]+"${tour_app_args[@]}"} >"$out/app.log" 2>&1 &
 runner=$!
 # The first build of a fresh clone happens in run.sh, so the window may take a long while.
-window=$(timeout 1800 xdotool search --sync --onlyvisible --name '^Norvanta$' | head -1)
-[ -n "$window" ] || tour_fail "the application's window did not show (its log: $out/app.log)"
+window=""
+while [ -z "$window" ]; do
+  kill -0 "$runner" 2>/dev/null || tour_fail "the application ended before its window showed (its log: $out/app.log)"
+  window=$(xdotool search --onlyvisible --name '^Norvanta$' 2>/dev/null | head -1) || true
+  [ -n "$window" ] || sleep 0.2
+done
 xdotool windowfocus "$window"
 
 # The accessibility bus: the application runs in a D-Bus session of its own (tools/run.sh), whose
 # bus launcher starts when it is first asked for the bus's address; the application then joins
-# it, as it would on a desktop. The focus reader is a Debian python3 with its GObject bindings.
+# it, as it would on a desktop. (Qt 6.4 never joins a bus named by AT_SPI_BUS_ADDRESS or on the
+# display at its start: it learns of those before it listens.) The focus reader is Debian's
+# python3 with its GObject bindings.
 pid=$(xdotool getwindowpid "$window")
 session=$(tr '\0' '\n' <"/proc/$pid/environ" | sed -n 's/^DBUS_SESSION_BUS_ADDRESS=//p')
 [ -n "$session" ] || tour_fail "the application has no D-Bus session"
