@@ -7,8 +7,10 @@
 # instructions sheet, the prompt allowed from that sheet, a tunnel that drops and the disconnected
 # card's reconnect, the settings sheet with the reset question, and the reset back to enrolment.
 # After each step it saves a screenshot to <outdir> (default build/keyboard-tour-child), named for
-# the step, so a person can check focus and result; it stops with an error when the application
-# does not do what a step expects.
+# the step, so a person can check focus and result. Each step waits until the focus is on the
+# control it expects, by that control's accessible name, and the tour stops with the step and what
+# has the focus instead when it is not (tools/tour-common.sh), or when the application does not do
+# what a step expects.
 # Usage: tools/keyboard-tour-child.sh [outdir]
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -25,7 +27,7 @@ rm -f "$drop"
 tour_app_env=(NORVANTA_DEVICE_NAME="$device" NORVANTA_VPN_DECLINE=3 NORVANTA_VPN_DROP_FILE="$drop")
 source tools/tour-common.sh
 
-fail() { echo "tour: $*" >&2; exit 1; }
+fail() { tour_fail "$@"; }
 # The stand-in's REST API, as a parent's device calls it.
 origin=$(stand_in_setting NORVANTA_API_ORIGIN_NEWZEALAND)
 ca=$(stand_in_setting NORVANTA_CA_FILE)
@@ -33,9 +35,17 @@ ca=$(stand_in_setting NORVANTA_CA_FILE)
 api() { curl -sS --fail-with-body --cacert "$ca" -H 'Content-Type: application/json' "$@"; }
 field() { python3 -c 'import json, sys; print(json.load(sys.stdin)[sys.argv[1]])' "$1"; }
 json() { python3 -c 'import json, sys; print(json.dumps(dict(zip(sys.argv[1::2], sys.argv[2::2]))))' "$@"; }
-# The enrolment code in the QR code of a screenshot, read as a parent's camera would.
+# The enrolment code in the QR code of a step's screenshot, read as a parent's camera would; the
+# screen is taken again until a code is read there (the code comes with the service's answer).
 qr_code() {
-  ZXingReader "$out/$1.png" | sed -n 's/^Text: *"\(.*\)"$/\1/p' | field enrollment_code
+  local text
+  for _ in $(seq 1 60); do
+    text=$(ZXingReader "$out/$1.png" | sed -n 's/^Text: *"\(.*\)"$/\1/p')
+    [ -n "$text" ] && { field enrollment_code <<<"$text"; return; }
+    sleep 1
+    shot "$1" >/dev/null
+  done
+  return 1
 }
 complete() { # code [child]
   local body
@@ -58,92 +68,102 @@ for n in $(seq 1 50); do
 done
 make_room() { complete "${waiting[-1]}"; unset 'waiting[-1]'; }
 
-key Tab Tab;                          shot 01-role-child-card-focused
-key space; sleep 1.2;                 shot 02-enrolment-start-focused
-key space; wait_log 'enrollment/init -> 429'; sleep 0.6
-shot 03-error-alert-ok-focused
-key Tab;                              shot 04-alert-tab-stays-on-ok
-key Escape; sleep 0.6;                shot 05-alert-closed-start-focused
+tab_to "I'm a Child*" 01;            shot 01-role-child-card-focused
+key space;                            shot 02-enrolment-start-focused "Start Enrollment"
+key space; wait_log 'enrollment/init -> 429'
+                                      shot 03-error-alert-ok-focused OK
+key Tab; stays_focus OK 04;           shot 04-alert-tab-stays-on-ok
+key Escape;                           shot 05-alert-closed-start-focused "Start Enrollment"
 make_room
-key Return; wait_log 'enrollment/init -> 200' 10 51; sleep 1
-shot 06-qr-code-cancel-focused
+key Return; wait_log 'enrollment/init -> 200' 60 51
+                                      shot 06-qr-code-cancel-focused Cancel
 first=$(qr_code 06-qr-code-cancel-focused) || fail "no QR code on the enrolment screen"
-key Tab;                              shot 07-tab-stays-on-cancel
-key space; sleep 0.6;                 shot 08-cancelled-start-focused
+key Tab; stays_focus Cancel 07;       shot 07-tab-stays-on-cancel
+key space;                            shot 08-cancelled-start-focused "Start Enrollment"
 make_room
-key Return; wait_log 'enrollment/init -> 200' 10 52; sleep 1
-shot 09-new-qr-code
+key Return; wait_log 'enrollment/init -> 200' 60 52
+                                      shot 09-new-qr-code Cancel
 code=$(qr_code 09-new-qr-code) || fail "no QR code after starting again"
 [ "$code" != "$first" ] || fail "starting again showed the cancelled code $first"
 complete "$code" "$child"
 refused='^\[VPNDNSManager\] Failed to save VPN configuration: permission denied'
 declined() { log_count "$refused"; }
-wait_log "$refused" 20 2; sleep 1.5
-shot 10-home-protection-required
+wait_log "$refused" 60 2; expect_shown "Enable Internet Protection" 10
+                                      shot 10-home-protection-required
 [ "$(declined)" -eq 2 ] || fail "the enrolment saved the VPN configuration $(declined) times, not twice"
-key Tab;                              shot 11-home-gear-focused
-key Tab;                              shot 12-required-enable-focused
-key Tab;                              shot 13-required-instructions-focused
-key Tab;                              shot 14-home-refresh-focused
-key Tab;                              shot 15-home-tab-wraps-to-gear
-key shift+Tab shift+Tab shift+Tab;    shot 16-backtab-to-enable
-key space; wait_log "$refused" 10 3; sleep 1
-shot 17-enable-declined-card-stays
-key shift+Tab space; sleep 1.2;       shot 18-settings-with-protection-off
-key Tab;                              shot 19-settings-done-focused
-key Tab;                              shot 20-settings-enable-focused
-key Escape; sleep 0.8;                shot 21-settings-closed-gear-focused
-key Tab Tab Return; sleep 0.8;        shot 22-instructions-enable-focused
-key Tab;                              shot 23-instructions-copy-focused
-key Return;                           shot 24-instructions-copied
-key Tab;                              shot 25-instructions-done-focused
-key Tab;                              shot 26-instructions-tab-wraps-to-enable
-key shift+Tab;                        shot 27-instructions-backtab-to-done
-key space; sleep 0.8;                 shot 28-done-closed-instructions-link-focused
-key Return; sleep 0.8;                shot 29-instructions-again-enable-focused
-key Escape; sleep 0.8;                shot 30-escape-closed-instructions-link-focused
-key Return; sleep 0.8
+# The home screen's Tab order, one key at a time.
+key Tab;                              shot 11-home-gear-focused Settings
+key Tab;                              shot 12-required-enable-focused "Enable Internet Protection"
+key Tab;                              shot 13-required-instructions-focused "Setup Instructions"
+key Tab;                              shot 14-home-refresh-focused Refresh
+key Tab;                              shot 15-home-tab-wraps-to-gear Settings
+backtab_to "Enable Internet Protection" 16
+                                      shot 16-backtab-to-enable
+key space; wait_log "$refused" 60 3; stays_focus "Enable Internet Protection" 17
+                                      shot 17-enable-declined-card-stays
+backtab_to Settings 18; key space; expect_shown "Copy DoH Endpoint" 18
+                                      shot 18-settings-with-protection-off
+key Tab;                              shot 19-settings-done-focused Done
+key Tab;                              shot 20-settings-enable-focused "Enable Internet Protection"
+key Escape;                           shot 21-settings-closed-gear-focused Settings
+tab_to "Setup Instructions" 22; key Return
+                                      shot 22-instructions-enable-focused "Enable Internet Protection"
+key Tab;                              shot 23-instructions-copy-focused "Copy to Clipboard"
+key Return; stays_focus "Copy to Clipboard" 24
+                                      shot 24-instructions-copied
+key Tab;                              shot 25-instructions-done-focused Done
+key Tab;                              shot 26-instructions-tab-wraps-to-enable "Enable Internet Protection"
+key shift+Tab;                        shot 27-instructions-backtab-to-done Done
+key space;                            shot 28-done-closed-instructions-link-focused "Setup Instructions"
+key Return;                           shot 29-instructions-again-enable-focused "Enable Internet Protection"
+key Escape;                           shot 30-escape-closed-instructions-link-focused "Setup Instructions"
+key Return; expect_focus "Enable Internet Protection" 31
 active() { log_count 'Status changed: DNS Protection Active'; }
 before=$(active)
-key space; wait_log 'Status changed: DNS Protection Active' 10 $((before + 1))
-shot 31-instructions-enabling
+key space; wait_log 'Status changed: DNS Protection Active' 60 $((before + 1))
+                                      shot 31-instructions-enabling
 [ "$(declined)" -eq 3 ] || fail "the instructions' Enable button was declined, or the home's was not"
-sleep 2.5;                            shot 32-sheet-closed-protection-active
+expect_gone "Copy to Clipboard" 32;   shot 32-sheet-closed-protection-active Settings
 # The tunnel drops just after one of the status checks, which come every 15 seconds and start a
 # dropped tunnel again (each decides 0.3 s after it reloads): the disconnected card stays until the
 # next one.
 checks=$(log_count 'Loaded existing VPN config')
-wait_log 'Loaded existing VPN config' 20 $((checks + 1)); sleep 0.5
+wait_log 'Loaded existing VPN config' 60 $((checks + 1)); sleep 0.5
 starts=$(log_count 'VPN tunnel start initiated')
-touch "$drop"; wait_log 'Status changed: Disconnected' 5; sleep 0.6
-shot 33-home-disconnected
-key Tab;                              shot 34-reconnect-focused
+touch "$drop"; wait_log 'Status changed: Disconnected' 60; expect_shown "Reconnect VPN" 33
+                                      shot 33-home-disconnected Settings
+key Tab;                              shot 34-reconnect-focused "Reconnect VPN"
 [ "$(log_count 'VPN tunnel start initiated')" -eq "$starts" ] || fail "the tunnel was started before Reconnect"
 before=$(active)
-key space; wait_log 'Status changed: DNS Protection Active' 10 $((before + 1)); sleep 0.6
-shot 35-reconnected-gear-focused
-key Tab;                              shot 36-home-refresh-focused
+key space; wait_log 'Status changed: DNS Protection Active' 60 $((before + 1))
+                                      shot 35-reconnected-gear-focused Settings
+key Tab;                              shot 36-home-refresh-focused Refresh
 before=$(checkins)
-key space; sleep 1;                   shot 37-home-refreshed
-[ "$(checkins)" -gt "$before" ] || fail "Refresh did not check in"
-key Tab;                              shot 38-home-tab-wraps-to-gear
-key space; sleep 0.8;                 shot 39-settings-open
-key Tab;                              shot 40-settings-done-focused
-key Tab;                              shot 41-settings-copy-endpoint-focused
-key Tab;                              shot 42-settings-force-sync-focused
-key Tab;                              shot 43-settings-reset-focused
-key Tab;                              shot 44-settings-tab-wraps-to-done
-key shift+Tab shift+Tab;              shot 45-settings-backtab-to-force-sync
+key space; wait_log 'device/checkin -> 200' 60 $((before + 1)); stays_focus Refresh 37
+                                      shot 37-home-refreshed
+key Tab;                              shot 38-home-tab-wraps-to-gear Settings
+key space; expect_shown "Copy DoH Endpoint" 39
+                                      shot 39-settings-open
+key Tab;                              shot 40-settings-done-focused Done
+key Tab;                              shot 41-settings-copy-endpoint-focused "Copy DoH Endpoint"
+key Tab;                              shot 42-settings-force-sync-focused "Force Sync"
+key Tab;                              shot 43-settings-reset-focused "Reset Enrollment"
+key Tab;                              shot 44-settings-tab-wraps-to-done Done
+backtab_to "Force Sync" 45;           shot 45-settings-backtab-to-force-sync
 before=$(checkins)
-key Return; sleep 1;                  shot 46-settings-force-synced
-[ "$(checkins)" -gt "$before" ] || fail "Force Sync did not check in"
-key Tab Return; sleep 0.5;            shot 47-reset-question-cancel-focused
-key Tab;                              shot 48-reset-question-reset-focused
-key Escape; sleep 0.5;                shot 49-reset-question-closed-reset-focused
-key Escape; sleep 0.8;                shot 50-settings-closed-gear-focused
-key space Tab; sleep 0.6;             shot 51-settings-again-done-focused
-key space; sleep 0.8;                 shot 52-done-closed-gear-focused
-key Return shift+Tab; sleep 0.6;      shot 53-settings-backtab-to-reset
-key Return Tab; sleep 0.5;            shot 54-reset-question-reset-focused
-key space; sleep 1.5;                 shot 55-reset-enrolment-start-focused
+key Return; wait_log 'device/checkin -> 200' 60 $((before + 1)); stays_focus "Force Sync" 46
+                                      shot 46-settings-force-synced
+tab_to "Reset Enrollment" 47; key Return
+                                      shot 47-reset-question-cancel-focused Cancel
+key Tab;                              shot 48-reset-question-reset-focused Reset
+key Escape;                           shot 49-reset-question-closed-reset-focused "Reset Enrollment"
+key Escape;                           shot 50-settings-closed-gear-focused Settings
+key space; expect_shown "Copy DoH Endpoint" 51; key Tab
+                                      shot 51-settings-again-done-focused Done
+key space;                            shot 52-done-closed-gear-focused Settings
+key Return; expect_shown "Copy DoH Endpoint" 53; backtab_to "Reset Enrollment" 53
+                                      shot 53-settings-backtab-to-reset
+key Return; expect_focus Cancel 54; key Tab
+                                      shot 54-reset-question-reset-focused Reset
+key space;                            shot 55-reset-enrolment-start-focused "Start Enrollment"
 echo "requests the stand-in saw:"; grep -E '^\[StandIn\]' "$out/app.log" | uniq -c || true

@@ -9,7 +9,9 @@
 # account-deletion question and password sheet), sign-out, a failed sign-in with its alert and the
 # join-family sheet. After each step it saves a screenshot to <outdir> (default
 # build/keyboard-tour), named for the step and for where the focus should be, so that a person
-# can check the focus ring, the Tab order and what each key did.
+# can check the focus ring, the Tab order and what each key did. Each step waits until the focus
+# is on the control it expects, by that control's accessible name, and the tour stops with the
+# step and what has the focus instead when it is not (tools/tour-common.sh).
 #
 # The stand-in gets what a real family would have made meanwhile through its REST API (curl):
 # a child's tablet waiting to be enrolled (whose QR code the scanner reads from an image folder),
@@ -38,33 +40,44 @@ api() { # METHOD PATH [JSON]
   [ $# -ge 3 ] && args+=(-d "$3")
   curl "${args[@]}" "$origin/api/v1/$2"
 }
+# One field of a JSON answer, by its path (children.0.id); a missing one stops the tour, naming it.
 field() { python3 -c 'import json, sys; v = json.load(sys.stdin)
-for k in sys.argv[1].split("."): v = v[int(k)] if k.isdigit() else v[k]
+try:
+    for k in sys.argv[1].split("."): v = v[int(k)] if k.isdigit() else v[k]
+except (IndexError, KeyError, TypeError): sys.exit("tour: the stand-in answered without " + sys.argv[1])
 print(v)' "$1"; }
+# Waits until the stand-in has answered more requests matching $1 than the $2 it had answered.
+requests() { log_count "^\[StandIn\] $1"; }
+wait_requests() { wait_log "^\[StandIn\] $1" 60 $(($2 + 1)) || tour_step_failed; }
 
 # ---- Onboarding and account creation ----
-key Tab;                               shot 001-role-parent-card-focused
-key Tab shift+Tab space; sleep 0.6;    shot 002-region
-key Tab Tab space Tab Tab;             shot 003-newzealand-chosen-continue-focused
-key Return; sleep 1.2;                 shot 004-sign-in-email-focused
-key Tab Tab Tab; key space; sleep 0.8; shot 005-account-creation-name-focused
-type "Pat Lee"; key Tab; type "pat@example.com"; key Tab; type "0412345678"; key Tab
-type "secret12!"; key Tab; type "secret12!"; key Tab
-shot 006-create-account-focused
-key Return; sleep 2;                   shot 007-dashboard-empty
+key Tab;                                             shot 001-role-parent-card-focused "I'm a Parent*"
+tab_to "I'm a Child*" 002; backtab_to "I'm a Parent*" 002; key space
+expect_shown "New Zealand" 002;                      shot 002-region
+tab_to "New Zealand" 003; key space; expect_checked "New Zealand" 003; tab_to Continue 003
+                                                     shot 003-newzealand-chosen-continue-focused Continue
+key Return;                                          shot 004-sign-in-email-focused Email
+tab_to "Don't have an account? Sign Up" 005; key space
+                                                     shot 005-account-creation-name-focused "Full Name"
+type "Pat Lee"; tab_to "Email Address" 006; type "pat@example.com"; tab_to "Phone Number" 006
+# A password field is known by its description (see tools/tour-focus.py).
+type "0412345678"; tab_to "At least 6 characters" 006; type "secret12!"; tab_to "Re-enter your password" 006
+type "secret12!"; tab_to "Create Account" 006;       shot 006-create-account-focused "Create Account"
+key Return; expect_shown "Add Your First Child" 007; shot 007-dashboard-empty
 token=$(api POST auth/login '{"email":"pat@example.com","password":"secret12!"}' | field token)
 
 # ---- Dashboard: the empty family and the add-child form ----
-key Tab;                               shot 008-empty-account-button-focused
-key Tab Tab Tab;                       shot 009-empty-add-first-child-focused
-key space; sleep 0.8;                  shot 010-add-child-name-focused
+tab_to "Account menu" 008;                           shot 008-empty-account-button-focused
+tab_to "Add Your First Child" 009;                   shot 009-empty-add-first-child-focused
+key space;                                           shot 010-add-child-name-focused Name
 # Closing the form reloads the list, whose loading view stands in for the empty family's button
 # for a moment: the focus comes back to that button once it shows again.
-key Escape; sleep 0.8;                 shot 011-add-child-closed-add-first-child-focused
-key space; sleep 0.8
-type "Mia"; key Tab; type "2015"; key Tab
-shot 012-add-child-create-focused
-key Return; sleep 2;                   shot 013-dashboard-one-child-account-button-focused
+key Escape; stays_focus "Add Your First Child" 011;  shot 011-add-child-closed-add-first-child-focused
+key space; expect_focus Name 012
+type "Mia"; tab_to "Birth Year (optional)" 012; type "2015"; tab_to "Create Child Profile" 012
+                                                     shot 012-add-child-create-focused
+key Return; expect_shown "Mia, 0 devices" 013; stays_focus "Account menu" 013
+                                                     shot 013-dashboard-one-child-account-button-focused
 
 child=$(api GET children | field children.0.id)
 for site in tiktok.com roblox.com youtube.com instagram.com; do api POST "children/$child/policy/block" "{\"domain\":\"$site\"}" >/dev/null; done
@@ -74,30 +87,36 @@ tablet=$(field device_id <<<"$enrolment")
 code=$(field enrollment_code <<<"$enrolment")
 
 # ---- Dashboard with a child: refresh, the add-device sheet, the scanner ----
-key Tab;                               shot 014-bar-refresh-focused
-key space; sleep 1;                    shot 015-refreshed-refresh-still-focused
-key Tab Tab Tab Tab Tab;               shot 016-add-device-tile-focused
-key space; sleep 1;                    shot 017-add-device-phone-option-focused
-key space; sleep 1.5;                  shot 018-scanner-camera-waiting
+tab_to Refresh 014;                                  shot 014-bar-refresh-focused
+before=$(requests 'GET /api/v1/children ')
+key space; wait_requests 'GET /api/v1/children ' "$before"; stays_focus Refresh 015
+                                                     shot 015-refreshed-refresh-still-focused
+tab_to "Add Device for Mia" 016;                     shot 016-add-device-tile-focused
+key space;                                           shot 017-add-device-phone-option-focused "Phone or Tablet, *"
+# While the camera waits the focus waits in the device name field, which shows once a code is read.
+key space;                                           shot 018-scanner-camera-waiting "Device Name (optional)"
 ZXingWriter -size 300x300 QRCode \
   "{\"enrollment_code\":\"$code\",\"device_id\":\"$tablet\",\"device_name\":\"Mia tablet\",\"device_type\":\"tablet\"}" \
   "$out/camera/code.png" >/dev/null
-sleep 2;                               shot 019-scanner-code-read-name-focused
-key Tab;                               shot 020-scanner-complete-focused
-key Return; sleep 2;                   shot 021-scanner-success-done-focused
-key Return; sleep 2.5;                 shot 022-dashboard-tablet-added-tile-focused
+expect_shown "Complete Enrollment" 019;                  shot 019-scanner-code-read-name-focused "Device Name (optional)"
+tab_to "Complete Enrollment" 020;                    shot 020-scanner-complete-focused
+key Return;                                          shot 021-scanner-success-done-focused Done
+key Return; expect_shown "Mia, 1 devices" 022; stays_focus "Add Device for Mia" 022
+                                                     shot 022-dashboard-tablet-added-tile-focused
 rm -f "$out/camera/code.png"
 api POST device/checkin "{\"device_id\":\"$tablet\",\"device_type\":\"tablet\"}" >/dev/null
 
 # ---- The manual enrolment and its instructions ----
-key space; sleep 1; key Tab space; sleep 1.2
-shot 023-manual-enrolment-playstation-focused
-key Tab Tab Tab space;                 shot 024-manual-smart-tv-chosen
-key Tab Tab; type "Living Room TV"; key Tab Tab
-shot 025-manual-add-device-focused
-key Return; sleep 2;                   shot 026-manual-instructions-copy-focused
-key space; sleep 0.6; key Tab Tab;     shot 027-manual-instructions-done-focused
-key space; sleep 2.5;                  shot 028-dashboard-two-devices-tile-focused
+key space; expect_focus "Phone or Tablet, *" 023; tab_to "Game Console or Smart TV, *" 023; key space
+                                                     shot 023-manual-enrolment-playstation-focused PlayStation
+tab_to "Smart TV" 024; key space; expect_checked "Smart TV" 024
+                                                     shot 024-manual-smart-tv-chosen
+tab_to "Device Name" 025; type "Living Room TV"; tab_to "Add Device" 025
+                                                     shot 025-manual-add-device-focused
+key Return;                                          shot 026-manual-instructions-copy-focused "Copy IP Address"
+key space; tab_to Done 027;                          shot 027-manual-instructions-done-focused
+key space; expect_shown "Mia, 2 devices" 028; stays_focus "Add Device for Mia" 028
+                                                     shot 028-dashboard-two-devices-tile-focused
 
 # ---- Child detail: the tabs and their time windows ----
 # The tablet looks a site up every ten seconds; wait for a blocked one to show in the lists.
@@ -106,115 +125,132 @@ for _ in $(seq 1 40); do
     python3 -c 'import json, sys; sys.exit(not any(l["was_blocked"] for l in json.load(sys.stdin)["logs"]))' && break
   sleep 2
 done
-key shift+Tab space; sleep 2;          shot 029-child-detail-real-time
-key Tab Tab Tab Tab;                   shot 030-sites-blocked-tab-focused
-key space; sleep 1.5;                  shot 031-sites-blocked-shown
-key Tab Tab Tab;                       shot 032-blocked-window-last-5-min-focused
-key Tab Tab space; sleep 1.5;          shot 033-blocked-window-today-chosen
-key Tab;                               shot 034-blocked-site-row-focused
-key Return; sleep 1.5;                 shot 035-blocked-site-allowed-row-focused
-key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
-shot 036-sites-allowed-tab-focused
-key space; sleep 1.5; key Tab Tab Tab Tab space; sleep 1.5; key Tab
-shot 037-visited-site-row-focused
-key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
-shot 038-done-focused
-key shift+Tab; type "example.com"; key Tab
-shot 039-allowed-site-add-focused
-key space; sleep 1.5;                  shot 040-allowed-site-added-field-focused
-key shift+Tab;                         shot 041-allowed-list-row-focused
+backtab_to "Mia, 2 devices" 029; key space; expect_shown "Recent Activity" 029
+                                                     shot 029-child-detail-real-time
+tab_to "Sites Blocked" 030;                          shot 030-sites-blocked-tab-focused
+key space; expect_checked "Sites Blocked" 031;      shot 031-sites-blocked-shown "Sites Blocked"
+tab_to "Last 5 min" 032;                             shot 032-blocked-window-last-5-min-focused
+tab_to Today 033; key space; expect_checked Today 033
+                                                     shot 033-blocked-window-today-chosen Today
+# Which blocked site the tablet looked up first varies: the tour allows that one.
+tab_to "*.*, *" 034;                                 shot 034-blocked-site-row-focused
+allowed=$(focused_name); allowed=${allowed%%,*}
+key Return;                                          shot 035-blocked-site-allowed-row-focused "$allowed, *, Now Allowed"
+backtab_to "Sites Allowed" 036;                      shot 036-sites-allowed-tab-focused
+key space; expect_checked "Sites Allowed" 037; tab_to Today 037; key space; expect_checked Today 037
+tab_to "*.*, *" 037;                                 shot 037-visited-site-row-focused
+backtab_to Done 038;                                 shot 038-done-focused
+backtab_to "Add allowed site*" 039; type "example.com"; tab_to "Add Add allowed site*" 039
+                                                     shot 039-allowed-site-add-focused
+key space; expect_shown example.com 040;             shot 040-allowed-site-added-field-focused "Add allowed site*"
+backtab_to example.com 041;                          shot 041-allowed-list-row-focused
 # Return removes the entry at once; its neighbour (else the add field) takes the focus.
-key Return; sleep 1.5;                 shot 041a-allowed-row-removed-neighbour-focused
+key Return;                                          shot 041a-allowed-row-removed-neighbour-focused "$allowed"
 
 # ---- Child detail: devices, the link sheet, the block switch, an activity row ----
-key Escape; sleep 1.5; key space; sleep 2
-key Tab Tab Tab Tab Tab Tab;           shot 042-link-device-focused
-key space; sleep 1.5; key Tab Tab Tab Tab
-shot 043-link-sheet-old-tv-focused
-key Delete; sleep 0.8;                 shot 044-delete-device-question-cancel-focused
-key Escape; sleep 0.8;                 shot 045-delete-cancelled-old-tv-focused
-key space; sleep 2.5;                  shot 046-old-tv-linked-link-device-focused
-key Tab;                               shot 047-device-row-focused
-key space; sleep 0.8;                  shot 048-device-row-open
-key Tab;                               shot 049-unlink-strip-focused
-key space; sleep 0.8;                  shot 050-unlink-question-cancel-focused
-key Escape; sleep 0.8;                 shot 051-unlink-cancelled-device-row-focused
-key Tab Tab Tab Tab Tab Tab;           shot 052-block-switch-focused
-key space; sleep 1.5;                  shot 053-internet-blocked
-key space; sleep 1.5; key Tab;         shot 054-recent-activity-row-focused
-key Return; sleep 1.5;                 shot 055-recent-site-allowed
+key Escape; stays_focus "Mia, 2 devices" 042; key space; expect_shown "Recent Activity" 042
+tab_to "Link Device" 042;                            shot 042-link-device-focused
+key space; tab_to "Old TV, *" 043;                   shot 043-link-sheet-old-tv-focused
+key Delete;                                          shot 044-delete-device-question-cancel-focused Cancel
+key Escape;                                          shot 045-delete-cancelled-old-tv-focused "Old TV, *"
+key space; expect_shown "Old TV, Last seen*" 046; stays_focus "Link Device" 046
+                                                     shot 046-old-tv-linked-link-device-focused
+tab_to "Old TV, Last seen*" 047;                     shot 047-device-row-focused
+key space; expect_shown "Unlink Old TV" 048;         shot 048-device-row-open "Old TV, Last seen*"
+tab_to "Unlink Old TV" 049;                          shot 049-unlink-strip-focused
+key space;                                           shot 050-unlink-question-cancel-focused Cancel
+key Escape;                                          shot 051-unlink-cancelled-device-row-focused "Old TV, Last seen*"
+tab_to "Block the Internet" 052;                     shot 052-block-switch-focused
+key space; expect_checked "Block the Internet" 053;  shot 053-internet-blocked "Block the Internet"
+# A site the family has not allowed yet (which ones the tablet looked up varies): Return allows it.
+# The recent activity reloads by itself, and a reload may make its rows anew, taking the focus
+# from the row (then the tour tabs to one again); so the result is checked by the row's name.
+key space; expect_focus "Block the Internet" 054
+site=""
+for _ in 1 2 3; do
+  tab_to "*.*, *" 054 "*, Allowed"
+  site=$(focused_name); site=${site%%,*}
+  [ -n "$site" ] && break
+done
+                                                     shot 054-recent-activity-row-focused
+key Return; expect_shown "$site, *, Allowed" 055;    shot 055-recent-site-allowed
 
 # ---- Child detail: rename (saving closes the screen) ----
-key Escape; sleep 1.5;                 shot 056-child-detail-closed-child-focused
-key space; sleep 2; key Tab Tab;       shot 057-edit-name-focused
-key space; sleep 1;                    shot 058-rename-name-focused
-key ctrl+a; type "Mia Rose"; key Tab Tab
-shot 059-rename-save-focused
-key Return; sleep 2.5;                 shot 060-renamed-child-focused
-sleep 2
+key Escape;                                          shot 056-child-detail-closed-child-focused "Mia, 3 devices"
+key space; expect_shown "Recent Activity" 057; tab_to "Edit Name" 057
+                                                     shot 057-edit-name-focused
+key space;                                           shot 058-rename-name-focused Name
+retype "Mia Rose"; tab_to Save 059;                shot 059-rename-save-focused
+key Return; stays_focus "Mia Rose, 3 devices" 060;   shot 060-renamed-child-focused
 
 # ---- Family: members, an invitation, a joined parent ----
-key shift+Tab shift+Tab shift+Tab shift+Tab shift+Tab
-key space; sleep 0.8;                  shot 061-account-menu-settings-focused
-key Escape; sleep 0.8;                 shot 062-menu-closed-account-button-focused
-key space; sleep 0.8; key Tab space; sleep 2
-shot 063-family-members
-key Tab Tab;                           shot 064-invite-focused
-key space; sleep 1.5;                  shot 065-invitation-copy-code-focused
-key Escape; sleep 1;                   shot 066-invitation-closed-invite-focused
-key space; sleep 1.5; key shift+Tab;   shot 067-second-invitation-done-focused
-key space; sleep 1.5;                  shot 068-family-pending-invitations
+backtab_to "Account menu" 061; key space;            shot 061-account-menu-settings-focused Settings
+key Escape;                                          shot 062-menu-closed-account-button-focused "Account menu"
+key space; expect_focus Settings 063; tab_to "Family Members" 063; key space
+expect_shown "Pat Lee, Primary*" 063;                shot 063-family-members Done
+tab_to "Invite Family Member" 064;                   shot 064-invite-focused
+key space;                                           shot 065-invitation-copy-code-focused "Copy Code"
+key Escape;                                          shot 066-invitation-closed-invite-focused "Invite Family Member"
+key space; expect_focus "Copy Code" 067; backtab_to Done 067
+                                                     shot 067-second-invitation-done-focused
+key space; expect_shown "Cancel invitation *" 068; stays_focus "Invite Family Member" 068
+                                                     shot 068-family-pending-invitations
 invitation=$(api GET family | field pending_invitations.0.invite_code)
 api POST family/join "{\"invite_code\":\"$invitation\",\"email\":\"sam@example.com\",\"password\":\"secret12!\",\"display_name\":\"Sam Lee\"}" >/dev/null
-key shift+Tab space; sleep 1.5;        shot 069-family-closed-account-button-focused
-key space; sleep 0.8; key Tab space; sleep 2; key Tab Tab Tab
-shot 070-joined-parent-row-focused
-key space; sleep 1.2;                  shot 071-member-sheet-first-switch-focused
-key Tab Tab Tab;                       shot 072-remove-from-family-focused
-key space; sleep 1.2;                  shot 073-remove-question-cancel-focused
-key Escape; sleep 1;                   shot 074-remove-cancelled-parent-row-focused
-key Tab;                               shot 075-cancel-invitation-focused
+backtab_to Done 069; key space;                      shot 069-family-closed-account-button-focused "Account menu"
+key space; expect_focus Settings 070; tab_to "Family Members" 070; key space
+expect_shown "Sam Lee, *" 070; tab_to "Sam Lee, *" 070
+                                                     shot 070-joined-parent-row-focused
+key space;                                           shot 071-member-sheet-first-switch-focused "Can Manage Devices"
+tab_to "Remove from Family" 072;                     shot 072-remove-from-family-focused
+key space;                                           shot 073-remove-question-cancel-focused Cancel
+key Escape;                                          shot 074-remove-cancelled-parent-row-focused "Sam Lee, *"
+tab_to "Cancel invitation *" 075;                    shot 075-cancel-invitation-focused
 # The family reloads without it; with no invitation left, the invite button takes the focus.
-key space; sleep 2;                    shot 075a-invitation-cancelled-invite-focused
-key Escape; sleep 1.5;                 shot 076-family-closed-account-button-focused
+key space; expect_gone "Cancel invitation *" 075a; stays_focus "Invite Family Member" 075a
+                                                     shot 075a-invitation-cancelled-invite-focused
+key Escape;                                          shot 076-family-closed-account-button-focused "Account menu"
 
 # ---- Home network ----
-key Tab Tab Tab Tab;                   shot 077-home-network-card-focused
-key space; sleep 2; key Tab Tab;       shot 078-home-network-set-up-focused
-key space; sleep 1;                    shot 079-set-up-question-not-now-focused
-key Tab space; sleep 2.5;              shot 080-home-network-set-up
-key Tab Tab;                           shot 081-setup-instructions-link-focused
-key space; sleep 1;                    shot 082-setup-instructions-back-focused
-key Escape; sleep 1;                   shot 083-instructions-closed-link-focused
-key Escape; sleep 1.5;                 shot 084-home-network-closed-card-focused
+tab_to "Home Network" 077;                           shot 077-home-network-card-focused
+key space; tab_to "Set Up Home Network" 078;         shot 078-home-network-set-up-focused
+key space;                                           shot 079-set-up-question-not-now-focused "Not Now"
+tab_to "I'm at Home - Set Up" 080; key space; expect_shown Connected 080
+                                                     shot 080-home-network-set-up
+tab_to "View Setup Instructions" 081;                shot 081-setup-instructions-link-focused
+key space;                                           shot 082-setup-instructions-back-focused Back
+key Escape;                                          shot 083-instructions-closed-link-focused "View Setup Instructions"
+key Escape;                                          shot 084-home-network-closed-card-focused "Home Network"
 
 # ---- Settings: appearance and the account-deletion question ----
-key shift+Tab shift+Tab shift+Tab shift+Tab
-key space; sleep 0.8; key space; sleep 1.5
-key Tab Tab Tab Tab Tab;               shot 085-settings-dark-focused
-key space; sleep 1;                    shot 086-settings-dark
-key shift+Tab shift+Tab space; sleep 1
-key Tab Tab Tab;                       shot 087-delete-account-focused
-key space; sleep 1;                    shot 088-delete-question-cancel-focused
-key Escape; sleep 1;                   shot 089-delete-cancelled-row-focused
-key space; sleep 1; key Tab space; sleep 1.5
-shot 090-password-sheet-field-focused
-key Escape; sleep 1.5;                 shot 091-password-sheet-closed-row-focused
-key Escape; sleep 1.5;                 shot 092-settings-closed-account-button-focused
+backtab_to "Account menu" 085; key space; expect_focus Settings 085; key space
+tab_to Dark 085;                                     shot 085-settings-dark-focused
+key space; expect_checked Dark 086;                  shot 086-settings-dark Dark
+backtab_to System 087; key space; expect_checked System 087; tab_to "Delete Account" 087
+                                                     shot 087-delete-account-focused
+key space;                                           shot 088-delete-question-cancel-focused Cancel
+key Escape;                                          shot 089-delete-cancelled-row-focused "Delete Account"
+key space; expect_focus Cancel 090; tab_to Continue 090; key space
+                                                     shot 090-password-sheet-field-focused "Password"
+key Escape;                                          shot 091-password-sheet-closed-row-focused "Delete Account"
+key Escape;                                          shot 092-settings-closed-account-button-focused "Account menu"
 
 # ---- Sign-out ----
-key space; sleep 0.8; key Tab Tab Tab Tab
-key space; sleep 1;                    shot 093-logout-question-cancel-focused
-key Escape; sleep 1;                   shot 094-logout-cancelled-account-button-focused
-key space; sleep 0.8; key Tab Tab Tab Tab space; sleep 1; key shift+Tab
-shot 095-logout-focused
-key space; sleep 1.5;                  shot 096-signed-out-email-focused
+key space; expect_focus Settings 093; tab_to Logout 093; key space
+                                                     shot 093-logout-question-cancel-focused Cancel
+key Escape;                                          shot 094-logout-cancelled-account-button-focused "Account menu"
+key space; expect_focus Settings 095; tab_to Logout 095; key space; expect_focus Cancel 095
+tab_to Logout 095;                                   shot 095-logout-focused
+key space;                                           shot 096-signed-out-email-focused Email
 
 # ---- Sign-in: Return does nothing, a refused password, joining a family ----
-type "pat@example.com"; key Tab; type "wrong"; key Return; sleep 0.5
-shot 097-return-in-password-does-nothing
-key Tab Tab Return; sleep 1.5;         shot 098-alert
-key Escape; sleep 0.6;                 shot 099-alert-closed-sign-in-focused
-key Tab Tab space; sleep 0.8;          shot 100-join-family-code-focused
-key Escape; sleep 0.6;                 shot 101-join-family-closed
+type "pat@example.com"; tab_to "Enter your password" 097; type "wrong"
+before=$(requests 'POST /api/v1/auth/login')
+key Return; stays_focus "Enter your password" 097;  shot 097-return-in-password-does-nothing
+[ "$(requests 'POST /api/v1/auth/login')" -eq "$before" ] || tour_fail "step 097: Return in the password field signed in"
+tab_to "Sign In" 098; key Return; wait_requests 'POST /api/v1/auth/login' "$before"
+                                                     shot 098-alert OK
+key Escape;                                          shot 099-alert-closed-sign-in-focused "Sign In"
+tab_to "Join Existing Family" 100; key space;        shot 100-join-family-code-focused "Invite Code"
+key Escape;                                          shot 101-join-family-closed "Join Existing Family"
 echo "requests the stand-in saw:"; grep -E '^\[StandIn\]' "$out/app.log" || true

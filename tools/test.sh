@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything with the default preset and runs every test, then
+# Installs what is missing, builds everything with the default preset and runs every test, the
+# keyboard tours of the parent's and the child's screens among them (ctest label "tour"), then
 # builds the release preset so that the benchmarks (and the optimiser's warnings) stay compiling.
 set -euo pipefail
 cd "$(dirname "$0")/.."
