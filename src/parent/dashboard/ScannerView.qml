@@ -35,12 +35,21 @@ FocusScope {
 
     Rectangle { anchors.fill: parent; color: Theme.background }
 
+    // While the camera waits the focus is on "Cancel", its one control; the name field takes it
+    // once a code is read (were it kept in the hidden field, what is typed meanwhile would land there).
+    Binding {
+        target: bar.leadingButton
+        property: "focus"
+        value: root.shownState === ScannerViewModel.Camera
+    }
+
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
         enabled: !view.showError
 
         SheetBar {
+            id: bar
             Layout.fillWidth: true
             z: 2
             title: "Add Device"
@@ -129,7 +138,7 @@ FocusScope {
                         objectName: "deviceNameField"
                         outlined: true
                         Layout.fillWidth: true
-                        focus: true
+                        focus: root.shownState === ScannerViewModel.CodeScanned
                         text: view.deviceName
                         placeholderText: "e.g., Emma's iPad"
                         accessibleName: "Device Name (optional)"

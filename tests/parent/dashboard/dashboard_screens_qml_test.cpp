@@ -9,6 +9,7 @@
 #include "platform/qt/CameraNotificationCenter.h"
 
 #include <QAnimationDriver>
+#include <QTest>
 
 #include <string>
 #include <vector>
@@ -81,6 +82,27 @@ TEST_F(DashboardScreensTest, ScanningAChildsCodeEnrolsTheDeviceAndReloadsTheList
     ASSERT_TRUE(runUntil([&] { return requestsTo(childrenPath) == 2; }));
     ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-1/deviceLabel"); }));
     EXPECT_EQ(ui.text("childCard_c-1/deviceLabel"), "Mia's iPad");
+}
+
+// While the camera waits, the hidden name field of the next step must not take what is typed: the
+// keys would land in a field nobody sees and be sent as the device's name after the scan.
+TEST_F(DashboardScreensTest, KeysTypedWhileTheCameraWaitsReachNoHiddenField) {
+    service.on("GET", childrenPath, json(200, oneChild));
+    ASSERT_TRUE(showDashboard());
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-1"); }));
+    ui.tap("childCard_c-1/addDeviceTile");
+    ui.tap("scanOption");
+    ASSERT_TRUE(ui.isShown("cameraState"));
+
+    for (const char c : std::string("junk")) QTest::keyClick(&ui.window, c);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ui.focused().toStdString(), "sheetLeadingButton") << "while the camera waits the focus is on Cancel, its one control";
+
+    platform::NotificationCenter::defaultCenter().post(
+        "QRCodeScanned", QString(R"({"enrollment_code":"K7Q2M9","device_id":"d-1","device_name":"","device_type":"ios"})"));
+    ASSERT_TRUE(ui.isShown("scannedState"));
+    EXPECT_EQ(ui.text("deviceNameField").toStdString(), "") << "keys typed at the camera reached the name field";
+    EXPECT_EQ(ui.focused().toStdString(), "deviceNameField") << "the name field takes the focus once it is shown";
 }
 
 // Qt Quick's animations on a clock the test moves, so that an animation is seen part-way through.
