@@ -16,6 +16,7 @@
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "HashGate.h"
@@ -365,6 +366,46 @@ TEST_F(PressureTest, AnAddressOfItsOwnIsHashedBeforeAFloodFromManyAddresses) {
     }
 }
 
+// Which of `sources`, asking one after another while the gate's one slot is taken, get the slot
+// first once it frees; empty when they could not all be made to wait.
+std::vector<std::string> servedFirst(HashGate& gate, platform::TestRunLoop& loop, const std::vector<std::string>& sources) {
+    const std::string holder = "10.9.9.9";
+    if (!gate.enter(holder)) return {};
+    std::mutex mutex;
+    std::vector<std::string> order;
+    std::vector<std::thread> waiting;
+    JoinAtEnd join{waiting};
+    // Frees the slot on every way out, before the waiting threads are waited for.
+    struct Free {
+        HashGate& gate;
+        const std::string& holder;
+        bool held = true;
+        void now() {
+            if (std::exchange(held, false)) gate.leave(holder);
+        }
+        ~Free() { now(); }
+    } free{gate, holder};
+    for (const std::string& source : sources) {
+        waiting.emplace_back([&, source] {
+            if (!gate.enter(source)) return;
+            {
+                std::lock_guard lock(mutex);
+                order.push_back(source);
+            }
+            gate.leave(source);
+        });
+        const std::size_t waiters = waiting.size();
+        if (!loop.runUntil([&] { return gate.waiting() == waiters; })) return {};
+    }
+    free.now();
+    loop.runUntil([&] {
+        std::lock_guard lock(mutex);
+        return order.size() == sources.size();
+    });
+    std::lock_guard lock(mutex);
+    return order;
+}
+
 // An address's share counts what it had lately: one that hashed much a while ago goes before one
 // that hashed a little just now, and the other way round before that while has passed. The
 // stand-in's clock moves the time.
@@ -382,45 +423,41 @@ TEST(HashGateTest, AnAddressesShareFadesWithTime) {
     struct Case {
         const char* name;
         std::chrono::seconds later;  // after the busy address's hashes
-        const char* first;           // of the two waiting
+        std::string first;           // of the two waiting, the busy one asking first
     };
     const Case cases[] = {
-        {"just after", 0s, "lately"},
-        {"five minutes after", 5min, "busy"},
+        {"just after", 0s, lately},
+        {"five minutes after", 5min, busy},
     };
     for (const Case& c : cases) {
         loop.advance(c.later);
         hash(lately);
-        ASSERT_TRUE(gate.enter("10.4.0.3"));
-        std::mutex mutex;
-        std::vector<std::string> order;
-        std::vector<std::thread> waiting;
-        JoinAtEnd join{waiting};
-        // Frees the slot on every way out, before the waiting threads are waited for.
-        struct Free {
-            HashGate& gate;
-            ~Free() { gate.leave("10.4.0.3"); }
-        } free{gate};
-        for (const auto& [name, source] : {std::pair{"busy", busy}, std::pair{"lately", lately}}) {
-            waiting.emplace_back([&, name, source] {
-                if (!gate.enter(source)) return;
-                {
-                    std::lock_guard lock(mutex);
-                    order.push_back(name);
-                }
-                gate.leave(source);
-            });
-            const std::size_t waiters = waiting.size();
-            ASSERT_TRUE(loop.runUntil([&] { return gate.waiting() == waiters; })) << c.name;
-        }
-        gate.leave("10.4.0.3");
-        ASSERT_TRUE(loop.runUntil([&] {
-            std::lock_guard lock(mutex);
-            return order.size() == 2;
-        })) << c.name;
+        auto order = servedFirst(gate, loop, {busy, lately});
+        ASSERT_EQ(order.size(), 2u) << c.name;
         EXPECT_EQ(order[0], c.first) << c.name;
-        ASSERT_TRUE(gate.enter("10.4.0.3"));  // for the guard
     }
+}
+
+// However many new addresses come, the gate keeps the counts of only so many, and forgets the
+// lightest: an address that hashed much is still known as such after a run of new ones.
+TEST(HashGateTest, ManyNewAddressesForgetTheLightestFirst) {
+    platform::TestRunLoop loop;
+    HashGate gate(HashGate::Settings{.slots = 1, .waiting = 2, .halfLife = 30s, .addressesKept = 4});
+    const std::string busy = "10.6.0.1";
+    for (int i = 0; i < 5; ++i) {
+        ASSERT_TRUE(gate.enter(busy));
+        gate.leave(busy);
+    }
+    for (int i = 0; i < 20; ++i) {
+        const std::string fresh = "10.6.1." + std::to_string(i);
+        ASSERT_TRUE(gate.enter(fresh));
+        gate.leave(fresh);
+    }
+    EXPECT_LE(gate.addressesKept(), 4u);
+    // The busy address asks first, a new one after it: the new one goes first.
+    auto order = servedFirst(gate, loop, {busy, "10.6.2.1"});
+    ASSERT_EQ(order.size(), 2u);
+    EXPECT_EQ(order[0], "10.6.2.1") << "the busy address was forgotten before lighter ones";
 }
 
 // With every hashing slot and waiting place taken, a sign-in beyond them is turned away at once

@@ -99,27 +99,28 @@ double HashGate::countOf(const std::string& source, platform::MonotonicTime now)
 void HashGate::charge(const std::string& source, platform::MonotonicTime now) {
     auto found = shares_.find(source);
     if (found == shares_.end()) {
-        if (shares_.size() >= settings_.addressesKept) forgetOneAddress(now);
+        if (shares_.size() >= settings_.addressesKept) forgetOneAddress();
         found = shares_.emplace(source, Share{}).first;
+    } else {
+        byWeight_.erase(found->second.weight);
     }
     Share& share = found->second;
     share.count = countOf(share, now) + 1;
     share.at = now;
     ++share.inGate;
+    const double at = std::chrono::duration<double>(now.time_since_epoch()) / settings_.halfLife;
+    share.weight = byWeight_.emplace(std::log2(share.count) + at, &found->first);
 }
 
-void HashGate::forgetOneAddress(platform::MonotonicTime now) {
-    auto lightest = shares_.end();
-    double least = 0;
-    for (auto it = shares_.begin(); it != shares_.end(); ++it) {
-        if (it->second.inGate > 0) continue;
-        double count = countOf(it->second, now);
-        if (lightest == shares_.end() || count < least) {
-            lightest = it;
-            least = count;
-        }
+void HashGate::forgetOneAddress() {
+    // At most slots + waiting addresses are in the gate, so this passes over only a few.
+    for (auto it = byWeight_.begin(); it != byWeight_.end(); ++it) {
+        auto share = shares_.find(*it->second);
+        if (share->second.inGate > 0) continue;
+        byWeight_.erase(it);
+        shares_.erase(share);
+        return;
     }
-    if (lightest != shares_.end()) shares_.erase(lightest);
 }
 
 void HashGate::out(const std::string& source) {

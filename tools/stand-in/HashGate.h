@@ -8,6 +8,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <map>
 #include <mutex>
 #include <string>
 #include <unordered_map>
@@ -32,14 +33,16 @@ namespace norvanta::standin {
 //
 // What is kept is bounded: the waiters, and the counts of at most `addressesKept` addresses (when
 // a new one comes, the address with the smallest count that has nothing in the gate is forgotten;
-// forgetting it only makes it look fresher).
+// forgetting it only makes it look fresher). An address's count is also kept as its weight,
+// log2(count) + at / halfLife, which orders addresses as their counts do at any later instant, so
+// the smallest is found without going through them all.
 class HashGate {
 public:
     struct Settings {
         std::size_t slots = 1;
         std::size_t waiting = 8;
         std::chrono::seconds halfLife{30};
-        std::size_t addressesKept = 4096;
+        std::size_t addressesKept = 16384;
     };
 
     explicit HashGate(Settings settings);
@@ -67,10 +70,12 @@ public:
     static std::size_t defaultSlots();
 
 private:
+    using ByWeight = std::multimap<double, const std::string*>;  // the addresses, lightest first
     struct Share {
         double count = 0;  // as it was `at`
         platform::MonotonicTime at{};
         std::size_t inGate = 0;  // running or waiting: never forgotten meanwhile
+        ByWeight::iterator weight;
     };
     enum class Turn { waiting, granted, refused };
     struct Waiter {
@@ -83,7 +88,7 @@ private:
     double countOf(const Share& share, platform::MonotonicTime now) const;
     // Adds one place taken by `source` to its count.
     void charge(const std::string& source, platform::MonotonicTime now);
-    void forgetOneAddress(platform::MonotonicTime now);
+    void forgetOneAddress();
     void out(const std::string& source);  // one of the source's requests left the gate
     // Whether `a` is to be served after `b`: a larger count, or the same and a later ticket.
     bool heavier(const Waiter& a, const Waiter& b, platform::MonotonicTime now) const;
@@ -94,6 +99,7 @@ private:
     std::size_t running_ = 0;
     std::vector<Waiter*> waiters_;  // at most settings_.waiting
     std::unordered_map<std::string, Share> shares_;
+    ByWeight byWeight_;
     std::uint64_t nextTicket_ = 0;
     bool draining_ = false;
     bool closed_ = false;
