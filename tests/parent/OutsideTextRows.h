@@ -50,9 +50,13 @@ void sweepRow(std::type_identity_t<Fixture>& fixture, const OutsideTextRow<Fixtu
               const std::function<void()>& reset, const std::vector<QString>& boxes) {
     const auto show = [&](const std::string& value) {
         if (!row.show(fixture, value)) return false;
-        if (QQuickItem* sentence = row.sentenceWithName ? ui.find(row.sentenceWithName) : nullptr) {
-            EXPECT_FALSE(app::test::sweep::holdsControlCharacter(sentence->property("text").toString()))
-                << row.sentenceWithName << " breaks its line inside the name";
+        if (row.sentenceWithName) {
+            QQuickItem* sentence = ui.find(row.sentenceWithName);
+            EXPECT_TRUE(sentence) << row.sentenceWithName << " is not on the screen";
+            if (sentence) {
+                EXPECT_FALSE(app::test::sweep::holdsControlCharacter(sentence->property("text").toString()))
+                    << row.sentenceWithName << " breaks its line inside the name";
+            }
         }
         return true;
     };
@@ -64,13 +68,19 @@ void sweepRow(std::type_identity_t<Fixture>& fixture, const OutsideTextRow<Fixtu
         reset();
         ASSERT_TRUE(row.show(fixture, value.text));
         app::test::OutsideTextCheck(ui).settle();
+        // The item the value keeps clear of stands whatever the value.
+        QQuickItem* other = row.clearOf ? ui.findVisible(row.clearOf) : nullptr;
+        if (row.clearOf) {
+            ASSERT_TRUE(other) << row.clearOf << " is not shown";
+        }
         for (const app::test::OutsideText& text : row.texts) {
             QQuickItem* item = ui.findVisible(text.path);
-            if (!item) continue;
+            if (value.text.empty() && !item) continue;
+            ASSERT_TRUE(item) << text.path << " is not shown";
             if (row.maxLines > 0) {
                 EXPECT_LE(item->property("lineCount").toInt(), row.maxLines) << text.path;
             }
-            if (QQuickItem* other = row.clearOf ? ui.findVisible(row.clearOf) : nullptr) {
+            if (other) {
                 const QRectF painted = app::test::sweep::paintedRect(item);
                 const QRectF beside = app::test::sweep::sceneRect(other);
                 EXPECT_FALSE(painted.intersected(beside).width() > 1)
