@@ -412,6 +412,7 @@ inline void sweepOutsideText(const std::vector<OutsideField>& fields, const std:
             if (&value == &values.front()) ordinaryAlignments = check.alignmentsOf(value.text);
             if (value.rightToLeft) {
                 const auto alignments = check.alignmentsOf(value.text);
+                EXPECT_FALSE(alignments.empty()) << "no text shows the right-to-left value";
                 EXPECT_EQ(alignments.size(), ordinaryAlignments.size())
                     << "the value is shown in other texts than an ordinary one";
                 for (const auto& [path, placement] : alignments) {
