@@ -90,7 +90,6 @@ backtab_to() { focus_check tab "$2" "$1" shift+Tab "${3:-}"; }
 expect_shown() { focus_check shown "$2" "$1"; }
 expect_gone() { focus_check gone "$2" "$1"; }
 expect_checked() { focus_check shown "$2" "$1" checked; }
-focus_now() { "${focus_reader[@]}" show; }
 focused_name() { "${focus_reader[@]}" show-name; }
 
 # The screen once two dumps a tenth of a second apart are the same (an opening sheet has finished
