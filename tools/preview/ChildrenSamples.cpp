@@ -70,6 +70,19 @@ records::ChildProfileWithDevices outsideTextChild() {
     return child;
 }
 
+// One entry of the device d-1's activity, `age` seconds ago.
+records::DNSLog logEntry(std::int64_t id, const char* domain, bool blocked, int age) {
+    records::DNSLog log;
+    log.id = id;
+    log.deviceId = "d-1";
+    log.parentId = "p-1";
+    log.domain = domain;
+    log.queryType = "A";
+    log.wasBlocked = blocked;
+    log.timestamp = records::formatRfc3339Utc(platform::clock().now() - std::chrono::seconds(age));
+    return log;
+}
+
 }  // namespace
 
 QString childAnswer(bool withDevices, bool blocked) {
@@ -93,17 +106,7 @@ QString activityAnswer() {
                    {"static.khanacademy.org", false, 58}};
     records::DNSLogsResponse response;
     std::int64_t id = 100;
-    for (const auto& entry : entries) {
-        records::DNSLog log;
-        log.id = id++;
-        log.deviceId = "d-1";
-        log.parentId = "p-1";
-        log.domain = entry.domain;
-        log.queryType = "A";
-        log.wasBlocked = entry.blocked;
-        log.timestamp = records::formatRfc3339Utc(platform::clock().now() - std::chrono::seconds(entry.age));
-        response.logs.push_back(log);
-    }
+    for (const auto& entry : entries) response.logs.push_back(logEntry(id++, entry.domain, entry.blocked, entry.age));
     return QString::fromStdString(records::write(response));
 }
 
@@ -121,15 +124,7 @@ QString outsideTextActivityAnswer() {
                              "line\nbreaks.example"};
     std::int64_t id = 200;
     for (const char* domain : domains) {
-        records::DNSLog log;
-        log.id = id;
-        log.deviceId = "d-1";
-        log.parentId = "p-1";
-        log.domain = domain;
-        log.queryType = "A";
-        log.wasBlocked = id % 2 == 0;
-        log.timestamp = records::formatRfc3339Utc(platform::clock().now() - std::chrono::seconds(10 * (id - 199)));
-        response.logs.push_back(log);
+        response.logs.push_back(logEntry(id, domain, id % 2 == 0, int(10 * (id - 199))));
         ++id;
     }
     return QString::fromStdString(records::write(response));
