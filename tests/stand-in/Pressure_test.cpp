@@ -460,6 +460,41 @@ TEST(HashGateTest, ManyNewAddressesForgetTheLightestFirst) {
     EXPECT_EQ(order[0], "10.6.2.1") << "the busy address was forgotten before lighter ones";
 }
 
+// A stop first drains the gate: whoever waits is turned away and nobody waits from then on, while
+// a free slot is still taken. At the end of the stop's grace it closes the gate: nothing starts.
+TEST(HashGateTest, ADrainTurnsTheWaitersAwayAndACloseLetsNothingStart) {
+    platform::TestRunLoop loop;
+    HashGate gate(HashGate::Settings{.slots = 1, .waiting = 2});
+    const std::string holder = "10.7.0.1";
+    ASSERT_TRUE(gate.enter(holder));
+    std::future<bool> waited;
+    std::future<bool> newcomer;
+    // Declared after the futures, so that a waiter left by a failed check is let go before its
+    // future waits for it.
+    struct DrainAtEnd {
+        HashGate& gate;
+        ~DrainAtEnd() { gate.drain(); }
+    } drainAtEnd{gate};
+    waited = std::async(std::launch::async, [&gate] { return gate.enter("10.7.0.2"); });
+    ASSERT_TRUE(loop.runUntil([&] { return gate.waiting() == 1; }));
+
+    gate.drain();
+    ASSERT_TRUE(loop.runUntil([&] { return waited.wait_for(0s) == std::future_status::ready; }))
+        << "the waiter was not answered at the drain";
+    EXPECT_FALSE(waited.get()) << "the waiter was let in";
+    EXPECT_EQ(gate.waiting(), 0u);
+    newcomer = std::async(std::launch::async, [&gate] { return gate.enter("10.7.0.3"); });
+    ASSERT_TRUE(loop.runUntil([&] { return newcomer.wait_for(0s) == std::future_status::ready; }))
+        << "a newcomer waited for the taken slot";
+    EXPECT_FALSE(newcomer.get()) << "a newcomer got the taken slot";
+    gate.leave(holder);
+    ASSERT_TRUE(gate.enter("10.7.0.3")) << "a free slot was refused after the drain";
+    gate.leave("10.7.0.3");
+
+    gate.close();
+    EXPECT_FALSE(gate.enter("10.7.0.4")) << "a free slot was taken after the close";
+}
+
 // With every hashing slot and waiting place taken, a sign-in beyond them is turned away at once
 // (503, Retry-After) rather than take a worker, and a reader is still answered: hashing never
 // holds all the workers.

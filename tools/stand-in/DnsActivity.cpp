@@ -100,10 +100,10 @@ bool isBlocked(std::string_view domain, const FilterPolicy& device, const Filter
         std::size_t blocked = longestMatch(domain, policy.blockedDomains);
         return blocked > 0 && blocked > longestMatch(domain, policy.allowedDomains);
     };
-    if (listMatches(domain, device.blockedDomains) || listMatches(domain, device.allowedDomains)) {
+    // The device's policy alone decides when it has no child, or when its own rule covers the domain.
+    if (child == nullptr || listMatches(domain, device.blockedDomains) || listMatches(domain, device.allowedDomains)) {
         return blocks(device);
     }
-    if (child == nullptr) return blocks(device);
     return (blocks(device) && !listMatches(domain, child->allowedDomains)) || blocks(*child);
 }
 
