@@ -8,7 +8,7 @@ import Norvanta
 // the screen it starts at the leading edge (a mirrored layout mirrors it), whatever the writing
 // direction of what it holds; a centred one sets `horizontalAlignment: Text.AlignHCenter`.
 //     SentenceText { Layout.fillWidth: true; maximumLineCount: 3
-//                    text: "Invited by " + TextIsolation.isolated(TextIsolation.oneLine(name)) }
+//                    text: "Invited by " + TextIsolation.isolatedName(name) }
 PlainText {
     horizontalAlignment: Text.AlignLeft
     wrapMode: Text.WrapAtWordBoundaryOrAnywhere

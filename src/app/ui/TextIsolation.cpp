@@ -12,4 +12,6 @@ QString oneLine(const QString& outsideText) {
     return QString::fromStdString(records::oneLine(outsideText.toStdString()));
 }
 
+QString isolatedName(const QString& outsideText) { return isolated(oneLine(outsideText)); }
+
 }  // namespace norvanta::app

@@ -12,10 +12,13 @@ namespace norvanta::app {
 QString isolated(const QString& outsideText);
 
 // A name from outside made ready for one line: line breaks and other control characters become
-// spaces (records::oneLine). NameText shows every name this way; a name placed inside one of the
-// application's own sentences is cleaned the same way before it is isolated:
-//     TextIsolation.isolated(TextIsolation.oneLine(child.name))
+// spaces (records::oneLine). NameText shows every name this way.
 QString oneLine(const QString& outsideText);
+
+// A name from outside placed inside one of the application's own sentences: on one line, as
+// NameText shows it, and isolated. Sentences built in C++ call the function; those a screen writes
+// call `TextIsolation.isolatedName(child.name)`.
+QString isolatedName(const QString& outsideText);
 
 class TextIsolation : public QObject {
     Q_OBJECT
@@ -26,6 +29,7 @@ public:
     using QObject::QObject;
     Q_INVOKABLE QString isolated(const QString& outsideText) const { return app::isolated(outsideText); }
     Q_INVOKABLE QString oneLine(const QString& outsideText) const { return app::oneLine(outsideText); }
+    Q_INVOKABLE QString isolatedName(const QString& outsideText) const { return app::isolatedName(outsideText); }
 };
 
 }  // namespace norvanta::app

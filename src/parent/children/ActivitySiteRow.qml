@@ -42,8 +42,8 @@ Item {
     clip: true
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
-    Accessible.name: TextIsolation.isolated(TextIsolation.oneLine(domain)) + ", " + relativeTime + (badgeText !== "" ? ", " + badgeText : "")
-    Accessible.description: controller.isAlreadyAllowed ? "" : actionWord + " " + TextIsolation.isolated(TextIsolation.oneLine(domain))
+    Accessible.name: TextIsolation.isolatedName(domain) + ", " + relativeTime + (badgeText !== "" ? ", " + badgeText : "")
+    Accessible.description: controller.isAlreadyAllowed ? "" : actionWord + " " + TextIsolation.isolatedName(domain)
     Accessible.focusable: true
     Accessible.onPressAction: controller.activate()
     Keys.onPressed: (event) => {

@@ -147,20 +147,20 @@ void ChildDetailViewModel::setShowUnlinkConfirmation(bool value) {
 // The child's and the device's names come from outside: on one line and isolated, so that neither
 // a line break nor their writing direction can break these sentences up or turn them around.
 QString ChildDetailViewModel::deleteTitle() const {
-    return QStringLiteral("Delete ") + app::isolated(app::oneLine(childName())) + QStringLiteral("?");
+    return QStringLiteral("Delete ") + app::isolatedName(childName()) + QStringLiteral("?");
 }
 
 QString ChildDetailViewModel::unlinkMessage() const {
     const QString label = deviceToUnlink_
-                              ? app::isolated(app::oneLine(ChildDashboardCard::deviceLabel(*deviceToUnlink_)))
+                              ? app::isolatedName(ChildDashboardCard::deviceLabel(*deviceToUnlink_))
                               : QStringLiteral("this device");
     return QStringLiteral("This will remove ") + label + QStringLiteral(" from ") +
-           app::isolated(app::oneLine(childName())) +
+           app::isolatedName(childName()) +
            QStringLiteral("'s profile. The device will still exist and can be linked to another child.");
 }
 
 QString ChildDetailViewModel::blockedWarning() const {
-    return QStringLiteral("Internet is blocked for ") + app::isolated(app::oneLine(childName())) +
+    return QStringLiteral("Internet is blocked for ") + app::isolatedName(childName()) +
            QStringLiteral(". Only allowed sites will work.");
 }
 

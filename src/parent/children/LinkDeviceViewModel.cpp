@@ -36,7 +36,7 @@ void LinkDeviceViewModel::setShowManualEnrollment(bool value) {
 
 QString LinkDeviceViewModel::deleteMessage() const {
     const QString name = deviceToDelete_
-                             ? app::isolated(app::oneLine(ChildDashboardCard::deviceLabel(*deviceToDelete_)))
+                             ? app::isolatedName(ChildDashboardCard::deviceLabel(*deviceToDelete_))
                              : QStringLiteral("this device");
     return QStringLiteral("This will permanently delete ") + name +
            QStringLiteral(" and unregister it from Norvanta. This cannot be undone.");

@@ -16,7 +16,7 @@ Item {
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
     Accessible.name: domain
-    Accessible.description: "Remove " + TextIsolation.isolated(TextIsolation.oneLine(domain))
+    Accessible.description: "Remove " + TextIsolation.isolatedName(domain)
     Accessible.focusable: true
     Accessible.onPressAction: controller.activate()
     Keys.onPressed: (event) => {

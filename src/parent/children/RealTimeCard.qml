@@ -223,7 +223,7 @@ Card {
                             }
                             RemoveSymbolButton {
                                 objectName: "removeAllowed_" + modelData
-                                accessibleName: "Remove " + TextIsolation.isolated(TextIsolation.oneLine(modelData)) + " from allowed sites"
+                                accessibleName: "Remove " + TextIsolation.isolatedName(modelData) + " from allowed sites"
                                 onClicked: {
                                     allowedRemoval.removing(index)
                                     root.view.removeAllowedDomain(modelData)
@@ -318,7 +318,7 @@ Card {
                             }
                             RemoveSymbolButton {
                                 objectName: "removeBlocked_" + modelData
-                                accessibleName: "Remove " + TextIsolation.isolated(TextIsolation.oneLine(modelData)) + " from blocked sites"
+                                accessibleName: "Remove " + TextIsolation.isolatedName(modelData) + " from blocked sites"
                                 onClicked: {
                                     blockedRemoval.removing(index)
                                     root.view.removeBlockedDomain(modelData)

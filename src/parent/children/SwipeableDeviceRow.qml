@@ -20,7 +20,7 @@ Item {
     readonly property real unlinkButtonWidth: 70
     readonly property real childDetailRowRadius: 8
     // The name as the row's sentences hold it.
-    readonly property string isolatedName: TextIsolation.isolated(TextIsolation.oneLine(name))
+    readonly property string isolatedName: TextIsolation.isolatedName(name)
     signal unlink()
 
     implicitHeight: card.implicitHeight

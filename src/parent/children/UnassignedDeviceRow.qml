@@ -16,7 +16,7 @@ Pressable {
     signal deleteRequested()
 
     implicitHeight: line.implicitHeight + 1.5 * Theme.standardPadding
-    accessibleName: TextIsolation.isolated(TextIsolation.oneLine(name)) + ", " + TextIsolation.isolated(platformName)
+    accessibleName: TextIsolation.isolatedName(name) + ", " + TextIsolation.isolated(platformName)
     Accessible.description: "Press to link, Delete to remove from the family"
     clip: true
     // The rows fill a rounded card to its edges: the first and the last meet its corners. What the

@@ -37,7 +37,7 @@ public:
     app::AuthState* authState() const { return authState_; }
     void setAuthState(app::AuthState* state);
     // "Add Device for " and the child's name on one line, isolated.
-    QString title() const { return QStringLiteral("Add Device for ") + app::isolated(app::oneLine(childName_)); }
+    QString title() const { return QStringLiteral("Add Device for ") + app::isolatedName(childName_); }
     bool showScanner() const { return showScanner_; }
     void setShowScanner(bool value);
     bool showManualEnrollment() const { return showManualEnrollment_; }

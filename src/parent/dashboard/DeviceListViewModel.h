@@ -155,11 +155,13 @@ public:
     Q_INVOKABLE void listShown();
     // A child card's area: opens the child's detail sheet. The card names its child by id: a card
     // held still on screen may stand where the latest list has another child.
-    Q_INVOKABLE void openChild(int index);
     Q_INVOKABLE void openChildWithId(const QString& childId);
     // A child card's "Add Device" tile: opens the add-device sheet for that child.
-    Q_INVOKABLE void addDevice(int index);
     Q_INVOKABLE void addDeviceForChildWithId(const QString& childId);
+    // The same by the child's place in the latest list, for a caller that reads that list (the
+    // screen names its cards by id).
+    void openChild(int index);
+    void addDevice(int index);
     // The detail sheet was closed.
     Q_INVOKABLE void clearSelectedChild();
     // A device was enrolled from the add-device sheet: close the sheet, then reload.

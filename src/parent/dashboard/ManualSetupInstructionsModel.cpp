@@ -21,8 +21,8 @@ QVariantMap ManualSetupInstructionsModel::content(const records::ManualEnrollmen
         {QStringLiteral("dnsServerIP"), QString::fromStdString(setup.dnsServerIP)},
         {QStringLiteral("steps"), steps},
         {QStringLiteral("note"), QString::fromStdString(response.note)},
-        {QStringLiteral("headerLine"), QStringLiteral("Now configure DNS on your ") + app::isolated(app::oneLine(platform))},
-        {QStringLiteral("stepsHeading"), QStringLiteral("Setup Steps for ") + app::isolated(app::oneLine(platform))},
+        {QStringLiteral("headerLine"), QStringLiteral("Now configure DNS on your ") + app::isolatedName(platform)},
+        {QStringLiteral("stepsHeading"), QStringLiteral("Setup Steps for ") + app::isolatedName(platform)},
     };
 }
 

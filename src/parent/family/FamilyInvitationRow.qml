@@ -8,7 +8,7 @@ Item {
     property var invitation: ({})
     readonly property real invitationCircleSize: 40
     readonly property real cancelOpacity: 0.7
-    readonly property string isolatedCode: TextIsolation.isolated(TextIsolation.oneLine(invitation.inviteCode || ""))
+    readonly property string isolatedCode: TextIsolation.isolatedName(invitation.inviteCode || "")
     signal cancelClicked()
 
     implicitHeight: row.implicitHeight + 2 * Theme.standardPadding

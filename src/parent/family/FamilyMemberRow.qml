@@ -15,7 +15,7 @@ Pressable {
     readonly property real badgeRadius: 4
 
     enabled: openable
-    accessibleName: TextIsolation.isolated(TextIsolation.oneLine(member.displayName)) + (member.isPrimaryRole ? ", Primary" : "") + ", "
+    accessibleName: TextIsolation.isolatedName(member.displayName) + (member.isPrimaryRole ? ", Primary" : "") + ", "
                     + (member.isActive ? "Active" : "Disabled")
     focusRadius: FamilyTheme.familyRowRadius
     implicitHeight: row.implicitHeight + 2 * Theme.standardPadding

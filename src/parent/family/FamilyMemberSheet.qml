@@ -130,7 +130,7 @@ FocusScope {
         Layout.fillWidth: true
         Layout.preferredHeight: Theme.settingsRowHeight
         Accessible.role: Accessible.StaticText
-        Accessible.name: label + " " + TextIsolation.isolated(TextIsolation.oneLine(value))
+        Accessible.name: label + " " + TextIsolation.isolatedName(value)
         Rectangle {
             visible: valueRow.divider
             anchors.top: parent.top

@@ -533,7 +533,7 @@ FocusScope {
         property color valueColor: Theme.primaryText
         Layout.fillWidth: true
         Accessible.role: Accessible.StaticText
-        Accessible.name: label + " " + TextIsolation.isolated(TextIsolation.oneLine(value))
+        Accessible.name: label + " " + TextIsolation.isolatedName(value)
         PlainText {
             Layout.alignment: Qt.AlignTop
             text: labelRow.label

@@ -221,7 +221,7 @@ FocusScope {
                                         Layout.fillWidth: true
                                         visible: view.hasFamilyName
                                         maximumLineCount: root.invitationNameLines
-                                        text: "Join: " + TextIsolation.isolated(TextIsolation.oneLine(view.familyName))
+                                        text: "Join: " + TextIsolation.isolatedName(view.familyName)
                                         font.family: Theme.fontFamily
                                         font.pixelSize: Theme.subheadlineSize
                                         color: Theme.secondaryText
@@ -231,7 +231,7 @@ FocusScope {
                                         Layout.fillWidth: true
                                         visible: view.hasInvitedBy
                                         maximumLineCount: root.invitationNameLines
-                                        text: "Invited by: " + TextIsolation.isolated(TextIsolation.oneLine(view.invitedBy))
+                                        text: "Invited by: " + TextIsolation.isolatedName(view.invitedBy)
                                         font.family: Theme.fontFamily
                                         font.pixelSize: Theme.captionSize
                                         color: Theme.secondaryText

@@ -43,7 +43,7 @@ Card {
                 Layout.fillHeight: true
                 Layout.minimumHeight: root.headerMinHeight
                 implicitHeight: header.implicitHeight + 2 * Theme.standardPadding
-                accessibleName: TextIsolation.isolated(TextIsolation.oneLine(root.child.name || "")) + ", " + (root.child.deviceCount || 0) + " devices"
+                accessibleName: TextIsolation.isolatedName(root.child.name || "") + ", " + (root.child.deviceCount || 0) + " devices"
                 // Inside the area, which reaches the card's edges, rounded as the card's corners.
                 focusGap: -Theme.focusRingGap
                 focusRadius: root.radius
@@ -117,7 +117,7 @@ Card {
                 objectName: "addDeviceTile"
                 Layout.preferredWidth: root.addTileWidth
                 Layout.fillHeight: true
-                accessibleName: "Add Device for " + TextIsolation.isolated(TextIsolation.oneLine(root.child.name || ""))
+                accessibleName: "Add Device for " + TextIsolation.isolatedName(root.child.name || "")
                 // Inside the tile, which reaches the card's edge, rounded as the card's corner.
                 focusGap: -Theme.focusRingGap
                 focusRadius: root.radius
