@@ -75,6 +75,16 @@ protected:
         item->forceActiveFocus(Qt::TabFocusReason);
         harness->press(Qt::Key_Return);
     }
+    // The parent rests the pointer on the bar and the focus on "Done" while waiting for the device:
+    // a pointer or a focus left on the lists would hold them still, and what the device does next
+    // would wait for it to leave.
+    void lookAway() {
+        QTest::mouseMove(&harness->window, QPoint(int(harness->window.width()) / 2, 10));
+        QQuickItem* done = harness->findVisible("sheetLeadingButton");
+        ASSERT_TRUE(done);
+        done->forceActiveFocus(Qt::TabFocusReason);
+        QCoreApplication::processEvents();
+    }
     bool listed(const std::vector<std::string>& list, const QString& domain) {
         return std::find(list.begin(), list.end(), domain.toStdString()) != list.end();
     }
@@ -116,6 +126,7 @@ TEST_F(ChildBlockAllowTest, BlockASiteFromItsLiveRowSeeItBlockedThenAllowItBack)
 
     // ---- Sites Blocked: the device's next look-ups of it are blocked ----
     harness->tap("tab1");
+    lookAway();
     ASSERT_TRUE(pollUntil([&] { return !rowKey(view->blockedLogs(), site).empty(); }))
         << site.toStdString() << " never showed as blocked";
 
@@ -136,6 +147,7 @@ TEST_F(ChildBlockAllowTest, BlockASiteFromItsLiveRowSeeItBlockedThenAllowItBack)
     // ---- The device reaches it again ----
     ASSERT_TRUE(checkin(deviceId).has_value());
     harness->tap("tab2");
+    lookAway();
     EXPECT_TRUE(pollUntil([&] {
         for (int i = 0; i < view->allowedLogs()->count(); ++i) {
             if (view->allowedLogs()->domainAt(i) == site && view->allowedLogs()->idAt(i) > lastBlocked) return true;
