@@ -85,7 +85,14 @@ stop_devices() {
     echo "run: device session $pid did not end within 10 s of being asked to; killing it" >&2
     kill -KILL -- "-$pid" 2>/dev/null || true
   done
-  for pid in "${device_pids[@]}"; do wait "$pid" 2>/dev/null || true; done
+  # A device that ends with a failing status (or by a signal: 128 and its number) says so; one
+  # that has ended already was reaped, and reports nothing here, by the wait that saw it end.
+  local status
+  for i in "${!device_pids[@]}"; do
+    status=0
+    wait "${device_pids[$i]}" 2>/dev/null || status=$?
+    [ "$status" = 0 ] || [ "$status" = 127 ] || echo "run: device $((i + 1)) ended with exit status $status" >&2
+  done
   device_pids=() device_pid_files=()
 }
 # In this order: the devices, then the stand-in they talk to, then the display they are on, so

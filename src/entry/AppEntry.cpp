@@ -128,7 +128,7 @@ int runApplication(int& argc, char** argv, std::function<void(QQuickWindow&)> fi
                              once->deleteLater();
                              QObject::disconnect(window, nullptr, once, nullptr);
                              // The GL driver has loaded by now, with exit handlers of its own.
-                             endGuard->putExitHandlerFirst();
+                             if (endGuard) endGuard->putExitHandlerFirst();
                              client::HttpTransport::releaseLibraryLoad();
                              if (firstFrame) firstFrame(*window);
                          });

@@ -135,6 +135,7 @@ for case in ":1" "--two-devices:2"; do
   [ -n "$stand_in" ] && [ -n "$display" ] || fail "the stand-in or the display was left running"
   [ "$last_device" -lt "$stand_in" ] && [ "$stand_in" -lt "$display" ] ||
     fail "parts stopped out of order: $(tr '\n' ' ' <<<"$stops")"
+  ! grep -q "ended with exit status" "$scratch/output" || fail "a part was reported as failing: $(cat "$scratch/output")"
   [ -z "$(ls -A "$scratch/up")" ] || fail "still up after run.sh ended: $(ls "$scratch/up")"
 done
 echo "PASS"
