@@ -15,6 +15,10 @@
 # a parent's phone and a child's tablet): each has a home and keychain that the other never sees.
 # Their windows open side by side, each titled by the role chosen in it ("Norvanta — parent",
 # "Norvanta — child"); on a virtual display the script prints how to look at it and drive it.
+#
+# Ctrl-C in the terminal (or SIGTERM or SIGHUP to the script) stops a run in order: each device's
+# application (which closes its window and ends as a quit would), then the stand-in, then the
+# virtual display; the script then ends with status 130 (143, 129).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -71,6 +75,9 @@ stop_devices() {
   local i pid app left=()
   for i in "${!device_pids[@]}"; do
     pid=${device_pids[$i]}
+    # A device whose session has ended has nothing left to stop (and its application's number may
+    # be another process's by now).
+    kill -0 "$pid" 2>/dev/null || continue
     app=$(cat "${device_pid_files[$i]}" 2>/dev/null || true)
     # Before the application has started, its session alone is there to end.
     if [ -n "$app" ]; then kill -TERM "$app" 2>/dev/null || true; else kill -TERM -- "-$pid" 2>/dev/null || true; fi
