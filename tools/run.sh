@@ -75,16 +75,21 @@ stop_devices() {
   local i pid app left=()
   for i in "${!device_pids[@]}"; do
     pid=${device_pids[$i]}
-    # A device whose session has ended has nothing left to stop (and its application's number may
-    # be another process's by now).
-    kill -0 "$pid" 2>/dev/null || continue
+    # Each device runs in a process group of its own (see start_device), which outlives its
+    # leader when that is killed alone: a group with nothing left in it has nothing to stop.
+    kill -0 -- "-$pid" 2>/dev/null || continue
     app=$(cat "${device_pid_files[$i]}" 2>/dev/null || true)
-    # Before the application has started, its session alone is there to end.
-    if [ -n "$app" ]; then kill -TERM "$app" 2>/dev/null || true; else kill -TERM -- "-$pid" 2>/dev/null || true; fi
+    # The application alone while it is still in that group (its number is no other process's);
+    # before it has started, or once it has gone, whatever is left of the session.
+    if [ -n "$app" ] && [ "$(ps -o pgid= -p "$app" 2>/dev/null | tr -d ' ')" = "$pid" ]; then
+      kill -TERM "$app" 2>/dev/null || true
+    else
+      kill -TERM -- "-$pid" 2>/dev/null || true
+    fi
   done
   for _ in $(seq 1 100); do
     left=()
-    for pid in "${device_pids[@]}"; do kill -0 "$pid" 2>/dev/null && left+=("$pid"); done
+    for pid in "${device_pids[@]}"; do kill -0 -- "-$pid" 2>/dev/null && left+=("$pid"); done
     [ "${#left[@]}" = 0 ] && break
     sleep 0.1
   done
