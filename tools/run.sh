@@ -15,6 +15,10 @@
 # a parent's phone and a child's tablet): each has a home and keychain that the other never sees.
 # Their windows open side by side, each titled by the role chosen in it ("Norvanta — parent",
 # "Norvanta — child"); on a virtual display the script prints how to look at it and drive it.
+#
+# Ctrl-C in the terminal (or SIGTERM or SIGHUP to the script) stops a run in order: each device's
+# application (which closes its window and ends as a quit would), then the stand-in, then the
+# virtual display; the script then ends with status 130 (143, 129).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -62,10 +66,53 @@ app="build/default/src/entry/norvanta"
 work=$(mktemp -d)
 stand_in=""
 xvfb=""
-device_pids=()
+device_pids=() device_pid_files=()
+# Stops every device: SIGTERM to each application alone, which closes its window and ends as a
+# person's quit would, while the stand-in and the display it talks to are still there. Whatever is
+# left of a device's session (its keyring daemon, its D-Bus) ends with the application; a device
+# still running after 10 s is killed with its whole session.
+stop_devices() {
+  local i pid app left=()
+  for i in "${!device_pids[@]}"; do
+    pid=${device_pids[$i]}
+    # Each device runs in a process group of its own (see start_device), which outlives its
+    # leader when that is killed alone: a group with nothing left in it has nothing to stop.
+    kill -0 -- "-$pid" 2>/dev/null || continue
+    app=$(cat "${device_pid_files[$i]}" 2>/dev/null || true)
+    # The application alone while it is still in that group (its number is no other process's);
+    # before it has started, or once it has gone, whatever is left of the session.
+    if [ -n "$app" ] && [ "$(ps -o pgid= -p "$app" 2>/dev/null | tr -d ' ')" = "$pid" ]; then
+      kill -TERM "$app" 2>/dev/null || true
+    else
+      kill -TERM -- "-$pid" 2>/dev/null || true
+    fi
+  done
+  for _ in $(seq 1 100); do
+    left=()
+    for pid in "${device_pids[@]}"; do kill -0 -- "-$pid" 2>/dev/null && left+=("$pid"); done
+    [ "${#left[@]}" = 0 ] && break
+    sleep 0.1
+  done
+  for pid in ${left[@]+"${left[@]}"}; do
+    echo "run: device session $pid did not end within 10 s of being asked to; killing it" >&2
+    kill -KILL -- "-$pid" 2>/dev/null || true
+  done
+  # A device that ends with a failing status (or by a signal: 128 and its number) says so; one
+  # that has ended already was reaped, and reports nothing here, by the wait that saw it end.
+  local status
+  for i in "${!device_pids[@]}"; do
+    status=0
+    wait "${device_pids[$i]}" 2>/dev/null || status=$?
+    [ "$status" = 0 ] || [ "$status" = 127 ] || echo "run: device $((i + 1)) ended with exit status $status" >&2
+  done
+  device_pids=() device_pid_files=()
+}
+# In this order: the devices, then the stand-in they talk to, then the display they are on, so
+# that none of them loses what it uses while it still runs.
 cleanup() {
-  # Each device runs in a process group of its own (see start_device): end the whole group.
-  for pid in "${device_pids[@]}"; do kill -- "-$pid" 2>/dev/null || true; wait "$pid" 2>/dev/null || true; done
+  # A second Ctrl-C while stopping would leave the display or the stand-in behind.
+  trap '' INT TERM HUP
+  stop_devices
   # SIGTERM: the stand-in writes its last change to its state file before it ends, and ends
   # with a failing status, having said why, when it could not.
   if [ -n "$stand_in" ]; then
@@ -82,6 +129,12 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# Ctrl-C in the terminal reaches this script alone: the stand-in, the display and each device run
+# in sessions of their own (setsid), out of the terminal's foreground process group, and are
+# stopped in order by cleanup.
+trap 'echo "run: stopping" >&2; exit 130' INT
+trap 'exit 143' TERM
+trap 'exit 129' HUP
 
 if [ "${NORVANTA_STAND_IN:-1}" != "0" ]; then
   service="$data/stand-in"
@@ -94,7 +147,7 @@ if [ "${NORVANTA_STAND_IN:-1}" != "0" ]; then
     echo "run: port $port is taken; the stand-in takes another (enrol child devices again)" >&2
     port=0
   fi
-  build/default/tools/stand-in/norvanta-stand-in --port "$port" --state-file "$state_file" \
+  setsid build/default/tools/stand-in/norvanta-stand-in --port "$port" --state-file "$state_file" \
     --ca-out "$service/ca.pem" --env-out "$service/stand-in.env" &
   stand_in=$!
   # The settings file appears only once the stand-in answers, which takes a while for a large
@@ -119,7 +172,7 @@ fi
 
 if [ -z "${DISPLAY:-}" ] && [ -z "${WAYLAND_DISPLAY:-}" ]; then
   # Xvfb picks a free display itself and names it once it listens.
-  Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
+  setsid Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$work/display" >/dev/null 2>&1 &
   xvfb=$!
   for _ in $(seq 1 50); do [ -s "$work/display" ] && break; sleep 0.1; done
   [ -s "$work/display" ] || { echo "run: the virtual display did not start" >&2; exit 1; }
@@ -160,6 +213,7 @@ start_device() {
     XDG_CONFIG_HOME="$root/home/.config" XDG_CACHE_HOME="$root/home/.cache" \
     NORVANTA_DEVICE_NAME="$name" NORVANTA_CAMERA_IMAGES="$camera" \
     KEYRING="$keyring" KEYRING_PASSWORD="$(cat "$root/keyring-password")" \
+    APPLICATION_PID_FILE="$work/application-$number.pid" \
     dbus-run-session -- sh -c '
       if [ "$KEYRING" = yes ]; then
         # --unlock reads the password on stdin: it makes the "login" keyring with it at the first
@@ -175,13 +229,23 @@ start_device() {
           sleep 0.05
         done
       fi
-      unset KEYRING_PASSWORD
+      pid_file=$APPLICATION_PID_FILE
+      unset KEYRING_PASSWORD APPLICATION_PID_FILE
+      # The application runs as a child of this shell, its process id in the pid file, so that a
+      # stop reaches it first and alone, and the keyring and D-Bus end after it.
+      "$@" &
+      app=$!
+      trap "kill -TERM $app 2>/dev/null" TERM HUP
+      echo "$app" >"$pid_file"
       status=0
-      "$@" || status=$?
+      wait "$app" || status=$?
+      # A signal to this shell ends the wait early: the application is waited for all the same.
+      while kill -0 "$app" 2>/dev/null; do status=0; wait "$app" || status=$?; done
       [ -n "${daemon:-}" ] && kill "$daemon" 2>/dev/null
       exit "$status"
     ' device-session "$app" ${geometry[@]+"${geometry[@]}"} "$@" &
   device_pids+=($!)
+  device_pid_files+=("$work/application-$number.pid")
 }
 
 if [ "$devices" = 1 ]; then

@@ -10,6 +10,7 @@
 #include "client/Session.h"
 #include "platform/Dispatch.h"
 #include "platform/Keychain.h"
+#include "platform/qt/ProcessEndGuard.h"
 #include "platform/qt/QtMainRunLoop.h"
 
 #include <QGuiApplication>
@@ -116,20 +117,27 @@ int runApplication(int& argc, char** argv, std::function<void(QQuickWindow&)> fi
     // The module's files are resources, so the window exists once load() returns.
     auto* window =
         engine.rootObjects().isEmpty() ? nullptr : qobject_cast<QQuickWindow*>(engine.rootObjects().constFirst());
+    // A stop signal quits the event loop as closing the window does; an exit() from within it (the
+    // display gone) ends the process at once instead of tearing down under running threads.
+    std::optional<platform::ProcessEndGuard> endGuard{std::in_place};
     if (window != nullptr) {
         // Owned by the window and deleted after the first frame: the call happens once, on this thread.
         auto* once = new QObject(window);
-        QObject::connect(window, &QQuickWindow::frameSwapped, once, [window, once, firstFrame = std::move(firstFrame)] {
-            once->deleteLater();
-            QObject::disconnect(window, nullptr, once, nullptr);
-            client::HttpTransport::releaseLibraryLoad();
-            if (firstFrame) firstFrame(*window);
-        });
+        QObject::connect(window, &QQuickWindow::frameSwapped, once,
+                         [window, once, &endGuard, firstFrame = std::move(firstFrame)] {
+                             once->deleteLater();
+                             QObject::disconnect(window, nullptr, once, nullptr);
+                             // The GL driver has loaded by now, with exit handlers of its own.
+                             if (endGuard) endGuard->putExitHandlerFirst();
+                             client::HttpTransport::releaseLibraryLoad();
+                             if (firstFrame) firstFrame(*window);
+                         });
     }
     // A window that is never exposed draws no frame; its requests must still go out.
     QTimer::singleShot(firstFrameWait, &application, &client::HttpTransport::releaseLibraryLoad);
 
     const int code = QGuiApplication::exec();
+    endGuard.reset();
     // The window has closed. Whatever still waits on the network or on the keychain's service is
     // cancelled and answered now, before the screens and state objects go, so that nothing holds
     // the process or calls back into a process that is being torn down.

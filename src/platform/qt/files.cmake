@@ -1,5 +1,6 @@
-# The Qt side of the platform layer: the main run loop, the camera, the pasteboard and the loader
-# of the codes module (CodesModule.cpp is the module itself, built apart).
+# The Qt side of the platform layer: the main run loop and how the process ends while it runs, the
+# camera, the pasteboard and the loader of the codes module (CodesModule.cpp is the module itself,
+# built apart).
 norvanta_app_files(
   SOURCES
     CameraFrameSource.cpp
@@ -17,6 +18,8 @@ norvanta_app_files(
     CodesOnDemand.h
     Pasteboard.cpp
     Pasteboard.h
+    ProcessEndGuard.cpp
+    ProcessEndGuard.h
     QtMainRunLoop.cpp
     QtMainRunLoop.h
 )

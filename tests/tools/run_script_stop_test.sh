@@ -1,0 +1,141 @@
+#!/usr/bin/env bash
+# tools/run.sh stopped as a terminal's Ctrl-C stops it: SIGINT to its whole foreground process
+# group. The script runs in a copy of the tree whose programs are stand-ins that only note what
+# happens to them (the build, the stand-in for the REST service, the virtual display, the keyring
+# and each device's application), for one device and for two. Each device must be stopped while
+# the display and the stand-in are still there, then the stand-in, then the display, and nothing
+# but the script may see the Ctrl-C.
+set -euo pipefail
+
+source_root=${1:?usage: run_script_stop_test.sh <source tree>}
+scratch=$(mktemp -d "${TMPDIR:-/tmp}/norvanta-run-stop-XXXXXX")
+runner=""
+finish() {
+  # A failed check leaves the script's process group behind: end it, then the scratch tree.
+  [ -n "$runner" ] && kill -KILL -- "-$runner" 2>/dev/null || true
+  rm -rf "$scratch"
+}
+trap finish EXIT
+fail() { echo "FAIL: $*" >&2; echo "--- events:" >&2; cat "$scratch/events" >&2 2>/dev/null || true; exit 1; }
+
+tree="$scratch/tree" bin="$scratch/bin"
+mkdir -p "$tree/tools" "$tree/build/default/src/entry" "$tree/build/default/tools/stand-in" "$bin"
+cp "$source_root/tools/run.sh" "$tree/tools/run.sh"
+printf '#!/bin/sh\nexit 0\n' >"$tree/tools/setup.sh"
+printf '#!/bin/sh\nexit 0\n' >"$bin/cmake"
+printf '#!/bin/sh\necho "method return"; echo "   boolean true"\n' >"$bin/dbus-send"
+printf '#!/bin/sh\nshift\nexec "$@"\n' >"$bin/dbus-run-session"
+
+# One program plays every part, by the name it is started under. A part that is up has a marker
+# file; each signal it gets is noted in the events file, and a device notes, as it stops, whether
+# the display and the stand-in were still up. Like the real ones, the display ends on SIGINT and
+# SIGTERM, the stand-in on SIGTERM (it takes SIGINT only where it was not ignored), and a device
+# on SIGTERM.
+cat >"$scratch/part.py" <<'PART'
+import os, signal, sys
+part, events, up = sys.argv[1], os.environ["RUN_TEST_EVENTS"], os.environ["RUN_TEST_UP"]
+args = sys.argv[2:]
+if part == "norvanta":
+    part = os.environ["NORVANTA_DEVICE_NAME"]
+marker = os.path.join(up, part.replace(" ", "-") + "-" + str(os.getpid()))
+def note(text):
+    with open(events, "a") as f:
+        f.write(f"{part}: {text}\n")
+def ends_on(number):
+    def handler(signum, frame):
+        note("got " + signal.Signals(signum).name)
+        if part.startswith("Norvanta device"):
+            for other in ("display", "stand-in"):
+                there = any(name.startswith(other + "-") for name in os.listdir(up))
+                note(other + (" up" if there else " gone") + " at stop")
+        os.unlink(marker)
+        note("stopped")
+        sys.exit(0)
+    signal.signal(number, handler)
+def noted(number):
+    signal.signal(number, lambda signum, frame: note("got " + signal.Signals(signum).name))
+ends_on(signal.SIGTERM)
+if part == "display":
+    ends_on(signal.SIGINT)
+    os.write(3, b"97\n")
+    os.close(3)
+elif part == "stand-in":
+    if signal.getsignal(signal.SIGINT) is not signal.SIG_IGN:
+        ends_on(signal.SIGINT)
+    env_out = args[args.index("--env-out") + 1]
+    with open(env_out + ".tmp", "w") as f:
+        for region in ("AUSTRALIA", "NEWZEALAND", "SINGAPORE"):
+            f.write(f"NORVANTA_API_ORIGIN_{region}=https://127.0.0.1:45678\n")
+    os.rename(env_out + ".tmp", env_out)
+else:
+    noted(signal.SIGINT)
+open(marker, "w").close()
+note("up")
+while True:
+    signal.pause()
+PART
+for name in display:Xvfb stand-in:norvanta-stand-in keyring:gnome-keyring-daemon norvanta:norvanta; do
+  part=${name%%:*} program=${name#*:}
+  printf '#!/bin/sh\nexec python3 %s %s "$@"\n' "$scratch/part.py" "$part" >"$scratch/$program"
+  chmod +x "$scratch/$program"
+done
+mv "$scratch/Xvfb" "$scratch/gnome-keyring-daemon" "$bin/"
+mv "$scratch/norvanta" "$tree/build/default/src/entry/"
+mv "$scratch/norvanta-stand-in" "$tree/build/default/tools/stand-in/"
+chmod +x "$bin"/* "$tree/tools/setup.sh"
+
+# Waits (at most 30 s) until `count` lines of the events file match `pattern`.
+wait_for_events() {
+  local pattern=$1 count=$2
+  for _ in $(seq 1 300); do
+    [ "$(grep -c -- "$pattern" "$scratch/events" 2>/dev/null || true)" -ge "$count" ] && return 0
+    kill -0 "$runner" 2>/dev/null || fail "run.sh ended before $count events matched «$pattern»"
+    sleep 0.1
+  done
+  fail "no $count events matched «$pattern» within 30 s"
+}
+
+# Case: run.sh's options, then the number of devices it starts.
+for case in ":1" "--two-devices:2"; do
+  options=${case%:*} devices=${case##*:}
+  echo "case: run.sh ${options:-(one device)}"
+  rm -rf "$scratch/events" "$scratch/up" "$scratch/data"
+  mkdir "$scratch/up"
+  : >"$scratch/events"
+  # The script leads a process group of its own and takes SIGINT, as a terminal's foreground job
+  # does (a job started with & here would have SIGINT ignored).
+  env -u DISPLAY -u WAYLAND_DISPLAY PATH="$bin:$PATH" RUN_TEST_EVENTS="$scratch/events" \
+    RUN_TEST_UP="$scratch/up" NORVANTA_RUN_DATA="$scratch/data" \
+    python3 -c 'import os, signal, sys; signal.signal(signal.SIGINT, signal.SIG_DFL); os.setsid(); os.execv(sys.argv[1], sys.argv[1:])' \
+    "$tree/tools/run.sh" $options >"$scratch/output" 2>&1 </dev/null &
+  runner=$!
+  wait_for_events "^Norvanta device [0-9]*: up" "$devices"
+  wait_for_events "^keyring: up" "$devices"
+
+  kill -INT -- "-$runner"
+  status=0
+  wait "$runner" || status=$?
+  runner=""
+
+  [ "$status" = 130 ] || fail "run.sh ended with status $status after Ctrl-C, not 130 (output: $(cat "$scratch/output"))"
+  ! grep -q "^display: got SIGINT" "$scratch/events" || fail "the Ctrl-C reached the virtual display"
+  ! grep -q "^stand-in: got SIGINT" "$scratch/events" || fail "the Ctrl-C reached the stand-in"
+  ! grep -q "^Norvanta device.*: got SIGINT" "$scratch/events" || fail "the Ctrl-C reached a device"
+  [ "$(grep -c "^Norvanta device.*: display up at stop" "$scratch/events")" = "$devices" ] ||
+    fail "a device stopped after its display had gone"
+  [ "$(grep -c "^Norvanta device.*: stand-in up at stop" "$scratch/events")" = "$devices" ] ||
+    fail "a device stopped after the stand-in had gone"
+  # The order of the stops: every device and its keyring, then the stand-in, then the display.
+  stops=$(grep -n ': stopped$' "$scratch/events")
+  [ "$(grep -c "^[0-9]*:\(Norvanta device [0-9]*\|keyring\): stopped$" <<<"$stops")" = $((2 * devices)) ] ||
+    fail "not every device and keyring stopped"
+  last_device=$(grep "^[0-9]*:\(Norvanta device [0-9]*\|keyring\): stopped$" <<<"$stops" | tail -1 | cut -d: -f1)
+  stand_in=$(grep "^[0-9]*:stand-in: stopped$" <<<"$stops" | cut -d: -f1)
+  display=$(grep "^[0-9]*:display: stopped$" <<<"$stops" | cut -d: -f1)
+  [ -n "$stand_in" ] && [ -n "$display" ] || fail "the stand-in or the display was left running"
+  [ "$last_device" -lt "$stand_in" ] && [ "$stand_in" -lt "$display" ] ||
+    fail "parts stopped out of order: $(tr '\n' ' ' <<<"$stops")"
+  ! grep -q "ended with exit status" "$scratch/output" || fail "a part was reported as failing: $(cat "$scratch/output")"
+  [ -z "$(ls -A "$scratch/up")" ] || fail "still up after run.sh ended: $(ls "$scratch/up")"
+done
+echo "PASS"
