@@ -2,13 +2,11 @@
 
 // The stand-in's state kept in a file across restarts, so that a try-out keeps its accounts,
 // families, children, devices, policies, sessions and made-up activity when the stand-in is
-// started again on the same file.
+// started again on the same file. What the file holds and how it is read is StateCoding.h; this is
+// the file itself.
 //
-// The file is one JSON object (see StateFile.cpp): records are written by the records' own coding,
-// and what only the stand-in keeps (password hashes, hashes of session tokens, expiry times, the
-// order of things) under keys of its own. It never holds a password or a session token, only their
-// hashes, and it is written with mode 0600 all the same: a token's hash is enough to tell a
-// stolen token from a made-up one.
+// It never holds a password or a session token, only their hashes, and it is written with mode
+// 0600 all the same: a token's hash is enough to tell a stolen token from a made-up one.
 //
 // One stand-in alone uses a file: it holds a lock on FILE.lock beside it for as long as it runs, taken
 // before the file is read, and a second stand-in on the same file stops at once and touches
@@ -46,29 +44,10 @@ namespace norvanta::standin {
 
 class Store;
 
-// The version of the file this stand-in reads and writes.
-inline constexpr int stateFileVersion = 1;
-
-// What the file keeps, copied from the store: taken with the store's lock held (shared is
-// enough), and encoded once the lock is released.
-struct StateCopy;
-std::shared_ptr<const StateCopy> copyState(const Store& store);
-std::string encodeState(const StateCopy& copy);
-// The store as the text of a state file. Call with the store's lock held (shared is enough).
-std::string encodeState(const Store& store);
-
-// Fills `store`, which must be empty, from the text of a state file; or says what is wrong, naming
-// the value ("devices[2].logs: ..."). On an error the store is half filled and must not be used.
-std::expected<void, std::string> decodeState(std::string_view text, Store& store);
-
 // Writes `text` to `path` atomically, with mode 0600: a temporary file in the same folder,
 // synced, renamed over `path`, and the folder synced. On an error nothing but the old file is
 // left behind; the error names the file and the failure.
 std::expected<void, std::string> writeFileAtomically(const std::filesystem::path& path, std::string_view text);
-
-// The most PBKDF2 rounds a kept password hash may ask for: ten times what a new password gets. A
-// sign-in hashes with the kept count, so a larger one would hold a hashing slot for minutes.
-inline constexpr std::int64_t maxPasswordIterations = 6'000'000;
 
 // The first wait before a failed write is tried again, and the longest.
 inline constexpr std::chrono::seconds firstRetryWait{1};
