@@ -22,8 +22,8 @@ namespace {
 
 std::string systemError(int error) { return std::strerror(error); }
 
-std::string writeProblem(const std::filesystem::path& path, const std::string& step, int error) {
-    return "could not write " + path.string() + ": " + step + ": " + systemError(error);
+std::string writeProblem(const std::string& file, const std::string& step, int error) {
+    return "could not write " + file + ": " + step + ": " + systemError(error);
 }
 
 // Writes all of `text` to `descriptor`, carrying on after short writes and interruptions.
@@ -43,116 +43,196 @@ std::filesystem::path folderOf(const std::filesystem::path& path) {
     return path.has_parent_path() ? path.parent_path() : std::filesystem::path(".");
 }
 
-// The name mkstemp gives a temporary copy of `path` before it is renamed into place: a dot, the
-// file's name, a dot and six characters.
-std::string temporaryPattern(const std::filesystem::path& path) { return "." + path.filename().string() + ".XXXXXX"; }
+// What a temporary copy of a state file is called before it is renamed into place: a dot, the
+// file's name, this mark, six characters of mkstemps and the ending. Only a name of exactly this
+// form is taken for a writer's leftover, so that a person's own ".state.json.backup" is left alone.
+constexpr std::string_view temporaryMark = ".stand-in-";
+constexpr std::string_view temporaryEnding = ".tmp";
+constexpr std::size_t temporaryRandom = 6;
 
-bool isTemporaryOf(const std::filesystem::path& path, const std::string& name) {
-    const std::string pattern = temporaryPattern(path);
-    return name.size() == pattern.size() && name.compare(0, pattern.size() - 6, pattern, 0, pattern.size() - 6) == 0;
+std::string temporaryPattern(const std::filesystem::path& path) {
+    return "." + path.filename().string() + std::string(temporaryMark) + std::string(temporaryRandom, 'X') +
+           std::string(temporaryEnding);
+}
+
+bool isTemporaryOf(const std::filesystem::path& path, std::string_view name) {
+    const std::string head = "." + path.filename().string() + std::string(temporaryMark);
+    if (name.size() != head.size() + temporaryRandom + temporaryEnding.size() || !name.starts_with(head) ||
+        !name.ends_with(temporaryEnding)) {
+        return false;
+    }
+    const std::string_view random = name.substr(head.size(), temporaryRandom);
+    return std::all_of(random.begin(), random.end(), [](char c) {
+        return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9');
+    });
 }
 
 // Temporary copies of `path` that a writer killed before its rename left behind; only ever called
-// with the file's lock held, so no writer of ours is under way.
+// with the file's lock held, so no writer of ours is under way. A link of that name is not ours.
 void removeLeftTemporaries(const std::filesystem::path& path) {
     std::error_code error;
     for (const auto& entry : std::filesystem::directory_iterator(folderOf(path), error)) {
-        if (isTemporaryOf(path, entry.path().filename().string()) && entry.is_regular_file(error)) {
+        if (isTemporaryOf(path, entry.path().filename().string()) && entry.is_regular_file(error) &&
+            !entry.is_symlink(error)) {
             std::filesystem::remove(entry.path(), error);
         }
     }
 }
 
-// Takes the lock that makes one stand-in alone use `path`: FILE.lock beside it, held by the
-// returned descriptor (flock, so two StateFiles in one process exclude each other too).
-std::expected<int, std::string> lockStateFile(const std::filesystem::path& path) {
-    const std::string lockPath = path.string() + ".lock";
-    int descriptor = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    if (descriptor < 0) {
-        return std::unexpected("state file " + path.string() + ": could not make its lock file " + lockPath + ": " +
-                               systemError(errno));
+// The file the name `given` stands for: every link followed, to the file or to where it will be
+// made, in a folder named without links. The lock, the temporaries and the rename all go beside
+// that file, so that a link to it stays a link and a stand-in started on any of its names finds
+// the same lock.
+std::expected<std::filesystem::path, std::string> resolveStateFile(const std::filesystem::path& given) {
+    namespace fs = std::filesystem;
+    const std::string name = "state file " + given.string();
+    std::error_code error;
+    fs::path current = fs::absolute(given, error);
+    if (error) return std::unexpected(name + ": cannot be found: " + error.message());
+    // As many links as the system follows in one path.
+    constexpr int mostLinks = 40;
+    for (int links = 0;; ++links) {
+        const fs::file_status status = fs::symlink_status(current, error);
+        if (!fs::is_symlink(status)) break;
+        if (links == mostLinks) return std::unexpected(name + ": cannot be found: too many links to follow");
+        fs::path target = fs::read_symlink(current, error);
+        if (error) return std::unexpected(name + ": cannot be found: " + error.message());
+        current = target.is_absolute() ? target : current.parent_path() / target;
     }
+    fs::path folder = fs::canonical(folderOf(current), error);
+    if (error) {
+        return std::unexpected(name + ": its folder " + folderOf(current).string() + " cannot be used: " +
+                               error.message());
+    }
+    return folder / current.filename();
+}
+
+// Takes `descriptor`'s lock without waiting (flock, so two StateFiles in one process exclude each
+// other too); the error number when it cannot, EWOULDBLOCK when another holds it.
+int lockAtOnce(int descriptor) {
     int locked = 0;
     do {
         locked = ::flock(descriptor, LOCK_EX | LOCK_NB);
     } while (locked != 0 && errno == EINTR);
-    if (locked != 0) {
-        int error = errno;
+    return locked == 0 ? 0 : errno;
+}
+
+std::string inUse(const std::string& name, const std::string& holding) {
+    return name + ": another stand-in uses it (it holds " + holding +
+           "); stop that one first, or give this one another file";
+}
+
+// Takes the lock that makes one stand-in alone use `path` (the resolved file): FILE.lock beside
+// it, held by the returned descriptor. It is there before the file is, so two stand-ins making a
+// missing file exclude each other too.
+std::expected<int, std::string> lockStateFile(const std::filesystem::path& path, const std::string& name) {
+    const std::string lockPath = path.string() + ".lock";
+    int descriptor = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (descriptor < 0) {
+        return std::unexpected(name + ": could not make its lock file " + lockPath + ": " + systemError(errno));
+    }
+    if (int error = lockAtOnce(descriptor); error != 0) {
         ::close(descriptor);
-        if (error == EWOULDBLOCK) {
-            return std::unexpected("state file " + path.string() + ": another stand-in uses it (it holds " + lockPath +
-                                   "); stop that one first, or give this one another file");
-        }
-        return std::unexpected("state file " + path.string() + ": could not lock " + lockPath + ": " +
-                               systemError(error));
+        if (error == EWOULDBLOCK) return std::unexpected(inUse(name, lockPath));
+        return std::unexpected(name + ": could not lock " + lockPath + ": " + systemError(error));
     }
     return descriptor;
+}
+
+// Writes `text` to `path` as writeFileAtomically does, naming the file `shown` in errors. With
+// `held`, the new file is locked before it takes `path`'s place and `held` keeps it (and its lock)
+// open: a stand-in started on another name of the file (a hard link) finds it locked.
+std::expected<void, std::string> writeAtomically(const std::filesystem::path& path, const std::string& shown,
+                                                 std::string_view text, int* held) {
+    const std::filesystem::path folder = folderOf(path);
+    std::string temporary = (folder / temporaryPattern(path)).string();
+    // mkstemps makes the file with mode 0600, so the state is never readable by others, not even
+    // before the rename.
+    int descriptor = ::mkstemps(temporary.data(), static_cast<int>(temporaryEnding.size()));
+    if (descriptor < 0) {
+        return std::unexpected(writeProblem(shown, "could not make a temporary file in " + folder.string(), errno));
+    }
+    int kept = -1;
+    auto failed = [&](const std::string& step, int error, bool open) -> std::expected<void, std::string> {
+        if (open) ::close(descriptor);
+        if (kept >= 0) ::close(kept);
+        ::unlink(temporary.c_str());
+        return std::unexpected(writeProblem(shown, step, error));
+    };
+    if (!writeAll(descriptor, text)) return failed("writing", errno, true);
+    if (::fsync(descriptor) != 0) return failed("syncing", errno, true);
+    if (held != nullptr) {
+        if (int error = lockAtOnce(descriptor); error != 0) return failed("locking", error, true);
+        // The lock lasts while any descriptor of the file is open; the close below still reports
+        // what the file system could not keep.
+        kept = ::fcntl(descriptor, F_DUPFD_CLOEXEC, 0);
+        if (kept < 0) return failed("keeping it open", errno, true);
+    }
+    if (::close(descriptor) != 0) return failed("closing", errno, false);
+    if (::rename(temporary.c_str(), path.c_str()) != 0) return failed("renaming", errno, false);
+    if (held != nullptr) {
+        if (*held >= 0) ::close(*held);
+        *held = kept;
+    }
+    // The rename itself is durable once the folder is synced; until then a crash may bring the old
+    // file back, so a failure here is a failed write like the others (and the next try writes the
+    // same state again).
+    int folderDescriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (folderDescriptor < 0) return std::unexpected(writeProblem(shown, "opening its folder to sync it", errno));
+    int synced = ::fsync(folderDescriptor);
+    int error = errno;
+    ::close(folderDescriptor);
+    if (synced != 0) return std::unexpected(writeProblem(shown, "syncing its folder", error));
+    return {};
 }
 
 }  // namespace
 
 std::expected<void, std::string> writeFileAtomically(const std::filesystem::path& path, std::string_view text) {
-    const std::filesystem::path folder = folderOf(path);
-    std::string temporary = (folder / temporaryPattern(path)).string();
-    // mkstemp makes the file with mode 0600, so the state is never readable by others, not even
-    // before the rename.
-    int descriptor = ::mkstemp(temporary.data());
-    if (descriptor < 0) {
-        return std::unexpected(writeProblem(path, "could not make a temporary file in " + folder.string(), errno));
-    }
-    auto failed = [&](const std::string& step, int error, bool open) -> std::expected<void, std::string> {
-        if (open) ::close(descriptor);
-        ::unlink(temporary.c_str());
-        return std::unexpected(writeProblem(path, step, error));
-    };
-    if (!writeAll(descriptor, text)) return failed("writing", errno, true);
-    if (::fsync(descriptor) != 0) return failed("syncing", errno, true);
-    if (::close(descriptor) != 0) return failed("closing", errno, false);
-    if (::rename(temporary.c_str(), path.c_str()) != 0) return failed("renaming", errno, false);
-    // The rename itself is durable once the folder is synced; until then a crash may bring the old
-    // file back, so a failure here is a failed write like the others (and the next try writes the
-    // same state again).
-    int folderDescriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (folderDescriptor < 0) return std::unexpected(writeProblem(path, "opening its folder to sync it", errno));
-    int synced = ::fsync(folderDescriptor);
-    int error = errno;
-    ::close(folderDescriptor);
-    if (synced != 0) return std::unexpected(writeProblem(path, "syncing its folder", error));
-    return {};
+    return writeAtomically(path, path.string(), text, nullptr);
 }
 
-std::expected<std::unique_ptr<StateFile>, std::string> StateFile::open(const std::filesystem::path& path,
+std::expected<std::unique_ptr<StateFile>, std::string> StateFile::open(const std::filesystem::path& given,
                                                                        Store& store) {
-    auto lock = lockStateFile(path);
+    const std::string name = "state file " + given.string();
+    auto resolved = resolveStateFile(given);
+    if (!resolved) return std::unexpected(resolved.error());
+    const std::filesystem::path& path = *resolved;
+    auto lock = lockStateFile(path, name);
     if (!lock) return std::unexpected(lock.error());
     const int lockDescriptor = *lock;
-    auto refuse = [lockDescriptor](std::string message) -> std::expected<std::unique_ptr<StateFile>, std::string> {
+    int fileDescriptor = -1;
+    auto refuse = [&](std::string message) -> std::expected<std::unique_ptr<StateFile>, std::string> {
+        if (fileDescriptor >= 0) ::close(fileDescriptor);
         ::close(lockDescriptor);
         return std::unexpected(std::move(message));
     };
-    removeLeftTemporaries(path);
 
-    const std::string name = "state file " + path.string();
     const std::string untouched = " (the file was left as it is; move it away to start from scratch)";
-    int descriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0 && errno != ENOENT) {
+    fileDescriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fileDescriptor < 0 && errno != ENOENT) {
         return refuse(name + ": cannot be read: " + systemError(errno) + untouched);
     }
-    if (descriptor >= 0) {
+    if (fileDescriptor >= 0) {
+        // The file itself is locked too, and stays locked while this stand-in runs: a stand-in
+        // started on another name of it (a hard link, whose lock file is elsewhere) stops here.
+        if (int error = lockAtOnce(fileDescriptor); error != 0) {
+            if (error == EWOULDBLOCK) return refuse(inUse(name, "the file itself, under another name"));
+            return refuse(name + ": could not lock it: " + systemError(error));
+        }
+    }
+    removeLeftTemporaries(path);
+
+    if (fileDescriptor >= 0) {
         std::string text;
         char buffer[1 << 16];
         for (;;) {
-            ssize_t got = ::read(descriptor, buffer, sizeof buffer);
+            ssize_t got = ::read(fileDescriptor, buffer, sizeof buffer);
             if (got < 0 && errno == EINTR) continue;
-            if (got < 0) {
-                int error = errno;
-                ::close(descriptor);
-                return refuse(name + ": cannot be read: " + systemError(error) + untouched);
-            }
+            if (got < 0) return refuse(name + ": cannot be read: " + systemError(errno) + untouched);
             if (got == 0) break;
             text.append(buffer, static_cast<std::size_t>(got));
         }
-        ::close(descriptor);
         if (auto decoded = decodeState(text, store); !decoded) {
             return refuse(name + ": " + decoded.error() + untouched);
         }
@@ -160,19 +240,29 @@ std::expected<std::unique_ptr<StateFile>, std::string> StateFile::open(const std
         // A missing file is made at once, so a folder that cannot take it is found now; one that
         // exists is left as it is until something changes.
         std::shared_lock storeLock(store.mutex);
-        if (auto written = writeFileAtomically(path, encodeState(store)); !written) return refuse(written.error());
+        if (auto written = writeAtomically(path, given.string(), encodeState(store), &fileDescriptor); !written) {
+            return refuse(written.error());
+        }
     }
-    return std::unique_ptr<StateFile>(new StateFile(path, store, lockDescriptor));
+    return std::unique_ptr<StateFile>(new StateFile(given.string(), path, store, lockDescriptor, fileDescriptor));
 }
 
-StateFile::StateFile(std::filesystem::path path, Store& store, int lockDescriptor)
-    : path_(std::move(path)), store_(store), lockDescriptor_(lockDescriptor) {
+StateFile::StateFile(std::string name, std::filesystem::path path, Store& store, int lockDescriptor,
+                     int fileDescriptor)
+    : name_(std::move(name)),
+      path_(std::move(path)),
+      store_(store),
+      lockDescriptor_(lockDescriptor),
+      startDescriptor_(fileDescriptor) {
     writer_ = std::thread([this] { run(); });
 }
 
 StateFile::~StateFile() {
-    if (auto finished = finish(); !finished) platform::log("StandIn", finished.error());
-    ::close(lockDescriptor_);  // only now may another stand-in take the file
+    if (auto finished = finish(); !finished) platform::log(stateFileLogType, finished.error());
+    // Only now may another stand-in take the file, under any of its names.
+    if (writtenDescriptor_ >= 0) ::close(writtenDescriptor_);
+    if (startDescriptor_ >= 0) ::close(startDescriptor_);
+    ::close(lockDescriptor_);
 }
 
 void StateFile::changed() {
@@ -192,7 +282,7 @@ std::expected<void, std::string> StateFile::finish() {
     if (writer_.joinable()) writer_.join();
     std::lock_guard lock(mutex_);
     if (auto unwritten = std::exchange(unwritten_, std::nullopt)) {
-        return std::unexpected("state file " + path_.string() + ": the last change could not be written, the file " +
+        return std::unexpected("state file " + name_ + ": the last change could not be written, the file " +
                                "holds the state before it: " + *unwritten);
     }
     return {};
@@ -200,14 +290,16 @@ std::expected<void, std::string> StateFile::finish() {
 
 std::expected<void, std::string> StateFile::write() {
     if (const auto& hook = store_.options.hooks.beforeStateWrite) {
-        if (int error = hook(); error != 0) return std::unexpected(writeProblem(path_, "writing", error));
+        if (int error = hook(); error != 0) return std::unexpected(writeProblem(name_, "writing", error));
     }
     std::shared_ptr<const StateCopy> copy;
     {
         std::shared_lock storeLock(store_.mutex);
         copy = copyState(store_);
     }
-    return writeFileAtomically(path_, encodeState(*copy));
+    // The file first found stays locked as well: a hard link made to it before the start still
+    // names it, and a stand-in started on that name must find it in use.
+    return writeAtomically(path_, name_, encodeState(*copy), &writtenDescriptor_);
 }
 
 void StateFile::run() {
@@ -234,7 +326,7 @@ void StateFile::run() {
         auto written = write();
         lock.lock();
         if (written) {
-            if (failures_ > 0) platform::log("StandIn", "wrote " + path_.string() + " again");
+            if (failures_ > 0) platform::log(stateFileLogType, "wrote " + name_ + " again");
             failures_ = 0;
             retryAt_.reset();
             continue;
@@ -251,7 +343,7 @@ void StateFile::run() {
             std::min<std::chrono::seconds>(firstRetryWait * (1 << std::min(failures_, 8)), longestRetryWait);
         ++failures_;
         retryAt_ = platform::clock().monotonicNow() + wait;
-        platform::log("StandIn", written.error() + "; trying again in " + std::to_string(wait.count()) + " s");
+        platform::log(stateFileLogType, written.error() + "; trying again in " + std::to_string(wait.count()) + " s");
     }
 }
 
