@@ -45,6 +45,19 @@ std::vector<std::string> namesIn(const fs::path& folder) {
     return names;
 }
 
+struct ProgramRun {
+    int status = -1;
+    std::string output;  // stdout and stderr
+};
+
+// Runs the program with `arguments`; once it serves, sends SIGTERM.
+ProgramRun runProgram(const std::vector<std::string>& arguments) {
+    StandInProgram program(arguments);
+    if (program.serves()) program.signal(SIGTERM);
+    int status = program.status();
+    return {status, program.output()};
+}
+
 class StateFileTest : public StandInTest {
 protected:
     void SetUp() override {
@@ -74,10 +87,26 @@ protected:
         return loop.runUntil([&] { return readFile(stateFile).find(text) != std::string::npos; }, limit);
     }
 
-    // The program on this test's file, its CA where the client looks for it.
-    std::vector<std::string> programArguments() {
+    // The program on this test's file (or another name of it), its CA where the client looks for it.
+    std::vector<std::string> programArguments(const fs::path& file = {}) {
         caFile = (folder / "ca.pem").string();
-        return {"--quiet", "--ca-out", caFile, "--state-file", stateFile.string()};
+        return {"--quiet", "--ca-out", caFile, "--state-file", (file.empty() ? stateFile : file).string()};
+    }
+
+    // A second stand-in started on `name` while this test's runs on the same file, in this process
+    // and as the program: it stops at once, saying the file is in use, and does not serve.
+    void expectInUse(const fs::path& name) {
+        const std::string inUse = "state file " + name.string() + ": another stand-in uses it";
+        ServiceOptions second = options;
+        second.stateFile = name.string();
+        auto started = StandInServer::start(second, 0, transport);
+        ASSERT_FALSE(started) << "a second stand-in started on a file in use";
+        EXPECT_NE(started.error().find(inUse), std::string::npos) << started.error();
+
+        ProgramRun program = runProgram(programArguments(name));
+        EXPECT_EQ(program.status, 2) << program.output;
+        EXPECT_NE(program.output.find(inUse), std::string::npos) << program.output;
+        EXPECT_EQ(program.output.find("NORVANTA_CA_FILE="), std::string::npos) << "it served all the same";
     }
 
     // A family with three children, a device with policies and activity, a home network and an
@@ -313,19 +342,6 @@ TEST_F(StateFileTest, AFileWithoutReadPermissionStopsTheStart) {
 
 // The program itself: a missing file is made (mode 0600) and written again on SIGTERM; a damaged
 // one ends the start with a message naming it and stays as it was.
-struct ProgramRun {
-    int status = -1;
-    std::string output;  // stdout and stderr
-};
-
-// Runs the program with `arguments`; once it serves, sends SIGTERM.
-ProgramRun runProgram(const std::vector<std::string>& arguments) {
-    StandInProgram program(arguments);
-    if (program.serves()) program.signal(SIGTERM);
-    int status = program.status();
-    return {status, program.output()};
-}
-
 TEST_F(StateFileTest, TheProgramMakesAMissingFileAndRefusesADamagedOne) {
     client.reset();
     server.reset();
@@ -356,18 +372,7 @@ TEST_F(StateFileTest, ASecondStandInOnAFileInUseStopsAndTouchesNothing) {
     struct stat before {};
     ASSERT_EQ(::stat(stateFile.c_str(), &before), 0);
 
-    auto second = StandInServer::start(options, 0, transport);
-    ASSERT_FALSE(second) << "a second stand-in started on a file in use";
-    EXPECT_NE(second.error().find("state file " + stateFile.string() + ": another stand-in uses it"),
-              std::string::npos)
-        << second.error();
-
-    ProgramRun program = runProgram(programArguments());
-    EXPECT_EQ(program.status, 2) << program.output;
-    EXPECT_NE(program.output.find("state file " + stateFile.string() + ": another stand-in uses it"),
-              std::string::npos)
-        << program.output;
-    EXPECT_EQ(program.output.find("NORVANTA_CA_FILE="), std::string::npos) << "it served all the same";
+    expectInUse(stateFile);
 
     struct stat after {};
     ASSERT_EQ(::stat(stateFile.c_str(), &after), 0);
@@ -622,17 +627,8 @@ TEST_F(StateFileTest, AFileNamedThroughALinkStaysLinkedAndIsInUseUnderEveryName)
 
     for (const fs::path& name : {stateFile, link, chain, hardBefore, hardNow}) {
         SCOPED_TRACE(name.string());
-        ServiceOptions second = options;
-        second.stateFile = name.string();
-        auto started = StandInServer::start(second, 0, transport);
-        ASSERT_FALSE(started) << "a second stand-in started on another name of the file in use";
-        EXPECT_NE(started.error().find("state file " + name.string() + ": another stand-in uses it"),
-                  std::string::npos)
-            << started.error();
+        expectInUse(name);
     }
-    ProgramRun program = runProgram(programArguments());
-    EXPECT_EQ(program.status, 2) << program.output;
-    EXPECT_EQ(program.output.find("NORVANTA_CA_FILE="), std::string::npos) << "it served all the same";
     EXPECT_EQ(readFile(stateFile), text);
 
     createChild("Sam");
