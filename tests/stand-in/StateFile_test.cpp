@@ -19,6 +19,7 @@
 #include "StandInProgram.h"
 #include "StandInTestSupport.h"
 #include "StateFile.h"
+#include "platform/Log.h"
 
 namespace norvanta::standin::testing {
 namespace {
@@ -618,7 +619,24 @@ TEST_F(StateFileTest, AFileNamedThroughALinkStaysLinkedAndIsInUseUnderEveryName)
     fs::create_hard_link(stateFile, hardBefore);
 
     options.stateFile = chain.string();
+    std::mutex linesMutex;
+    std::vector<std::string> lines;
+    struct RestoreAtEnd {
+        platform::LogSink previous;
+        ~RestoreAtEnd() { platform::installLogSink(std::move(previous)); }
+    } restoreAtEnd{platform::installLogSink([&](const std::string& line) {
+        std::lock_guard lock(linesMutex);
+        lines.push_back(line);
+    })};
     start();
+    {
+        // The other name of the file is told it will not keep up.
+        std::lock_guard lock(linesMutex);
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find("state file " + chain.string() + ": the file has 2 names (hard links)") !=
+                   std::string::npos;
+        })) << ::testing::PrintToString(lines);
+    }
     registerParent();
     ASSERT_TRUE(fileComesToHold("pat@example.com")) << "the file the links name was not written";
     const fs::path hardNow = elsewhere / "hard-now.json";

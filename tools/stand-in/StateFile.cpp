@@ -220,6 +220,14 @@ std::expected<std::unique_ptr<StateFile>, std::string> StateFile::open(const std
             if (error == EWOULDBLOCK) return refuse(inUse(name, "the file itself, under another name"));
             return refuse(name + ": could not lock it: " + systemError(error));
         }
+        // A write replaces the file whole, which a hard link cannot follow: said once, so that
+        // no one trusts the other names to keep up.
+        struct stat file {};
+        if (::fstat(fileDescriptor, &file) == 0 && S_ISREG(file.st_mode) && file.st_nlink > 1) {
+            platform::log(stateFileLogType, name + ": the file has " + std::to_string(file.st_nlink) +
+                                                " names (hard links); each write replaces it, so its other names " +
+                                                "keep the state as it is at this start");
+        }
     }
     removeLeftTemporaries(path);
 
