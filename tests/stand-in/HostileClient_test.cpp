@@ -15,9 +15,13 @@
 #include <zlib.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <csignal>
 #include <fstream>
+#include <functional>
+#include <future>
 #include <iterator>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
@@ -712,6 +716,64 @@ TEST_F(HostileClientTest, AnAnswerBeingMadeAtStopStillGoesOut) {
     EXPECT_EQ(TlsConnection::statusOf(answer), 400) << "the answer was lost at stop: " << answer.substr(0, 200);
     EXPECT_EQ(TlsConnection::headerValue(answer.substr(0, answer.find("\r\n\r\n")), "connection"), "close");
     EXPECT_TRUE(idle.closedWithin(1s)) << "a connection between requests was left open by the stop";
+}
+
+// A stop ends every connection as TLS asks, with a close_notify, so that a client reading to the
+// end can tell the stop from a connection cut short: one between requests, one that has sent
+// nothing since its handshake, and one whose answer is still being made (closed once it is out).
+// An answer its client asked to be the last ends its connection the same way.
+TEST_F(HostileClientTest, AStopEndsEveryConnectionWithCloseNotify) {
+    const std::string held = "/api/v1/family/invite/HELD00";
+    std::mutex mutex;
+    std::condition_variable changed;
+    bool entered = false;
+    bool released = false;
+    options.hooks.whileLocked = [&](const ServiceRequest& request) {
+        if (request.target != held) return;
+        std::unique_lock lock(mutex);
+        entered = true;
+        changed.notify_all();
+        changed.wait(lock, [&] { return released; });
+    };
+    auto release = [&] {
+        std::lock_guard lock(mutex);
+        released = true;
+        changed.notify_all();
+    };
+    start();
+    const std::string ask = "GET /api/v1/family/invite/NOCODE HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+
+    TlsConnection lastAsked(server->port(), caFile);
+    ASSERT_TRUE(lastAsked.send(ask + "Connection: close\r\n\r\n"));
+    ASSERT_EQ(TlsConnection::statusOf(lastAsked.readAnswer()), 404);
+    EXPECT_EQ(lastAsked.howItEnds(), SSL_ERROR_ZERO_RETURN) << "the last answer asked for ended without a close_notify";
+
+    TlsConnection betweenRequests(server->port(), caFile);
+    ASSERT_TRUE(betweenRequests.send(ask + "\r\n"));
+    ASSERT_EQ(TlsConnection::statusOf(betweenRequests.readAnswer()), 404);
+    TlsConnection silent(server->port(), caFile);
+    ASSERT_TRUE(silent.handshaken());
+    TlsConnection answering(server->port(), caFile);
+    ASSERT_TRUE(answering.send("GET " + held + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+    ASSERT_TRUE(loop.runUntil([&] {
+        std::lock_guard lock(mutex);
+        return entered;
+    }));
+
+    // The stop waits for the held answer: released before the stop's future is waited for.
+    std::future<void> stopping;
+    struct ReleaseAtEnd {
+        std::function<void()> release;
+        ~ReleaseAtEnd() { release(); }
+    } releaseAtEnd{release};
+    stopping = std::async(std::launch::async, [&] { server->stop(); });
+    EXPECT_EQ(betweenRequests.howItEnds(), SSL_ERROR_ZERO_RETURN) << "between requests: cut short";
+    EXPECT_EQ(silent.howItEnds(), SSL_ERROR_ZERO_RETURN) << "silent since its handshake: cut short";
+    release();
+    const std::string answer = answering.readAnswer();
+    EXPECT_EQ(TlsConnection::statusOf(answer), 404) << "the answer was lost at the stop: " << answer.substr(0, 200);
+    EXPECT_EQ(answering.howItEnds(), SSL_ERROR_ZERO_RETURN) << "answered at the stop: cut short";
+    stopping.wait();
 }
 
 // The stand-in program as a separate process with an open-file limit of `soft` and `hard`, its

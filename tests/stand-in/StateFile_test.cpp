@@ -4,6 +4,7 @@
 // reaches the file while it runs, after a full disk too, or the stand-in says it did not.
 
 #include <arpa/inet.h>
+#include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/resource.h>
@@ -18,6 +19,7 @@
 #include "StandInProgram.h"
 #include "StandInTestSupport.h"
 #include "StateFile.h"
+#include "platform/Log.h"
 
 namespace norvanta::standin::testing {
 namespace {
@@ -42,6 +44,19 @@ std::vector<std::string> namesIn(const fs::path& folder) {
     for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
+}
+
+struct ProgramRun {
+    int status = -1;
+    std::string output;  // stdout and stderr
+};
+
+// Runs the program with `arguments`; once it serves, sends SIGTERM.
+ProgramRun runProgram(const std::vector<std::string>& arguments) {
+    StandInProgram program(arguments);
+    if (program.serves()) program.signal(SIGTERM);
+    int status = program.status();
+    return {status, program.output()};
 }
 
 class StateFileTest : public StandInTest {
@@ -73,10 +88,26 @@ protected:
         return loop.runUntil([&] { return readFile(stateFile).find(text) != std::string::npos; }, limit);
     }
 
-    // The program on this test's file, its CA where the client looks for it.
-    std::vector<std::string> programArguments() {
+    // The program on this test's file (or another name of it), its CA where the client looks for it.
+    std::vector<std::string> programArguments(const fs::path& file = {}) {
         caFile = (folder / "ca.pem").string();
-        return {"--quiet", "--ca-out", caFile, "--state-file", stateFile.string()};
+        return {"--quiet", "--ca-out", caFile, "--state-file", (file.empty() ? stateFile : file).string()};
+    }
+
+    // A second stand-in started on `name` while this test's runs on the same file, in this process
+    // and as the program: it stops at once, saying the file is in use, and does not serve.
+    void expectInUse(const fs::path& name) {
+        const std::string inUse = "state file " + name.string() + ": another stand-in uses it";
+        ServiceOptions second = options;
+        second.stateFile = name.string();
+        auto started = StandInServer::start(second, 0, transport);
+        ASSERT_FALSE(started) << "a second stand-in started on a file in use";
+        EXPECT_NE(started.error().find(inUse), std::string::npos) << started.error();
+
+        ProgramRun program = runProgram(programArguments(name));
+        EXPECT_EQ(program.status, 2) << program.output;
+        EXPECT_NE(program.output.find(inUse), std::string::npos) << program.output;
+        EXPECT_EQ(program.output.find("NORVANTA_CA_FILE="), std::string::npos) << "it served all the same";
     }
 
     // A family with three children, a device with policies and activity, a home network and an
@@ -312,19 +343,6 @@ TEST_F(StateFileTest, AFileWithoutReadPermissionStopsTheStart) {
 
 // The program itself: a missing file is made (mode 0600) and written again on SIGTERM; a damaged
 // one ends the start with a message naming it and stays as it was.
-struct ProgramRun {
-    int status = -1;
-    std::string output;  // stdout and stderr
-};
-
-// Runs the program with `arguments`; once it serves, sends SIGTERM.
-ProgramRun runProgram(const std::vector<std::string>& arguments) {
-    StandInProgram program(arguments);
-    if (program.serves()) program.signal(SIGTERM);
-    int status = program.status();
-    return {status, program.output()};
-}
-
 TEST_F(StateFileTest, TheProgramMakesAMissingFileAndRefusesADamagedOne) {
     client.reset();
     server.reset();
@@ -355,18 +373,7 @@ TEST_F(StateFileTest, ASecondStandInOnAFileInUseStopsAndTouchesNothing) {
     struct stat before {};
     ASSERT_EQ(::stat(stateFile.c_str(), &before), 0);
 
-    auto second = StandInServer::start(options, 0, transport);
-    ASSERT_FALSE(second) << "a second stand-in started on a file in use";
-    EXPECT_NE(second.error().find("state file " + stateFile.string() + ": another stand-in uses it"),
-              std::string::npos)
-        << second.error();
-
-    ProgramRun program = runProgram(programArguments());
-    EXPECT_EQ(program.status, 2) << program.output;
-    EXPECT_NE(program.output.find("state file " + stateFile.string() + ": another stand-in uses it"),
-              std::string::npos)
-        << program.output;
-    EXPECT_EQ(program.output.find("NORVANTA_CA_FILE="), std::string::npos) << "it served all the same";
+    expectInUse(stateFile);
 
     struct stat after {};
     ASSERT_EQ(::stat(stateFile.c_str(), &after), 0);
@@ -458,14 +465,51 @@ TEST_F(StateFileTest, AWriteThatFailedIsTriedAgainOnceTheDiskHasRoomAndAtTheStop
     EXPECT_EQ(last.find("\"Alex\""), std::string::npos);
 }
 
+// What a program writes to its standard error, apart from what StandInProgram reads of it.
+class StandardError {
+public:
+    StandardError() {
+        if (::pipe2(ends_, O_CLOEXEC) != 0) ends_[0] = ends_[1] = -1;
+    }
+    ~StandardError() {
+        for (int end : ends_) {
+            if (end >= 0) ::close(end);
+        }
+    }
+    StandardError(const StandardError&) = delete;
+    StandardError& operator=(const StandardError&) = delete;
+
+    // In the program's process, before it starts (dup2 is async-signal-safe).
+    void takeInChild() const { ::dup2(ends_[1], STDERR_FILENO); }
+
+    // What it wrote; call once it has ended.
+    std::string text() {
+        if (ends_[1] >= 0) ::close(std::exchange(ends_[1], -1));
+        std::string written;
+        char chunk[4096];
+        ssize_t count = 0;
+        while (ends_[0] >= 0 && (count = ::read(ends_[0], chunk, sizeof chunk)) > 0) {
+            written.append(chunk, static_cast<std::size_t>(count));
+        }
+        return written;
+    }
+
+private:
+    int ends_[2] = {-1, -1};
+};
+
 // A disk that takes no more: the program under a file-size limit (which binds root as well) that
 // the state outgrows. It keeps serving; at SIGTERM the change it could not write ends it with a
-// failing status and a message naming the file, and the file is whole and as before.
+// failing status and a message naming the file, and the file is whole and as before. Each write
+// that failed is told on standard error, as the failing status is, not among the lines of standard
+// output.
 TEST_F(StateFileTest, TheProgramEndsWithAFailingStatusWhenItsLastChangeCannotBeWritten) {
     client.reset();
     server.reset();
     fs::remove(stateFile);
-    StandInProgram program(programArguments(), [] {
+    StandardError errors;
+    StandInProgram program(programArguments(), [&errors] {
+        errors.takeInChild();
         struct sigaction ignore {};
         ignore.sa_handler = SIG_IGN;
         ::sigaction(SIGXFSZ, &ignore, nullptr);  // a write past the limit fails (EFBIG) instead
@@ -482,9 +526,16 @@ TEST_F(StateFileTest, TheProgramEndsWithAFailingStatusWhenItsLastChangeCannotBeW
     EXPECT_TRUE(children && children->children.size() == 6) << "it stopped serving: " << describe(children);
 
     EXPECT_EQ(program.stop(SIGTERM), 1) << program.output();
-    EXPECT_NE(program.output().find("state file " + stateFile.string() + ": the last change could not be written"),
+    const std::string complaints = errors.text();
+    EXPECT_NE(complaints.find("state file " + stateFile.string() + ": the last change could not be written"),
               std::string::npos)
-        << program.output();
+        << complaints;
+    const std::string failedWrite = "could not write " + stateFile.string() + ": ";
+    const auto failure = complaints.find(failedWrite);
+    EXPECT_NE(failure, std::string::npos) << "a failed write was not told on standard error: " << complaints;
+    EXPECT_NE(complaints.find("; trying again in ", failure), std::string::npos) << complaints;
+    EXPECT_EQ(program.output().find(failedWrite), std::string::npos)
+        << "a failed write was told on standard output: " << program.output();
     const std::string kept = readFile(stateFile);
     EXPECT_TRUE(nlohmann::json::parse(kept, nullptr, false).is_object()) << kept;
     EXPECT_EQ(kept.find("\"Max\""), std::string::npos);
@@ -498,7 +549,7 @@ TEST_F(StateFileTest, AChangeReachesTheFileWhileTheProgramRunsAndAKillLosesNothi
     client.reset();
     server.reset();
     fs::remove(stateFile);
-    const std::string leftOver = ".state.json.a1B2c3", othersFile = ".other.json.a1B2c3";
+    const std::string leftOver = ".state.json.stand-in-a1B2c3.tmp", othersFile = ".other.json.stand-in-a1B2c3.tmp";
     for (const auto& name : {leftOver, othersFile}) writeFile(folder / name, std::string(1 << 20, '{'));
 
     auto first = std::make_unique<StandInProgram>(programArguments());
@@ -509,7 +560,7 @@ TEST_F(StateFileTest, AChangeReachesTheFileWhileTheProgramRunsAndAKillLosesNothi
     auto sam = createChild("Sam");
     ASSERT_TRUE(fileComesToHold("\"Sam\"")) << "the change did not reach the file while the program ran";
     // One more temporary, as a writer killed before its rename leaves it.
-    writeFile(folder / ".state.json.XyZ789", readFile(stateFile).substr(0, 100));
+    writeFile(folder / ".state.json.stand-in-XyZ789.tmp", readFile(stateFile).substr(0, 100));
     first->signal(SIGKILL);
     EXPECT_EQ(first->status(), -1);
     first.reset();
@@ -524,6 +575,90 @@ TEST_F(StateFileTest, AChangeReachesTheFileWhileTheProgramRunsAndAKillLosesNothi
     EXPECT_EQ(children->children[0].id, sam.id);
     EXPECT_EQ(namesIn(folder), (std::vector<std::string>{othersFile, "ca.pem", "state.json", "state.json.lock"}));
     EXPECT_EQ(second.stop(), 0) << second.output();
+}
+
+// At the start only what the stand-in's own writer can have left beside the file is removed: a
+// person's files there stay, however much their names look like it.
+TEST_F(StateFileTest, TheStartRemovesOnlyTheTemporariesItsOwnWriterLeft) {
+    client.reset();
+    server.reset();
+    const std::vector<std::string> leftByAWriter{".state.json.stand-in-a1B2c3.tmp", ".state.json.stand-in-XyZ789.tmp"};
+    const std::vector<std::string> someoneElses{
+        ".state.json.backup",                  // a dot, the file's name, a dot and six characters
+        ".state.json.a1B2c3",                  //
+        ".state.json.stand-in-a1B2c3.tmp.old", // more after the ending
+        ".state.json.stand-in-a1B2c.tmp",      // five characters
+        ".state.json.stand-in-a1B2c!.tmp",     // one mkstemps does not make
+        ".other.json.stand-in-a1B2c3.tmp",     // another file's
+        "state.json.stand-in-a1B2c3.tmp",      // not hidden
+    };
+    for (const auto& names : {leftByAWriter, someoneElses}) {
+        for (const auto& name : names) writeFile(folder / name, name);
+    }
+    start();
+    std::vector<std::string> expected = someoneElses;
+    expected.insert(expected.end(), fileAndLock.begin(), fileAndLock.end());
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(namesIn(folder), expected);
+    for (const auto& name : someoneElses) EXPECT_EQ(readFile(folder / name), name) << name;
+}
+
+// Started on a link to its file (here through two), the stand-in keeps the link and writes the
+// file it names; while it runs, a stand-in started on any other name of that file (the file
+// itself, a link, a hard link made before the start or while it runs) stops and touches nothing.
+TEST_F(StateFileTest, AFileNamedThroughALinkStaysLinkedAndIsInUseUnderEveryName) {
+    client.reset();
+    server.reset();
+    const fs::path elsewhere = folder / "elsewhere";
+    fs::create_directory(elsewhere);
+    const fs::path link = elsewhere / "state-link.json";
+    fs::create_symlink("../state.json", link);
+    const fs::path chain = folder / "chain.json";
+    fs::create_symlink(link, chain);
+    const fs::path hardBefore = elsewhere / "hard-before.json";
+    fs::create_hard_link(stateFile, hardBefore);
+
+    options.stateFile = chain.string();
+    std::mutex linesMutex;
+    std::vector<std::string> lines;
+    struct RestoreAtEnd {
+        platform::LogSink previous;
+        ~RestoreAtEnd() { platform::installLogSink(std::move(previous)); }
+    } restoreAtEnd{platform::installLogSink([&](const std::string& line) {
+        std::lock_guard lock(linesMutex);
+        lines.push_back(line);
+    })};
+    start();
+    {
+        // The other name of the file is told it will not keep up.
+        std::lock_guard lock(linesMutex);
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+            return line.find("state file " + chain.string() + ": the file has 2 names (hard links)") !=
+                   std::string::npos;
+        })) << ::testing::PrintToString(lines);
+    }
+    registerParent();
+    ASSERT_TRUE(fileComesToHold("pat@example.com")) << "the file the links name was not written";
+    const fs::path hardNow = elsewhere / "hard-now.json";
+    fs::create_hard_link(stateFile, hardNow);
+    const std::string text = readFile(stateFile);
+
+    for (const fs::path& name : {stateFile, link, chain, hardBefore, hardNow}) {
+        SCOPED_TRACE(name.string());
+        expectInUse(name);
+    }
+    EXPECT_EQ(readFile(stateFile), text);
+
+    createChild("Sam");
+    EXPECT_TRUE(fileComesToHold("\"Sam\""));
+    client.reset();
+    server.reset();
+    EXPECT_TRUE(fs::is_symlink(link));
+    EXPECT_EQ(fs::read_symlink(link), fs::path("../state.json"));
+    EXPECT_TRUE(fs::is_symlink(chain));
+    EXPECT_EQ(fs::read_symlink(chain), link);
+    EXPECT_NE(readFile(stateFile).find("\"Sam\""), std::string::npos);
+    EXPECT_EQ(namesIn(folder), (std::vector<std::string>{"chain.json", "elsewhere", "state.json", "state.json.lock"}));
 }
 
 }  // namespace

@@ -283,7 +283,12 @@ public:
     void start() {
         lowest().expires_after(deadline());
         stream_.async_handshake(net::ssl::stream_base::server, [self = shared_from_this()](beast::error_code error) {
-            if (!error) self->awaitRequest();
+            if (error) return;
+            self->handshaken_ = true;
+            // A stop that came during the handshake let it finish: the request already sent is
+            // still answered, and then, or at once, the connection ends with a close_notify.
+            if (self->transport_.stopping) self->shutReceiving();
+            self->awaitRequest();
         });
     }
 
@@ -292,11 +297,18 @@ public:
     // The server is stopping: a connection between requests takes no more of them, one whose
     // request has begun to arrive is answered first (and closed after it). Only the receiving
     // side is shut: a request already received, in the kernel or on its way to this strand, is
-    // still read whole and answered; after it the read sees the end.
+    // still read whole and answered; after it the read sees the end, and the connection ends with
+    // a close_notify (awaitRequest). A handshake under way is let finish first, as one cut short
+    // leaves its client nothing to tell the stop from a broken connection; a client that has not
+    // begun one is shut out at once.
     void closeIfIdle() {
         if (busy_) return;
-        beast::error_code ignored;
-        lowest().socket().shutdown(tcp::socket::shutdown_receive, ignored);
+        if (!handshaken_) {
+            beast::error_code ignored;
+            const bool begun = SSL_in_before(stream_.native_handle()) == 0 || lowest().socket().available(ignored) > 0;
+            if (begun) return;
+        }
+        shutReceiving();
     }
 
     // The connection was idle and a newcomer has taken its place: its wait for the next request is
@@ -306,6 +318,10 @@ public:
 
 private:
     beast::tcp_stream& lowest() { return beast::get_lowest_layer(stream_); }
+    void shutReceiving() {
+        beast::error_code ignored;
+        lowest().socket().shutdown(tcp::socket::shutdown_receive, ignored);
+    }
     std::chrono::milliseconds deadline() const {
         return standing_.overCap ? transport_.options.refusalDeadline : transport_.options.requestDeadline;
     }
@@ -332,7 +348,12 @@ private:
                                         self->closeNotified();
                                         return;
                                     }
-                                    if (error) return;
+                                    if (error) {
+                                        // The stop shut the receiving side (or the client left):
+                                        // the client is told the end is meant.
+                                        if (self->transport_.stopping) self->closeNotified();
+                                        return;
+                                    }
                                     self->buffer_.commit(count);
                                     self->readHeader();
                                 });
@@ -434,6 +455,10 @@ private:
             refuse(http::status::payload_too_large, "Chunk metadata too large");
         } else if (error.category() == http::make_error_code(http::error::bad_target).category()) {
             refuse(http::status::bad_request, "Bad request");
+        } else if (transport_.stopping) {
+            // The stop shut the receiving side as the request began: nothing to answer, and the
+            // end is said as TLS asks.
+            closeNotified();
         }
         // Otherwise the client went away or ran out of time: nothing to answer.
     }
@@ -478,8 +503,7 @@ private:
                               if (keepAlive && !self->transport_.stopping) {
                                   self->awaitRequest();
                               } else {
-                                  beast::error_code ignored;
-                                  self->lowest().socket().shutdown(tcp::socket::shutdown_both, ignored);
+                                  self->closeNotified();
                               }
                           });
     }
@@ -495,6 +519,7 @@ private:
     std::optional<std::string> target_;  // the request's path and query
     int served_ = 0;
     bool busy_ = false;  // from a request's first bytes until its answer is written
+    bool handshaken_ = false;
 };
 
 }  // namespace

@@ -2,17 +2,20 @@
 
 // The stand-in's state kept in a file across restarts, so that a try-out keeps its accounts,
 // families, children, devices, policies, sessions and made-up activity when the stand-in is
-// started again on the same file.
+// started again on the same file. What the file holds and how it is read is StateCoding.h; this is
+// the file itself.
 //
-// The file is one JSON object (see StateFile.cpp): records are written by the records' own coding,
-// and what only the stand-in keeps (password hashes, hashes of session tokens, expiry times, the
-// order of things) under keys of its own. It never holds a password or a session token, only their
-// hashes, and it is written with mode 0600 all the same: a token's hash is enough to tell a
-// stolen token from a made-up one.
+// It never holds a password or a session token, only their hashes, and it is written with mode
+// 0600 all the same: a token's hash is enough to tell a stolen token from a made-up one.
+//
+// The name given may be a link: it is followed once, at the start, and from then on the file it
+// names is read, locked and replaced, in its own folder, so the link goes on naming it.
 //
 // One stand-in alone uses a file: it holds a lock on FILE.lock beside it for as long as it runs, taken
-// before the file is read, and a second stand-in on the same file stops at once and touches
-// nothing. Once the lock is held, temporary files a killed writer left beside FILE are removed.
+// before the file is read, and a lock on the file itself (as found at the start and as last
+// written), so that a second stand-in on the same file, through a link or under another name (a
+// hard link) stops at once and touches nothing. Once the locks are held, temporary files a killed
+// writer left beside FILE are removed: only names of the writer's own form, never a person's.
 //
 // A file that is missing is made at start; one that exists is not written until the first change,
 // so a start that fails later (a port in use, say) leaves it as it was. One that cannot be read, is
@@ -46,29 +49,14 @@ namespace norvanta::standin {
 
 class Store;
 
-// The version of the file this stand-in reads and writes.
-inline constexpr int stateFileVersion = 1;
-
-// What the file keeps, copied from the store: taken with the store's lock held (shared is
-// enough), and encoded once the lock is released.
-struct StateCopy;
-std::shared_ptr<const StateCopy> copyState(const Store& store);
-std::string encodeState(const StateCopy& copy);
-// The store as the text of a state file. Call with the store's lock held (shared is enough).
-std::string encodeState(const Store& store);
-
-// Fills `store`, which must be empty, from the text of a state file; or says what is wrong, naming
-// the value ("devices[2].logs: ..."). On an error the store is half filled and must not be used.
-std::expected<void, std::string> decodeState(std::string_view text, Store& store);
-
 // Writes `text` to `path` atomically, with mode 0600: a temporary file in the same folder,
 // synced, renamed over `path`, and the folder synced. On an error nothing but the old file is
 // left behind; the error names the file and the failure.
 std::expected<void, std::string> writeFileAtomically(const std::filesystem::path& path, std::string_view text);
 
-// The most PBKDF2 rounds a kept password hash may ask for: ten times what a new password gets. A
-// sign-in hashes with the kept count, so a larger one would hold a hashing slot for minutes.
-inline constexpr std::int64_t maxPasswordIterations = 6'000'000;
+// The type of the console lines about the file: a write that failed and was tried again. The
+// program sends them to standard error.
+inline constexpr std::string_view stateFileLogType = "StateFile";
 
 // The first wait before a failed write is tried again, and the longest.
 inline constexpr std::chrono::seconds firstRetryWait{1};
@@ -76,8 +64,9 @@ inline constexpr std::chrono::seconds longestRetryWait{10};
 
 class StateFile {
 public:
-    // Takes the file's lock, loads `path` into `store` (empty, and not yet serving), makes the
-    // file when it is missing, and from then on keeps it up to date.
+    // Follows `path` to the file it names (through links), takes that file's lock, loads it into
+    // `store` (empty, and not yet serving), makes it when it is missing, and from then on keeps it
+    // up to date. Links stay links: the file they name is written.
     static std::expected<std::unique_ptr<StateFile>, std::string> open(const std::filesystem::path& path,
                                                                        Store& store);
     // finish(), its error logged only.
@@ -96,13 +85,18 @@ public:
     std::expected<void, std::string> finish();
 
 private:
-    StateFile(std::filesystem::path path, Store& store, int lockDescriptor);
+    StateFile(std::string name, std::filesystem::path path, Store& store, int lockDescriptor, int fileDescriptor);
     void run();
     std::expected<void, std::string> write();
 
-    std::filesystem::path path_;
+    std::string name_;            // as it was given, for messages
+    std::filesystem::path path_;  // the file itself, links followed
     Store& store_;
-    int lockDescriptor_;
+    int lockDescriptor_;  // FILE.lock beside the file itself
+    // The file as it was at the start, and as this stand-in last wrote it (-1 before the first
+    // write), each open and locked while it runs.
+    int startDescriptor_;
+    int writtenDescriptor_ = -1;  // the writer thread's
     std::mutex mutex_;
     std::condition_variable wake_;
     bool pending_ = false;   // a change not yet in the file

@@ -17,6 +17,7 @@
 #include <string_view>
 
 #include "StandInServer.h"
+#include "StateFile.h"
 #include "platform/Log.h"
 
 namespace {
@@ -75,6 +76,19 @@ void raiseOpenFileLimit() {
     if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == limit.rlim_max) return;
     limit.rlim_cur = limit.rlim_max;
     ::setrlimit(RLIMIT_NOFILE, &limit);
+}
+
+// Lines about the state file tell of writes that failed (and of the one that worked again): they
+// go to standard error with the program's other complaints, so that they are seen when standard
+// output is not; every other line goes to standard output.
+void sendStateFileLinesToStandardError() {
+    norvanta::platform::installLogSink([](const std::string& line) {
+        static const std::string stateFileLine = "[" + std::string(norvanta::standin::stateFileLogType) + "] ";
+        std::FILE* out = line.starts_with(stateFileLine) ? stderr : stdout;
+        std::fwrite(line.data(), 1, line.size(), out);
+        std::fputc('\n', out);
+        std::fflush(out);
+    });
 }
 
 }  // namespace
@@ -156,6 +170,7 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
     raiseOpenFileLimit();
+    sendStateFileLinesToStandardError();
     auto server = norvanta::standin::StandInServer::start(options, port);
     if (!server) {
         return fail(server.error());

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "StandInService.h"
+#include "StateCoding.h"
 #include "StateFile.h"
 #include "Store.h"
 #include "doubles/TestRunLoop.h"

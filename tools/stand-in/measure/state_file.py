@@ -9,8 +9,8 @@ it in a folder of its own; the programs take turns, N rounds (20 by default): st
 wait until it serves (the time it took is printed), sign in (a change: a new session), and kill it
 with SIGKILL at a random moment of the write that follows. After the rounds each program is
 started once more and stopped with SIGTERM; then the script prints, per program, the temporary
-files (.state.json.XXXXXX) its folder holds, their size, and whether the state file is whole JSON
-holding the last session made. A measuring tool, not a test.
+files (.state.json.stand-in-XXXXXX.tmp) its folder holds, their size, and whether the state file
+is whole JSON holding the last session made. A measuring tool, not a test.
 """
 
 import hashlib
