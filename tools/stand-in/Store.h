@@ -204,7 +204,7 @@ public:
     void ruleChanged(DeviceEntry& entry, std::string_view domain, WallTime now);
     void ruleChanged(const Child& child, std::string_view domain, WallTime now);
 
-    // -- kept across restarts (StateFile.cpp)
+    // -- kept across restarts (StateCoding.cpp)
     struct Counters {
         std::uint64_t nextOrder = 1;
         std::int64_t nextLogId = 1;
