@@ -56,6 +56,7 @@ ChildEnrollmentView start
 ChildEnrollmentView starting
 ChildEnrollmentView code
 ChildEnrollmentView longCode
+ChildEnrollmentView outsideText
 ChildEnrollmentView stopped
 ChildHomeView active
 ChildHomeView connecting
@@ -65,6 +66,7 @@ ChildHomeView offline
 ChildSettingsView list
 ChildSettingsView reset
 ChildSettingsView enrolled
+ChildSettingsView outsideText
 DoHInstructionsView empty
 DoHInstructionsView enrolled
 DeviceListView loading

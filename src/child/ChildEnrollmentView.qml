@@ -360,14 +360,15 @@ FocusScope {
                                         color: Theme.secondaryText
                                     }
                                     // On one line, as wide as it is, while it fits; else it wraps
-                                    // anywhere, centred in the box.
+                                    // anywhere, centred in the box. Its implicit width is the
+                                    // code's on one line at any width, so the layout's choice
+                                    // between the two never feeds back into it.
                                     CodeText {
                                         objectName: "enrollmentCodeText"
                                         Layout.alignment: Qt.AlignHCenter
                                         Layout.maximumWidth: codeBox.codeRoom
-                                        wrapMode: implicitWidth > codeBox.codeRoom ? Text.WrapAnywhere : Text.NoWrap
-                                        horizontalAlignment: wrapMode === Text.NoWrap ? Text.AlignLeft : Text.AlignHCenter
-                                        text: view.enrollmentCode
+                                        horizontalAlignment: Text.AlignHCenter
+                                        code: view.enrollmentCode
                                         font.family: ChildDeviceTheme.monospaceFamily
                                         font.pixelSize: root.codeSize
                                         font.weight: Font.Bold

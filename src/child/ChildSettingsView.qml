@@ -148,7 +148,7 @@ FocusScope {
                         CodeText {
                             objectName: "endpointText"
                             width: parent.width
-                            text: root.childAppState ? root.childAppState.dohEndpoint : ""
+                            code: root.childAppState ? root.childAppState.dohEndpoint : ""
                             font.family: ChildDeviceTheme.monospaceFamily
                             font.pixelSize: root.monospaceSmall
                             color: Theme.primaryText
@@ -162,7 +162,7 @@ FocusScope {
                         CodeText {
                             objectName: "baseUrlText"
                             width: parent.width
-                            text: root.childAppState ? root.childAppState.dohBaseUrl : ""
+                            code: root.childAppState ? root.childAppState.dohBaseUrl : ""
                             font.family: ChildDeviceTheme.monospaceFamily
                             font.pixelSize: root.monospaceSmall
                             color: Theme.primaryText

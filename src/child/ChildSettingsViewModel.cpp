@@ -1,10 +1,16 @@
 #include "child/ChildSettingsViewModel.h"
 
 #include "app/ChildBackgroundService.h"
+#include "client/LogText.h"
 #include "platform/PropertyAssign.h"
 #include "platform/qt/Pasteboard.h"
 
 namespace norvanta::child {
+
+namespace {
+// How much of the device's identifier the settings show before "...".
+constexpr std::size_t deviceIdShownCharacters = 8;
+}  // namespace
 
 ChildSettingsViewModel::ChildSettingsViewModel(QObject* parent) : QObject(parent) {
     VPNDNSManager& vpn = VPNDNSManager::shared();
@@ -30,7 +36,10 @@ void ChildSettingsViewModel::setShowResetConfirmation(bool value) {
 
 QString ChildSettingsViewModel::deviceIdText() const {
     const QString id = childAppState_ ? childAppState_->deviceID() : QString();
-    return id.left(8) + QStringLiteral("...");
+    // Characters as a reader sees them: a cut never splits an emoji's surrogate pair or a letter
+    // from its marks.
+    return QString::fromStdString(client::firstCharacters(id.toStdString(), deviceIdShownCharacters)) +
+           QStringLiteral("...");
 }
 
 bool ChildSettingsViewModel::showsReconnect() const {

@@ -183,7 +183,7 @@ FocusScope {
                             objectName: "instructionsEndpoint"
                             anchors.fill: parent
                             anchors.margins: Theme.standardPadding
-                            text: root.childAppState ? root.childAppState.dohEndpoint : ""
+                            code: root.childAppState ? root.childAppState.dohEndpoint : ""
                             font.family: ChildDeviceTheme.monospaceFamily
                             font.pixelSize: root.monospaceEndpoint
                             color: Theme.primaryText

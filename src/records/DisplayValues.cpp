@@ -286,7 +286,11 @@ std::string isolated(std::string_view outsideText) {
     return toUtf8(out);
 }
 
-std::string oneLine(std::string_view outsideText) {
+namespace {
+
+// The text with each run of line breaks and other control characters replaced by `replacement`
+// (nothing when it is empty).
+std::string withoutBreaks(std::string_view outsideText, const icu::UnicodeString& replacement) {
     const icu::UnicodeString text = fromUtf8(outsideText);
     icu::UnicodeString out;
     bool inRun = false;
@@ -294,7 +298,7 @@ std::string oneLine(std::string_view outsideText) {
         const UChar32 c = text.char32At(i);
         const int8_t type = u_charType(c);
         if (type == U_CONTROL_CHAR || type == U_LINE_SEPARATOR || type == U_PARAGRAPH_SEPARATOR) {
-            if (!inRun) out.append(UChar32{' '});
+            if (!inRun) out.append(replacement);
             inRun = true;
             continue;
         }
@@ -303,6 +307,12 @@ std::string oneLine(std::string_view outsideText) {
     }
     return toUtf8(out);
 }
+
+}  // namespace
+
+std::string oneLine(std::string_view outsideText) { return withoutBreaks(outsideText, icu::UnicodeString(UChar32{' '})); }
+
+std::string codeLine(std::string_view outsideText) { return withoutBreaks(outsideText, icu::UnicodeString()); }
 
 std::string invitationTimeRemaining(std::string_view expiresAt) {
     const auto instant = readInternetDateTime(expiresAt);

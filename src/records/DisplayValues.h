@@ -60,6 +60,11 @@ std::string isolated(std::string_view outsideText);
 // show. Everything else, direction marks included, is kept as it is.
 std::string oneLine(std::string_view outsideText);
 
+// A code or an address from outside made ready for one line of characters: line breaks and other
+// control characters (the ones oneLine turns into spaces) are dropped, since a code has no words
+// for a space to stand between, and a break would make its box lines taller than the code.
+std::string codeLine(std::string_view outsideText);
+
 // The time left before an RFC 3339 expiry: "Nm", "Nh Mm", `invitationExpiredText` once it has
 // passed, or "Unknown" when the text is not an RFC 3339 date-time.
 std::string invitationTimeRemaining(std::string_view expiresAt);

@@ -1,5 +1,5 @@
 // A name from outside shown on one line: every line break and other control character becomes a
-// space, a run of them one space, and nothing else of the name changes.
+// space, a run of them one space, and nothing else of the name changes. A code drops them instead.
 
 #include "app/ui/TextIsolation.h"
 
@@ -38,6 +38,29 @@ TEST(OneLine, LineBreaksAndControlCharactersBecomeOneSpacePerRun) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(oneLine(c.text), c.shown) << c.name;
+    }
+}
+
+// A code from outside is one line of characters: its line breaks and other control characters are
+// dropped, not turned into spaces a reader would copy, and every other character stays.
+TEST(CodeLine, LineBreaksAndControlCharactersAreDropped) {
+    const struct {
+        const char* name;
+        QString text;
+        QString shown;
+    } cases[] = {
+        {"plain code unchanged", QStringLiteral("K7P2QD"), QStringLiteral("K7P2QD")},
+        {"empty stays empty", QStringLiteral(""), QStringLiteral("")},
+        {"line breaks of every kind", QStringLiteral("K7\nP2\r\nQD\rX\u2028Y\u2029Z\u0085W"), QStringLiteral("K7P2QDXYZW")},
+        {"tabs and other C0 and C1 controls", QStringLiteral("K7\tP2\u000B\u000C\u0001\u007F\u009FQD"), QStringLiteral("K7P2QD")},
+        {"NUL", QString::fromUtf16(u"K7\0QD", 5), QStringLiteral("K7QD")},
+        {"leading and trailing breaks", QStringLiteral("\r\nK7P2QD\n"), QStringLiteral("K7P2QD")},
+        {"spaces are the code's own", QStringLiteral("2001:db8 ::1"), QStringLiteral("2001:db8 ::1")},
+        {"format characters and emoji kept", QStringLiteral("\u2060K7\u00AD\uFEFF\U0001F1E9\U0001F1EA"),
+         QStringLiteral("\u2060K7\u00AD\uFEFF\U0001F1E9\U0001F1EA")},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(codeLine(c.text), c.shown) << c.name;
     }
 }
 

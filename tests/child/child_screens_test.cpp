@@ -161,7 +161,12 @@ TEST_F(ChildScreensTest, SettingsShowTheDeviceIdentifierCut) {
     ChildSettingsViewModel settings;
     settings.setChildAppState(&state);
     const std::pair<QString, QString> table[] = {
-        {"0b7c6f1e-2d4a-4c59", "0b7c6f1e..."}, {"12345678", "12345678..."}, {"abc", "abc..."}, {"", "..."}};
+        {"0b7c6f1e-2d4a-4c59", "0b7c6f1e..."}, {"12345678", "12345678..."}, {"abc", "abc..."}, {"", "..."},
+        // Characters as a reader sees them: an emoji or a letter with its marks is never cut in two.
+        {QString::fromUtf8("a\U0001F981\U0001F981\U0001F981\U0001F981\U0001F981\U0001F981\U0001F981\U0001F981"),
+         QString::fromUtf8("a\U0001F981\U0001F981\U0001F981\U0001F981\U0001F981\U0001F981\U0001F981...")},
+        {QString::fromUtf8("e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301"),
+         QString::fromUtf8("e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301e\u0301...")}};
     for (const auto& [id, shown] : table) {
         enroll(state, "https://dns.example/q", id);
         EXPECT_EQ(settings.deviceIdText(), shown);

@@ -80,7 +80,7 @@ TEST_F(ChildTextBoundsTest, EveryOutsideFieldKeepsItsTextInsideItsBoxAndEveryBut
         {"the base address of the settings", enrolled("ChildSettingsView", Stored::baseUrl),
          {{"baseUrlText", OutsideKind::Code}}},
         {"the device's identifier in the settings", enrolled("ChildSettingsView", Stored::deviceId),
-         {{"deviceIdRow/settingsRowValue", OutsideKind::Code}}},
+         {{"deviceIdRow/settingsRowValue", OutsideKind::Name}}},
     };
     app::test::sweepOutsideText(
         fields, [this]() -> QmlHarness& { return *harness; },

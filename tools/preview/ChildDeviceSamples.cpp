@@ -39,8 +39,8 @@ bool saveTunnel(const QString& state) {
     return true;
 }
 
-void recordEnrollment(app::ChildAppState& state) {
-    state.saveEnrollment(QStringLiteral("3f1d2c4b-5a69-4c59-9a8e-0b7c6f1e2d4a"),
+void recordEnrollment(app::ChildAppState& state, const std::optional<QString>& deviceId) {
+    state.saveEnrollment(deviceId.value_or(QStringLiteral("3f1d2c4b-5a69-4c59-9a8e-0b7c6f1e2d4a")),
                          QStringLiteral("https://doh.example/dns-query/7c41e9a2"),
                          QStringLiteral("https://doh.example/dns-query"), std::nullopt);
 }

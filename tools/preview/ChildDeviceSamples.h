@@ -8,6 +8,7 @@
 
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 
 namespace norvanta::app {
 class ChildAppState;
@@ -24,6 +25,10 @@ inline constexpr const char* enrollmentStarted =
 inline constexpr const char* enrollmentStartedWithLongCode =
     R"json({"enrollment_code": "3F2504E0-4F89-11D3-9A0C-0305E82C3301", "device_id": "3f1d2c4b-5a69-4c59-9a8e-0b7c6f1e2d4a",)json"
     R"json( "expires_at": "2026-12-14T23:00:00Z"})json";
+// A code with line breaks, a tab and a vertical tab in it, which a service may send by mistake.
+inline constexpr const char* enrollmentStartedWithBrokenCode =
+    R"json({"enrollment_code": "K7P2\nQD\r\n\r\nX9\tM4\u000bR8\u2028Z1\u2029W5", "device_id": "3f1d2c4b-5a69-4c59-9a8e-0b7c6f1e2d4a",)json"
+    R"json( "expires_at": "2026-12-14T23:00:00Z"})json";
 inline constexpr const char* enrollmentPending =
     R"json({"status": "pending", "device_id": "3f1d2c4b-5a69-4c59-9a8e-0b7c6f1e2d4a"})json";
 inline constexpr const char* enrollmentCompletedWithoutEndpoint =
@@ -34,8 +39,8 @@ inline constexpr const char* enrollmentCompletedWithoutEndpoint =
 bool saveTunnel(const QString& state);
 
 // Stores a completed enrolment in `state`, as the enrolment screen does when the service reports it
-// complete: the device identifier of `enrollmentStarted`, an endpoint and a base URL.
-void recordEnrollment(app::ChildAppState& state);
+// complete: the device identifier of `enrollmentStarted` (or `deviceId`), an endpoint and a base URL.
+void recordEnrollment(app::ChildAppState& state, const std::optional<QString>& deviceId = std::nullopt);
 
 class PreviewClock;
 // Records a successful check-in made two minutes before `clock`'s now, as the background check-in

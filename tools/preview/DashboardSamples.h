@@ -109,7 +109,8 @@ inline constexpr const char* familyChildren = R"json({
 })json";
 
 // GET children whose names a service may well send: one unbroken 100-character word, a name in a
-// right-to-left script, and names and device names with line breaks in them.
+// right-to-left script, names and device names with line breaks in them, and a name whose first
+// character is a Tibetan stack the machine may have no font for.
 inline constexpr const char* outsideTextChildren = R"json({
   "children": [
     {
@@ -144,6 +145,12 @@ inline constexpr const char* outsideTextChildren = R"json({
          "is_active": true, "created_at": "2026-01-01T00:00:00Z", "updated_at": "2026-01-01T00:00:00Z",
          "is_online": true}
       ]
+    },
+    {
+      "id": "c-4", "family_id": "f-1",
+      "name": "\u0f67\u0f90\u0fb5\u0fa8\u0fb3\u0fba\u0fbc\u0fbb\u0f83\u0f7c\u0f7b \u0e1b\u0e34\u0e4a\u0e48",
+      "is_active": true, "created_at": "2026-01-01T00:00:00Z", "updated_at": "2026-01-01T00:00:00Z",
+      "devices": []
     }
   ],
   "unassigned_devices": []

@@ -32,8 +32,8 @@
 //   @childDevice                hands the screen a child device's state (ChildAppState), not enrolled;
 //   @checkedIn                  gives that state a successful check-in made two minutes ago;
 //   @vpn=connected|connecting|configured   saves the child's tunnel configuration in that state;
-//   @enrolled                   stores a completed enrolment (identifier, endpoint, base URL) in that
-//                               state, as the enrolment screen does;
+//   @enrolled[=DEVICEID]        stores a completed enrolment (identifier, endpoint, base URL) in that
+//                               state, as the enrolment screen does; DEVICEID replaces the identifier;
 //   @size=WIDTHxHEIGHT          the window's size in points, e.g. 1024x768 for a wide window.
 // A screen's own settings run one after another, each once the answers of the one before have
 // reached the screen. The appearance is set through Theme.dark before the screen is made. Exits
@@ -213,8 +213,8 @@ QStringList enrollmentStarted(const char* status = norvanta::preview::enrollment
            more;
 }
 QStringList childDevice(const QStringList& settings) { return QStringList{QStringLiteral("@childDevice")} + settings; }
-QStringList enrolledChild() {
-    return childDevice({QStringLiteral("@enrolled"), QStringLiteral("@checkedIn"), QStringLiteral("@vpn=connected")});
+QStringList enrolledChild(const QString& enrolled = QStringLiteral("@enrolled")) {
+    return childDevice({enrolled, QStringLiteral("@checkedIn"), QStringLiteral("@vpn=connected")});
 }
 
 // Lives for the process: an enrolment polling worker may sleep on it until the end.
@@ -397,6 +397,9 @@ const std::vector<NamedState>& namedStates() {
         {"ChildEnrollmentView", "code", enrollmentStarted()},
         {"ChildEnrollmentView", "longCode",
          enrollmentStarted(norvanta::preview::enrollmentPending, {}, norvanta::preview::enrollmentStartedWithLongCode)},
+        // A code with line breaks and tabs in it: one line of characters.
+        {"ChildEnrollmentView", "outsideText",
+         enrollmentStarted(norvanta::preview::enrollmentPending, {}, norvanta::preview::enrollmentStartedWithBrokenCode)},
         // The first status answer completes without an endpoint: polling stops, the code stays.
         {"ChildEnrollmentView", "stopped",
          enrollmentStarted(norvanta::preview::enrollmentCompletedWithoutEndpoint, {QStringLiteral("@pollAtOnce")})},
@@ -412,6 +415,8 @@ const std::vector<NamedState>& namedStates() {
         {"ChildSettingsView", "reset", {QStringLiteral("model.showResetConfirmation=true")}},
         // An enrolled device that checked in, its tunnel up: every row has its value.
         {"ChildSettingsView", "enrolled", enrolledChild()},
+        // An identifier the service made up, with tabs and a line break in its first characters.
+        {"ChildSettingsView", "outsideText", enrolledChild(QStringLiteral("@enrolled=3f\t\t\t1d\n2c\t4b-5a69"))},
         // With an empty stored endpoint the endpoint box is empty.
         {"DoHInstructionsView", "empty", childDevice({})},
         {"DoHInstructionsView", "enrolled", enrolledChild()},
@@ -432,6 +437,7 @@ struct World {
     bool childDevice = false;
     bool checkedIn = false;
     bool enrolled = false;
+    std::optional<QString> enrolledDeviceId;
     std::optional<QString> tunnel;
     QSize size = phoneSize;
     QStringList screenSettings;  // path=value and path() for the screen itself
@@ -492,6 +498,9 @@ std::optional<World> worldFromSettings(const QStringList& settings) {
             world.tunnel = setting.mid(5);
         } else if (setting == QLatin1String("@enrolled")) {
             world.enrolled = true;
+        } else if (setting.startsWith(QLatin1String("@enrolled="))) {
+            world.enrolled = true;
+            world.enrolledDeviceId = setting.mid(10);
         } else if (setting.startsWith(QLatin1String("@size="))) {
             static const QRegularExpression dimensions(QStringLiteral("^@size=([1-9][0-9]{1,3})x([1-9][0-9]{1,3})$"));
             const QRegularExpressionMatch match = dimensions.match(setting);
@@ -656,7 +665,7 @@ bool render(const Screen& screen, bool dark, const World& world, norvanta::previ
     norvanta::app::AppearanceManager appearanceManager;
     setIfDeclared("appearanceManager", QVariant::fromValue(&appearanceManager));
     norvanta::app::ChildAppState childAppState;
-    if (world.enrolled) norvanta::preview::recordEnrollment(childAppState);
+    if (world.enrolled) norvanta::preview::recordEnrollment(childAppState, world.enrolledDeviceId);
     if (world.checkedIn) norvanta::preview::recordCheckin(childAppState, previewClock());
     if (world.childDevice) setIfDeclared("childAppState", QVariant::fromValue(&childAppState));
     if (dashboard) setIfDeclared("dashboard", QVariant::fromValue(dashboard.get()));

@@ -12,6 +12,10 @@ QString oneLine(const QString& outsideText) {
     return QString::fromStdString(records::oneLine(outsideText.toStdString()));
 }
 
+QString codeLine(const QString& outsideText) {
+    return QString::fromStdString(records::codeLine(outsideText.toStdString()));
+}
+
 QString isolatedName(const QString& outsideText) { return isolated(oneLine(outsideText)); }
 
 }  // namespace norvanta::app

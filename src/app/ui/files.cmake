@@ -46,6 +46,7 @@ norvanta_app_files(
     CodeText.qml
     FocusRing.qml
     GradientButton.qml
+    InitialText.qml
     LargeActivityIndicator.qml
     LinkButton.qml
     NameText.qml

@@ -26,9 +26,8 @@ Rectangle {
             implicitHeight: root.childDetailAvatarSize
             radius: width / 2
             color: Colors.opacity(root.view.avatarColor, Theme.avatarFillOpacity)
-            PlainText {
+            InitialText {
                 objectName: "avatarInitial"
-                anchors.centerIn: parent
                 text: root.view.initial
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.title3Size

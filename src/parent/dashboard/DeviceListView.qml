@@ -69,9 +69,8 @@ FocusScope {
                         height: root.accountCircleSize
                         cornerRadius: root.accountCircleSize / 2
                         colors: [Colors.brandBlue, Colors.brandBlueDeep]
-                        PlainText {
+                        InitialText {
                             objectName: "accountInitials"
-                            anchors.centerIn: parent
                             text: root.authState ? root.authState.initials : ""
                             font.family: Theme.fontFamily
                             font.pixelSize: Theme.accountInitialsSize

@@ -89,7 +89,7 @@ ColumnLayout {
                             Layout.fillWidth: true
                             Layout.preferredWidth: 0
                             horizontalAlignment: Text.AlignRight
-                            text: root.content.dnsServerIP || ""
+                            code: root.content.dnsServerIP || ""
                             font.family: "monospace"
                             font.pixelSize: root.dnsAddressSize
                             font.weight: Font.DemiBold

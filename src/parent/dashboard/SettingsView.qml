@@ -71,8 +71,7 @@ FocusScope {
                                 implicitHeight: root.settingsAvatarSize
                                 cornerRadius: width / 2
                                 colors: [Colors.brandBlue, Colors.brandBlueDeep]
-                                PlainText {
-                                    anchors.centerIn: parent
+                                InitialText {
                                     text: root.authState ? root.authState.initials : ""
                                     font.family: Theme.fontFamily
                                     font.pixelSize: Theme.headlineSize

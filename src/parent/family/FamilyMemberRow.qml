@@ -35,8 +35,7 @@ Pressable {
             implicitHeight: root.memberAvatarSize
             cornerRadius: width / 2
             colors: root.member.isPrimaryRole ? [Colors.brandBlue, Colors.brandBlueDeep] : [Colors.brandTeal, Colors.brandTeal]
-            PlainText {
-                anchors.centerIn: parent
+            InitialText {
                 text: root.member.initials || ""
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.headlineSize

@@ -137,7 +137,7 @@ FocusScope {
                                         anchors.right: parent.right
                                         anchors.verticalCenter: parent.verticalCenter
                                         anchors.margins: Theme.standardPadding
-                                        text: view.currentIP === "" ? "Detecting..." : view.currentIP
+                                        code: view.currentIP === "" ? "Detecting..." : view.currentIP
                                         font.family: FamilyTheme.monospacedFamily
                                         font.pixelSize: Theme.bodySize
                                         color: Theme.secondaryText
@@ -547,7 +547,7 @@ FocusScope {
             Layout.fillWidth: true
             Layout.preferredWidth: 0
             horizontalAlignment: Text.AlignRight
-            text: labelRow.value
+            code: labelRow.value
             font.family: FamilyTheme.monospacedFamily
             font.pixelSize: labelRow.valueSize
             color: labelRow.valueColor

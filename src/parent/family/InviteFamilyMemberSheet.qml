@@ -64,7 +64,7 @@ FocusScope {
                         objectName: "inviteCodeText"
                         Layout.fillWidth: true
                         horizontalAlignment: Text.AlignHCenter
-                        text: root.model.inviteCode
+                        code: root.model.inviteCode
                         font.family: FamilyTheme.monospacedFamily
                         font.pixelSize: root.inviteCodeSize
                         font.weight: Font.Bold

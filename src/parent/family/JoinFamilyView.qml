@@ -206,35 +206,46 @@ FocusScope {
                                     size: Theme.title2Size
                                     color: Colors.brandGreen
                                 }
-                                ColumnLayout {
+                                // Takes the room the symbol and "Change" leave, however long the
+                                // family's or the inviter's name. Only its height reaches the row:
+                                // a wrapped, elided name's implicit width changes with the width
+                                // it is given, and fed back into the row it would lay the row out
+                                // again and again.
+                                Item {
                                     Layout.fillWidth: true
-                                    spacing: FamilyTheme.lineSpacing
-                                    PlainText {
-                                        text: "Valid Invitation"
-                                        font.family: Theme.fontFamily
-                                        font.pixelSize: Theme.headlineSize
-                                        font.weight: Font.DemiBold
-                                        color: Theme.primaryText
-                                    }
-                                    SentenceText {
-                                        objectName: "familyNameText"
-                                        Layout.fillWidth: true
-                                        visible: view.hasFamilyName
-                                        maximumLineCount: root.invitationNameLines
-                                        text: "Join: " + TextIsolation.isolatedName(view.familyName)
-                                        font.family: Theme.fontFamily
-                                        font.pixelSize: Theme.subheadlineSize
-                                        color: Theme.secondaryText
-                                    }
-                                    SentenceText {
-                                        objectName: "invitedByText"
-                                        Layout.fillWidth: true
-                                        visible: view.hasInvitedBy
-                                        maximumLineCount: root.invitationNameLines
-                                        text: "Invited by: " + TextIsolation.isolatedName(view.invitedBy)
-                                        font.family: Theme.fontFamily
-                                        font.pixelSize: Theme.captionSize
-                                        color: Theme.secondaryText
+                                    Layout.preferredWidth: 0
+                                    implicitHeight: invitationLines.implicitHeight
+                                    ColumnLayout {
+                                        id: invitationLines
+                                        width: parent.width
+                                        spacing: FamilyTheme.lineSpacing
+                                        PlainText {
+                                            text: "Valid Invitation"
+                                            font.family: Theme.fontFamily
+                                            font.pixelSize: Theme.headlineSize
+                                            font.weight: Font.DemiBold
+                                            color: Theme.primaryText
+                                        }
+                                        SentenceText {
+                                            objectName: "familyNameText"
+                                            Layout.fillWidth: true
+                                            visible: view.hasFamilyName
+                                            maximumLineCount: root.invitationNameLines
+                                            text: "Join: " + TextIsolation.isolatedName(view.familyName)
+                                            font.family: Theme.fontFamily
+                                            font.pixelSize: Theme.subheadlineSize
+                                            color: Theme.secondaryText
+                                        }
+                                        SentenceText {
+                                            objectName: "invitedByText"
+                                            Layout.fillWidth: true
+                                            visible: view.hasInvitedBy
+                                            maximumLineCount: root.invitationNameLines
+                                            text: "Invited by: " + TextIsolation.isolatedName(view.invitedBy)
+                                            font.family: Theme.fontFamily
+                                            font.pixelSize: Theme.captionSize
+                                            color: Theme.secondaryText
+                                        }
                                     }
                                 }
                                 LinkButton {

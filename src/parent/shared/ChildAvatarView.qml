@@ -17,9 +17,8 @@ Rectangle {
     color: Colors.opacity(childColor, Theme.avatarFillOpacity)
     Accessible.ignored: true
 
-    PlainText {
+    InitialText {
         objectName: "avatarInitial"
-        anchors.centerIn: parent
         text: ChildAvatar.initial(root.childName)
         font.family: Theme.fontFamily
         font.pixelSize: root.fontSize

@@ -23,7 +23,13 @@ namespace norvanta::app::test {
 
 class QmlHarness {
 public:
-    QmlHarness() { addModuleImportPath(engine); }
+    QmlHarness() {
+        addModuleImportPath(engine);
+        // Binding loops, polish loops and other QML warnings the screens raise, in their order.
+        QObject::connect(&engine, &QQmlEngine::warnings, [this](const QList<QQmlError>& list) {
+            for (const QQmlError& warning : list) warnings.push_back(warning.toString().toStdString());
+        });
+    }
     ~QmlHarness() {
         screen.reset();
         window.hide();
@@ -140,6 +146,7 @@ public:
     QQuickWindow window;
     QQmlEngine engine;
     std::unique_ptr<QQuickItem> screen;
+    std::vector<std::string> warnings;
 
 private:
     QQuickItem* findPath(const char* path, bool visibleOnly) const {

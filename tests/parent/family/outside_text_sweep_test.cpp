@@ -217,6 +217,16 @@ INSTANTIATE_TEST_SUITE_P(
                      },
                  .texts = {{"validInvitationCard/invitedByText", sentence}},
                  .maxLines = 3},
+        // Both names of an invitation at once: the card lays itself out around two long texts.
+        SweepRow{.name = "TheInvitingFamilysNameAndWhoInvited",
+                 .show =
+                     [](Sweep& t, const std::string& v) {
+                         return t.showValidation(
+                             R"({"valid":true,"family_name":)" + jsonText(v) + R"(,"invited_by_name":)" + jsonText(v) + "}",
+                             "validInvitationCard");
+                     },
+                 .texts = {{"validInvitationCard/familyNameText", sentence}, {"validInvitationCard/invitedByText", sentence}},
+                 .maxLines = 3},
         SweepRow{"TheRegisteredIP",
                  [](Sweep& t, const std::string& v) { return t.showHomeNetwork({.publicIP = v}); },
                  {{"registeredIPRow/labelValue", code}}},

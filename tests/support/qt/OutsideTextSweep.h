@@ -2,8 +2,10 @@
 
 // The one sweep of text from outside over the screens: every field of a screen that shows text a
 // service, another device or a person sent is given each hostile value (very long, one unbroken
-// word, line breaks, right-to-left, a UUID-length code, an IPv6 address, empty), and the screen is
-// looked at in every window width and in light and dark:
+// word, line breaks and every other control or separator, right-to-left, a UUID-length code, an
+// IPv6 address, empty, words joined so that no line may break between them, invisible format
+// characters, scripts that stack marks, wide characters and emoji, the longest e-mail and domain),
+// and the screen is looked at in every window width and in light and dark:
 // - every painted text lies inside its box (its nearest card, rounded box or named box; across
 //   only, when a scroll view between them lets it scroll) and inside the window (across; down too
 //   when no scroll view holds it), where "painted" is what the text draws, not its item, which an
@@ -11,7 +13,9 @@
 // - no painted text runs under a button in its box;
 // - every button lies inside its box and, once scrolled to, inside the window;
 // - a name is one line: no line break or other control character reaches it;
-// - a code is shown whole, never elided;
+// - a code is one line of characters (no line break or other control character reaches it),
+//   shown whole, never elided;
+// - the screen raises no QML warning (a binding loop, a layout's polish loop) at any look;
 // - a right-to-left value stands where an ordinary one does (a text follows its screen's
 //   alignment, not its own direction).
 // A test lists its fields in a table of OutsideField and calls sweepOutsideText().
@@ -55,6 +59,25 @@ inline const std::vector<HostileValue>& hostileValues() {
         };
         std::string lines;
         for (int i = 0; i < 60; ++i) lines += "Mia\nRose\r\nLee\u2028Kim\u2029Ava\tJo\x0B";
+        // `count` copies of `piece`, each but the last followed by `joint`.
+        auto joined = [](const std::string& piece, const std::string& joint, int count) {
+            std::string text;
+            for (int i = 0; i < count; ++i) text += (i > 0 ? joint : std::string()) + piece;
+            return text;
+        };
+        // Labels of 63 letters and digits joined by dots, cut to `count` characters and ending in a
+        // letter: the longest name a domain may have is 253 characters, an address 254.
+        auto domain = [&](std::size_t count) {
+            std::string text = joined(std::string(62, 'd') + "0", ".", 5).substr(0, count);
+            text.back() = 'e';
+            return text;
+        };
+        // A letter under and over a tower of combining marks.
+        std::string tower = "Z";
+        for (char32_t mark = 0x300; mark < 0x300 + 40; ++mark) {
+            tower += static_cast<char>(0xC0 | (mark >> 6));
+            tower += static_cast<char>(0x80 | (mark & 0x3F));
+        }
         return std::vector<HostileValue>{
             {"an ordinary name", "Mia Lee"},
             {"100 characters of words", words(100)},
@@ -66,6 +89,23 @@ inline const std::vector<HostileValue>& hostileValues() {
             {"a UUID-length code", "3F2504E0-4F89-11D3-9A0C-0305E82C3301"},
             {"an IPv6 address", "2001:0db8:85a3:0000:0000:8a2e:0370:7334"},
             {"empty", ""},
+            {"line and paragraph separators between words", "Mia\u2028Rose\u2029Lee\u2028\u2029Kim"},
+            {"a lone carriage return", "Mia\rLee"},
+            {"a vertical tab", "Mia\x0BLee"},
+            {"tabs", "Mia\tRose\t\t\tLee\tKim"},
+            {"next-line characters", "Mia\u0085Rose\u0085Lee"},
+            {"300 characters joined by word joiners", joined("W", "\u2060", 300)},
+            {"100 words joined by no-break spaces", joined("Maximilian", "\u00A0", 100)},
+            {"soft hyphens", joined("Donau\u00ADdampf\u00ADschiff\u00ADfahrt", "\u00AD", 40)},
+            {"zero-width spaces", joined("Maximilian", "\u200B", 100)},
+            {"byte order marks", "\uFEFFMia\uFEFFLee\uFEFF"},
+            {"Tibetan stacks", joined("\u0F67\u0F90\u0FB5\u0FA8\u0FB3\u0FBA\u0FBC\u0FBB\u0F83\u0F7C\u0F7B", "", 30)},
+            {"Thai marks", joined("\u0E1B\u0E34\u0E4A\u0E48\u0E1B\u0E35\u0E49\u0E4B", "", 60)},
+            {"combining-mark towers", joined(tower, "", 10)},
+            {"full-width Latin", joined("\uFF2D\uFF41\uFF58\uFF49\uFF4D\uFF49\uFF4C\uFF49\uFF41\uFF4E", "\u3000", 12)},
+            {"flags", joined("\U0001F1E9\U0001F1EA\U0001F1EF\U0001F1F5\U0001F1E7\U0001F1F7", "", 30)},
+            {"a 254-character e-mail", std::string(64, 'm') + "@" + domain(189)},
+            {"a 253-character domain", domain(253)},
         };
     }();
     return all;
@@ -75,7 +115,7 @@ inline const std::vector<HostileValue>& hostileValues() {
 enum class OutsideKind {
     Name,      // one line: line breaks and control characters shown as spaces, then elided
     Sentence,  // wraps at word boundaries or anywhere
-    Code,      // wraps anywhere, shown whole
+    Code,      // one line of characters, wrapping anywhere: control characters dropped, shown whole
 };
 
 // One text item that shows a field's value: its objectName path (QmlHarness::find) and its kind.
@@ -137,7 +177,8 @@ inline bool shown(const QQuickItem* item) {
 
 // What a text item draws, in the scene: its laid-out lines placed by its effective alignment
 // inside its padding, which lies past the item where a line is wider or there are more lines
-// than the item has room for. A symbol counts by its centre.
+// than the item has room for; a text that clips itself draws no further than its item. A symbol
+// counts by its centre.
 inline QRectF paintedRect(const QQuickItem* text) {
     // A symbol's glyph is narrower than its advance: where it stands is its centre.
     if (isType(text, QLatin1String("SymbolIcon")))
@@ -158,7 +199,8 @@ inline QRectF paintedRect(const QQuickItem* text) {
     qreal y = top;
     if (down & Qt::AlignBottom) y = top + roomDown - contentHeight;
     else if (down & Qt::AlignVCenter) y = top + (roomDown - contentHeight) / 2;
-    return text->mapRectToScene(QRectF(x, y, contentWidth, contentHeight));
+    const QRectF drawn = text->mapRectToScene(QRectF(x, y, contentWidth, contentHeight));
+    return text->clip() ? drawn.intersected(sceneRect(text)) : drawn;
 }
 
 // The part of `rect` (in the scene) that the clipping items around `item` let be seen.
@@ -285,6 +327,8 @@ public:
                 EXPECT_LE(text->property("lineCount").toInt(), 1) << expected.path << " is a name on more than one line";
                 break;
             case OutsideKind::Code:
+                EXPECT_FALSE(sweep::holdsControlCharacter(shownText))
+                    << expected.path << " is a code and shows a line break or control character";
                 EXPECT_FALSE(text->property("truncated").toBool()) << expected.path << " is a code and is cut short";
                 break;
             case OutsideKind::Sentence:
@@ -295,6 +339,13 @@ public:
                 break;
             }
         }
+    }
+
+    // The screen raised no QML warning since it was shown (or since the last look at it): a
+    // binding or polish loop lays the screen out anew on every frame, or gives up half-way.
+    void expectNoWarnings() {
+        for (const std::string& warning : ui.warnings) ADD_FAILURE() << "QML warning: " << warning;
+        ui.warnings.clear();
     }
 
     // Where a text stands in its item: its effective alignment, and whether the item is wider than
@@ -400,6 +451,7 @@ inline void sweepOutsideText(const std::vector<OutsideField>& fields, const std:
         for (const HostileValue& value : values) {
             SCOPED_TRACE(std::string(field.name) + ", " + value.name);
             if (reset) reset();
+            harness().warnings.clear();
             ASSERT_TRUE(field.show(value.text)) << "the screen did not come up";
             OutsideTextCheck check(harness(), boxNames);
             for (const SweepLook& look : sweepLooks()) {
@@ -408,6 +460,7 @@ inline void sweepOutsideText(const std::vector<OutsideField>& fields, const std:
                 check.expectEverythingInside();
                 check.expectKinds(field.texts, value.text);
                 check.expectInside(field.alsoInside, value.text);
+                check.expectNoWarnings();
             }
             if (&value == &values.front()) ordinaryAlignments = check.alignmentsOf(value.text);
             if (value.rightToLeft) {
