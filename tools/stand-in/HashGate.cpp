@@ -4,9 +4,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <thread>
 
 namespace norvanta::standin {
+
+namespace {
+
+// Counts closer than this are the same: two places counted at one instant and read back later
+// must weigh alike, whatever rounding the halving brought.
+constexpr double sameCount = 1e-9;
+
+}  // namespace
 
 HashGate::HashGate(Settings settings) : settings_(settings) {
     settings_.slots = std::max<std::size_t>(1, settings_.slots);
@@ -29,14 +38,23 @@ bool HashGate::enter(const std::string& source) {
     if (waiters_.size() >= settings_.waiting) {
         auto heaviest = std::max_element(waiters_.begin(), waiters_.end(),
                                          [&](const Waiter* a, const Waiter* b) { return heavier(*b, *a, now); });
-        if (!(countOf(source, now) < countOf((*heaviest)->source, now))) return false;
-        (*heaviest)->turn = Turn::refused;
-        out((*heaviest)->source);
+        // Only one who has had more gives way: a newcomer equal to every waiter would otherwise
+        // take the newest one's place, and the next newcomer its own, so that none of them ever
+        // reaches a slot.
+        const double count = countOf(source, now);
+        if (!(count + sameCount < had(**heaviest, now))) {
+            // Turned away though it has had less than a place lately, only because those no
+            // heavier came first: it is owed a place, so that it is ahead of them when it asks
+            // again, rather than behind whoever comes just before it each time.
+            if (count < 1 - sameCount) owe(source, now);
+            return false;
+        }
+        turnAway(**heaviest, now);
         waiters_.erase(heaviest);
         changed_.notify_all();
     }
     charge(source, now);
-    Waiter me{source, nextTicket_++};
+    Waiter me{source, nextTicket_++, now};
     waiters_.push_back(&me);
     changed_.wait(lock, [&] { return me.turn != Turn::waiting; });
     // Whoever decided this turn took the waiter out of the list and did the counting.
@@ -62,10 +80,8 @@ void HashGate::leave(const std::string& source) {
 void HashGate::drain() {
     std::lock_guard lock(mutex_);
     draining_ = true;
-    for (Waiter* waiter : waiters_) {
-        waiter->turn = Turn::refused;
-        out(waiter->source);
-    }
+    const platform::MonotonicTime now = platform::clock().monotonicNow();
+    for (Waiter* waiter : waiters_) turnAway(*waiter, now);
     waiters_.clear();
     changed_.notify_all();
 }
@@ -87,8 +103,7 @@ std::size_t HashGate::addressesKept() const {
 }
 
 double HashGate::countOf(const Share& share, platform::MonotonicTime now) const {
-    const double halfLives = std::chrono::duration<double>(now - share.at) / settings_.halfLife;
-    return halfLives <= 0 ? share.count : share.count * std::exp2(-halfLives);
+    return share.count * placeWorth(share.at, now);
 }
 
 double HashGate::countOf(const std::string& source, platform::MonotonicTime now) const {
@@ -96,20 +111,59 @@ double HashGate::countOf(const std::string& source, platform::MonotonicTime now)
     return found == shares_.end() ? 0 : countOf(found->second, now);
 }
 
+double HashGate::placeWorth(platform::MonotonicTime at, platform::MonotonicTime now) const {
+    const double halfLives = std::chrono::duration<double>(now - at) / settings_.halfLife;
+    return halfLives <= 0 ? 1 : std::exp2(-halfLives);
+}
+
+double HashGate::had(const Waiter& waiter, platform::MonotonicTime now) const {
+    return countOf(waiter.source, now) - placeWorth(waiter.chargedAt, now);
+}
+
 void HashGate::charge(const std::string& source, platform::MonotonicTime now) {
+    auto found = kept(source);
+    setCount(found, countOf(found->second, now) + 1, now);
+    ++found->second.inGate;
+}
+
+std::unordered_map<std::string, HashGate::Share>::iterator HashGate::kept(const std::string& source) {
     auto found = shares_.find(source);
     if (found == shares_.end()) {
         if (shares_.size() >= settings_.addressesKept) forgetOneAddress();
         found = shares_.emplace(source, Share{}).first;
-    } else {
-        byWeight_.erase(found->second.weight);
+        found->second.weight = byWeight_.end();
     }
+    return found;
+}
+
+void HashGate::owe(const std::string& source, platform::MonotonicTime now) {
+    auto found = kept(source);
+    setCount(found, std::max(-1.0, countOf(found->second, now) - 1), now);
+}
+
+void HashGate::giveBack(const Waiter& waiter, platform::MonotonicTime now) {
+    // A waiter's address is in the gate, so its count is kept.
+    auto found = shares_.find(waiter.source);
+    if (found == shares_.end()) return;
+    setCount(found, std::max(-1.0, countOf(found->second, now) - placeWorth(waiter.chargedAt, now)), now);
+}
+
+void HashGate::setCount(std::unordered_map<std::string, Share>::iterator found, double count,
+                        platform::MonotonicTime now) {
     Share& share = found->second;
-    share.count = countOf(share, now) + 1;
+    if (share.weight != byWeight_.end()) byWeight_.erase(share.weight);
+    share.count = count;
     share.at = now;
-    ++share.inGate;
     const double at = std::chrono::duration<double>(now.time_since_epoch()) / settings_.halfLife;
-    share.weight = byWeight_.emplace(std::log2(share.count) + at, &found->first);
+    // A count of nothing, or a place owed, is lighter than any other, now and later.
+    const double weight = count > 0 ? std::log2(count) + at : -std::numeric_limits<double>::infinity();
+    share.weight = byWeight_.emplace(weight, &found->first);
+}
+
+void HashGate::turnAway(Waiter& waiter, platform::MonotonicTime now) {
+    waiter.turn = Turn::refused;
+    giveBack(waiter, now);
+    out(waiter.source);
 }
 
 void HashGate::forgetOneAddress() {
@@ -130,9 +184,10 @@ void HashGate::out(const std::string& source) {
 }
 
 bool HashGate::heavier(const Waiter& a, const Waiter& b, platform::MonotonicTime now) const {
-    double countA = countOf(a.source, now);
-    double countB = countOf(b.source, now);
-    if (countA != countB) return countA > countB;
+    const double hadA = had(a, now);
+    const double hadB = had(b, now);
+    if (hadA > hadB + sameCount) return true;
+    if (hadB > hadA + sameCount) return false;
     return a.ticket > b.ticket;
 }
 
