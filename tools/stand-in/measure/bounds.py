@@ -122,8 +122,9 @@ def codes(program, seconds, connections, invitations, addresses):
         if rate > 0:
             day = rate * 86400 * invitations / ALL_CODES
             print(f"  all {ALL_CODES:,} codes would take {span(ALL_CODES / rate)}; with {invitations} invitations "
-                  f"waiting, a hit is expected after {span(ALL_CODES / invitations / rate)}; all of them outlive "
-                  f"their day with a chance of {100 * math.exp(-day):.2f} %")
+                  f"waiting, a hit is expected after {span(ALL_CODES / invitations / rate)}; at this rate for a day "
+                  f"(a run shorter than the five-minute window overstates it), all of them would outlive it "
+                  f"with a chance of {100 * math.exp(-day):.2f} %")
     finally:
         stand_in.stop()
 
