@@ -239,10 +239,14 @@ TEST(HashGateTest, AddressesThatComeOnceKeepTheirPlacesAndTheirOrder) {
 
 // While addresses that come once fill the places, an address of its own that has had nothing is
 // turned away at once like them, but is owed a place: at its next try it takes the newest
-// waiter's, keeps it against those that come after, and goes first when the slot frees.
+// waiter's, keeps it against those that come after, and goes first when the slot frees. An
+// address that has had a place lately is owed none, however often it asks.
 TEST(HashGateTest, AnAddressTurnedAwayAtOnceIsAheadAtItsNextTry) {
     platform::TestRunLoop loop;
     HashGate gate(HashGate::Settings{.slots = 1, .waiting = 2});
+    const std::string returning = "10.8.0.1";
+    ASSERT_TRUE(gate.enter(returning));
+    gate.leave(returning);
     const std::string holder = "10.8.0.2";
     ASSERT_TRUE(gate.enter(holder));
 
@@ -261,6 +265,9 @@ TEST(HashGateTest, AnAddressTurnedAwayAtOnceIsAheadAtItsNextTry) {
     Asking& newest = ask(once(2));
     ASSERT_TRUE(loop.runUntil([&] { return gate.waiting() == 2; }));
 
+    for (int i = 1; i <= 3; ++i) {
+        EXPECT_TRUE(turnedAwayAtOnce(returning)) << "try " << i << " of an address that hashed lately";
+    }
     EXPECT_TRUE(turnedAwayAtOnce(parent)) << "the first try took a place from an equal";
     EXPECT_TRUE(turnedAwayAtOnce(once(3)));
     ask(parent);

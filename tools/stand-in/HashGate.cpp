@@ -6,6 +6,7 @@
 #include <cmath>
 #include <limits>
 #include <thread>
+#include <utility>
 
 namespace norvanta::standin {
 
@@ -42,19 +43,19 @@ bool HashGate::enter(const std::string& source) {
         // take the newest one's place, and the next newcomer its own, so that none of them ever
         // reaches a slot.
         const double count = countOf(source, now);
-        if (!(count + sameCount < had(**heaviest, now))) {
-            // Turned away though it has had less than a place lately, only because those no
-            // heavier came first: it is owed a place, so that it is ahead of them when it asks
-            // again, rather than behind whoever comes just before it each time.
-            if (count < 1 - sameCount) owe(source, now);
+        if (!(count - (owed(source) ? 1 : 0) + sameCount < had(**heaviest, now))) {
+            // Turned away though it has had less than half a place lately: it is owed a place, so
+            // that when it asks again it is ahead of those who merely came first, rather than
+            // behind whoever comes just before it each time.
+            if (count < 0.5) kept(source)->second.owed = true;
             return false;
         }
         turnAway(**heaviest, now);
         waiters_.erase(heaviest);
         changed_.notify_all();
     }
-    charge(source, now);
-    Waiter me{source, nextTicket_++, now};
+    const bool cameOwed = charge(source, now);
+    Waiter me{source, nextTicket_++, now, cameOwed};
     waiters_.push_back(&me);
     changed_.wait(lock, [&] { return me.turn != Turn::waiting; });
     // Whoever decided this turn took the waiter out of the list and did the counting.
@@ -117,13 +118,14 @@ double HashGate::placeWorth(platform::MonotonicTime at, platform::MonotonicTime 
 }
 
 double HashGate::had(const Waiter& waiter, platform::MonotonicTime now) const {
-    return countOf(waiter.source, now) - placeWorth(waiter.chargedAt, now);
+    return countOf(waiter.source, now) - placeWorth(waiter.chargedAt, now) - (waiter.cameOwed ? 1 : 0);
 }
 
-void HashGate::charge(const std::string& source, platform::MonotonicTime now) {
+bool HashGate::charge(const std::string& source, platform::MonotonicTime now) {
     auto found = kept(source);
     setCount(found, countOf(found->second, now) + 1, now);
     ++found->second.inGate;
+    return std::exchange(found->second.owed, false);
 }
 
 std::unordered_map<std::string, HashGate::Share>::iterator HashGate::kept(const std::string& source) {
@@ -136,16 +138,18 @@ std::unordered_map<std::string, HashGate::Share>::iterator HashGate::kept(const 
     return found;
 }
 
-void HashGate::owe(const std::string& source, platform::MonotonicTime now) {
-    auto found = kept(source);
-    setCount(found, std::max(-1.0, countOf(found->second, now) - 1), now);
+bool HashGate::owed(const std::string& source) const {
+    auto found = shares_.find(source);
+    return found != shares_.end() && found->second.owed;
 }
 
 void HashGate::giveBack(const Waiter& waiter, platform::MonotonicTime now) {
     // A waiter's address is in the gate, so its count is kept.
     auto found = shares_.find(waiter.source);
     if (found == shares_.end()) return;
-    setCount(found, std::max(-1.0, countOf(found->second, now) - placeWorth(waiter.chargedAt, now)), now);
+    setCount(found, std::max(0.0, countOf(found->second, now) - placeWorth(waiter.chargedAt, now)), now);
+    // The place it was owed, if it came with one, is owed again.
+    if (waiter.cameOwed) found->second.owed = true;
 }
 
 void HashGate::setCount(std::unordered_map<std::string, Share>::iterator found, double count,
@@ -155,7 +159,7 @@ void HashGate::setCount(std::unordered_map<std::string, Share>::iterator found, 
     share.count = count;
     share.at = now;
     const double at = std::chrono::duration<double>(now.time_since_epoch()) / settings_.halfLife;
-    // A count of nothing, or a place owed, is lighter than any other, now and later.
+    // A count given back to nothing is lighter than any other, now and later.
     const double weight = count > 0 ? std::log2(count) + at : -std::numeric_limits<double>::infinity();
     share.weight = byWeight_.emplace(weight, &found->first);
 }

@@ -30,9 +30,10 @@ namespace norvanta::standin {
 // that waiter's place: the waiter is turned away as a newcomer would be, and the charge for its
 // place is given back, so that an address whose place was taken is not the heavier for it. A
 // newcomer that has had as much as every waiter is turned away at once, so waiters who are equal
-// keep their places and their order; when it has had less than one place lately, it is owed one:
-// a place comes off its count (which fades as counts do, and never goes below -1), so that when it
-// asks again it has had less than those who merely came before it. When a slot frees, the waiter whose address has had
+// keep their places and their order; when it has had less than half a place lately, its address
+// is owed one: at its next request it counts as having had one place less, so that it is ahead
+// of those who merely came before it, and keeps that while it waits. An address is owed one
+// place at most, and only until it takes one, so that asking again and again earns nothing more. When a slot frees, the waiter whose address has had
 // the least goes first, the earliest among equals. So a flood from many addresses keeps an address
 // of its own waiting behind a few hashes at most, even when each of the flood's addresses comes
 // only once (it gets in at its first try, or its second); addresses that come once are served in
@@ -41,8 +42,8 @@ namespace norvanta::standin {
 // What is kept is bounded: the waiters, and the counts of at most `addressesKept` addresses (when
 // a new one comes, the address with the smallest count that has nothing in the gate is forgotten;
 // forgetting it only makes it look fresher, or takes back a place it was owed). An address's count
-// is also kept as its weight, log2(count) + at / halfLife (-infinity for a count of nothing or
-// less), which orders addresses as their counts do at any later instant, so the lightest is found
+// is also kept as its weight, log2(count) + at / halfLife (-infinity for a count of nothing),
+// which orders addresses as their counts do at any later instant, so the lightest is found
 // without going through them all.
 class HashGate {
 public:
@@ -83,6 +84,7 @@ private:
         double count = 0;  // as it was `at`
         platform::MonotonicTime at{};
         std::size_t inGate = 0;  // running or waiting: never forgotten meanwhile
+        bool owed = false;       // turned away by waiters no heavier, its next place is owed
         ByWeight::iterator weight;
     };
     enum class Turn { waiting, granted, refused };
@@ -90,6 +92,7 @@ private:
         const std::string& source;
         std::uint64_t ticket;
         platform::MonotonicTime chargedAt;  // when its place was counted against its address
+        bool cameOwed = false;              // with a place its address was owed
         Turn turn = Turn::waiting;
     };
 
@@ -101,11 +104,11 @@ private:
     double placeWorth(platform::MonotonicTime at, platform::MonotonicTime now) const;
     // The share of `source`, kept from now on (another address may be forgotten for it).
     std::unordered_map<std::string, Share>::iterator kept(const std::string& source);
-    // Adds one place taken by `source` to its count.
-    void charge(const std::string& source, platform::MonotonicTime now);
-    // Takes a place owed to `source` off its count, down to -1 at most.
-    void owe(const std::string& source, platform::MonotonicTime now);
-    // Takes the charge for a waiter's place off its address's count again.
+    // Adds one place taken by `source` to its count; whether the place was owed to it.
+    bool charge(const std::string& source, platform::MonotonicTime now);
+    bool owed(const std::string& source) const;
+    // Takes the charge for a waiter's place off its address's count again (and owes it the place
+    // again if it came with one owed).
     void giveBack(const Waiter& waiter, platform::MonotonicTime now);
     void setCount(std::unordered_map<std::string, Share>::iterator share, double count, platform::MonotonicTime now);
     // Turns a waiter away, giving back its place's charge; the caller takes it out of the list.
