@@ -16,6 +16,9 @@ namespace {
 // must weigh alike, whatever rounding the halving brought.
 constexpr double sameCount = 1e-9;
 
+// What being turned away at once counts against an address, in places.
+constexpr double turnedAwayCharge = 0.25;
+
 }  // namespace
 
 HashGate::HashGate(Settings settings) : settings_(settings) {
@@ -44,10 +47,14 @@ bool HashGate::enter(const std::string& source) {
         // reaches a slot.
         const double count = countOf(source, now);
         if (!(count - (owed(source) ? 1 : 0) + sameCount < had(**heaviest, now))) {
-            // Turned away though it has had less than half a place lately: it is owed a place, so
-            // that when it asks again it is ahead of those who merely came first, rather than
-            // behind whoever comes just before it each time.
-            if (count < 0.5) kept(source)->second.owed = true;
+            // Asking costs a little even when turned away, so that an address that asks again and
+            // again grows heavier than one that asks now and then. Turned away though it has had
+            // less than half a place lately, it is owed a place, so that when it asks again it is
+            // ahead of those who merely came first, rather than behind whoever comes just before
+            // it each time.
+            auto found = kept(source);
+            if (count < 0.5) found->second.owed = true;
+            setCount(found, count + turnedAwayCharge, now);
             return false;
         }
         turnAway(**heaviest, now);

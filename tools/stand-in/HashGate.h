@@ -30,8 +30,9 @@ namespace norvanta::standin {
 // that waiter's place: the waiter is turned away as a newcomer would be, and the charge for its
 // place is given back, so that an address whose place was taken is not the heavier for it. A
 // newcomer that has had as much as every waiter is turned away at once, so waiters who are equal
-// keep their places and their order; when it has had less than half a place lately, its address
-// is owed one: at its next request it counts as having had one place less, so that it is ahead
+// keep their places and their order; that costs its address a quarter of a place, so that one that
+// asks again and again grows heavier than one that asks now and then; and when it has had less
+// than half a place lately, its address is owed one: at its next request it counts as having had one place less, so that it is ahead
 // of those who merely came before it, and keeps that while it waits. An address is owed one
 // place at most, and only until it takes one, so that asking again and again earns nothing more. When a slot frees, the waiter whose address has had
 // the least goes first, the earliest among equals. So a flood from many addresses keeps an address
