@@ -16,8 +16,12 @@ namespace {
 // must weigh alike, whatever rounding the halving brought.
 constexpr double sameCount = 1e-9;
 
-// What being turned away at once counts against an address, in places.
+// What being turned away at once counts against an address, and what a place owed to it takes
+// off, in places. The credit outweighs the charge, so an address owed a place is ahead of those
+// that came first at its next try; and it is small, so that addresses which have asked a few times
+// already stay behind one that asks for the first time.
 constexpr double turnedAwayCharge = 0.25;
+constexpr double owedCredit = 0.5;
 
 }  // namespace
 
@@ -46,7 +50,7 @@ bool HashGate::enter(const std::string& source) {
         // take the newest one's place, and the next newcomer its own, so that none of them ever
         // reaches a slot.
         const double count = countOf(source, now);
-        if (!(count - (owed(source) ? 1 : 0) + sameCount < had(**heaviest, now))) {
+        if (!(count - (owed(source) ? owedCredit : 0) + sameCount < had(**heaviest, now))) {
             // Asking costs a little even when turned away, so that an address that asks again and
             // again grows heavier than one that asks now and then. Turned away though it has had
             // less than half a place lately, it is owed a place, so that when it asks again it is
@@ -125,7 +129,7 @@ double HashGate::placeWorth(platform::MonotonicTime at, platform::MonotonicTime 
 }
 
 double HashGate::had(const Waiter& waiter, platform::MonotonicTime now) const {
-    return countOf(waiter.source, now) - placeWorth(waiter.chargedAt, now) - (waiter.cameOwed ? 1 : 0);
+    return countOf(waiter.source, now) - placeWorth(waiter.chargedAt, now) - (waiter.cameOwed ? owedCredit : 0);
 }
 
 bool HashGate::charge(const std::string& source, platform::MonotonicTime now) {

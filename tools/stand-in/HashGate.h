@@ -30,15 +30,16 @@ namespace norvanta::standin {
 // that waiter's place: the waiter is turned away as a newcomer would be, and the charge for its
 // place is given back, so that an address whose place was taken is not the heavier for it. A
 // newcomer that has had as much as every waiter is turned away at once, so waiters who are equal
-// keep their places and their order; that costs its address a quarter of a place, so that one that
-// asks again and again grows heavier than one that asks now and then; and when it has had less
-// than half a place lately, its address is owed one: at its next request it counts as having had one place less, so that it is ahead
-// of those who merely came before it, and keeps that while it waits. An address is owed one
-// place at most, and only until it takes one, so that asking again and again earns nothing more. When a slot frees, the waiter whose address has had
-// the least goes first, the earliest among equals. So a flood from many addresses keeps an address
-// of its own waiting behind a few hashes at most, even when each of the flood's addresses comes
-// only once (it gets in at its first try, or its second); addresses that come once are served in
-// the order they came; and one address asking again and again only ever competes with itself.
+// keep their places and their order. Being turned away costs its address a quarter of a place, so
+// that one that asks again and again grows heavier than one that asks now and then; and when it
+// has had less than half a place lately, its address is owed a place: at its next request it
+// counts as having had half a place less, and keeps that while it waits, so that it is ahead of
+// those who merely came before it. An address is owed one place at most, and only until it takes
+// one. When a slot frees, the waiter whose address has had the least goes first, the earliest
+// among equals. So a flood from many addresses keeps an address of its own waiting behind a few
+// hashes at most, even when each of the flood's addresses comes only once (it gets in at its first
+// try, or its second); addresses that come once are served in the order they came; and one address
+// asking again and again only ever competes with itself.
 //
 // What is kept is bounded: the waiters, and the counts of at most `addressesKept` addresses (when
 // a new one comes, the address with the smallest count that has nothing in the gate is forgotten;
