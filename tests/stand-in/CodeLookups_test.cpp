@@ -1,6 +1,7 @@
 // Codes and identifiers that anyone may try (an invitation code, an enrolment code or id) cannot be
 // guessed one after another: each address may fail only so many look-ups within a window, then
-// waits, and the right code works once the wait is over. Time is virtual.
+// waits, and the right code works once the wait is over; and all addresses together may fail only
+// so many, however many there are. Time is virtual.
 
 #include <nlohmann/json.hpp>
 
@@ -115,6 +116,62 @@ TEST_F(CodeLookupTest, AnAddressThatFailedItsShareOfLookUpsWaitsAndThenTheRightC
         auto after = lookUp(true, guesser);
         EXPECT_EQ(after.status, l.rightStatus) << l.name << " after the wait: " << after.body;
     }
+}
+
+// Guessing from ever more addresses, each far below its own limit, runs into a bound on all of
+// them together: addresses that have failed lately share what is left once those that have not
+// are set aside; an address that has failed none may still look its code up, and look-ups that
+// find what they look for cost nothing; once the whole bound is spent, everyone waits, a right
+// code included, until the oldest failures leave the window.
+TEST_F(CodeLookupTest, FailedLookUpsFromAllAddressesTogetherAreBounded) {
+    registerParent("pat@example.com", "Pat");
+    auto created =
+        run<records::CreateInvitationResponse>([&](auto done) { client->createInvitation(std::nullopt, done); });
+    ASSERT_TRUE(created) << describe(created);
+    const std::string right = "/family/invite/" + created->inviteCode;
+    const std::size_t overall = options.limits.failedCodeLookupsOverall;
+    const std::size_t held = options.limits.codeLookupsHeldForNewAddresses;
+    ASSERT_LT(held, overall);
+    int address = 0;
+    auto nextAddress = [&] {
+        ++address;
+        return "10.20." + std::to_string(address / 250) + "." + std::to_string(address % 250);
+    };
+
+    // Two wrong codes from each new address, until one is told to wait.
+    std::size_t failed = 0;
+    ServiceReply refused;
+    while (failed <= overall) {
+        const std::string guesser = nextAddress();
+        refused = ask("GET", "/family/invite/ZZZZZZ", "", guesser);
+        ASSERT_EQ(refused.status, 404) << "first guess from a new address, after " << failed << " failed";
+        ++failed;
+        refused = ask("GET", "/family/invite/ZZZZZZ", "", guesser);
+        if (refused.status == 429) break;
+        ASSERT_EQ(refused.status, 404) << refused.body;
+        ++failed;
+    }
+    // The refused address's own first guess came as a new address's, from what is set aside.
+    EXPECT_EQ(failed, overall - held + 1) << "failed look-ups let through before the first wait";
+    EXPECT_EQ(refused.status, 429) << refused.body;
+    EXPECT_GT(refused.retryAfter, 0s);
+    EXPECT_LE(refused.retryAfter, options.codeLookupWindow);
+
+    // An address that failed none lately looks its code up, again and again at no cost; then new
+    // addresses fail the rest, and after that the right code from yet another address waits too.
+    for (int i = 0; i < 3; ++i) EXPECT_EQ(ask("GET", right, "", nextAddress()).status, 200) << i;
+    while (failed < overall) {
+        ASSERT_EQ(ask("GET", "/family/invite/ZZZZZZ", "", nextAddress()).status, 404) << "after " << failed << " failed";
+        ++failed;
+    }
+    const std::string late = nextAddress();
+    auto waiting = ask("GET", right, "", late);
+    EXPECT_EQ(waiting.status, 429) << waiting.body;
+    ASSERT_GT(waiting.retryAfter, 0s);
+
+    loop.advance(waiting.retryAfter);
+    auto after = ask("GET", right, "", late);
+    EXPECT_EQ(after.status, 200) << after.body;
 }
 
 // The join screen's own client hears why: its check of the code is delivered as a verdict with the

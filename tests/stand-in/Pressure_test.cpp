@@ -1,9 +1,10 @@
 // The stand-in under pressure: failed sign-ins are limited per account and per address, password
 // hashing keeps to its share of the workers so other requests are answered meanwhile and shares
-// it fairly between addresses, reading activity shares the store's lock, an address over its
-// registration limit learns nothing of which e-mails are registered, a stop ends without waiting
-// for queued hashes, and a connection closed to make room ends as TLS asks. Time is virtual;
-// where a request must be held still, the service's test hooks hold it.
+// it fairly between addresses (the gate alone: HashGate_test.cpp), reading activity shares the
+// store's lock, an address over its registration limit learns nothing of which e-mails are
+// registered, a stop ends without waiting for queued hashes, and a connection closed to make room
+// ends as TLS asks. Time is virtual; where a request must be held still, the service's test hooks
+// hold it.
 
 #include <arpa/inet.h>
 #include <curl/curl.h>
@@ -19,7 +20,6 @@
 #include <utility>
 #include <vector>
 
-#include "HashGate.h"
 #include "StandInTestSupport.h"
 #include "TlsConnection.h"
 
@@ -131,14 +131,6 @@ private:
 struct OpenAtEnd {
     Gate& gate;
     ~OpenAtEnd() { gate.open(); }
-};
-
-// Joins the threads however the test ends.
-struct JoinAtEnd {
-    std::vector<std::thread>& threads;
-    ~JoinAtEnd() {
-        for (auto& thread : threads) thread.join();
-    }
 };
 
 class PressureTest : public StandInTest {
@@ -364,135 +356,6 @@ TEST_F(PressureTest, AnAddressOfItsOwnIsHashedBeforeAFloodFromManyAddresses) {
             EXPECT_EQ(reply->retryAfter, 1s);
         }
     }
-}
-
-// Which of `sources`, asking one after another while the gate's one slot is taken, get the slot
-// first once it frees; empty when they could not all be made to wait.
-std::vector<std::string> servedFirst(HashGate& gate, platform::TestRunLoop& loop, const std::vector<std::string>& sources) {
-    const std::string holder = "10.9.9.9";
-    if (!gate.enter(holder)) return {};
-    std::mutex mutex;
-    std::vector<std::string> order;
-    std::vector<std::thread> waiting;
-    JoinAtEnd join{waiting};
-    // Frees the slot on every way out, before the waiting threads are waited for.
-    struct Free {
-        HashGate& gate;
-        const std::string& holder;
-        bool held = true;
-        void now() {
-            if (std::exchange(held, false)) gate.leave(holder);
-        }
-        ~Free() { now(); }
-    } free{gate, holder};
-    for (const std::string& source : sources) {
-        waiting.emplace_back([&, source] {
-            if (!gate.enter(source)) return;
-            {
-                std::lock_guard lock(mutex);
-                order.push_back(source);
-            }
-            gate.leave(source);
-        });
-        const std::size_t waiters = waiting.size();
-        if (!loop.runUntil([&] { return gate.waiting() == waiters; })) return {};
-    }
-    free.now();
-    loop.runUntil([&] {
-        std::lock_guard lock(mutex);
-        return order.size() == sources.size();
-    });
-    std::lock_guard lock(mutex);
-    return order;
-}
-
-// An address's share counts what it had lately: one that hashed much a while ago goes before one
-// that hashed a little just now, and the other way round before that while has passed. The
-// stand-in's clock moves the time.
-TEST(HashGateTest, AnAddressesShareFadesWithTime) {
-    platform::TestRunLoop loop;
-    HashGate gate(HashGate::Settings{.slots = 1, .waiting = 2, .halfLife = 30s});
-    const std::string busy = "10.4.0.1";
-    const std::string lately = "10.4.0.2";
-    auto hash = [&gate](const std::string& source) {
-        ASSERT_TRUE(gate.enter(source));
-        gate.leave(source);
-    };
-    for (int i = 0; i < 8; ++i) hash(busy);
-
-    struct Case {
-        const char* name;
-        std::chrono::seconds later;  // after the busy address's hashes
-        std::string first;           // of the two waiting, the busy one asking first
-    };
-    const Case cases[] = {
-        {"just after", 0s, lately},
-        {"five minutes after", 5min, busy},
-    };
-    for (const Case& c : cases) {
-        loop.advance(c.later);
-        hash(lately);
-        auto order = servedFirst(gate, loop, {busy, lately});
-        ASSERT_EQ(order.size(), 2u) << c.name;
-        EXPECT_EQ(order[0], c.first) << c.name;
-    }
-}
-
-// However many new addresses come, the gate keeps the counts of only so many, and forgets the
-// lightest: an address that hashed much is still known as such after a run of new ones.
-TEST(HashGateTest, ManyNewAddressesForgetTheLightestFirst) {
-    platform::TestRunLoop loop;
-    HashGate gate(HashGate::Settings{.slots = 1, .waiting = 2, .halfLife = 30s, .addressesKept = 4});
-    const std::string busy = "10.6.0.1";
-    for (int i = 0; i < 5; ++i) {
-        ASSERT_TRUE(gate.enter(busy));
-        gate.leave(busy);
-    }
-    for (int i = 0; i < 20; ++i) {
-        const std::string fresh = "10.6.1." + std::to_string(i);
-        ASSERT_TRUE(gate.enter(fresh));
-        gate.leave(fresh);
-    }
-    EXPECT_LE(gate.addressesKept(), 4u);
-    // The busy address asks first, a new one after it: the new one goes first.
-    auto order = servedFirst(gate, loop, {busy, "10.6.2.1"});
-    ASSERT_EQ(order.size(), 2u);
-    EXPECT_EQ(order[0], "10.6.2.1") << "the busy address was forgotten before lighter ones";
-}
-
-// A stop first drains the gate: whoever waits is turned away and nobody waits from then on, while
-// a free slot is still taken. At the end of the stop's grace it closes the gate: nothing starts.
-TEST(HashGateTest, ADrainTurnsTheWaitersAwayAndACloseLetsNothingStart) {
-    platform::TestRunLoop loop;
-    HashGate gate(HashGate::Settings{.slots = 1, .waiting = 2});
-    const std::string holder = "10.7.0.1";
-    ASSERT_TRUE(gate.enter(holder));
-    std::future<bool> waited;
-    std::future<bool> newcomer;
-    // Declared after the futures, so that a waiter left by a failed check is let go before its
-    // future waits for it.
-    struct DrainAtEnd {
-        HashGate& gate;
-        ~DrainAtEnd() { gate.drain(); }
-    } drainAtEnd{gate};
-    waited = std::async(std::launch::async, [&gate] { return gate.enter("10.7.0.2"); });
-    ASSERT_TRUE(loop.runUntil([&] { return gate.waiting() == 1; }));
-
-    gate.drain();
-    ASSERT_TRUE(loop.runUntil([&] { return waited.wait_for(0s) == std::future_status::ready; }))
-        << "the waiter was not answered at the drain";
-    EXPECT_FALSE(waited.get()) << "the waiter was let in";
-    EXPECT_EQ(gate.waiting(), 0u);
-    newcomer = std::async(std::launch::async, [&gate] { return gate.enter("10.7.0.3"); });
-    ASSERT_TRUE(loop.runUntil([&] { return newcomer.wait_for(0s) == std::future_status::ready; }))
-        << "a newcomer waited for the taken slot";
-    EXPECT_FALSE(newcomer.get()) << "a newcomer got the taken slot";
-    gate.leave(holder);
-    ASSERT_TRUE(gate.enter("10.7.0.3")) << "a free slot was refused after the drain";
-    gate.leave("10.7.0.3");
-
-    gate.close();
-    EXPECT_FALSE(gate.enter("10.7.0.4")) << "a free slot was taken after the close";
 }
 
 // With every hashing slot and waiting place taken, a sign-in beyond them is turned away at once

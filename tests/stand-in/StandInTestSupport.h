@@ -17,6 +17,8 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "StandInServer.h"
 #include "client/NetworkService.h"
@@ -168,6 +170,14 @@ protected:
     std::unique_ptr<StandInServer> server;
     std::string caFile;
     std::unique_ptr<client::NetworkService> client;
+};
+
+// Joins the threads however the test ends.
+struct JoinAtEnd {
+    std::vector<std::thread>& threads;
+    ~JoinAtEnd() {
+        for (auto& thread : threads) thread.join();
+    }
 };
 
 }  // namespace norvanta::standin::testing

@@ -1,12 +1,38 @@
 #include "CodeLookups.h"
 
+#include <algorithm>
+
 namespace norvanta::standin {
 
+namespace {
+
+// The one key of the count from all addresses together.
+constexpr std::string_view everyone = "";
+
+}  // namespace
+
 std::chrono::seconds countCodeLookup(Call& call) {
-    return call.store.failedCodeLookupsBySource.attempt(call.request.remoteAddress, call.now);
+    Store& store = call.store;
+    const ServiceLimits& limits = store.options.limits;
+    const std::string& source = call.request.remoteAddress;
+    const bool failedLately = store.failedCodeLookupsBySource.counted(source, call.now) > 0;
+    if (auto wait = store.failedCodeLookupsBySource.attempt(source, call.now); wait > std::chrono::seconds(0)) {
+        return wait;
+    }
+    // An address that has failed none lately may use the look-ups held back for such addresses too.
+    const std::size_t held = std::min(limits.codeLookupsHeldForNewAddresses, limits.failedCodeLookupsOverall);
+    const std::size_t limit = failedLately ? limits.failedCodeLookupsOverall - held : limits.failedCodeLookupsOverall;
+    if (auto wait = store.failedCodeLookups.attempt(everyone, call.now, limit); wait > std::chrono::seconds(0)) {
+        store.failedCodeLookupsBySource.takeBack(source, call.now);
+        return wait;
+    }
+    return std::chrono::seconds(0);
 }
 
-void codeLookupFound(Call& call) { call.store.failedCodeLookupsBySource.takeBack(call.request.remoteAddress, call.now); }
+void codeLookupFound(Call& call) {
+    call.store.failedCodeLookupsBySource.takeBack(call.request.remoteAddress, call.now);
+    call.store.failedCodeLookups.takeBack(everyone, call.now);
+}
 
 std::string waitText(std::string_view tooMany, std::chrono::seconds wait) {
     return std::string(tooMany) + "; try again in " + std::to_string(wait.count()) + " seconds";

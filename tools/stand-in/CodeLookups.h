@@ -2,8 +2,8 @@
 
 // Look-ups that anyone may make with a short code or an identifier (checking an invitation,
 // joining with it, asking after an enrolment, completing one): each failed one counts against the
-// caller's address, as failed sign-ins do, so that trying codes one after another takes longer
-// than a code lives. A look-up is counted when it starts and taken back when it finds what it
+// caller's address, as failed sign-ins do, and against all addresses together, so that trying
+// codes one after another takes longer than a code lives however many addresses try. A look-up is counted when it starts and taken back when it finds what it
 // looked for; while the address must wait, nothing is looked up at all, so a right code then gets
 // the same answer as a wrong one.
 
@@ -14,8 +14,8 @@
 
 namespace norvanta::standin {
 
-// Counts a look-up from the call's address: how long the address must wait first (nothing was
-// counted then), zero when it may look.
+// Counts a look-up from the call's address: how long the address must wait first, for its own
+// failures or for everyone's (nothing was counted then), zero when it may look.
 std::chrono::seconds countCodeLookup(Call& call);
 
 // The look-up counted for this call found what it looked for.

@@ -4,9 +4,26 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <thread>
+#include <utility>
 
 namespace norvanta::standin {
+
+namespace {
+
+// Counts closer than this are the same: two places counted at one instant and read back later
+// must weigh alike, whatever rounding the halving brought.
+constexpr double sameCount = 1e-9;
+
+// What being turned away at once counts against an address, and what a place owed to it takes
+// off, in places. The credit outweighs the charge, so an address owed a place is ahead of those
+// that came first at its next try; and it is small, so that addresses which have asked a few times
+// already stay behind one that asks for the first time.
+constexpr double turnedAwayCharge = 0.25;
+constexpr double owedCredit = 0.5;
+
+}  // namespace
 
 HashGate::HashGate(Settings settings) : settings_(settings) {
     settings_.slots = std::max<std::size_t>(1, settings_.slots);
@@ -29,14 +46,27 @@ bool HashGate::enter(const std::string& source) {
     if (waiters_.size() >= settings_.waiting) {
         auto heaviest = std::max_element(waiters_.begin(), waiters_.end(),
                                          [&](const Waiter* a, const Waiter* b) { return heavier(*b, *a, now); });
-        if (!(countOf(source, now) < countOf((*heaviest)->source, now))) return false;
-        (*heaviest)->turn = Turn::refused;
-        out((*heaviest)->source);
+        // Only one who has had more gives way: a newcomer equal to every waiter would otherwise
+        // take the newest one's place, and the next newcomer its own, so that none of them ever
+        // reaches a slot.
+        const double count = countOf(source, now);
+        if (!(count - (owed(source) ? owedCredit : 0) + sameCount < had(**heaviest, now))) {
+            // Asking costs a little even when turned away, so that an address that asks again and
+            // again grows heavier than one that asks now and then. Turned away though it has had
+            // less than half a place lately, it is owed a place, so that when it asks again it is
+            // ahead of those who merely came first, rather than behind whoever comes just before
+            // it each time.
+            auto found = kept(source);
+            if (count < 0.5) found->second.owed = true;
+            setCount(found, count + turnedAwayCharge, now);
+            return false;
+        }
+        turnAway(**heaviest, now);
         waiters_.erase(heaviest);
         changed_.notify_all();
     }
-    charge(source, now);
-    Waiter me{source, nextTicket_++};
+    const bool cameOwed = charge(source, now);
+    Waiter me{source, nextTicket_++, now, cameOwed};
     waiters_.push_back(&me);
     changed_.wait(lock, [&] { return me.turn != Turn::waiting; });
     // Whoever decided this turn took the waiter out of the list and did the counting.
@@ -62,10 +92,8 @@ void HashGate::leave(const std::string& source) {
 void HashGate::drain() {
     std::lock_guard lock(mutex_);
     draining_ = true;
-    for (Waiter* waiter : waiters_) {
-        waiter->turn = Turn::refused;
-        out(waiter->source);
-    }
+    const platform::MonotonicTime now = platform::clock().monotonicNow();
+    for (Waiter* waiter : waiters_) turnAway(*waiter, now);
     waiters_.clear();
     changed_.notify_all();
 }
@@ -87,8 +115,7 @@ std::size_t HashGate::addressesKept() const {
 }
 
 double HashGate::countOf(const Share& share, platform::MonotonicTime now) const {
-    const double halfLives = std::chrono::duration<double>(now - share.at) / settings_.halfLife;
-    return halfLives <= 0 ? share.count : share.count * std::exp2(-halfLives);
+    return share.count * placeWorth(share.at, now);
 }
 
 double HashGate::countOf(const std::string& source, platform::MonotonicTime now) const {
@@ -96,20 +123,62 @@ double HashGate::countOf(const std::string& source, platform::MonotonicTime now)
     return found == shares_.end() ? 0 : countOf(found->second, now);
 }
 
-void HashGate::charge(const std::string& source, platform::MonotonicTime now) {
+double HashGate::placeWorth(platform::MonotonicTime at, platform::MonotonicTime now) const {
+    const double halfLives = std::chrono::duration<double>(now - at) / settings_.halfLife;
+    return halfLives <= 0 ? 1 : std::exp2(-halfLives);
+}
+
+double HashGate::had(const Waiter& waiter, platform::MonotonicTime now) const {
+    return countOf(waiter.source, now) - placeWorth(waiter.chargedAt, now) - (waiter.cameOwed ? owedCredit : 0);
+}
+
+bool HashGate::charge(const std::string& source, platform::MonotonicTime now) {
+    auto found = kept(source);
+    setCount(found, countOf(found->second, now) + 1, now);
+    ++found->second.inGate;
+    return std::exchange(found->second.owed, false);
+}
+
+std::unordered_map<std::string, HashGate::Share>::iterator HashGate::kept(const std::string& source) {
     auto found = shares_.find(source);
     if (found == shares_.end()) {
         if (shares_.size() >= settings_.addressesKept) forgetOneAddress();
         found = shares_.emplace(source, Share{}).first;
-    } else {
-        byWeight_.erase(found->second.weight);
+        found->second.weight = byWeight_.end();
     }
+    return found;
+}
+
+bool HashGate::owed(const std::string& source) const {
+    auto found = shares_.find(source);
+    return found != shares_.end() && found->second.owed;
+}
+
+void HashGate::giveBack(const Waiter& waiter, platform::MonotonicTime now) {
+    // A waiter's address is in the gate, so its count is kept.
+    auto found = shares_.find(waiter.source);
+    if (found == shares_.end()) return;
+    setCount(found, std::max(0.0, countOf(found->second, now) - placeWorth(waiter.chargedAt, now)), now);
+    // The place it was owed, if it came with one, is owed again.
+    if (waiter.cameOwed) found->second.owed = true;
+}
+
+void HashGate::setCount(std::unordered_map<std::string, Share>::iterator found, double count,
+                        platform::MonotonicTime now) {
     Share& share = found->second;
-    share.count = countOf(share, now) + 1;
+    if (share.weight != byWeight_.end()) byWeight_.erase(share.weight);
+    share.count = count;
     share.at = now;
-    ++share.inGate;
     const double at = std::chrono::duration<double>(now.time_since_epoch()) / settings_.halfLife;
-    share.weight = byWeight_.emplace(std::log2(share.count) + at, &found->first);
+    // A count given back to nothing is lighter than any other, now and later.
+    const double weight = count > 0 ? std::log2(count) + at : -std::numeric_limits<double>::infinity();
+    share.weight = byWeight_.emplace(weight, &found->first);
+}
+
+void HashGate::turnAway(Waiter& waiter, platform::MonotonicTime now) {
+    waiter.turn = Turn::refused;
+    giveBack(waiter, now);
+    out(waiter.source);
 }
 
 void HashGate::forgetOneAddress() {
@@ -130,9 +199,10 @@ void HashGate::out(const std::string& source) {
 }
 
 bool HashGate::heavier(const Waiter& a, const Waiter& b, platform::MonotonicTime now) const {
-    double countA = countOf(a.source, now);
-    double countB = countOf(b.source, now);
-    if (countA != countB) return countA > countB;
+    const double hadA = had(a, now);
+    const double hadB = had(b, now);
+    if (hadA > hadB + sameCount) return true;
+    if (hadB > hadA + sameCount) return false;
     return a.ticket > b.ticket;
 }
 

@@ -24,18 +24,29 @@ namespace norvanta::standin {
 //
 // Places are scarce when many ask, so they go by each address's recent share rather than by who
 // asks fastest: every slot or waiting place an address takes counts against it, and that count
-// halves every `halfLife` on the stand-in's clock. When the waiting places are full, a newcomer
-// whose address has had less than the heaviest waiter's takes that waiter's place (the waiter is
-// turned away as a newcomer would be); otherwise the newcomer is turned away at once. When a slot
-// frees, the waiter whose address has had the least goes first, the earliest among equals. So a
-// flood from many addresses keeps an address of its own waiting behind a few hashes at most, and
-// one address asking again and again only ever competes with itself.
+// halves every `halfLife` on the stand-in's clock. What a waiter has had is its address's count
+// without the place it now holds, so a newcomer and a waiter are weighed alike. When the waiting
+// places are full, a newcomer whose address has had strictly less than the heaviest waiter's takes
+// that waiter's place: the waiter is turned away as a newcomer would be, and the charge for its
+// place is given back, so that an address whose place was taken is not the heavier for it. A
+// newcomer that has had as much as every waiter is turned away at once, so waiters who are equal
+// keep their places and their order. Being turned away costs its address a quarter of a place, so
+// that one that asks again and again grows heavier than one that asks now and then; and when it
+// has had less than half a place lately, its address is owed a place: at its next request it
+// counts as having had half a place less, and keeps that while it waits, so that it is ahead of
+// those who merely came before it. An address is owed one place at most, and only until it takes
+// one. When a slot frees, the waiter whose address has had the least goes first, the earliest
+// among equals. So a flood from many addresses keeps an address of its own waiting behind a few
+// hashes at most, even when each of the flood's addresses comes only once (it gets in at its first
+// try, or its second); addresses that come once are served in the order they came; and one address
+// asking again and again only ever competes with itself.
 //
 // What is kept is bounded: the waiters, and the counts of at most `addressesKept` addresses (when
 // a new one comes, the address with the smallest count that has nothing in the gate is forgotten;
-// forgetting it only makes it look fresher). An address's count is also kept as its weight,
-// log2(count) + at / halfLife, which orders addresses as their counts do at any later instant, so
-// the smallest is found without going through them all.
+// forgetting it only makes it look fresher, or takes back a place it was owed). An address's count
+// is also kept as its weight, log2(count) + at / halfLife (-infinity for a count of nothing),
+// which orders addresses as their counts do at any later instant, so the lightest is found
+// without going through them all.
 class HashGate {
 public:
     struct Settings {
@@ -75,22 +86,38 @@ private:
         double count = 0;  // as it was `at`
         platform::MonotonicTime at{};
         std::size_t inGate = 0;  // running or waiting: never forgotten meanwhile
+        bool owed = false;       // turned away by waiters no heavier, its next place is owed
         ByWeight::iterator weight;
     };
     enum class Turn { waiting, granted, refused };
     struct Waiter {
         const std::string& source;
         std::uint64_t ticket;
+        platform::MonotonicTime chargedAt;  // when its place was counted against its address
+        bool cameOwed = false;              // with a place its address was owed
         Turn turn = Turn::waiting;
     };
 
     double countOf(const std::string& source, platform::MonotonicTime now) const;
     double countOf(const Share& share, platform::MonotonicTime now) const;
-    // Adds one place taken by `source` to its count.
-    void charge(const std::string& source, platform::MonotonicTime now);
+    // What a waiter's address has had lately, the waiter's own place left out.
+    double had(const Waiter& waiter, platform::MonotonicTime now) const;
+    // What one place counted at `at` still adds to a count at `now`.
+    double placeWorth(platform::MonotonicTime at, platform::MonotonicTime now) const;
+    // The share of `source`, kept from now on (another address may be forgotten for it).
+    std::unordered_map<std::string, Share>::iterator kept(const std::string& source);
+    // Adds one place taken by `source` to its count; whether the place was owed to it.
+    bool charge(const std::string& source, platform::MonotonicTime now);
+    bool owed(const std::string& source) const;
+    // Takes the charge for a waiter's place off its address's count again (and owes it the place
+    // again if it came with one owed).
+    void giveBack(const Waiter& waiter, platform::MonotonicTime now);
+    void setCount(std::unordered_map<std::string, Share>::iterator share, double count, platform::MonotonicTime now);
+    // Turns a waiter away, giving back its place's charge; the caller takes it out of the list.
+    void turnAway(Waiter& waiter, platform::MonotonicTime now);
     void forgetOneAddress();
     void out(const std::string& source);  // one of the source's requests left the gate
-    // Whether `a` is to be served after `b`: a larger count, or the same and a later ticket.
+    // Whether `a` is to be served after `b`: it has had more, or as much and came later.
     bool heavier(const Waiter& a, const Waiter& b, platform::MonotonicTime now) const;
 
     Settings settings_;

@@ -41,6 +41,13 @@ struct ServiceLimits {
     // completion) within ServiceOptions::codeLookupWindow per remote address; beyond them those
     // routes answer 429 with Retry-After without looking the code up.
     std::size_t failedCodeLookupsPerSource = 20;
+    // The same from all addresses together, so that guessing from ever more addresses gains
+    // nothing: about two a second over any five minutes, so that fifty invitations waiting their
+    // day out are all still unguessed with a chance of 99 % (the README has the sums). Of these,
+    // the last `codeLookupsHeldForNewAddresses` go only to addresses that have failed none within
+    // the window, so that someone with a code may look it up first while guessers wait.
+    std::size_t failedCodeLookupsOverall = 600;
+    std::size_t codeLookupsHeldForNewAddresses = 100;
 };
 
 struct ServiceReply;

@@ -139,12 +139,14 @@ public:
 
     // Hashing's share of the workers (used with the store's lock released; it has its own),
     // failed sign-ins by lower-cased e-mail and by source address, and failed code look-ups by
-    // source address (each limiter has its own lock, so read routes count too).
+    // source address and from all of them together (each limiter has its own lock, so read routes
+    // count too).
     HashGate hashing{options.hashingSlots > 0 ? static_cast<std::size_t>(options.hashingSlots) : HashGate::defaultSlots(),
                      static_cast<std::size_t>(std::max(options.hashingWaiting, 0))};
     AttemptLimiter failedSignInsByAccount{options.limits.failedSignInsPerAccount, options.signInWindow};
     AttemptLimiter failedSignInsBySource{options.limits.failedSignInsPerSource, options.signInWindow};
     AttemptLimiter failedCodeLookupsBySource{options.limits.failedCodeLookupsPerSource, options.codeLookupWindow};
+    AttemptLimiter failedCodeLookups{options.limits.failedCodeLookupsOverall, options.codeLookupWindow};
 
     std::uint64_t nextOrder() { return nextOrder_++; }
     std::string dohBaseUrl() const { return options.origin + "/dns-query"; }

@@ -35,7 +35,7 @@ AttemptLimiter::Key AttemptLimiter::keyOf(std::string_view text) {
 
 std::chrono::seconds AttemptLimiter::waitFor(std::string_view key, platform::WallTime now) {
     std::lock_guard lock(mutex_);
-    return waitForLocked(keyOf(key), now);
+    return waitForLocked(keyOf(key), now, limit_);
 }
 
 void AttemptLimiter::attempted(std::string_view key, platform::WallTime at) {
@@ -44,11 +44,23 @@ void AttemptLimiter::attempted(std::string_view key, platform::WallTime at) {
 }
 
 std::chrono::seconds AttemptLimiter::attempt(std::string_view key, platform::WallTime now) {
+    return attempt(key, now, limit_);
+}
+
+std::chrono::seconds AttemptLimiter::attempt(std::string_view key, platform::WallTime now, std::size_t limit) {
     const Key digest = keyOf(key);
     std::lock_guard lock(mutex_);
-    auto wait = waitForLocked(digest, now);
+    auto wait = waitForLocked(digest, now, std::clamp<std::size_t>(limit, 1, limit_));
     if (wait == std::chrono::seconds(0)) attemptedLocked(digest, now);
     return wait;
+}
+
+std::size_t AttemptLimiter::counted(std::string_view key, platform::WallTime now) {
+    const Key digest = keyOf(key);
+    std::lock_guard lock(mutex_);
+    forgetStale(now);
+    auto found = attempts_.find(digest);
+    return found == attempts_.end() ? 0 : found->second.size();
 }
 
 void AttemptLimiter::takeBack(std::string_view key, platform::WallTime at) {
@@ -84,12 +96,12 @@ std::size_t AttemptLimiter::keysKept() const {
     return attempts_.size();
 }
 
-std::chrono::seconds AttemptLimiter::waitForLocked(const Key& key, platform::WallTime now) {
+std::chrono::seconds AttemptLimiter::waitForLocked(const Key& key, platform::WallTime now, std::size_t limit) {
     forgetStale(now);
     auto found = attempts_.find(key);
-    if (found == attempts_.end() || found->second.size() < limit_) return std::chrono::seconds(0);
+    if (found == attempts_.end() || found->second.size() < limit) return std::chrono::seconds(0);
     // The oldest attempt that keeps the key at its limit leaves the window at this instant.
-    platform::WallTime free = found->second[found->second.size() - limit_] + window_;
+    platform::WallTime free = found->second[found->second.size() - limit] + window_;
     auto wait = std::chrono::ceil<std::chrono::seconds>(free - now);
     return std::max(wait, std::chrono::seconds(1));
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // Limits on failed attempts: sign-ins per account and per source address, and code look-ups per
-// source address.
+// source address and from all addresses together.
 
 #include <array>
 #include <chrono>
@@ -42,6 +42,10 @@ public:
     void attempted(std::string_view key, platform::WallTime at);
     // Counts an attempt of `key` at `now` unless it must wait first: the wait, zero when counted.
     std::chrono::seconds attempt(std::string_view key, platform::WallTime now);
+    // The same with a lower limit for this attempt (one at least, the limiter's own at most).
+    std::chrono::seconds attempt(std::string_view key, platform::WallTime now, std::size_t limit);
+    // Attempts of `key` counted within the window before `now` (the limiter's limit at most).
+    std::size_t counted(std::string_view key, platform::WallTime now);
     // Takes back the attempt of `key` counted at `at` (it succeeded, or was never checked).
     void takeBack(std::string_view key, platform::WallTime at);
     // Forgets every attempt of `key` (a correct password ends an account's run of failures).
@@ -63,7 +67,7 @@ private:
     };
 
     static Key keyOf(std::string_view text);
-    std::chrono::seconds waitForLocked(const Key& key, platform::WallTime now);
+    std::chrono::seconds waitForLocked(const Key& key, platform::WallTime now, std::size_t limit);
     void attemptedLocked(const Key& key, platform::WallTime at);
     void forgetStale(platform::WallTime now);
     void forgetOldest();

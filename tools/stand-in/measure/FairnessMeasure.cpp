@@ -1,8 +1,10 @@
 // norvanta-stand-in-fairness-measure: how soon a parent gets in while others flood sign-ins from
 // many addresses. For each flood and round it runs each program in turn, so that the programs
 // are compared under the same load: the program on --server-cores; on --client-cores, a flood of
-// wrong-password sign-ins, a fresh e-mail each, every connection moving to the next address of
-// its pool whenever it is refused (503, 429 or no answer); after --warm-up seconds, a parent
+// wrong-password sign-ins, a fresh e-mail each, of one of two shapes: CxA, C connections that each
+// move to the next of A addresses whenever refused (503, 429 or no answer); or @RxA, R sign-ins a
+// second, each on a new connection from the next of A addresses, however the others fare (with A
+// large enough, each address comes once); after --warm-up seconds, a parent
 // signs in with the right password from an address of their own, and another registers from
 // another address, each trying once a second until in (or --give-up seconds have passed); and a
 // reader's GET /children every 20 ms meanwhile, for --read-for seconds at least. Prints, per
@@ -10,7 +12,7 @@
 // second, and how long the program then takes to end on SIGTERM with the flood still on. Real
 // time; a measuring tool, not a test. Usage:
 //   norvanta-stand-in-fairness-measure --program [NAME=]PATH [--program [NAME=]PATH ...]
-//       [--floods 32x100,64x500,256x500] [--rounds N] [--warm-up S] [--give-up S] [--read-for S]
+//       [--floods 32x100,64x500,256x500,@11x5000] [--rounds N] [--warm-up S] [--give-up S] [--read-for S]
 //       [--server-cores 0,1] [--client-cores 2-7] [-- arguments for the programs]
 
 #include <algorithm>
@@ -31,8 +33,20 @@ using namespace norvanta::standin::measure;
 using namespace std::chrono_literals;
 
 struct Flood {
-    int connections = 0;
+    int connections = 0;  // kept by the flood, each moving on when refused; 0 for a paced flood
+    double perSecond = 0;  // sign-ins a second of a paced flood, each on a new connection
     int addresses = 0;
+
+    std::string describe() const {
+        char text[96];
+        if (connections > 0) {
+            std::snprintf(text, sizeof text, "%d connections from %d addresses", connections, addresses);
+        } else {
+            std::snprintf(text, sizeof text, "%.0f a second, each on a new connection, over %d addresses", perSecond,
+                          addresses);
+        }
+        return text;
+    }
 };
 
 // A parent trying once a second until in.
@@ -108,20 +122,41 @@ Run measureRun(const std::string& path, const cpu_set_t& serverCores, const std:
     std::atomic<long> guesses{0};
     std::array<std::atomic<long>, 4> answers{};
     std::vector<std::thread> flooders;
+    auto guess = [&](Client& client) {
+        auto reply = client.send("POST", "/api/v1/auth/login",
+                                 nlohmann::json{{"email", "guess" + std::to_string(guesses++) + "@example.com"},
+                                                {"password", "wrong-pass"}}
+                                     .dump());
+        std::size_t slot = reply.status == 400 ? 0 : reply.status == 429 ? 1 : reply.status == 503 ? 2 : 3;
+        ++answers[slot];
+        return reply.status;
+    };
     for (int i = 0; i < flood.connections; ++i) {
         flooders.emplace_back([&] {
             Client client(program.origin, program.caFile, address(3, nextAddress++ % flood.addresses));
             while (!stop) {
-                auto reply = client.send(
-                    "POST", "/api/v1/auth/login",
-                    nlohmann::json{{"email", "guess" + std::to_string(guesses++) + "@example.com"},
-                                   {"password", "wrong-pass"}}
-                        .dump());
-                std::size_t slot = reply.status == 400 ? 0 : reply.status == 429 ? 1 : reply.status == 503 ? 2 : 3;
-                ++answers[slot];
-                if (reply.status != 400) client.from(address(3, nextAddress++ % flood.addresses));
+                if (guess(client) != 400) client.from(address(3, nextAddress++ % flood.addresses));
             }
         });
+    }
+    if (flood.perSecond > 0) {
+        // Each sign-in takes the next tick and waits for its instant; enough senders that one
+        // waiting for its answer never holds the next back.
+        const auto paceStart = Clock::now();
+        const int senders = std::max(64, static_cast<int>(flood.perSecond * 8));
+        for (int i = 0; i < senders; ++i) {
+            flooders.emplace_back([&] {
+                while (!stop) {
+                    const int tick = nextAddress++;
+                    const auto due = paceStart + std::chrono::duration_cast<Clock::duration>(
+                                                     std::chrono::duration<double>(tick / flood.perSecond));
+                    while (!stop && Clock::now() < due) std::this_thread::sleep_for(std::min<Clock::duration>(100ms, due - Clock::now()));
+                    if (stop) break;
+                    Client client(program.origin, program.caFile, address(3, tick % flood.addresses));
+                    guess(client);
+                }
+            });
+        }
     }
     std::this_thread::sleep_for(std::chrono::duration<double>(warmUp));
     for (auto& count : answers) count = 0;
@@ -177,12 +212,19 @@ std::string stopped(std::pair<double, int> stop) {
     return text;
 }
 
-// Floods as "32x100,64x500": connections x addresses.
+// Floods as "32x100,64x500,@11x5000": connections x addresses, or @ sign-ins a second x addresses.
 std::vector<Flood> parseFloods(const std::string& text) {
     std::vector<Flood> floods;
     for (const std::string& piece : commaList(text)) {
-        auto x = piece.find('x');
-        floods.push_back({std::stoi(piece.substr(0, x)), x == std::string::npos ? 100 : std::stoi(piece.substr(x + 1))});
+        const bool paced = piece.starts_with('@');
+        const std::string figures = paced ? piece.substr(1) : piece;
+        auto x = figures.find('x');
+        const int addresses = x == std::string::npos ? 100 : std::stoi(figures.substr(x + 1));
+        if (paced) {
+            floods.push_back({.connections = 0, .perSecond = std::stod(figures.substr(0, x)), .addresses = addresses});
+        } else {
+            floods.push_back({.connections = std::stoi(figures.substr(0, x)), .perSecond = 0, .addresses = addresses});
+        }
     }
     return floods;
 }
@@ -246,10 +288,10 @@ int main(int argc, char** argv) {
             for (const auto& [name, path] : programs) {
                 Run result = measureRun(path, serverSet, extra, flood, run++, warmUp, giveUp, readFor);
                 std::printf(
-                    "%s, %d connections from %d addresses, round %d: sign-in %s; registration %s; reader median "
+                    "%s, %s, round %d: sign-in %s; registration %s; reader median "
                     "%.1f ms, p90 %.1f ms, max %.1f ms (%zu reads, %ld not 200); flood answered per second: %.0f x "
                     "400, %.0f x 429, %.0f x 503, %.0f other; SIGTERM then: %s\n",
-                    name.c_str(), flood.connections, flood.addresses, round, result.signIn.describe().c_str(),
+                    name.c_str(), flood.describe().c_str(), round, result.signIn.describe().c_str(),
                     result.registration.describe().c_str(), percentile(result.reads, 0.5),
                     percentile(result.reads, 0.9), percentile(result.reads, 1.0), result.reads.size(),
                     result.readsFailed, result.floodPerSecond[0], result.floodPerSecond[1], result.floodPerSecond[2],

@@ -2,9 +2,11 @@
 """Measures, from outside, what guessing codes and flooding unauthenticated routes get from the
 norvanta-stand-in program:
 
-  codes       invitation codes tried from one address over --connections kept-alive connections
-              for --seconds: answers a second, codes actually looked up a second (every answer but
-              429), and how long all 31^6 codes, or a hit among --invitations waiting, would take
+  codes       invitation codes tried over --connections kept-alive connections for --seconds, from
+              one address or, with --code-addresses N, from N addresses (a connection moves to the
+              next address when told to wait): answers a second, codes actually looked up a second
+              (every answer but 429), how long all 31^6 codes, or a hit among --invitations waiting,
+              would take, and the chance that those invitations all outlive their day
   emails      --attempts sign-ins with a fresh e-mail of --email-kib KiB each, over
               --email-connections connections from --addresses addresses (a new one for each connection): the
               answers and the program's resident memory before, at its peak and after
@@ -18,6 +20,7 @@ Real time throughout; a measuring tool, not a test. Usage:
 import argparse
 import collections
 import json
+import math
 import random
 import threading
 import time
@@ -78,18 +81,20 @@ def span(seconds):
     return f"{seconds:,.1f} seconds"
 
 
-def codes(program, seconds, connections, invitations):
+def codes(program, seconds, connections, invitations, addresses):
     stand_in = StandIn(program)
     statuses = collections.Counter()
     lock = threading.Lock()
     deadline = time.monotonic() + seconds
+    next_address = iter(range(10**9))
     try:
         def work(_):
             connection = None
+            source = "127.0.0.1"
             seen = collections.Counter()
             while time.monotonic() < deadline:
                 # The stand-in closes a connection after so many requests: open another.
-                connection = connection or stand_in.tls()
+                connection = connection or stand_in.tls(source=source)
                 code = "".join(random.choice(ALPHABET) for _ in range(6))
                 try:
                     connection.sendall(request("GET", "/api/v1/family/invite/" + code))
@@ -98,9 +103,12 @@ def codes(program, seconds, connections, invitations):
                     status = 0
                 if status:
                     seen[status] += 1
-                else:
+                if not status or (status == 429 and addresses > 1):
                     connection.close()
                     connection = None
+                    if addresses > 1:
+                        with lock:
+                            source = source_address(next(next_address) % addresses)
             with lock:
                 statuses.update(seen)
 
@@ -108,11 +116,15 @@ def codes(program, seconds, connections, invitations):
         answers = sum(statuses.values())
         looked_up = answers - statuses[429]
         rate = looked_up / seconds
-        print(f"codes from one address, {connections} connections, {seconds} s: {answers / seconds:,.0f} answers/s "
+        sources = "one address" if addresses <= 1 else f"{addresses:,} addresses"
+        print(f"codes from {sources}, {connections} connections, {seconds} s: {answers / seconds:,.0f} answers/s "
               f"({dict(statuses)}); {rate:,.2f} codes looked up/s")
         if rate > 0:
+            day = rate * 86400 * invitations / ALL_CODES
             print(f"  all {ALL_CODES:,} codes would take {span(ALL_CODES / rate)}; with {invitations} invitations "
-                  f"waiting, a hit is expected after {span(ALL_CODES / invitations / rate)}")
+                  f"waiting, a hit is expected after {span(ALL_CODES / invitations / rate)}; at this rate for a day "
+                  f"(a run shorter than the five-minute window overstates it), all of them would outlive it "
+                  f"with a chance of {100 * math.exp(-day):.2f} %")
     finally:
         stand_in.stop()
 
@@ -203,6 +215,7 @@ def main():
     parser.add_argument("--seconds", type=int, default=10)
     parser.add_argument("--connections", type=int, default=8)
     parser.add_argument("--invitations", type=int, default=50)
+    parser.add_argument("--code-addresses", type=int, default=1)
     parser.add_argument("--attempts", type=int, default=300)
     parser.add_argument("--email-kib", type=int, default=900)
     parser.add_argument("--email-connections", type=int, default=32)
@@ -211,7 +224,8 @@ def main():
     arguments = parser.parse_args()
     for scenario in arguments.scenarios:
         if scenario == "codes":
-            codes(arguments.program, arguments.seconds, arguments.connections, arguments.invitations)
+            codes(arguments.program, arguments.seconds, arguments.connections, arguments.invitations,
+                  arguments.code_addresses)
         elif scenario == "emails":
             emails(arguments.program, arguments.attempts, arguments.email_kib, arguments.email_connections,
                    arguments.addresses)
