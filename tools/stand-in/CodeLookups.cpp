@@ -20,7 +20,10 @@ std::chrono::seconds countCodeLookup(Call& call) {
         return wait;
     }
     // An address that has failed none lately may use the look-ups held back for such addresses too.
-    const std::size_t held = std::min(limits.codeLookupsHeldForNewAddresses, limits.failedCodeLookupsOverall);
+    // A lower overall bound holds back its sixth at most, so that addresses which have failed
+    // before still get some of it.
+    const std::size_t held =
+        std::min(limits.codeLookupsHeldForNewAddresses, limits.failedCodeLookupsOverall / 6);
     const std::size_t limit = failedLately ? limits.failedCodeLookupsOverall - held : limits.failedCodeLookupsOverall;
     if (auto wait = store.failedCodeLookups.attempt(everyone, call.now, limit); wait > std::chrono::seconds(0)) {
         store.failedCodeLookupsBySource.takeBack(source, call.now);

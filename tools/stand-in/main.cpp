@@ -49,6 +49,8 @@ constexpr std::string_view usage = R"(usage: norvanta-stand-in [options]
   --failed-code-lookups-per-address N
                                   wrong invitation or enrolment codes (or enrolment ids) from one address
                                   within 5 minutes before it must wait (default 20)
+  --failed-code-lookups-overall N the same from all addresses together; the last sixth of them (at most 100)
+                                  is kept for addresses that have failed none lately (default 600)
   --unfinished-enrollments N      enrolments started and not completed, from all addresses together, that
                                   are kept (default 10000)
   --quiet                         do not log requests
@@ -128,7 +130,7 @@ int main(int argc, char** argv) {
         } else if (arg == "--logs-per-device" || arg == "--devices-per-family" ||
                    arg == "--registrations-per-address" || arg == "--failed-sign-ins-per-account" ||
                    arg == "--failed-sign-ins-per-address" || arg == "--failed-code-lookups-per-address" ||
-                   arg == "--unfinished-enrollments") {
+                   arg == "--failed-code-lookups-overall" || arg == "--unfinished-enrollments") {
             if (!number || *number < 1) return fail(std::string(arg) + " needs a whole number of at least 1");
             auto& limits = options.limits;
             auto& limit = arg == "--logs-per-device"               ? limits.logsPerDevice
@@ -136,6 +138,7 @@ int main(int argc, char** argv) {
                           : arg == "--failed-sign-ins-per-account" ? limits.failedSignInsPerAccount
                           : arg == "--failed-sign-ins-per-address" ? limits.failedSignInsPerSource
                           : arg == "--failed-code-lookups-per-address" ? limits.failedCodeLookupsPerSource
+                          : arg == "--failed-code-lookups-overall" ? limits.failedCodeLookupsOverall
                           : arg == "--unfinished-enrollments"      ? limits.unfinishedEnrollments
                                                                    : limits.registrationsPerSource;
             limit = static_cast<std::size_t>(*number);
