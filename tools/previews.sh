@@ -111,6 +111,7 @@ JoinFamilyView account
 JoinFamilyView mismatch
 JoinFamilyView joining
 JoinFamilyView error
+JoinFamilyView accountCreated
 JoinFamilyView scanner
 JoinFamilyView outsideText
 JoinFamilyView outsideTextValid

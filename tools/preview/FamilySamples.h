@@ -9,6 +9,9 @@ namespace norvanta::preview {
 inline constexpr const char* validInvitation =
     R"json({"valid": true, "family_name": "The Lee Family", "invited_by_name": "Pat Lee"})json";
 inline constexpr const char* expiredInvitation = R"json({"valid": false, "error": "This invitation has expired"})json";
+// The service's answer to a join: the account is made and in the family.
+inline constexpr const char* joinedFamily =
+    R"json({"message": "Joined", "token": "preview-session", "parent_id": "p-2", "family_id": "f-1", "family_name": "The Lee Family", "role": "member"})json";
 
 // GET family: three members (one inactive, one without an e-mail address) and two invitations, one
 // of them expired, as the primary parent or another member sees it.

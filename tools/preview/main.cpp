@@ -14,6 +14,7 @@
 //                with one text argument ("model.selectMember(m-2)");
 //   @remember=e-mail:password   remembers a sign-in in the keychain before the screen is made;
 //   @biometry=face|touch        gives the device scripted biometrics of that kind;
+//   @keychain=refuses           the keychain keeps nothing new, as one whose prompt was cancelled;
 //   @service=silent             points the client at a local server that never answers, so that a
 //                               request stays under way (the loading states);
 //   @answer=operation:json      the service answers the client's `operation` (a NetworkService
@@ -57,6 +58,7 @@
 #include "client/HttpTransport.h"
 #include "client/NetworkService.h"
 #include "client/Session.h"
+#include "doubles/RefusingKeychain.h"
 #include "doubles/ScriptedBiometrics.h"
 #include "parent/dashboard/DeviceListViewModel.h"
 #include "platform/DefaultsStore.h"
@@ -315,6 +317,11 @@ const std::vector<NamedState>& namedStates() {
         {"JoinFamilyView", "error",
          joinAccount(QStringLiteral("family2024"), {failure("joinFamily", "serverError(\"Email already registered\")"),
                                                     QStringLiteral("model.join()")})},
+        // The service made the account, but the device's keychain would not keep the session.
+        {"JoinFamilyView", "accountCreated",
+         QStringList{QStringLiteral("@keychain=refuses")} +
+             joinAccount(QStringLiteral("family2024"),
+                         {answer("joinFamily", norvanta::preview::joinedFamily), QStringLiteral("model.join()")})},
         // What a service may send: an error of one long word; a family and an inviter of 5,000 characters.
         {"JoinFamilyView", "outsideText", checkedCode(norvanta::preview::outsideTextInvalidInvitation)},
         {"JoinFamilyView", "outsideTextValid",
@@ -429,6 +436,7 @@ struct World {
     std::optional<std::pair<std::string, std::string>> remembered;
     std::optional<norvanta::platform::BiometryKind> biometry;
     bool silentService = false;
+    bool keychainRefuses = false;
     // The scripted service's answers, by operation, in the order given.
     std::vector<std::pair<std::string, norvanta::preview::ScriptedService::Outcome>> answers;
     bool signedIn = false;
@@ -458,6 +466,8 @@ std::optional<World> worldFromSettings(const QStringList& settings) {
             world.biometry = norvanta::platform::biometryFaceID;
         } else if (setting == QLatin1String("@biometry=touch")) {
             world.biometry = norvanta::platform::biometryTouchID;
+        } else if (setting == QLatin1String("@keychain=refuses")) {
+            world.keychainRefuses = true;
         } else if (setting == QLatin1String("@service=silent")) {
             world.silentService = true;
         } else if (setting.startsWith(QLatin1String("@answer=")) || setting.startsWith(QLatin1String("@fail="))) {
@@ -771,7 +781,9 @@ int main(int argc, char* argv[]) {
     // still under way at exit may reach them from the client's thread.
     auto* defaults = new norvanta::platform::MemoryDefaultsStore;
     norvanta::platform::installDefaults(defaults);
-    norvanta::platform::installKeychain(new norvanta::platform::MemoryKeychain);
+    norvanta::platform::installKeychain(world->keychainRefuses
+                                            ? static_cast<norvanta::platform::Keychain*>(new norvanta::platform::RefusingKeychain)
+                                            : new norvanta::platform::MemoryKeychain);
     norvanta::platform::installVPNPreferences(
         new norvanta::platform::VPNPreferences(*new norvanta::platform::MemoryDefaultsStore));
     if (world->tunnel && !norvanta::preview::saveTunnel(*world->tunnel)) {

@@ -293,6 +293,7 @@ FocusScope {
     }
 
     SheetPresenter {
+        id: joinFamilySheet
         objectName: "joinFamilySheet"
         presented: view.showJoinFamily
         animated: root.animated
@@ -303,6 +304,12 @@ FocusScope {
             authState: Qt.binding(() => root.authState),
             animated: Qt.binding(() => root.animated)
         })
+    }
+
+    // A join whose account this device could not keep signs in here with the joined address.
+    Connections {
+        target: joinFamilySheet.sheetItem
+        function onSignInRequested(email) { view.email = email }
     }
 
     AlertBox {

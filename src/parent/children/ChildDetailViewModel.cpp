@@ -247,8 +247,11 @@ void ChildDetailViewModel::reloadAfterLink() {
 void ChildDetailViewModel::attachLinkSheet(LinkDeviceViewModel* sheet) {
     if (!sheet) return;
     const QPointer<ChildDetailViewModel> self(this);
-    sheet->setOnDeviceLinked([self] {
+    // The dashboard counts this child's devices too: it hears of a device linked, enrolled or
+    // deleted as it hears of an unlink, even when this screen has closed by the time of the answer.
+    sheet->setOnDeviceLinked([self, update = onUpdate_] {
         if (self) self->reloadAfterLink();
+        if (update) update();
     });
 }
 

@@ -111,7 +111,8 @@ public:
     explicit ChildDetailViewModel(QObject* parent = nullptr);
     ~ChildDetailViewModel() override;
 
-    // The child the screen is for, and what runs after a successful unlink, rename or delete.
+    // The child the screen is for, and what runs after a successful unlink, rename or delete, and
+    // after the link-device sheet linked, enrolled or deleted a device.
     void setChild(records::ChildProfileWithDevices child);
     void setOnUpdate(std::function<void()> onUpdate) { onUpdate_ = std::move(onUpdate); }
     ChildListSource* dashboard() const { return dashboard_; }
@@ -196,7 +197,7 @@ public:
     Q_INVOKABLE void reloadAfterLink();
     // The link-device sheet, as it is made: it tells this screen of a device linked, enrolled or
     // deleted through a callback that outlives the sheet, so that a link answered after the sheet
-    // closed still reloads the child.
+    // closed still reloads the child, and then tells `onUpdate` as it was when the sheet was made.
     Q_INVOKABLE void attachLinkSheet(norvanta::parent::LinkDeviceViewModel* sheet);
 
     // The child.

@@ -19,10 +19,13 @@ FocusScope {
     // below it, in reach.
     readonly property int invitationNameLines: 3
     signal dismissed()
+    // The account was made but not kept on this device: the sign-in screen takes this address.
+    signal signInRequested(string email)
 
     JoinFamilyViewModel {
         id: view
         authState: root.authState
+        onSignInRequested: (email) => root.signInRequested(email)
         onDismissed: root.dismissed()
     }
     Component.onCompleted: view.appear()
@@ -378,9 +381,10 @@ FocusScope {
         objectName: "joinErrorAlert"
         shown: view.showError
         animated: root.animated
-        title: "Error"
+        title: view.alertTitle
         message: view.errorMessage
-        onAccepted: view.showError = false
+        buttonText: view.alertButtonText
+        onAccepted: view.closeAlert()
     }
     Keys.onEscapePressed: view.dismiss()
 

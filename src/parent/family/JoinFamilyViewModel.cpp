@@ -141,13 +141,43 @@ void JoinFamilyViewModel::join() {
                 result, session, [&](app::AuthState& state, const records::JoinFamilyResponse& answer) {
                     return state.login(answer.token, answer.parentId, email.toStdString(), displayName.toStdString());
                 });
-            if (!self) return;
-            if (failure) {
-                self->alert_.show(*failure);
-            } else {
-                self->dismiss();
-            }
+            if (self) self->joinAnswered(email, result.has_value(), failure);
         }));
+}
+
+void JoinFamilyViewModel::joinAnswered(const QString& email, bool accountMade, const std::optional<std::string>& failure) {
+    if (!failure) {
+        dismiss();
+        return;
+    }
+    if (accountMade) {
+        joinedEmail_ = email;
+        platform::assignProperty(this, accountCreated_, true, &JoinFamilyViewModel::accountCreatedChanged);
+        alert_.show(accountCreatedMessage());
+        return;
+    }
+    alert_.show(*failure);
+}
+
+QString JoinFamilyViewModel::accountCreatedMessage() {
+    return QStringLiteral(
+        "Your account was created and you have joined the family, but this device could not keep you signed in. "
+        "Please sign in with your email and password.");
+}
+
+QString JoinFamilyViewModel::alertTitle() const {
+    return accountCreated_ ? QStringLiteral("Account Created") : QStringLiteral("Error");
+}
+
+QString JoinFamilyViewModel::alertButtonText() const {
+    return accountCreated_ ? QStringLiteral("Sign In") : QStringLiteral("OK");
+}
+
+void JoinFamilyViewModel::closeAlert() {
+    setShowError(false);
+    if (!accountCreated_) return;
+    emit signInRequested(joinedEmail_);
+    dismiss();
 }
 
 void JoinFamilyViewModel::handleScannedCode(const QString& scanned) {

@@ -11,6 +11,7 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
+#include <string>
 
 namespace norvanta::parent {
 
@@ -20,6 +21,11 @@ namespace norvanta::parent {
 // The answer of a check belongs to the code that was sent, not to whatever the field holds when it
 // arrives: the code stays editable while it is checked, so the join sends the code the service
 // confirmed, kept beside its answer. Otherwise a parent could be shown one family and join another.
+//
+// A join the service accepted has made the account and used up the invitation, even when this
+// device then cannot keep the session (its keychain refused it, say): joining again could only fail.
+// The sheet then says that the account exists and, once the person has read it, hands its e-mail
+// address to the sign-in screen beneath and closes.
 class JoinFamilyViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -33,6 +39,10 @@ class JoinFamilyViewModel : public QObject {
     Q_PROPERTY(bool isJoining READ isJoining NOTIFY isJoiningChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
     Q_PROPERTY(bool showError READ showError WRITE setShowError NOTIFY showErrorChanged)
+    // The service made the account but this device did not keep its session; the alert says so.
+    Q_PROPERTY(bool accountCreated READ accountCreated NOTIFY accountCreatedChanged)
+    Q_PROPERTY(QString alertTitle READ alertTitle NOTIFY accountCreatedChanged)
+    Q_PROPERTY(QString alertButtonText READ alertButtonText NOTIFY accountCreatedChanged)
     Q_PROPERTY(bool showScanner READ showScanner WRITE setShowScanner NOTIFY showScannerChanged)
     // From six characters on: "Validate Code" can act and is drawn on the gradient.
     Q_PROPERTY(bool codeLongEnough READ codeLongEnough NOTIFY inviteCodeChanged)
@@ -72,6 +82,9 @@ public:
     QString errorMessage() const { return alert_.message(); }
     bool showError() const { return alert_.shown(); }
     void setShowError(bool value) { alert_.setShown(value); }
+    bool accountCreated() const { return accountCreated_; }
+    QString alertTitle() const;
+    QString alertButtonText() const;
     bool showScanner() const { return showScanner_; }
     void setShowScanner(bool value);
 
@@ -105,6 +118,12 @@ public:
     Q_INVOKABLE void appear();
     // "Cancel", or a successful join; a request in flight goes on.
     Q_INVOKABLE void dismiss();
+    // The alert's button: it closes the alert, and once the account was made, the sheet too, for
+    // the sign-in screen (signInRequested).
+    Q_INVOKABLE void closeAlert();
+
+    // What the alert says when the account was made but the device could not keep its session.
+    static QString accountCreatedMessage();
 
     // A code to start with; the sheet opened from sign-in has none.
     void setInitialInviteCode(const QString& code) { initialInviteCode_ = code; }
@@ -120,7 +139,10 @@ signals:
     void showScannerChanged();
     void validationResultChanged();
     void canJoinChanged();
+    void accountCreatedChanged();
     void dismissed();
+    // The account exists: sign in with this e-mail address. Told just before `dismissed`.
+    void signInRequested(const QString& email);
 
 private:
     void setText(QString& field, const QString& value);
@@ -129,6 +151,8 @@ private:
     void setIsValidating(bool value);
     void setIsJoining(bool value);
     void updateCanJoin();
+    // `accountMade`: the service accepted the join, so a failure is this device's, not the join's.
+    void joinAnswered(const QString& email, bool accountMade, const std::optional<std::string>& failure);
 
     QPointer<app::AuthState> authState_;
     QString initialInviteCode_;
@@ -145,6 +169,8 @@ private:
                                                 &JoinFamilyViewModel::showErrorChanged};
     bool showScanner_ = false;
     bool canJoin_ = false;
+    bool accountCreated_ = false;
+    QString joinedEmail_;
 };
 
 }  // namespace norvanta::parent

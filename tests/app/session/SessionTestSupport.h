@@ -9,6 +9,7 @@
 #include "app/Services.h"
 #include "client/NetworkService.h"
 #include "doubles/LogCapture.h"
+#include "doubles/RefusingKeychain.h"
 #include "doubles/ScriptedBiometrics.h"
 #include "doubles/TestRunLoop.h"
 #include "platform/DefaultsStore.h"
@@ -44,20 +45,7 @@ inline const std::string loginPath = "/api/v1/auth/login";
 inline const std::string registerPath = "/api/v1/auth/register";
 inline const std::string refreshPath = "/api/v1/auth/refresh";
 
-// A keychain in memory that refuses every new item, as a locked or broken keychain does.
-class RefusingKeychain final : public platform::Keychain {
-public:
-    platform::KeychainStatus add(const std::string&, const std::string&, const platform::Bytes&) override {
-        return platform::KeychainStatus::failure;
-    }
-    platform::KeychainRead copyMatching(const std::string& service, const std::string& account) override {
-        return memory.copyMatching(service, account);
-    }
-    platform::KeychainStatus remove(const std::string& service, const std::string& account) override {
-        return memory.remove(service, account);
-    }
-    platform::MemoryKeychain memory;
-};
+using platform::RefusingKeychain;
 
 class SessionTest : public ::testing::Test {
 protected:

@@ -162,6 +162,43 @@ TEST_F(SignInScreensTest, JoinExistingFamilyOpensItsSheet) {
     EXPECT_FALSE(ui.isShown("joinFamilyView"));
 }
 
+// A join the service accepted but whose session this device could not keep: the sheet says that
+// the account exists, and its one button brings the person back to sign-in with the address filled.
+TEST_F(SignInScreensTest, AJoinTheDeviceCannotKeepComesBackToSignInWithTheJoinedAddress) {
+    test::RefusingKeychain refusing;
+    platform::installKeychain(&refusing);
+    service.on("GET", "/api/v1/family/invite/ABC123", json(200, R"({"valid":true,"family_name":"The Lees"})"));
+    service.on(
+        "POST", "/api/v1/family/join",
+        json(
+            201,
+            R"({"message":"Joined","token":"joined-token","parent_id":"p-9","family_id":"f-1","family_name":"The Lees","role":"member"})"));
+    ASSERT_TRUE(showLogin());
+    ui.tap("joinFamilyButton");
+    ASSERT_TRUE(ui.isShown("joinFamilyView"));
+    ui.type("inviteCodeField", "abc123");
+    ui.tap("validateCodeButton");
+    ASSERT_TRUE(settle([&] { return ui.isShown("accountCard"); }));
+    ui.type("displayNameField", "Sam");
+    ui.type("joinFamilyView/emailField", "sam@example.com");
+    ui.type("joinFamilyView/passwordField", "secret1");
+    ui.type("confirmPasswordField", "secret1");
+    ui.tap("joinButton");
+    ASSERT_TRUE(settle([&] { return ui.isShown("joinErrorAlert"); }));
+    EXPECT_EQ(ui.text("joinErrorAlert/alertTitle"), "Account Created");
+    EXPECT_EQ(ui.text("joinErrorAlert/alertMessage"),
+              "Your account was created and you have joined the family, but this device could not keep you signed "
+              "in. Please sign in with your email and password.");
+    ASSERT_TRUE(ui.find("joinErrorAlert/alertOkButton"));
+    EXPECT_EQ(ui.find("joinErrorAlert/alertOkButton")->property("accessibleName").toString(), "Sign In");
+
+    ui.tap("joinErrorAlert/alertOkButton");
+    ASSERT_TRUE(settle([&] { return !ui.isShown("joinFamilyView"); })) << "the sheet gives way to sign-in";
+    EXPECT_EQ(ui.text("loginScroll/emailField"), "sam@example.com");
+    EXPECT_FALSE(auth.isLoggedIn());
+    platform::installKeychain(&keychain);
+}
+
 TEST_F(SignInScreensTest, RegisterShowsTheMeterTheWarningAndCreatesTheAccount) {
     service.on("POST", registerPath, json(200, authBody("tok-new")));
     ASSERT_TRUE(showRegister());

@@ -11,6 +11,7 @@
 #include <QSignalSpy>
 
 #include <limits>
+#include <memory>
 
 namespace norvanta::parent::test {
 namespace {
@@ -161,6 +162,60 @@ TEST_F(ChildDetailViewTest, ReloadAfterLinkReadsTheChildAgainWithoutTellingTheDa
     loop.runPending();
     EXPECT_EQ(view.deviceCount(), 2);
     EXPECT_EQ(updates, 0);
+}
+
+// What the link-device sheet changes on the service (a device linked to this child, enrolled for
+// it, or an unassigned one deleted) reaches the dashboard as an unlink does: once, besides reading
+// the child again, and still when this screen has closed before the answer. A failure tells nobody.
+TEST_F(ChildDetailViewTest, WhatTheLinkSheetChangesReloadsTheDashboardOnceEvenAfterTheScreenWent) {
+    enum class Outcome { success, failure, none };
+    struct Case {
+        const char* name;
+        void (*act)(LinkDeviceViewModel&);
+        Outcome answer;
+        bool screenGoes;
+        int dashboardReloads;
+        std::size_t childReads;
+    };
+    const auto link = [](LinkDeviceViewModel& sheet) { sheet.linkDevice(0); };
+    const Case cases[] = {
+        {"a link", link, Outcome::success, false, 1, 1},
+        {"a delete",
+         [](LinkDeviceViewModel& sheet) {
+             sheet.requestDelete(0);
+             sheet.deleteDevice();
+         },
+         Outcome::success, false, 1, 1},
+        {"an enrolment", [](LinkDeviceViewModel& sheet) { sheet.handleEnrollmentComplete(); }, Outcome::none, false, 1, 1},
+        {"a link answered after the child's screen closed", link, Outcome::success, true, 1, 0},
+        {"a failed link", link, Outcome::failure, false, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int reloads = 0;
+        auto screen = std::make_unique<ChildDetailViewModel>();
+        screen->setChild(readJson<records::ChildProfileWithDevices>(childJson("")));
+        screen->setOnUpdate([&] { ++reloads; });
+        auto sheet = std::make_unique<LinkDeviceViewModel>();
+        sheet->setChildId(QStringLiteral("c-1"));
+        screen->attachLinkSheet(sheet.get());
+        sheet->loadUnassignedDevices();
+        client.children.answer(
+            readJson<records::ChildrenResponse>(R"({"unassigned_devices":[)" + deviceJson("d-9", "TV") + "]}"));
+        loop.runPending();
+        const auto reads = client.count("getChild");
+
+        c.act(*sheet);
+        if (c.screenGoes) {
+            sheet.reset();
+            screen.reset();
+        }
+        if (c.answer == Outcome::success) client.done.answer({});
+        if (c.answer == Outcome::failure) client.done.fail(client::NetworkError::forbidden());
+        loop.runPending();
+        EXPECT_EQ(reloads, c.dashboardReloads);
+        EXPECT_EQ(client.count("getChild"), reads + c.childReads);
+    }
 }
 
 // ---- Names from outside inside the screen's sentences ----------------------------------------

@@ -84,6 +84,38 @@ TEST_F(DashboardScreensTest, ScanningAChildsCodeEnrolsTheDeviceAndReloadsTheList
     EXPECT_EQ(ui.text("childCard_c-1/deviceLabel"), "Mia's iPad");
 }
 
+// "+ Link Device" on a child's screen links one of the family's unassigned devices: the dashboard
+// beneath counts it and shows it on the child's card as soon as the link is answered, as it does
+// after an unlink, not only at its next periodic refresh.
+TEST_F(DashboardScreensTest, ADeviceLinkedFromTheChildsScreenShowsOnTheDashboardAtOnce) {
+    const std::string childWithoutDevice =
+        R"({"id":"c-1","family_id":"f-1","name":"Mia","is_active":true,"created_at":"x","updated_at":"x","devices":[]})";
+    const std::string unassigned =
+        R"({"children":[)" + childWithoutDevice +
+        R"(],"unassigned_devices":[{"id":"d-1","parent_id":"p-1","device_name":"Mia's iPad","device_type":"ios","doh_endpoint":"e","is_active":true,"created_at":"x","updated_at":"x"}]})";
+    service.on("GET", childrenPath, json(200, oneChild));
+    service.on("GET", childrenPath, json(200, unassigned));
+    service.on("GET", childrenPath, json(200, oneChildOneDevice));
+    service.on("GET", childrenPath + "/c-1", json(200, childWithoutDevice));
+    service.on("POST", childrenPath + "/c-1/devices", json(200, "{}"));
+    ASSERT_TRUE(showDashboard());
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-1"); }));
+    ASSERT_EQ(ui.find("deviceCounter")->property("number").toInt(), 0);
+
+    ui.tap("childCard_c-1/childArea");
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("childDetailView"); }));
+    ui.tap("linkDeviceButton");
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("unassignedRow_d-1"); }));
+    ui.tap("unassignedRow_d-1");
+    ASSERT_TRUE(runUntil([&] { return !ui.isShown("linkDeviceView"); })) << "the link closes the sheet";
+    EXPECT_EQ(bodyOf(childrenPath + "/c-1/devices"), R"({"device_id":"d-1"})");
+
+    EXPECT_TRUE(runUntil([&] { return requestsTo(childrenPath) == 3; })) << "the dashboard never read the list again";
+    ASSERT_TRUE(runUntil([&] { return ui.find("deviceCounter")->property("number").toInt() == 1; }));
+    ASSERT_TRUE(runUntil([&] { return ui.find("childCard_c-1/deviceLabel") != nullptr; }));
+    EXPECT_EQ(ui.text("childCard_c-1/deviceLabel"), "Mia's iPad");
+}
+
 // While the camera waits, the hidden name field of the next step must not take what is typed: the
 // keys would land in a field nobody sees and be sent as the device's name after the scan.
 TEST_F(DashboardScreensTest, KeysTypedWhileTheCameraWaitsReachNoHiddenField) {

@@ -325,5 +325,54 @@ TEST_F(JoinFamilyViewTest, ASuccessfulJoinSignsInWithTheTypedIdentityAndCloses) 
     EXPECT_FALSE(service.requests().back().header("authorization")) << "the join carries no session";
 }
 
+// The service accepted the join, so the account exists and the invitation is used up, but the
+// device's keychain would not keep the session (its prompt cancelled, say). "Please try again" would
+// only lead to "This invite code has already been used": the sheet says the account exists, and its
+// button hands the joined address to sign-in and closes. A join the service refused keeps the usual
+// "Error" alert, whose "OK" leaves the sheet open for another try.
+TEST_F(JoinFamilyViewTest, AJoinTheDeviceCannotKeepSaysTheAccountExistsAndLeadsToSignIn) {
+    app::test::RefusingKeychain refusing;
+    platform::installKeychain(&refusing);
+    service.on("POST", joinPath, json(410, R"({"error":"Invitation has expired"})"));
+    service.on(
+        "POST", joinPath,
+        json(
+            201,
+            R"({"message":"Joined","token":"joined-token","parent_id":"p-9","family_id":"f-1","family_name":"The Lees","role":"member"})"));
+    QSignalSpy signIn(&view, &JoinFamilyViewModel::signInRequested);
+    QSignalSpy dismissed(&view, &JoinFamilyViewModel::dismissed);
+    reachCompleteForm();
+
+    joinAndSettle();
+    ASSERT_TRUE(view.showError());
+    EXPECT_FALSE(view.accountCreated());
+    EXPECT_EQ(view.alertTitle(), "Error");
+    EXPECT_EQ(view.alertButtonText(), "OK");
+    view.closeAlert();
+    EXPECT_FALSE(view.showError());
+    EXPECT_EQ(dismissed.count(), 0) << "a refused join leaves the form for another try";
+    EXPECT_EQ(signIn.count(), 0);
+
+    joinAndSettle();
+    ASSERT_TRUE(view.showError());
+    EXPECT_TRUE(view.accountCreated());
+    EXPECT_EQ(view.alertTitle(), "Account Created");
+    EXPECT_EQ(view.errorMessage(),
+              "Your account was created and you have joined the family, but this device could not keep you signed "
+              "in. Please sign in with your email and password.");
+    EXPECT_EQ(view.alertButtonText(), "Sign In");
+    EXPECT_FALSE(authState.isLoggedIn());
+    EXPECT_EQ(dismissed.count(), 0) << "the sheet stays until the person has read why";
+
+    view.setEmail("changed@example.com");
+    view.closeAlert();
+    EXPECT_FALSE(view.showError());
+    ASSERT_EQ(signIn.count(), 1);
+    EXPECT_EQ(signIn.at(0).at(0).toString(), "sam@example.com") << "the address the account was made with";
+    EXPECT_EQ(dismissed.count(), 1);
+    EXPECT_EQ(requestsTo(joinPath), 2u);
+    platform::installKeychain(&keychain);
+}
+
 }  // namespace
 }  // namespace norvanta::parent::test
