@@ -7,7 +7,9 @@
     tour-focus.py show-name                  prints the focused control's name
     tour-focus.py show-text                  prints the text the focused field holds
     tour-focus.py expect STEP NAME           waits until the control named NAME has the focus
-    tour-focus.py stays STEP NAME            the same, and it must keep it for a moment
+    tour-focus.py stays STEP NAME [KEY]      presses KEY and waits until the application has
+                                             taken it, then until NAME has the focus and keeps
+                                             it for a moment
     tour-focus.py tab STEP NAME [KEY [NOT]]  presses Tab (or KEY) until NAME (but not a control
                                              that NOT names) has it
     tour-focus.py text STEP TEXT             waits until the focused field holds TEXT
@@ -172,10 +174,51 @@ def expect(step, name):
     return f
 
 
-def stays(step, name):
+def press_taken(step, key):
+    """Presses key and waits until the application has taken it. Qt hands every key press and
+    release it receives to the accessibility registry, and acts on it once the registry has passed
+    it to the listeners registered there: a listener of ours sees the key in the application's
+    hands, however long a busy machine takes to get it there. An empty key presses nothing (the
+    tour leaves one out), and the wait fails as it would for a key the application never got."""
+    seen = []
+
+    def heard(event):
+        seen.append(event.type)
+        return False  # the application goes on to act on it
+
+    listener = Atspi.DeviceListener.new(heard)
+    kinds = (1 << Atspi.EventType.KEY_PRESSED_EVENT) | (1 << Atspi.EventType.KEY_RELEASED_EVENT)
+    # A listener hears the keys of one combination of modifiers: these are the ones an X display
+    # of the tour's own reports (none, shift, caps lock, num lock).
+    masks = (0, 1, 2, 16, 17)
+    for mask in masks:
+        Atspi.register_keystroke_listener(listener, None, mask, kinds, Atspi.KeyListenerSyncType.NOSYNC)
+    try:
+        if key:
+            subprocess.run(['xdotool', 'key', key], check=True)
+        context = GLib.MainContext.default()
+        end = time.monotonic() + TIMEOUT
+        while Atspi.EventType.KEY_RELEASED_EVENT not in seen:
+            if time.monotonic() >= end:
+                print(f'step {step}: the application did not take the key «{key}» '
+                      f'(the focus is on {focus()})', file=sys.stderr)
+                sys.exit(1)
+            while context.iteration(False):
+                pass
+            time.sleep(0.02)
+    finally:
+        for mask in masks:
+            Atspi.deregister_keystroke_listener(listener, None, mask, kinds)
+
+
+def stays(step, name, key=None):
     """Waits until the control named name has had the focus for a whole STAYS seconds on end:
     after a key that must leave the focus where it is, or where a list reloads and the focus
-    passes through a placeholder on its way back."""
+    passes through a placeholder on its way back. Given a key (or an empty one, left out), it
+    presses it and counts the time only once the application has taken it, as unchanged focus
+    says nothing about a key still on its way."""
+    if key is not None:
+        press_taken(step, key)
     is_it = matcher(name)
     end = time.monotonic() + TIMEOUT
     held_since, held = None, None
@@ -271,8 +314,8 @@ def main(argv):
             sys.exit(1)
     elif len(argv) == 3 and argv[0] == 'expect':
         expect(argv[1], argv[2])
-    elif len(argv) == 3 and argv[0] == 'stays':
-        stays(argv[1], argv[2])
+    elif len(argv) in (3, 4) and argv[0] == 'stays':
+        stays(*argv[1:])
     elif len(argv) in (3, 4, 5) and argv[0] == 'tab':
         tab(*argv[1:])
     elif len(argv) in (3, 4) and argv[0] == 'shown':
