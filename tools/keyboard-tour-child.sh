@@ -110,7 +110,9 @@ key Escape;                           shot 21-settings-closed-gear-focused Setti
 tab_to "Setup Instructions" 22; key Return
                                       shot 22-instructions-enable-focused "Enable Internet Protection"
 key Tab;                              shot 23-instructions-copy-focused "Copy to Clipboard"
-stays_focus Return "Copy to Clipboard" 24
+# The endpoint the service gave at the last check-in.
+endpoint=$(sed -n 's/.*checkin - success, doh_endpoint: //p' "$out/app.log" | tail -1)
+key_copies Return "Copy to Clipboard" 24 "$endpoint"
                                       shot 24-instructions-copied
 key Tab;                              shot 25-instructions-done-focused Done
 key Tab;                              shot 26-instructions-tab-wraps-to-enable "Enable Internet Protection"
@@ -134,6 +136,8 @@ expect_gone "Copy to Clipboard" 32;   shot 32-sheet-closed-protection-active Set
 loaded='Loaded existing VPN config'
 started='VPN tunnel start initiated'
 attempt=0
+reconnect=(xdotool key space)
+key_is_skipped space && reconnect=(true)
 while :; do
   attempt=$((attempt + 1))
   [ "$attempt" -le 4 ] || fail "step 35: no start of the tunnel that only Reconnect could have made in 4 tries"
@@ -148,15 +152,15 @@ while :; do
     tab_to "Reconnect VPN" 34
   fi
   pressed=$(log_lines)
-  key space
+  "${reconnect[@]}"
   wait_log "$started" 60 $(($(log_count "$started") + 1)) || true
   start=$(log_line_of "$started" "$dropped")
   if [ -n "$start" ] && [ "$start" -gt "$pressed" ] && ! log_after "$dropped" "$start" | grep -q "$loaded"; then
-    wait_log 'Status changed: DNS Protection Active' 60 $(($(log_after 0 "$start" | grep -c 'DNS Protection Active') + 1))
+    wait_log_after "$start" 'Status changed: DNS Protection Active'
     break
   fi
   echo "tour: step 35: a status check may have started the tunnel (try $attempt); dropping it again" >&2
-  wait_log 'Status changed: DNS Protection Active' 60 $(($(log_count 'DNS Protection Active') + 1)) || true
+  wait_log_after "$dropped" 'Status changed: DNS Protection Active'
 done
                                       shot 35-reconnected-gear-focused Settings
 key Tab;                              shot 36-home-refresh-focused Refresh

@@ -115,7 +115,7 @@ tab_to "Smart TV" 024; key space; expect_checked "Smart TV" 024
 tab_to "Device Name" 025; type_text "Living Room TV"; tab_to "Add Device" 025
                                                      shot 025-manual-add-device-focused
 key Return;                                          shot 026-manual-instructions-copy-focused "Copy IP Address"
-key space; tab_to Done 027;                          shot 027-manual-instructions-done-focused
+key_copies space "Copy IP Address" 027; tab_to Done 027; shot 027-manual-instructions-done-focused
 key space; expect_shown "Mia, 2 devices" 028; holds_focus "Add Device for Mia" 028
                                                      shot 028-dashboard-two-devices-tile-focused
 
@@ -170,7 +170,7 @@ key space; expect_checked "Block the Internet" 053;  shot 053-internet-blocked "
 # A site the family has not allowed yet (which ones the tablet looked up varies): Return allows it.
 # The recent activity reloads by itself, and a reload may make its rows anew, taking the focus
 # from the row (then the tour tabs to one again); so the result is checked by the row's name.
-key space; expect_focus "Block the Internet" 054
+key space; expect_unchecked "Block the Internet" 054; expect_focus "Block the Internet" 054
 site=""
 for _ in 1 2 3; do
   tab_to "*.*, *" 054 "*, Allowed"

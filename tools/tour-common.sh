@@ -12,9 +12,10 @@
 # a busy machine slows a tour down but does not fail it. A step whose focus is elsewhere stops the
 # tour with "step NNN: expected focus on «X», but «Y» has it".
 #
-# TOUR_SKIP_KEY=N leaves out the N-th key the tour presses itself (key, stays_focus; counted from
-# 1, the count is printed as "tour: key N ..." with TOUR_SHOW_KEYS=1): the step of that key must
-# then fail, which shows that the step waits for what only its key causes.
+# TOUR_SKIP_KEY=N leaves out the N-th key the tour presses itself (key, stays_focus, key_copies,
+# and all presses of one key_makes_requests or Reconnect; counted from 1, each printed as
+# "tour: key N ..." with TOUR_SHOW_KEYS=1): the step of that key must then fail, which shows that
+# the step waits for what only its key causes.
 # shellcheck shell=bash
 work=$(mktemp -d)
 xvfb="" stand_in="" device=""
@@ -91,7 +92,7 @@ focus_reader=(/usr/bin/python3 tools/tour-focus.py)
 #                            shift+Tab
 #   expect_shown NAME STEP   waits until a control named NAME is on screen (where the focus is on
 #                            nothing to name), expect_gone until none is; expect_checked until the option,
-#                            switch or tab named NAME is the chosen one
+#                            switch or tab named NAME is the chosen one, expect_unchecked until not
 #   shot NAME [FOCUS]        waits for FOCUS (the step being NAME's number), then saves the screen
 #                            as NAME.png once it has stopped changing
 #   key KEY...               presses the keys, for the next check to wait on what they do
@@ -112,6 +113,7 @@ backtab_to() { focus_check tab "$2" "$1" shift+Tab "${3:-}"; }
 expect_shown() { focus_check shown "$2" "$1"; }
 expect_gone() { focus_check gone "$2" "$1"; }
 expect_checked() { focus_check shown "$2" "$1" checked; }
+expect_unchecked() { focus_check gone "$2" "$1" checked; }
 focused_name() { "${focus_reader[@]}" show-name; }
 
 # The keys the tour presses itself are counted, so that one of them can be left out on purpose.
@@ -166,6 +168,14 @@ log_lines() { wc -l <"$out/app.log"; }
 log_after() { sed -n "$(($1 + 1)),${2:-\$}p" "$out/app.log"; }
 # log_line_of PATTERN MARK: the number of the first line after line MARK that matches, or nothing.
 log_line_of() { awk -v mark="$2" -v pattern="$1" 'NR > mark && $0 ~ pattern { print NR; exit }' "$out/app.log"; }
+# wait_log_after MARK PATTERN: waits (up to 60 seconds) until a line after line MARK matches.
+wait_log_after() {
+  local deadline=$((SECONDS + 60))
+  until [ -n "$(log_line_of "$2" "$1")" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || { echo "tour: no log line after line $1 matched '$2' within 60 s" >&2; return 1; }
+    sleep 0.1
+  done
+}
 # Waits (up to $2 seconds, default 60) until at least $3 lines (default 1) of the log match the
 # pattern $1.
 wait_log() {
@@ -187,12 +197,14 @@ wait_log() {
 # press: the timer accounts for one of them at most, so the key made the other. When the answers
 # take longer (a busy machine) the timer might account for both, and the presses are made again.
 key_makes_requests() {
-  local key=$1 pattern=$2 period=$3 step=$4 window before start press
+  local key=$1 pattern=$2 period=$3 step=$4 window before start press send=(xdotool key "$1")
   window=$((period / 2))
+  # Left out, every press of the step is.
+  key_is_skipped "$key" && send=(true)
   for _ in 1 2 3; do
     before=$(log_count "$pattern") start=$SECONDS
     for press in 1 2; do
-      key "$key"
+      "${send[@]}"
       wait_log "$pattern" "$window" $((before + press)) 2>/dev/null || break
     done
     [ "$(log_count "$pattern")" -ge $((before + 2)) ] && [ $((SECONDS - start)) -lt "$window" ] && return 0
@@ -202,6 +214,22 @@ key_makes_requests() {
   tour_step_failed
 }
 holds_focus() { focus_check stays "$2" "$1"; }
+# key_copies KEY NAME STEP [TEXT]: KEY (on NAME, which keeps the focus) puts TEXT (some text) on
+# the clipboard. The clipboard holds a text of the tour's own before, so what the application
+# copied is told apart.
+key_copies() {
+  local before="tour: nothing copied at step $3" deadline copied
+  printf %s "$before" | xclip -selection clipboard -i
+  stays_focus "$1" "$2" "$3"
+  deadline=$((SECONDS + 60))
+  while :; do
+    copied=$(xclip -selection clipboard -o 2>/dev/null || true)
+    [ -n "$copied" ] && [ "$copied" != "$before" ] && break
+    [ "$SECONDS" -lt "$deadline" ] || { echo "tour: step $3: $1 on «$2» copied nothing" >&2; tour_step_failed; }
+    sleep 0.1
+  done
+  [ -z "${4:-}" ] || [ "$copied" = "$4" ] || { echo "tour: step $3: copied «$copied», not «$4»" >&2; tour_step_failed; }
+}
 
 # The application joins the bus as its accessibility comes on.
 "${focus_reader[@]}" ready || tour_fail "the application did not join the accessibility bus"

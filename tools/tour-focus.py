@@ -15,7 +15,8 @@
     tour-focus.py text STEP TEXT             waits until the focused field holds TEXT
     tour-focus.py shown STEP NAME [STATE]    waits until a control named NAME is on screen (or,
                                              given a state such as checked, is in that state)
-    tour-focus.py gone STEP NAME             waits until no control named NAME is on screen
+    tour-focus.py gone STEP NAME [STATE]     waits until no control named NAME is on screen (or
+                                             in that state)
     tour-focus.py tree                       prints what is on screen, for a step that failed
     tour-focus.py tree-all                   prints the whole tree, hidden controls too
 
@@ -268,7 +269,8 @@ def shown(step, name, state='showing', present=True):
     while (find(name, state) is not None) != present:
         if time.monotonic() >= end:
             if not present:
-                what, but = 'to leave the screen', 'still there'
+                what = 'to leave the screen' if state == 'showing' else f'to be no longer {state}'
+                but = 'still there' if state == 'showing' else 'still so'
             else:
                 what, but = ('on screen' if state == 'showing' else state), 'not'
             print(f'step {step}: expected «{name}» {what}, but it is {but} (the focus is on '
@@ -320,8 +322,8 @@ def main(argv):
         tab(*argv[1:])
     elif len(argv) in (3, 4) and argv[0] == 'shown':
         shown(*argv[1:])
-    elif len(argv) == 3 and argv[0] == 'gone':
-        shown(argv[1], argv[2], present=False)
+    elif len(argv) in (3, 4) and argv[0] == 'gone':
+        shown(*argv[1:], present=False)
     elif argv == ['tree']:
         tree()
     elif argv == ['tree-all']:
