@@ -176,40 +176,44 @@ def expect(step, name):
 
 
 def press_taken(step, key):
-    """Presses key and waits until the application has taken it. Qt hands every key press and
-    release it receives to the accessibility registry, and acts on it once the registry has passed
-    it to the listeners registered there: a listener of ours sees the key in the application's
-    hands, however long a busy machine takes to get it there. An empty key presses nothing (the
-    tour leaves one out), and the wait fails as it would for a key the application never got."""
-    seen = []
+    """Presses key and waits until the application has taken it. While anyone listens to its
+    accessibility events, Qt hands every key it receives to the accessibility registry before it
+    acts on it, and the registry passes it to the key listeners registered there: a listener of
+    ours hears the key in the application's hands, however long a busy machine takes to get it
+    there. An empty key presses nothing (the tour leaves one out), and the wait fails as it would
+    for a key the application never got."""
+    heard = []
 
-    def heard(event):
-        seen.append(event.type)
+    def on_key(event):
+        heard.append(event.type)
         return False  # the application goes on to act on it
 
-    listener = Atspi.DeviceListener.new(heard)
+    # Any event listener will do; the application learns of it before it answers the next question.
+    events = Atspi.EventListener.new(lambda event: None)
+    events.register('window:activate')
+    keys = Atspi.DeviceListener.new(on_key)
     kinds = (1 << Atspi.EventType.KEY_PRESSED_EVENT) | (1 << Atspi.EventType.KEY_RELEASED_EVENT)
-    # A listener hears the keys of one combination of modifiers: these are the ones an X display
-    # of the tour's own reports (none, shift, caps lock, num lock).
-    masks = (0, 1, 2, 16, 17)
+    masks = (0, 1)  # the keys alone and with shift
     for mask in masks:
-        Atspi.register_keystroke_listener(listener, None, mask, kinds, Atspi.KeyListenerSyncType.NOSYNC)
+        Atspi.register_keystroke_listener(keys, None, mask, kinds, Atspi.KeyListenerSyncType.NOSYNC)
     try:
+        before = focus()
         if key:
             subprocess.run(['xdotool', 'key', key], check=True)
         context = GLib.MainContext.default()
         end = time.monotonic() + TIMEOUT
-        while Atspi.EventType.KEY_RELEASED_EVENT not in seen:
+        while Atspi.EventType.KEY_RELEASED_EVENT not in heard:
             if time.monotonic() >= end:
-                print(f'step {step}: the application did not take the key «{key}» '
-                      f'(the focus is on {focus()})', file=sys.stderr)
+                print(f'step {step}: the application did not take the key «{key}» (the focus was on '
+                      f'{before}, and is on {focus()})', file=sys.stderr)
                 sys.exit(1)
             while context.iteration(False):
                 pass
             time.sleep(0.02)
     finally:
         for mask in masks:
-            Atspi.deregister_keystroke_listener(listener, None, mask, kinds)
+            Atspi.deregister_keystroke_listener(keys, None, mask, kinds)
+        events.deregister('window:activate')
 
 
 def stays(step, name, key=None):
