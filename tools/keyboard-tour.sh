@@ -35,11 +35,21 @@ source tools/tour-common.sh
 origin=$(stand_in_setting NORVANTA_API_ORIGIN_NEWZEALAND)
 ca=$(stand_in_setting NORVANTA_CA_FILE)
 token=""
-api() { # METHOD PATH [JSON]
+api_once() { # METHOD PATH [JSON]
   local args=(-sS --fail-with-body --cacert "$ca" -X "$1" -H 'Content-Type: application/json')
   [ -n "$token" ] && args+=(-H "Authorization: Bearer $token")
   [ $# -ge 3 ] && args+=(-d "$3")
   curl "${args[@]}" "$origin/api/v1/$2"
+}
+sign_in() { token="" api_once POST auth/login '{"email":"pat@example.com","password":"secret12!"}' | field token; }
+# A session lasts 15 minutes, which a tour slowed down by a busy machine outlasts: a refused call
+# is made once more with a new session.
+api() {
+  local answer
+  if answer=$(api_once "$@" 2>/dev/null); then printf '%s\n' "$answer"; return; fi
+  [ -n "$token" ] || { printf '%s\n' "$answer"; return 1; }
+  token=$(sign_in)
+  api_once "$@"
 }
 # One field of a JSON answer, by its path (children.0.id); a missing one stops the tour, naming it.
 field() { python3 -c 'import json, sys; v = json.load(sys.stdin)
@@ -65,7 +75,7 @@ type_text "Pat Lee"; tab_to "Email Address" 006; type_text "pat@example.com"; ta
 type_text "0412345678"; tab_to "At least 6 characters" 006; type_text "secret12!"; tab_to "Re-enter your password" 006
 type_text "secret12!"; tab_to "Create Account" 006;       shot 006-create-account-focused "Create Account"
 key Return; expect_shown "Add Your First Child" 007; shot 007-dashboard-empty
-token=$(api POST auth/login '{"email":"pat@example.com","password":"secret12!"}' | field token)
+token=$(sign_in)
 
 # ---- Dashboard: the empty family and the add-child form ----
 tab_to "Account menu" 008;                           shot 008-empty-account-button-focused
