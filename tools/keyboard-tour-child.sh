@@ -135,6 +135,15 @@ expect_gone "Copy to Clipboard" 32;   shot 32-sheet-closed-protection-active Set
 # pressed again.
 loaded='Loaded existing VPN config'
 started='VPN tunnel start initiated'
+# Until a check restarts the dropped tunnel: waits for a focus check (tools/tour-focus.py) to
+# pass, a few seconds at a time; fails when that takes a minute, is false once the tunnel started.
+before_restart() {
+  local deadline=$((SECONDS + 60))
+  until TOUR_FOCUS_TIMEOUT=3 "${focus_reader[@]}" "$@" 2>/dev/null; do
+    [ -z "$(log_line_of "$started" "$dropped")" ] || return 1
+    [ "$SECONDS" -lt "$deadline" ] || focus_check "$@"
+  done
+}
 attempt=0
 reconnect=(xdotool key space)
 key_is_skipped space && reconnect=(true)
@@ -143,24 +152,26 @@ while :; do
   [ "$attempt" -le 4 ] || fail "step 35: no start of the tunnel that only Reconnect could have made in 4 tries"
   wait_log "$loaded" 60 $(($(log_count "$loaded") + 1)); sleep 1
   dropped=$(log_lines)
-  touch "$drop"; wait_log 'Status changed: Disconnected' 60 $(($(log_count 'Status changed: Disconnected') + 1))
-  expect_shown "Reconnect VPN" 33
-  if [ "$attempt" = 1 ]; then
-                                      shot 33-home-disconnected Settings
-    key Tab;                          shot 34-reconnect-focused "Reconnect VPN"
-  else
-    tab_to "Reconnect VPN" 34
-  fi
-  pressed=$(log_lines)
-  "${reconnect[@]}"
-  wait_log "$started" 60 $(($(log_count "$started") + 1)) || true
-  start=$(log_line_of "$started" "$dropped")
-  if [ -n "$start" ] && [ "$start" -gt "$pressed" ] && ! log_after "$dropped" "$start" | grep -q "$loaded"; then
-    wait_log_after "$start" 'Status changed: DNS Protection Active'
-    break
+  touch "$drop"; wait_log_after "$dropped" 'Status changed: Disconnected'
+  if before_restart shown 33 "Reconnect VPN" && before_restart expect 33 Settings; then
+                                      shot 33-home-disconnected >/dev/null
+    xdotool key Tab
+    if before_restart expect 34 "Reconnect VPN"; then
+                                      shot 34-reconnect-focused >/dev/null
+      pressed=$(log_lines)
+      "${reconnect[@]}"
+      wait_log_after "$dropped" "$started" || true
+      start=$(log_line_of "$started" "$dropped")
+      if [ -n "$start" ] && [ "$start" -gt "$pressed" ] && ! log_after "$dropped" "$start" | grep -q "$loaded"; then
+        wait_log_after "$start" 'Status changed: DNS Protection Active'
+        break
+      fi
+    fi
   fi
   echo "tour: step 35: a status check may have started the tunnel (try $attempt); dropping it again" >&2
   wait_log_after "$dropped" 'Status changed: DNS Protection Active'
+  # The focus goes back where the next try starts from.
+  [ "$(focused_name)" = Settings ] || backtab_to Settings 35
 done
                                       shot 35-reconnected-gear-focused Settings
 key Tab;                              shot 36-home-refresh-focused Refresh
