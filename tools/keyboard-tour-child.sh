@@ -61,28 +61,37 @@ token=$(api -d "$(json email pat@example.com password secret12! phone 0412345678
   "$origin/api/v1/auth/register" | field token)
 child=$(api -H "Authorization: Bearer $token" -d "$(json name Sam)" "$origin/api/v1/children" | field id)
 # Every enrolment this address may keep waiting is taken, so the device's first start fails;
-# completing one of them makes room for one more start.
+# completing one of them makes room for one more start. Waiting enrolments run out after a while,
+# which a slow machine can reach: they are taken until the stand-in refuses one more, just before
+# the device starts.
 waiting=()
-for n in $(seq 1 50); do
-  waiting+=("$(api -d "$(json device_id "waiting-$n" device_name "Waiting $n" device_type ios)" \
-    "$origin/api/v1/enrollment/init" | field enrollment_code)")
-done
+take_waiting() {
+  local answer
+  while answer=$(api -d "$(json device_id "waiting-${#waiting[@]}" device_name "Waiting ${#waiting[@]}" device_type ios)" \
+    "$origin/api/v1/enrollment/init" 2>/dev/null); do
+    waiting+=("$(field enrollment_code <<<"$answer")")
+  done
+  [ "$(grep 'enrollment/init' "$out/app.log" | tail -1)" = "[StandIn] POST /api/v1/enrollment/init -> 429" ] ||
+    fail "the stand-in did not refuse a waiting enrolment"
+}
 make_room() { complete "${waiting[-1]}"; unset 'waiting[-1]'; }
+inits() { log_count "enrollment/init -> $1"; }
 
 tab_to "I'm a Child*" 01;            shot 01-role-child-card-focused
 key space;                            shot 02-enrolment-start-focused "Start Enrollment"
-key space; wait_log 'enrollment/init -> 429'
+take_waiting; before=$(inits 429)
+key space; wait_log 'enrollment/init -> 429' 60 $((before + 1))
                                       shot 03-error-alert-ok-focused OK
 stays_focus Tab OK 04;               shot 04-alert-tab-stays-on-ok
 key Escape;                           shot 05-alert-closed-start-focused "Start Enrollment"
-make_room
-key Return; wait_log 'enrollment/init -> 200' 60 51
+make_room; before=$(inits 200)
+key Return; wait_log 'enrollment/init -> 200' 60 $((before + 1))
                                       shot 06-qr-code-cancel-focused Cancel
 first=$(qr_code 06-qr-code-cancel-focused) || fail "no QR code on the enrolment screen"
 stays_focus Tab Cancel 07;           shot 07-tab-stays-on-cancel
 key space;                            shot 08-cancelled-start-focused "Start Enrollment"
-make_room
-key Return; wait_log 'enrollment/init -> 200' 60 52
+make_room; before=$(inits 200)
+key Return; wait_log 'enrollment/init -> 200' 60 $((before + 1))
                                       shot 09-new-qr-code Cancel
 code=$(qr_code 09-new-qr-code) || fail "no QR code after starting again"
 [ "$code" != "$first" ] || fail "starting again showed the cancelled code $first"

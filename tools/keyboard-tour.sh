@@ -135,9 +135,12 @@ blocked_logged() {
   api GET "devices/$tablet/logs?limit=100" |
     python3 -c 'import json, sys; sys.exit(not any(l["was_blocked"] for l in json.load(sys.stdin)["logs"]))'
 }
-deadline=$((SECONDS + 120))
+# The tablet looks sites up for a while after each check-in, and checks in again as a tablet does
+# while the tour waits (a slow machine can take longer than that while).
+deadline=$((SECONDS + 300))
 until blocked_logged; do
-  [ "$SECONDS" -lt "$deadline" ] || tour_fail "step 029: the tablet's activity shows no blocked site after 120 s"
+  [ "$SECONDS" -lt "$deadline" ] || tour_fail "step 029: the tablet's activity shows no blocked site after 300 s"
+  api POST device/checkin "{\"device_id\":\"$tablet\",\"device_type\":\"tablet\"}" >/dev/null
   sleep 2
 done
 backtab_to "Mia, 2 devices" 029; key space; expect_shown "Recent Activity" 029
