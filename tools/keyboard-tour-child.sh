@@ -11,11 +11,13 @@
 # control it expects, by that control's accessible name, and the tour stops with the step and what
 # has the focus instead when it is not (tools/tour-common.sh), or when the application does not do
 # what a step expects.
-# Usage: tools/keyboard-tour-child.sh [outdir]
+# Usage: tools/keyboard-tour-child.sh [outdir [builddir]] (builddir: default build/default, built)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out="$(realpath -m "${1:-build/keyboard-tour-child}")"
+build="$(realpath -m "${2:-build/default}")"
 mkdir -p "$out"
+rm -f "$out"/*.png
 tools/setup.sh
 
 device="Sam's tablet"
@@ -53,35 +55,43 @@ complete() { # code [child]
   else body=$(json enrollment_code "$1" device_name "$device"); fi
   api -H "Authorization: Bearer $token" -d "$body" "$origin/api/v1/enrollment/complete" >/dev/null
 }
-checkins() { log_count 'device/checkin -> 200'; }
 
 # A parent with a child, ready to enrol the device.
 token=$(api -d "$(json email pat@example.com password secret12! phone 0412345678 name 'Pat Lee' region newzealand)" \
   "$origin/api/v1/auth/register" | field token)
 child=$(api -H "Authorization: Bearer $token" -d "$(json name Sam)" "$origin/api/v1/children" | field id)
 # Every enrolment this address may keep waiting is taken, so the device's first start fails;
-# completing one of them makes room for one more start.
+# completing one of them makes room for one more start. Waiting enrolments run out after a while,
+# which a slow machine can reach: they are taken until the stand-in refuses one more, just before
+# the device starts.
 waiting=()
-for n in $(seq 1 50); do
-  waiting+=("$(api -d "$(json device_id "waiting-$n" device_name "Waiting $n" device_type ios)" \
-    "$origin/api/v1/enrollment/init" | field enrollment_code)")
-done
+take_waiting() {
+  local answer
+  while answer=$(api -d "$(json device_id "waiting-${#waiting[@]}" device_name "Waiting ${#waiting[@]}" device_type ios)" \
+    "$origin/api/v1/enrollment/init" 2>/dev/null); do
+    waiting+=("$(field enrollment_code <<<"$answer")")
+  done
+  [ "$(grep 'enrollment/init' "$out/app.log" | tail -1)" = "[StandIn] POST /api/v1/enrollment/init -> 429" ] ||
+    fail "the stand-in did not refuse a waiting enrolment"
+}
 make_room() { complete "${waiting[-1]}"; unset 'waiting[-1]'; }
+inits() { log_count "enrollment/init -> $1"; }
 
 tab_to "I'm a Child*" 01;            shot 01-role-child-card-focused
 key space;                            shot 02-enrolment-start-focused "Start Enrollment"
-key space; wait_log 'enrollment/init -> 429'
+take_waiting; before=$(inits 429)
+key space; wait_log 'enrollment/init -> 429' 60 $((before + 1))
                                       shot 03-error-alert-ok-focused OK
-key Tab; stays_focus OK 04;           shot 04-alert-tab-stays-on-ok
+stays_focus Tab OK 04;               shot 04-alert-tab-stays-on-ok
 key Escape;                           shot 05-alert-closed-start-focused "Start Enrollment"
-make_room
-key Return; wait_log 'enrollment/init -> 200' 60 51
+make_room; before=$(inits 200)
+key Return; wait_log 'enrollment/init -> 200' 60 $((before + 1))
                                       shot 06-qr-code-cancel-focused Cancel
 first=$(qr_code 06-qr-code-cancel-focused) || fail "no QR code on the enrolment screen"
-key Tab; stays_focus Cancel 07;       shot 07-tab-stays-on-cancel
+stays_focus Tab Cancel 07;           shot 07-tab-stays-on-cancel
 key space;                            shot 08-cancelled-start-focused "Start Enrollment"
-make_room
-key Return; wait_log 'enrollment/init -> 200' 60 52
+make_room; before=$(inits 200)
+key Return; wait_log 'enrollment/init -> 200' 60 $((before + 1))
                                       shot 09-new-qr-code Cancel
 code=$(qr_code 09-new-qr-code) || fail "no QR code after starting again"
 [ "$code" != "$first" ] || fail "starting again showed the cancelled code $first"
@@ -99,7 +109,7 @@ key Tab;                              shot 14-home-refresh-focused Refresh
 key Tab;                              shot 15-home-tab-wraps-to-gear Settings
 backtab_to "Enable Internet Protection" 16
                                       shot 16-backtab-to-enable
-key space; wait_log "$refused" 60 3; stays_focus "Enable Internet Protection" 17
+key space; wait_log "$refused" 60 3; holds_focus "Enable Internet Protection" 17
                                       shot 17-enable-declined-card-stays
 backtab_to Settings 18; key space; expect_shown "Copy DoH Endpoint" 18
                                       shot 18-settings-with-protection-off
@@ -109,7 +119,9 @@ key Escape;                           shot 21-settings-closed-gear-focused Setti
 tab_to "Setup Instructions" 22; key Return
                                       shot 22-instructions-enable-focused "Enable Internet Protection"
 key Tab;                              shot 23-instructions-copy-focused "Copy to Clipboard"
-key Return; stays_focus "Copy to Clipboard" 24
+# The endpoint the service gave at the last check-in.
+endpoint=$(sed -n 's/.*checkin - success, doh_endpoint: //p' "$out/app.log" | tail -1)
+key_copies Return "Copy to Clipboard" 24 "$endpoint"
                                       shot 24-instructions-copied
 key Tab;                              shot 25-instructions-done-focused Done
 key Tab;                              shot 26-instructions-tab-wraps-to-enable "Enable Internet Protection"
@@ -124,22 +136,57 @@ key space; wait_log 'Status changed: DNS Protection Active' 60 $((before + 1))
                                       shot 31-instructions-enabling
 [ "$(declined)" -eq 3 ] || fail "the instructions' Enable button was declined, or the home's was not"
 expect_gone "Copy to Clipboard" 32;   shot 32-sheet-closed-protection-active Settings
-# The tunnel drops just after one of the status checks, which come every 15 seconds and start a
-# dropped tunnel again (each decides 0.3 s after it reloads): the disconnected card stays until the
-# next one.
-checks=$(log_count 'Loaded existing VPN config')
-wait_log 'Loaded existing VPN config' 60 $((checks + 1)); sleep 0.5
-starts=$(log_count 'VPN tunnel start initiated')
-touch "$drop"; wait_log 'Status changed: Disconnected' 60; expect_shown "Reconnect VPN" 33
-                                      shot 33-home-disconnected Settings
-key Tab;                              shot 34-reconnect-focused "Reconnect VPN"
-[ "$(log_count 'VPN tunnel start initiated')" -eq "$starts" ] || fail "the tunnel was started before Reconnect"
-before=$(active)
-key space; wait_log 'Status changed: DNS Protection Active' 60 $((before + 1))
+# The tunnel drops, and Reconnect starts it again. A status check (every 15 seconds) that finds
+# it down starts it too: it logs "Loaded existing VPN config" and decides 0.3 s later. So the
+# tunnel drops a second after a check has reloaded (its decision made by the time the application
+# shows the drop), and the start that follows counts as Reconnect's only with no check between
+# the drop and it, and none before the key; otherwise the tunnel drops again and Reconnect is
+# pressed again.
+loaded='Loaded existing VPN config'
+started='VPN tunnel start initiated'
+# Until a check restarts the dropped tunnel: waits for a focus check (tools/tour-focus.py) to
+# pass, a few seconds at a time; fails when that takes a minute, is false once the tunnel started.
+before_restart() {
+  local deadline=$((SECONDS + 60))
+  until TOUR_FOCUS_TIMEOUT=3 "${focus_reader[@]}" "$@" 2>/dev/null; do
+    [ -z "$(log_line_of "$started" "$dropped")" ] || return 1
+    [ "$SECONDS" -lt "$deadline" ] || focus_check "$@"
+  done
+}
+attempt=0
+reconnect=(xdotool key space)
+key_is_skipped space && reconnect=(true)
+while :; do
+  attempt=$((attempt + 1))
+  [ "$attempt" -le 4 ] || fail "step 35: no start of the tunnel that only Reconnect could have made in 4 tries"
+  wait_log "$loaded" 60 $(($(log_count "$loaded") + 1)); sleep 1
+  dropped=$(log_lines)
+  touch "$drop"; wait_log_after "$dropped" 'Status changed: Disconnected'
+  if before_restart shown 33 "Reconnect VPN" && before_restart expect 33 Settings; then
+                                      shot 33-home-disconnected >/dev/null
+    xdotool key Tab
+    if before_restart expect 34 "Reconnect VPN"; then
+                                      shot 34-reconnect-focused >/dev/null
+      pressed=$(log_lines)
+      "${reconnect[@]}"
+      wait_log_after "$dropped" "$started" || true
+      start=$(log_line_of "$started" "$dropped")
+      if [ -n "$start" ] && [ "$start" -gt "$pressed" ] && ! log_after "$dropped" "$start" | grep -q "$loaded"; then
+        wait_log_after "$start" 'Status changed: DNS Protection Active'
+        break
+      fi
+    fi
+  fi
+  echo "tour: step 35: a status check may have started the tunnel (try $attempt); dropping it again" >&2
+  wait_log_after "$dropped" 'Status changed: DNS Protection Active'
+  # The focus goes back where the next try starts from.
+  [ "$(focused_name)" = Settings ] || backtab_to Settings 35
+done
                                       shot 35-reconnected-gear-focused Settings
 key Tab;                              shot 36-home-refresh-focused Refresh
-before=$(checkins)
-key space; wait_log 'device/checkin -> 200' 60 $((before + 1)); stays_focus Refresh 37
+# Refresh and Force Sync each check in, as the 60-second check-in timer does.
+checkins='\] checkin - status: '
+key_makes_requests space "$checkins" 60 37; holds_focus Refresh 37
                                       shot 37-home-refreshed
 key Tab;                              shot 38-home-tab-wraps-to-gear Settings
 key space; expect_shown "Copy DoH Endpoint" 39
@@ -150,8 +197,7 @@ key Tab;                              shot 42-settings-force-sync-focused "Force
 key Tab;                              shot 43-settings-reset-focused "Reset Enrollment"
 key Tab;                              shot 44-settings-tab-wraps-to-done Done
 backtab_to "Force Sync" 45;           shot 45-settings-backtab-to-force-sync
-before=$(checkins)
-key Return; wait_log 'device/checkin -> 200' 60 $((before + 1)); stays_focus "Force Sync" 46
+key_makes_requests Return "$checkins" 60 46; holds_focus "Force Sync" 46
                                       shot 46-settings-force-synced
 tab_to "Reset Enrollment" 47; key Return
                                       shot 47-reset-question-cancel-focused Cancel

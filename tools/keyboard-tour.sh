@@ -17,10 +17,11 @@
 # a child's tablet waiting to be enrolled (whose QR code the scanner reads from an image folder),
 # its check-in (so that DNS activity flows), blocked sites, a device of no child, and a second
 # parent who joins with an invitation the tour created.
-# Usage: tools/keyboard-tour.sh [outdir]
+# Usage: tools/keyboard-tour.sh [outdir [builddir]] (builddir: default build/default, built)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 out="$(realpath -m "${1:-build/keyboard-tour}")"
+build="$(realpath -m "${2:-build/default}")"
 mkdir -p "$out/camera"
 rm -f "$out"/*.png "$out"/camera/*
 tools/setup.sh
@@ -34,11 +35,21 @@ source tools/tour-common.sh
 origin=$(stand_in_setting NORVANTA_API_ORIGIN_NEWZEALAND)
 ca=$(stand_in_setting NORVANTA_CA_FILE)
 token=""
-api() { # METHOD PATH [JSON]
+api_once() { # METHOD PATH [JSON]
   local args=(-sS --fail-with-body --cacert "$ca" -X "$1" -H 'Content-Type: application/json')
   [ -n "$token" ] && args+=(-H "Authorization: Bearer $token")
   [ $# -ge 3 ] && args+=(-d "$3")
   curl "${args[@]}" "$origin/api/v1/$2"
+}
+sign_in() { token="" api_once POST auth/login '{"email":"pat@example.com","password":"secret12!"}' | field token; }
+# A session lasts 15 minutes, which a tour slowed down by a busy machine outlasts: a refused call
+# is made once more with a new session.
+api() {
+  local answer
+  if answer=$(api_once "$@" 2>/dev/null); then printf '%s\n' "$answer"; return; fi
+  [ -n "$token" ] || { printf '%s\n' "$answer"; return 1; }
+  token=$(sign_in)
+  api_once "$@"
 }
 # One field of a JSON answer, by its path (children.0.id); a missing one stops the tour, naming it.
 field() { python3 -c 'import json, sys; v = json.load(sys.stdin)
@@ -59,12 +70,12 @@ tab_to "New Zealand" 003; key space; expect_checked "New Zealand" 003; tab_to Co
 key Return;                                          shot 004-sign-in-email-focused Email
 tab_to "Don't have an account? Sign Up" 005; key space
                                                      shot 005-account-creation-name-focused "Full Name"
-type "Pat Lee"; tab_to "Email Address" 006; type "pat@example.com"; tab_to "Phone Number" 006
+type_text "Pat Lee"; tab_to "Email Address" 006; type_text "pat@example.com"; tab_to "Phone Number" 006
 # A password field is known by its description (see tools/tour-focus.py).
-type "0412345678"; tab_to "At least 6 characters" 006; type "secret12!"; tab_to "Re-enter your password" 006
-type "secret12!"; tab_to "Create Account" 006;       shot 006-create-account-focused "Create Account"
+type_text "0412345678"; tab_to "At least 6 characters" 006; type_text "secret12!"; tab_to "Re-enter your password" 006
+type_text "secret12!"; tab_to "Create Account" 006;       shot 006-create-account-focused "Create Account"
 key Return; expect_shown "Add Your First Child" 007; shot 007-dashboard-empty
-token=$(api POST auth/login '{"email":"pat@example.com","password":"secret12!"}' | field token)
+token=$(sign_in)
 
 # ---- Dashboard: the empty family and the add-child form ----
 tab_to "Account menu" 008;                           shot 008-empty-account-button-focused
@@ -72,11 +83,11 @@ tab_to "Add Your First Child" 009;                   shot 009-empty-add-first-ch
 key space;                                           shot 010-add-child-name-focused Name
 # Closing the form reloads the list, whose loading view stands in for the empty family's button
 # for a moment: the focus comes back to that button once it shows again.
-key Escape; stays_focus "Add Your First Child" 011;  shot 011-add-child-closed-add-first-child-focused
+stays_focus Escape "Add Your First Child" 011;  shot 011-add-child-closed-add-first-child-focused
 key space; expect_focus Name 012
-type "Mia"; tab_to "Birth Year (optional)" 012; type "2015"; tab_to "Create Child Profile" 012
+type_text "Mia"; tab_to "Birth Year (optional)" 012; type_text "2015"; tab_to "Create Child Profile" 012
                                                      shot 012-add-child-create-focused
-key Return; expect_shown "Mia, 0 devices" 013; stays_focus "Account menu" 013
+key Return; expect_shown "Mia, 0 devices" 013; holds_focus "Account menu" 013
                                                      shot 013-dashboard-one-child-account-button-focused
 
 child=$(api GET children | field children.0.id)
@@ -88,8 +99,8 @@ code=$(field enrollment_code <<<"$enrolment")
 
 # ---- Dashboard with a child: refresh, the add-device sheet, the scanner ----
 tab_to Refresh 014;                                  shot 014-bar-refresh-focused
-before=$(requests 'GET /api/v1/children ')
-key space; wait_requests 'GET /api/v1/children ' "$before"; stays_focus Refresh 015
+# The dashboard reloads its list every 30 seconds by itself too.
+key_makes_requests space '^\[StandIn\] GET /api/v1/children ' 30 015; holds_focus Refresh 015
                                                      shot 015-refreshed-refresh-still-focused
 tab_to "Add Device for Mia" 016;                     shot 016-add-device-tile-focused
 key space;                                           shot 017-add-device-phone-option-focused "Phone or Tablet, *"
@@ -101,7 +112,7 @@ ZXingWriter -size 300x300 QRCode \
 expect_shown "Complete Enrollment" 019;                  shot 019-scanner-code-read-name-focused "Device Name (optional)"
 tab_to "Complete Enrollment" 020;                    shot 020-scanner-complete-focused
 key Return;                                          shot 021-scanner-success-done-focused Done
-key Return; expect_shown "Mia, 1 devices" 022; stays_focus "Add Device for Mia" 022
+key Return; expect_shown "Mia, 1 devices" 022; holds_focus "Add Device for Mia" 022
                                                      shot 022-dashboard-tablet-added-tile-focused
 rm -f "$out/camera/code.png"
 api POST device/checkin "{\"device_id\":\"$tablet\",\"device_type\":\"tablet\"}" >/dev/null
@@ -111,18 +122,25 @@ key space; expect_focus "Phone or Tablet, *" 023; tab_to "Game Console or Smart 
                                                      shot 023-manual-enrolment-playstation-focused PlayStation
 tab_to "Smart TV" 024; key space; expect_checked "Smart TV" 024
                                                      shot 024-manual-smart-tv-chosen
-tab_to "Device Name" 025; type "Living Room TV"; tab_to "Add Device" 025
+tab_to "Device Name" 025; type_text "Living Room TV"; tab_to "Add Device" 025
                                                      shot 025-manual-add-device-focused
 key Return;                                          shot 026-manual-instructions-copy-focused "Copy IP Address"
-key space; tab_to Done 027;                          shot 027-manual-instructions-done-focused
-key space; expect_shown "Mia, 2 devices" 028; stays_focus "Add Device for Mia" 028
+key_copies space "Copy IP Address" 027; tab_to Done 027; shot 027-manual-instructions-done-focused
+key space; expect_shown "Mia, 2 devices" 028; holds_focus "Add Device for Mia" 028
                                                      shot 028-dashboard-two-devices-tile-focused
 
 # ---- Child detail: the tabs and their time windows ----
 # The tablet looks a site up every ten seconds; wait for a blocked one to show in the lists.
-for _ in $(seq 1 40); do
+blocked_logged() {
   api GET "devices/$tablet/logs?limit=100" |
-    python3 -c 'import json, sys; sys.exit(not any(l["was_blocked"] for l in json.load(sys.stdin)["logs"]))' && break
+    python3 -c 'import json, sys; sys.exit(not any(l["was_blocked"] for l in json.load(sys.stdin)["logs"]))'
+}
+# The tablet looks sites up for a while after each check-in, and checks in again as a tablet does
+# while the tour waits (a slow machine can take longer than that while).
+deadline=$((SECONDS + 300))
+until blocked_logged; do
+  [ "$SECONDS" -lt "$deadline" ] || tour_fail "step 029: the tablet's activity shows no blocked site after 300 s"
+  api POST device/checkin "{\"device_id\":\"$tablet\",\"device_type\":\"tablet\"}" >/dev/null
   sleep 2
 done
 backtab_to "Mia, 2 devices" 029; key space; expect_shown "Recent Activity" 029
@@ -140,7 +158,7 @@ backtab_to "Sites Allowed" 036;                      shot 036-sites-allowed-tab-
 key space; expect_checked "Sites Allowed" 037; tab_to Today 037; key space; expect_checked Today 037
 tab_to "*.*, *" 037;                                 shot 037-visited-site-row-focused
 backtab_to Done 038;                                 shot 038-done-focused
-backtab_to "Add allowed site*" 039; type "example.com"; tab_to "Add Add allowed site*" 039
+backtab_to "Add allowed site*" 039; type_text "example.com"; tab_to "Add Add allowed site*" 039
                                                      shot 039-allowed-site-add-focused
 key space; expect_shown example.com 040;             shot 040-allowed-site-added-field-focused "Add allowed site*"
 backtab_to example.com 041;                          shot 041-allowed-list-row-focused
@@ -148,12 +166,12 @@ backtab_to example.com 041;                          shot 041-allowed-list-row-f
 key Return;                                          shot 041a-allowed-row-removed-neighbour-focused "$allowed"
 
 # ---- Child detail: devices, the link sheet, the block switch, an activity row ----
-key Escape; stays_focus "Mia, 2 devices" 042; key space; expect_shown "Recent Activity" 042
+stays_focus Escape "Mia, 2 devices" 042; key space; expect_shown "Recent Activity" 042
 tab_to "Link Device" 042;                            shot 042-link-device-focused
 key space; tab_to "Old TV, *" 043;                   shot 043-link-sheet-old-tv-focused
 key Delete;                                          shot 044-delete-device-question-cancel-focused Cancel
 key Escape;                                          shot 045-delete-cancelled-old-tv-focused "Old TV, *"
-key space; expect_shown "Old TV, Last seen*" 046; stays_focus "Link Device" 046
+key space; expect_shown "Old TV, Last seen*" 046; holds_focus "Link Device" 046
                                                      shot 046-old-tv-linked-link-device-focused
 tab_to "Old TV, Last seen*" 047;                     shot 047-device-row-focused
 key space; expect_shown "Unlink Old TV" 048;         shot 048-device-row-open "Old TV, Last seen*"
@@ -165,7 +183,7 @@ key space; expect_checked "Block the Internet" 053;  shot 053-internet-blocked "
 # A site the family has not allowed yet (which ones the tablet looked up varies): Return allows it.
 # The recent activity reloads by itself, and a reload may make its rows anew, taking the focus
 # from the row (then the tour tabs to one again); so the result is checked by the row's name.
-key space; expect_focus "Block the Internet" 054
+key space; expect_unchecked "Block the Internet" 054; expect_focus "Block the Internet" 054
 site=""
 for _ in 1 2 3; do
   tab_to "*.*, *" 054 "*, Allowed"
@@ -183,7 +201,7 @@ key space; expect_shown "Recent Activity" 057; tab_to "Edit Name" 057
                                                      shot 057-edit-name-focused
 key space;                                           shot 058-rename-name-focused Name
 retype "Mia Rose"; tab_to Save 059;                shot 059-rename-save-focused
-key Return; stays_focus "Mia Rose, 3 devices" 060;   shot 060-renamed-child-focused
+stays_focus Return "Mia Rose, 3 devices" 060;   shot 060-renamed-child-focused
 
 # ---- Family: members, an invitation, a joined parent ----
 backtab_to "Account menu" 061; key space;            shot 061-account-menu-settings-focused Settings
@@ -195,7 +213,7 @@ key space;                                           shot 065-invitation-copy-co
 key Escape;                                          shot 066-invitation-closed-invite-focused "Invite Family Member"
 key space; expect_focus "Copy Code" 067; backtab_to Done 067
                                                      shot 067-second-invitation-done-focused
-key space; expect_shown "Cancel invitation *" 068; stays_focus "Invite Family Member" 068
+key space; expect_shown "Cancel invitation *" 068; holds_focus "Invite Family Member" 068
                                                      shot 068-family-pending-invitations
 invitation=$(api GET family | field pending_invitations.0.invite_code)
 api POST family/join "{\"invite_code\":\"$invitation\",\"email\":\"sam@example.com\",\"password\":\"secret12!\",\"display_name\":\"Sam Lee\"}" >/dev/null
@@ -209,7 +227,7 @@ key space;                                           shot 073-remove-question-ca
 key Escape;                                          shot 074-remove-cancelled-parent-row-focused "Sam Lee, *"
 tab_to "Cancel invitation *" 075;                    shot 075-cancel-invitation-focused
 # The family reloads without it; with no invitation left, the invite button takes the focus.
-key space; expect_gone "Cancel invitation *" 075a; stays_focus "Invite Family Member" 075a
+key space; expect_gone "Cancel invitation *" 075a; holds_focus "Invite Family Member" 075a
                                                      shot 075a-invitation-cancelled-invite-focused
 key Escape;                                          shot 076-family-closed-account-button-focused "Account menu"
 
@@ -246,9 +264,9 @@ tab_to Logout 095;                                   shot 095-logout-focused
 key space;                                           shot 096-signed-out-email-focused Email
 
 # ---- Sign-in: Return does nothing, a refused password, joining a family ----
-type "pat@example.com"; tab_to "Enter your password" 097; type "wrong"
+type_text "pat@example.com"; tab_to "Enter your password" 097; type_text "wrong"
 before=$(requests 'POST /api/v1/auth/login')
-key Return; stays_focus "Enter your password" 097;  shot 097-return-in-password-does-nothing
+stays_focus Return "Enter your password" 097;  shot 097-return-in-password-does-nothing
 [ "$(requests 'POST /api/v1/auth/login')" -eq "$before" ] || tour_fail "step 097: Return in the password field signed in"
 tab_to "Sign In" 098; key Return; wait_requests 'POST /api/v1/auth/login' "$before"
                                                      shot 098-alert OK

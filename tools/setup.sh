@@ -36,6 +36,8 @@ packages=(
   # driving the running application from the keyboard (tools/keyboard-tour*.sh) and seeing it;
   # the child's tour enrols through the stand-in's API with the code read from the QR code
   xdotool x11-apps curl zxing-cpp-tools
+  # and what a copy button put on the clipboard
+  xclip
   # and reading where the focus is from outside, over the accessibility bus that Qt serves:
   # its bus launcher and registry, and Debian's python with the bindings of its client library
   at-spi2-core gir1.2-atspi-2.0 python3-gi

@@ -7,13 +7,16 @@
     tour-focus.py show-name                  prints the focused control's name
     tour-focus.py show-text                  prints the text the focused field holds
     tour-focus.py expect STEP NAME           waits until the control named NAME has the focus
-    tour-focus.py stays STEP NAME            the same, and it must keep it for a moment
+    tour-focus.py stays STEP NAME [KEY]      presses KEY and waits until the application has
+                                             taken it, then until NAME has the focus and keeps
+                                             it for a moment
     tour-focus.py tab STEP NAME [KEY [NOT]]  presses Tab (or KEY) until NAME (but not a control
                                              that NOT names) has it
     tour-focus.py text STEP TEXT             waits until the focused field holds TEXT
     tour-focus.py shown STEP NAME [STATE]    waits until a control named NAME is on screen (or,
                                              given a state such as checked, is in that state)
-    tour-focus.py gone STEP NAME             waits until no control named NAME is on screen
+    tour-focus.py gone STEP NAME [STATE]     waits until no control named NAME is on screen (or
+                                             in that state)
     tour-focus.py tree                       prints what is on screen, for a step that failed
     tour-focus.py tree-all                   prints the whole tree, hidden controls too
 
@@ -172,10 +175,55 @@ def expect(step, name):
     return f
 
 
-def stays(step, name):
+def press_taken(step, key):
+    """Presses key and waits until the application has taken it. While anyone listens to its
+    accessibility events, Qt hands every key it receives to the accessibility registry before it
+    acts on it, and the registry passes it to the key listeners registered there: a listener of
+    ours hears the key in the application's hands, however long a busy machine takes to get it
+    there. An empty key presses nothing (the tour leaves one out), and the wait fails as it would
+    for a key the application never got."""
+    heard = []
+
+    def on_key(event):
+        heard.append(event.type)
+        return False  # the application goes on to act on it
+
+    # Any event listener will do; the application learns of it before it answers the next question.
+    events = Atspi.EventListener.new(lambda event: None)
+    events.register('window:activate')
+    keys = Atspi.DeviceListener.new(on_key)
+    kinds = (1 << Atspi.EventType.KEY_PRESSED_EVENT) | (1 << Atspi.EventType.KEY_RELEASED_EVENT)
+    masks = (0, 1)  # the keys alone and with shift
+    for mask in masks:
+        Atspi.register_keystroke_listener(keys, None, mask, kinds, Atspi.KeyListenerSyncType.NOSYNC)
+    try:
+        before = focus()
+        if key:
+            subprocess.run(['xdotool', 'key', key], check=True)
+        context = GLib.MainContext.default()
+        end = time.monotonic() + TIMEOUT
+        while Atspi.EventType.KEY_RELEASED_EVENT not in heard:
+            if time.monotonic() >= end:
+                print(f'step {step}: the application did not take the key «{key}» (the focus was on '
+                      f'{before}, and is on {focus()})', file=sys.stderr)
+                sys.exit(1)
+            while context.iteration(False):
+                pass
+            time.sleep(0.02)
+    finally:
+        for mask in masks:
+            Atspi.deregister_keystroke_listener(keys, None, mask, kinds)
+        events.deregister('window:activate')
+
+
+def stays(step, name, key=None):
     """Waits until the control named name has had the focus for a whole STAYS seconds on end:
     after a key that must leave the focus where it is, or where a list reloads and the focus
-    passes through a placeholder on its way back."""
+    passes through a placeholder on its way back. Given a key (or an empty one, left out), it
+    presses it and counts the time only once the application has taken it, as unchanged focus
+    says nothing about a key still on its way."""
+    if key is not None:
+        press_taken(step, key)
     is_it = matcher(name)
     end = time.monotonic() + TIMEOUT
     held_since, held = None, None
@@ -225,7 +273,8 @@ def shown(step, name, state='showing', present=True):
     while (find(name, state) is not None) != present:
         if time.monotonic() >= end:
             if not present:
-                what, but = 'to leave the screen', 'still there'
+                what = 'to leave the screen' if state == 'showing' else f'to be no longer {state}'
+                but = 'still there' if state == 'showing' else 'still so'
             else:
                 what, but = ('on screen' if state == 'showing' else state), 'not'
             print(f'step {step}: expected «{name}» {what}, but it is {but} (the focus is on '
@@ -271,14 +320,14 @@ def main(argv):
             sys.exit(1)
     elif len(argv) == 3 and argv[0] == 'expect':
         expect(argv[1], argv[2])
-    elif len(argv) == 3 and argv[0] == 'stays':
-        stays(argv[1], argv[2])
+    elif len(argv) in (3, 4) and argv[0] == 'stays':
+        stays(*argv[1:])
     elif len(argv) in (3, 4, 5) and argv[0] == 'tab':
         tab(*argv[1:])
     elif len(argv) in (3, 4) and argv[0] == 'shown':
         shown(*argv[1:])
-    elif len(argv) == 3 and argv[0] == 'gone':
-        shown(argv[1], argv[2], present=False)
+    elif len(argv) in (3, 4) and argv[0] == 'gone':
+        shown(*argv[1:], present=False)
     elif argv == ['tree']:
         tree()
     elif argv == ['tree-all']:
