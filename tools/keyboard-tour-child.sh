@@ -179,7 +179,11 @@ while :; do
   fi
   echo "tour: step 35: a status check may have started the tunnel (try $attempt); dropping it again" >&2
   wait_log_after "$dropped" 'Status changed: DNS Protection Active'
-  # The focus goes back where the next try starts from.
+  # The focus goes back where the next try starts from. When a check restarted the tunnel under
+  # the focused Reconnect, the focus moved on to the gear and the key opened Settings: close it.
+  if TOUR_FOCUS_TIMEOUT=3 "${focus_reader[@]}" shown 35 "Copy DoH Endpoint" 2>/dev/null; then
+    xdotool key Escape; expect_gone "Copy DoH Endpoint" 35
+  fi
   [ "$(focused_name)" = Settings ] || backtab_to Settings 35
 done
                                       shot 35-reconnected-gear-focused Settings
