@@ -274,4 +274,30 @@ FocusScope {
         function onAccepted() { view.logout() }
         function onCancelled() { view.showLogoutConfirmation = false }
     }
+
+    // What became of a card's child that is gone; made when first needed, like the confirmation.
+    Loader {
+        id: notice
+        anchors.fill: parent
+        z: 1000
+        onLoaded: item.shown = Qt.binding(() => view.showNotice)
+    }
+    Connections {
+        target: view
+        function onNoticeChanged() {
+            if (!view.showNotice || notice.item) return
+            notice.setSource("AlertBox.qml", {
+                objectName: "dashboardNotice",
+                shown: false,
+                screen: root,
+                animated: Qt.binding(() => root.animated),
+                title: "Child Not Found",
+                message: Qt.binding(() => view.noticeMessage)
+            })
+        }
+    }
+    Connections {
+        target: notice.item
+        function onAccepted() { view.showNotice = false }
+    }
 }

@@ -80,14 +80,26 @@ TEST_F(ChildDetailViewTest, ALoadedChildWithoutAPolicyKeepsTheDefaults) {
 
 TEST_F(ChildDetailViewTest, AFailedLoadShowsTheErrorAndTheStatusTimerFillsTheDevicesLater) {
     view.loadChild();
-    client.child.fail(client::NetworkError::notFound());
+    client.child.fail(client::NetworkError::forbidden());
     loop.runPending();
     EXPECT_TRUE(view.showError());
-    EXPECT_EQ(view.errorMessage(), "Resource not found");
+    EXPECT_EQ(view.errorMessage(), QString::fromStdString(client::NetworkError::forbidden().description()));
     loop.advance(std::chrono::seconds(15));
     client.child.answer(readJson<records::ChildProfileWithDevices>(childJson(deviceJson("d-1"))));
     loop.runPending();
     EXPECT_EQ(view.deviceCount(), 1);
+}
+
+// A child deleted from another device while its card stood on the dashboard: the screen says so in
+// words a parent understands, not the service's "Resource not found", and the dashboard reloads.
+TEST_F(ChildDetailViewTest, ALoadOfAChildDeletedMeanwhileSaysSoAndReloadsTheDashboard) {
+    view.loadChild();
+    client.child.fail(client::NetworkError::notFound());
+    loop.runPending();
+    EXPECT_TRUE(view.showError());
+    EXPECT_EQ(view.errorMessage(), QStringLiteral("\u2068Mia\u2069 is no longer in your family. The child may have "
+                                                  "been removed on another device."));
+    EXPECT_EQ(updates, 1);
 }
 
 TEST_F(ChildDetailViewTest, UnlinkNamesTheDeviceThenRemovesEveryEntryOfItsIdAndReloadsTheDashboardOnce) {

@@ -128,5 +128,49 @@ INSTANTIATE_TEST_SUITE_P(Cards, DashboardRowsHoldStillTest,
                                     (std::get<2>(info.param) ? "_MidPress" : "_WhileHovering");
                          });
 
+class DashboardHeldCardsTest : public DashboardRowsHoldStillTest {};
+
+// While the cards hold, the summary counts the cards shown and "Updated" reads as of their fetch;
+// the list says that a change waits. A click on the held card of a child deleted meanwhile says
+// what happened, opens nothing and shows the family of now.
+TEST_F(DashboardHeldCardsTest, HeldCardsAreCountedAsShownAndAGoneChildsCardSaysSo) {
+    service.on("GET", childrenPath, json(200, childrenJson({{"c-1", "Mia"}, {"c-2", "Leo"}})));
+    service.on("GET", childrenPath, json(200, childrenJson({{"c-1", "Mia"}})));
+    ASSERT_TRUE(ui.show(
+        "DeviceListView", "animated: false",
+        {{"authState", QVariant::fromValue(&authState)}, {"appearanceManager", QVariant::fromValue(&appearance)}}));
+    auto* view = ui.screen->property("model").value<DeviceListViewModel*>();
+    ASSERT_TRUE(view);
+    moveAway();
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-2"); }));
+    settle();
+    const QString updatedAtFirst = ui.text("refreshText");
+    QQuickItem* aimed = ui.findVisible("childCard_c-2/childArea");
+    ASSERT_TRUE(aimed);
+    ui.scrollTo(aimed);
+    const QPointF aim = sceneCentre(aimed);
+    mouse(QEvent::MouseMove, aim);
+
+    loop.advance(std::chrono::seconds(30));
+    ASSERT_TRUE(runUntil([&] { return requestsTo(childrenPath) == 2 && !view->isBackgroundRefreshing(); }));
+    settle();
+    ASSERT_EQ(keysOf(view->childCardRows()), (std::vector<std::string>{"c-1", "c-2"}));
+    EXPECT_EQ(ui.find("childCounter")->property("number").toInt(), 2) << "the summary counts a card not shown";
+    EXPECT_NE(ui.text("refreshText"), updatedAtFirst) << "\"Updated\" reads as of a fetch whose cards wait";
+    QQuickItem* bar = ui.findVisible("waitingChangesBar");
+    ASSERT_TRUE(bar) << "nothing says that a change waits";
+    EXPECT_EQ(bar->property("accessibleName").toString(), QStringLiteral("Show 1 change waiting"));
+
+    mouse(QEvent::MouseButtonPress, aim);
+    mouse(QEvent::MouseButtonRelease, aim);
+    EXPECT_FALSE(view->selectedChild()) << "a child that is gone was opened";
+    EXPECT_TRUE(ui.isShown("dashboardNotice/alertBox")) << "nothing said what happened";
+    EXPECT_TRUE(ui.text("dashboardNotice/alertMessage").contains(QStringLiteral("no longer in your family")))
+        << ui.text("dashboardNotice/alertMessage").toStdString();
+    EXPECT_EQ(keysOf(view->childCardRows()), std::vector<std::string>{"c-1"});
+    EXPECT_EQ(ui.find("childCounter")->property("number").toInt(), 1);
+    EXPECT_EQ(ui.text("refreshText"), updatedAtFirst) << "the cards of now read as of an older fetch";
+}
+
 }  // namespace
 }  // namespace norvanta::parent::test
