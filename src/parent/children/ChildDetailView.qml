@@ -179,7 +179,7 @@ FocusScope {
                 focusArea: scroller
             }
             WaitingChangesBar {
-                y: scroller.y + barMargin
+                y: scroller.y + scroller.height - height - barMargin
                 anchors.horizontalCenter: parent.horizontalCenter
                 changes: view.waitingChanges
                 onClicked: view.showWaitingChanges()

@@ -39,7 +39,7 @@ Flickable {
     }
     WaitingChangesBar {
         parent: scroller
-        anchors.top: parent.top
+        anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter
         changes: scroller.model.waitingChanges
         onClicked: scroller.model.showWaitingChanges()
