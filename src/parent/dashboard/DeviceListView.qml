@@ -20,7 +20,7 @@ FocusScope {
     readonly property real accountCircleSize: 32
     readonly property real accountSpacing: 6
     readonly property real barItemSpacing: 8
-    readonly property bool covered: sheetShown || view.showLogoutConfirmation || menuOpen
+    readonly property bool covered: sheetShown || view.showLogoutConfirmation || view.showNotice || menuOpen
     // A sheet that closes into a reload of an empty family finds the loading view where the
     // control that opened it stood; its focus returns once the dashboard shows again.
     readonly property bool settled: view.content !== DeviceListViewModel.Loading

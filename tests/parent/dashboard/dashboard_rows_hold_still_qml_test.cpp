@@ -77,6 +77,27 @@ protected:
     }
     // The pointer over the dashboard's bar, above the list.
     void moveAway() { mouse(QEvent::MouseMove, QPointF(ui.window.width() / 2.0, 10)); }
+    // The dashboard showing Mia and Leo, with the pointer on its bar; the refresh brings `refreshed`.
+    DeviceListViewModel* showMiaAndLeo(const std::string& refreshed) {
+        service.on("GET", childrenPath, json(200, childrenJson({{"c-1", "Mia"}, {"c-2", "Leo"}})));
+        service.on("GET", childrenPath, json(200, refreshed));
+        EXPECT_TRUE(ui.show(
+            "DeviceListView", "animated: false",
+            {{"authState", QVariant::fromValue(&authState)}, {"appearanceManager", QVariant::fromValue(&appearance)}}));
+        auto* view = ui.screen->property("model").value<DeviceListViewModel*>();
+        if (!view) return nullptr;
+        moveAway();
+        EXPECT_TRUE(runUntil([&] { return ui.isShown("childCard_c-2"); }));
+        settle();
+        return view;
+    }
+    // The 30-second refresh goes out and its answer lands.
+    void refreshLands(DeviceListViewModel* view) {
+        loop.advance(std::chrono::seconds(30));
+        ASSERT_TRUE(runUntil([&] { return requestsTo(childrenPath) == 2 && !view->isBackgroundRefreshing(); }))
+            << "the refresh never came";
+        settle();
+    }
 
     app::AuthState authState;
     app::AppearanceManager appearance;
@@ -85,16 +106,9 @@ protected:
 
 TEST_P(DashboardRowsHoldStillTest, TheClickGoesToTheAimedChildAndTheRefreshComesInOnceThePointerLeaves) {
     const auto& [refresh, target, midPress] = GetParam();
-    service.on("GET", childrenPath, json(200, childrenJson({{"c-1", "Mia"}, {"c-2", "Leo"}})));
-    service.on("GET", childrenPath, json(200, refresh.children));
-    ASSERT_TRUE(ui.show(
-        "DeviceListView", "animated: false",
-        {{"authState", QVariant::fromValue(&authState)}, {"appearanceManager", QVariant::fromValue(&appearance)}}));
-    auto* view = ui.screen->property("model").value<DeviceListViewModel*>();
+    auto* view = showMiaAndLeo(refresh.children);
     ASSERT_TRUE(view);
-    moveAway();
-    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-2"); }));
-    settle();
+    if (HasFailure()) return;
     QQuickItem* aimed = ui.findVisible(target.item);
     ASSERT_TRUE(aimed);
     ui.scrollTo(aimed);
@@ -103,16 +117,13 @@ TEST_P(DashboardRowsHoldStillTest, TheClickGoesToTheAimedChildAndTheRefreshComes
     const QPointF aim = sceneCentre(aimed);
     mouse(QEvent::MouseMove, aim);
 
-    const auto refreshLands = [&] {
-        loop.advance(std::chrono::seconds(30));
-        ASSERT_TRUE(runUntil([&] { return requestsTo(childrenPath) == 2 && !view->isBackgroundRefreshing(); }))
-            << "the refresh never came";
-        settle();
+    const auto refreshLandsUnderThePointer = [&] {
+        refreshLands(view);
         EXPECT_EQ(card->mapToScene(QPointF(0, 0)), cardAt) << "Leo's card moved under the pointer";
     };
-    if (!midPress) refreshLands();
+    if (!midPress) refreshLandsUnderThePointer();
     mouse(QEvent::MouseButtonPress, aim);
-    if (midPress) refreshLands();
+    if (midPress) refreshLandsUnderThePointer();
     mouse(QEvent::MouseButtonRelease, aim);
     EXPECT_TRUE(target.aimedAtLeo(*view)) << "the click did not go to Leo";
 
@@ -134,16 +145,9 @@ class DashboardHeldCardsTest : public DashboardRowsHoldStillTest {};
 // the list says that a change waits. A click on the held card of a child deleted meanwhile says
 // what happened, opens nothing and shows the family of now.
 TEST_F(DashboardHeldCardsTest, HeldCardsAreCountedAsShownAndAGoneChildsCardSaysSo) {
-    service.on("GET", childrenPath, json(200, childrenJson({{"c-1", "Mia"}, {"c-2", "Leo"}})));
-    service.on("GET", childrenPath, json(200, childrenJson({{"c-1", "Mia"}})));
-    ASSERT_TRUE(ui.show(
-        "DeviceListView", "animated: false",
-        {{"authState", QVariant::fromValue(&authState)}, {"appearanceManager", QVariant::fromValue(&appearance)}}));
-    auto* view = ui.screen->property("model").value<DeviceListViewModel*>();
+    auto* view = showMiaAndLeo(childrenJson({{"c-1", "Mia"}}));
     ASSERT_TRUE(view);
-    moveAway();
-    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-2"); }));
-    settle();
+    if (HasFailure()) return;
     const QString updatedAtFirst = ui.text("refreshText");
     QQuickItem* aimed = ui.findVisible("childCard_c-2/childArea");
     ASSERT_TRUE(aimed);
@@ -151,9 +155,7 @@ TEST_F(DashboardHeldCardsTest, HeldCardsAreCountedAsShownAndAGoneChildsCardSaysS
     const QPointF aim = sceneCentre(aimed);
     mouse(QEvent::MouseMove, aim);
 
-    loop.advance(std::chrono::seconds(30));
-    ASSERT_TRUE(runUntil([&] { return requestsTo(childrenPath) == 2 && !view->isBackgroundRefreshing(); }));
-    settle();
+    refreshLands(view);
     ASSERT_EQ(keysOf(view->childCardRows()), (std::vector<std::string>{"c-1", "c-2"}));
     EXPECT_EQ(ui.find("childCounter")->property("number").toInt(), 2) << "the summary counts a card not shown";
     EXPECT_NE(ui.text("refreshText"), updatedAtFirst) << "\"Updated\" reads as of a fetch whose cards wait";
