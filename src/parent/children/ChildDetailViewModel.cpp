@@ -257,10 +257,15 @@ void ChildDetailViewModel::startDeviceStatusTimer() {
 }
 
 void ChildDetailViewModel::refreshDeviceStatus() {
-    app::networkService().getChild(child_.id,
-                                   app::completionOnMain(this, [](ChildDetailViewModel& self, auto result) {
-                                       self.applyDeviceStatus(result);
-                                   }));
+    getChild([](ChildDetailViewModel& self, const auto& result) { self.applyDeviceStatus(result); });
+}
+
+void ChildDetailViewModel::getChild(
+    std::function<void(ChildDetailViewModel&, const client::Result<records::ChildProfileWithDevices>&)> then) {
+    app::networkService().getChild(
+        child_.id, app::completionOnMain(this, [then = std::move(then)](ChildDetailViewModel& self, auto result) {
+            then(self, result);
+        }));
 }
 
 void ChildDetailViewModel::applyDeviceStatus(const client::Result<records::ChildProfileWithDevices>& result) {
@@ -299,8 +304,7 @@ void ChildDetailViewModel::requestUnlink(const QString& deviceId) {
         std::find_if(devices_.begin(), devices_.end(), [&](const auto& d) { return d.id == deviceId.toStdString(); });
     if (found == devices_.end()) {
         // The row was held still while the device went: say so, and show the devices of now.
-        alert_.show(QStringLiteral("This device is no longer linked to ") + app::isolatedName(childName()) +
-                    QStringLiteral(". The list now shows the devices linked at present."));
+        sayDeviceGone();
         deviceRows_.showWaiting();
         return;
     }
@@ -312,16 +316,33 @@ void ChildDetailViewModel::requestUnlink(const QString& deviceId) {
 void ChildDetailViewModel::unlinkDevice() {
     if (!deviceToUnlink_) return;
     const std::string deviceId = deviceToUnlink_->id;
-    app::networkService().unlinkDeviceFromChild(child_.id, deviceId,
-                                                reportingUpdate<void>(
-                                                    [deviceId](ChildDetailViewModel& self) {
-                                                        auto kept = self.devices_;
-                                                        std::erase_if(kept,
-                                                                      [&](const auto& d) { return d.id == deviceId; });
-                                                        self.setDevices(std::move(kept),
-                                                                        KeyedListModel::Arrival::asked);
-                                                    },
-                                                    {}));
+    app::networkService().unlinkDeviceFromChild(
+        child_.id, deviceId,
+        reportingCallback<void>(
+            this, onUpdate_,
+            [](ChildDetailViewModel& self, const client::ClientError& error) {
+                const auto* network = error.networkError();
+                if (!network || network->kind() != client::NetworkError::Kind::notFound) {
+                    self.fail(error);
+                    return;
+                }
+                // Unlinked elsewhere since the list was fetched: say so, and fetch the devices of now.
+                self.sayDeviceGone();
+                self.getChild([](ChildDetailViewModel& screen, const auto& result) {
+                    if (result) screen.setDevices(result->devices, KeyedListModel::Arrival::asked);
+                });
+            },
+            [deviceId](ChildDetailViewModel& self) {
+                auto kept = self.devices_;
+                std::erase_if(kept, [&](const auto& d) { return d.id == deviceId; });
+                self.setDevices(std::move(kept), KeyedListModel::Arrival::asked);
+            },
+            {}));
+}
+
+void ChildDetailViewModel::sayDeviceGone() {
+    alert_.show(QStringLiteral("This device is no longer linked to ") + app::isolatedName(childName()) +
+                QStringLiteral(". The list now shows the devices linked at present."));
 }
 
 void ChildDetailViewModel::saveName(const QString& name) {

@@ -293,6 +293,11 @@ private:
     // Devices.
     void startDeviceStatusTimer();
     void refreshDeviceStatus();
+    // Asks for the child and its devices; `then` takes the answer on the main queue.
+    void getChild(
+        std::function<void(ChildDetailViewModel&, const client::Result<records::ChildProfileWithDevices>&)> then);
+    // Says that the device aimed at is no longer linked to the child.
+    void sayDeviceGone();
     void setDevices(std::vector<records::Device> devices, KeyedListModel::Arrival arrival);
     // Makes the device rows show `devices_`, presence read from the clock now; only the rows that
     // read differently are announced.

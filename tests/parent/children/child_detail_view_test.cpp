@@ -119,6 +119,25 @@ TEST_F(ChildDetailViewTest, UnlinkNamesTheDeviceThenRemovesEveryEntryOfItsIdAndR
     EXPECT_EQ(updates, 1);
 }
 
+// A device unlinked elsewhere after the list was fetched: the service finds no such link. The
+// screen says so in words a parent understands and shows the devices of now.
+TEST_F(ChildDetailViewTest, AnUnlinkOfADeviceUnlinkedElsewhereSaysSoAndShowsTheDevicesOfNow) {
+    load(deviceJson("d-1") + "," + deviceJson("d-2", "TV"));
+    view.requestUnlink(QStringLiteral("d-1"));
+    view.unlinkDevice();
+    const auto asked = client.child.size();
+    client.done.fail(client::NetworkError::notFound());
+    loop.runPending();
+    EXPECT_TRUE(view.showError());
+    EXPECT_EQ(view.errorMessage(), QStringLiteral("This device is no longer linked to \u2068Mia\u2069. The list now "
+                                                  "shows the devices linked at present."));
+    ASSERT_EQ(client.child.size(), asked + 1) << "the devices of now were not asked for";
+    client.child.answer(readJson<records::ChildProfileWithDevices>(childJson(deviceJson("d-2", "TV"))), asked);
+    loop.runPending();
+    ASSERT_EQ(view.deviceRows()->count(), 1);
+    EXPECT_EQ(view.devices()[0].id, "d-2");
+}
+
 TEST_F(ChildDetailViewTest, UnlinkWithoutADeviceSendsNothingAndItsMessageSaysThisDevice) {
     EXPECT_EQ(view.unlinkMessage().left(30), "This will remove this device f");
     view.unlinkDevice();
