@@ -24,6 +24,13 @@ void ListHold::itemChange(ItemChange change, const ItemChangeData& value) {
     }
 }
 
+void ListHold::setFocusArea(QQuickItem* area) {
+    if (focusArea_ == area) return;
+    focusArea_ = area;
+    emit focusAreaChanged();
+    recheck();
+}
+
 void ListHold::watch(QQuickWindow* window) {
     if (window_ == window) return;
     if (window_) window_->removeEventFilter(this);
@@ -31,6 +38,7 @@ void ListHold::watch(QQuickWindow* window) {
     window_ = window;
     pointer_.reset();
     pressed_ = false;
+    pointerPressedLast_ = false;
     if (window_) {
         window_->installEventFilter(this);
         focusWatch_ = connect(window_, &QQuickWindow::activeFocusItemChanged, this, &ListHold::recheck);
@@ -55,8 +63,13 @@ bool ListHold::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Leave: pointerAt(std::nullopt); break;
     case QEvent::MouseMove: pointerAt(static_cast<QMouseEvent*>(event)->scenePosition()); break;
     case QEvent::Wheel: pointerAt(static_cast<QWheelEvent*>(event)->scenePosition()); break;
+    case QEvent::KeyPress:
+        pointerPressedLast_ = false;
+        recheck();
+        break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick: {
+        pointerPressedLast_ = true;
         const QPointF at = static_cast<QMouseEvent*>(event)->scenePosition();
         pressed_ = pressed_ || shows(at);
         pointerAt(at);
@@ -68,6 +81,7 @@ bool ListHold::eventFilter(QObject* watched, QEvent* event) {
         break;
     }
     case QEvent::TouchBegin: {
+        pointerPressedLast_ = true;
         for (const QEventPoint& point : static_cast<QTouchEvent*>(event)->points()) {
             pressed_ = pressed_ || shows(point.scenePosition());
         }
@@ -98,9 +112,10 @@ void ListHold::pointerAt(std::optional<QPointF> scenePoint) {
 }
 
 void ListHold::recheck() {
-    const QQuickItem* area = parentItem();
+    const QQuickItem* area = focusArea_ ? focusArea_.data() : parentItem();
     const QQuickItem* focused = window_ ? window_->activeFocusItem() : nullptr;
-    const bool focusHolds = area && focused && isVisible() && area->isAncestorOf(focused) &&
+    const bool focusHolds = area && focused && isVisible() && isEnabled() && !pointerPressedLast_ &&
+                            area->isAncestorOf(focused) &&
                             !(focused->flags() & ItemAcceptsInputMethod);
     const bool pointerHolds = pointer_ && shows(*pointer_);
     platform::assignProperty(this, holding_, pointerHolds || pressed_ || focusHolds, &ListHold::holdingChanged);

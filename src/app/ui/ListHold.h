@@ -16,9 +16,13 @@ namespace norvanta::app {
 //   moves: a screen's scrolling content);
 // - while a press that went down in the area is held, wherever it has moved since (a swipe that
 //   runs past the edge, a finger on a phone, which has no pointer resting anywhere);
-// - while the keyboard focus is on a control in the area, other than a field being typed in (a
-//   field that moves takes the next key all the same).
-// A hidden or disabled area (a sheet or an alert over the screen) holds nothing: what lies over it
+// - while the keyboard focus is on a control in `focusArea` (the area by default), other than a
+//   field being typed in (a field that moves takes the next key all the same), unless the last
+//   press was the pointer's: a focus that a click gave (a row's strip, an alert's button giving
+//   the focus back) aims no further than the pointer, which holds by itself while it stays.
+// The area is best the whole content the pointer crosses on its way to a row (the header, the tab
+// bar), so that the hold begins before the pointer reaches the rows, not once it is on them.
+// A hidden or disabled hold (a sheet or an alert over the screen) holds nothing: what lies over it
 // takes the pointer, and the lists behind may come up to date meanwhile.
 // Put it in the area with `anchors.fill: parent` and bind the screen's hold to `holding`. It draws
 // nothing and takes no event: it watches the window's input before anything in the window acts
@@ -28,15 +32,19 @@ class ListHold : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool holding READ holding NOTIFY holdingChanged)
+    Q_PROPERTY(QQuickItem* focusArea READ focusArea WRITE setFocusArea NOTIFY focusAreaChanged)
 
 public:
     explicit ListHold(QQuickItem* parent = nullptr);
     ~ListHold() override;
 
     bool holding() const { return holding_; }
+    QQuickItem* focusArea() const { return focusArea_; }
+    void setFocusArea(QQuickItem* area);
 
 signals:
     void holdingChanged();
+    void focusAreaChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -53,7 +61,10 @@ private:
     QPointer<QQuickWindow> window_;
     QMetaObject::Connection focusWatch_;
     std::optional<QPointF> pointer_;
+    QPointer<QQuickItem> focusArea_;
     bool pressed_ = false;
+    // The last press was the pointer's (a button, a finger), not a key's.
+    bool pointerPressedLast_ = false;
     bool holding_ = false;
 };
 

@@ -68,6 +68,7 @@ norvanta_app_files(
     SymbolIcon.qml
     TextInputField.qml
     TintedButton.qml
+    WaitingChangesBar.qml
     ToggleSwitch.qml
   RESOURCES
     NorvantaLogo.svg

@@ -59,109 +59,130 @@ FocusScope {
             }
         }
 
-        AdaptiveContent {
-            Layout.fillWidth: true
-            implicitHeight: headerColumn.implicitHeight
-            ColumnLayout {
-                id: headerColumn
-                x: Theme.standardPadding
-                width: parent.width - 2 * Theme.standardPadding
-                spacing: 0
-                ChildHeaderCard {
-                    Layout.fillWidth: true
-                    Layout.topMargin: root.headerTopSpace
-                    view: view
-                }
-                ChildChipStrip {
-                    objectName: "tabSelector"
-                    Layout.topMargin: ChildrenTheme.cardSpacing
-                    Layout.bottomMargin: ChildrenTheme.cardSpacing
-                    objectPrefix: "tab"
-                    titles: view.tabTitles
-                    selectedIndex: view.selectedTab
-                    onChosen: (index) => view.selectedTab = index
-                }
-            }
-        }
-
-        Flickable {
-            id: scroller
-            objectName: "tabScroller"
+        // The header, the tab bar and the tab's content: the way the pointer comes to a row.
+        Item {
+            objectName: "holdArea"
             Layout.fillWidth: true
             Layout.fillHeight: true
-            clip: true
-            contentWidth: width
-            contentHeight: content.implicitHeight + ChildrenTheme.bottomSpace
-            boundsBehavior: Flickable.DragOverBounds
 
-            AdaptiveContent {
-                width: scroller.width
-                implicitHeight: content.implicitHeight
-                // The devices and the activity lists hold still while the person aims anywhere in
-                // the tab: a list that changes moves every row, field and button below it.
-                ListHold {
-                    id: hold
-                    anchors.fill: parent
-                }
-                ColumnLayout {
-                    id: content
-                    x: Theme.standardPadding
-                    width: parent.width - 2 * Theme.standardPadding
-                    spacing: ChildrenTheme.tabSpacingBetweenCards
+            ColumnLayout {
+                anchors.fill: parent
+                spacing: 0
 
-                    // Real-Time: devices, the Real-Time card and the delete button.
-                    DevicesSection {
-                        visible: view.selectedTab === ChildDetailViewModel.RealTime
-                        Layout.fillWidth: true
-                        view: view
-                        animated: root.animated
-                    }
-                    RealTimeCard {
-                        visible: view.selectedTab === ChildDetailViewModel.RealTime
-                        Layout.fillWidth: true
-                        view: view
-                        animated: root.animated
-                    }
-                    Pressable {
-                        objectName: "deleteChildButton"
-                        visible: view.selectedTab === ChildDetailViewModel.RealTime
-                        Layout.fillWidth: true
-                        implicitHeight: deleteLabel.implicitHeight + 2 * root.deletePadding
-                        accessibleName: "Delete Child Profile"
-                        focusRadius: root.deleteRadius
-                        onClicked: view.showDeleteConfirmation = true
-                        Rectangle {
-                            anchors.fill: parent
-                            radius: root.deleteRadius
-                            color: Colors.opacity(Colors.brandRed, ChildrenTheme.tintOpacity)
+                AdaptiveContent {
+                    Layout.fillWidth: true
+                    implicitHeight: headerColumn.implicitHeight
+                    ColumnLayout {
+                        id: headerColumn
+                        x: Theme.standardPadding
+                        width: parent.width - 2 * Theme.standardPadding
+                        spacing: 0
+                        ChildHeaderCard {
+                            Layout.fillWidth: true
+                            Layout.topMargin: root.headerTopSpace
+                            view: view
                         }
-                        RowLayout {
-                            id: deleteLabel
-                            anchors.centerIn: parent
-                            SymbolIcon { name: "trash"; size: Theme.headlineSize; color: Colors.brandRed }
-                            PlainText {
-                                text: "Delete Child Profile"
-                                font.family: Theme.fontFamily
-                                font.pixelSize: Theme.headlineSize
-                                font.weight: Font.DemiBold
-                                color: Colors.brandRed
+                        ChildChipStrip {
+                            objectName: "tabSelector"
+                            Layout.topMargin: ChildrenTheme.cardSpacing
+                            Layout.bottomMargin: ChildrenTheme.cardSpacing
+                            objectPrefix: "tab"
+                            titles: view.tabTitles
+                            selectedIndex: view.selectedTab
+                            onChosen: (index) => view.selectedTab = index
+                        }
+                    }
+                }
+
+                Flickable {
+                    id: scroller
+                    objectName: "tabScroller"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    clip: true
+                    contentWidth: width
+                    contentHeight: content.implicitHeight + ChildrenTheme.bottomSpace
+                    boundsBehavior: Flickable.DragOverBounds
+
+                    AdaptiveContent {
+                        width: scroller.width
+                        implicitHeight: content.implicitHeight
+                        ColumnLayout {
+                            id: content
+                            x: Theme.standardPadding
+                            width: parent.width - 2 * Theme.standardPadding
+                            spacing: ChildrenTheme.tabSpacingBetweenCards
+
+                            // Real-Time: devices, the Real-Time card and the delete button.
+                            DevicesSection {
+                                visible: view.selectedTab === ChildDetailViewModel.RealTime
+                                Layout.fillWidth: true
+                                view: view
+                                animated: root.animated
+                            }
+                            RealTimeCard {
+                                visible: view.selectedTab === ChildDetailViewModel.RealTime
+                                Layout.fillWidth: true
+                                view: view
+                                animated: root.animated
+                            }
+                            Pressable {
+                                objectName: "deleteChildButton"
+                                visible: view.selectedTab === ChildDetailViewModel.RealTime
+                                Layout.fillWidth: true
+                                implicitHeight: deleteLabel.implicitHeight + 2 * root.deletePadding
+                                accessibleName: "Delete Child Profile"
+                                focusRadius: root.deleteRadius
+                                onClicked: view.showDeleteConfirmation = true
+                                Rectangle {
+                                    anchors.fill: parent
+                                    radius: root.deleteRadius
+                                    color: Colors.opacity(Colors.brandRed, ChildrenTheme.tintOpacity)
+                                }
+                                RowLayout {
+                                    id: deleteLabel
+                                    anchors.centerIn: parent
+                                    SymbolIcon { name: "trash"; size: Theme.headlineSize; color: Colors.brandRed }
+                                    PlainText {
+                                        text: "Delete Child Profile"
+                                        font.family: Theme.fontFamily
+                                        font.pixelSize: Theme.headlineSize
+                                        font.weight: Font.DemiBold
+                                        color: Colors.brandRed
+                                    }
+                                }
+                            }
+
+                            SitesBlockedTab {
+                                visible: view.selectedTab === ChildDetailViewModel.SitesBlocked
+                                Layout.fillWidth: true
+                                view: view
+                                animated: root.animated
+                            }
+                            SitesAllowedTab {
+                                visible: view.selectedTab === ChildDetailViewModel.SitesAllowed
+                                Layout.fillWidth: true
+                                view: view
+                                animated: root.animated
                             }
                         }
                     }
-
-                    SitesBlockedTab {
-                        visible: view.selectedTab === ChildDetailViewModel.SitesBlocked
-                        Layout.fillWidth: true
-                        view: view
-                        animated: root.animated
-                    }
-                    SitesAllowedTab {
-                        visible: view.selectedTab === ChildDetailViewModel.SitesAllowed
-                        Layout.fillWidth: true
-                        view: view
-                        animated: root.animated
-                    }
                 }
+            }
+
+            // The devices and the activity lists hold still from the moment the pointer comes over
+            // the header, the tab bar or the tab (a list that changes moves every row, field and
+            // button below it), and while the keyboard focus is in the tab.
+            ListHold {
+                id: hold
+                anchors.fill: parent
+                focusArea: scroller
+            }
+            WaitingChangesBar {
+                y: scroller.y + scroller.height - height - barMargin
+                anchors.horizontalCenter: parent.horizontalCenter
+                changes: view.waitingChanges
+                onClicked: view.showWaitingChanges()
             }
         }
     }

@@ -33,7 +33,14 @@ ChildDetailViewModel::ChildDetailViewModel(QObject* parent)
       deviceRows_({"id", "name", "presenceText", "iconName", "isOnline"}, nullptr,
                   KeyedListModel::ValuesWhileHeld::showAtOnce),
       allowedDomainRows_({"domain"}) {
-    for (auto& state : lists_) state.model = new ActivityListModel(this);
+    for (auto& state : lists_) {
+        state.model = new ActivityListModel(this);
+        connect(state.model, &KeyedListModel::waitingChangesChanged, this,
+                &ChildDetailViewModel::waitingChangesChanged);
+    }
+    connect(&deviceRows_, &KeyedListModel::waitingChangesChanged, this, &ChildDetailViewModel::waitingChangesChanged);
+    connect(&deviceRows_, &KeyedListModel::rowsShown, this, &ChildDetailViewModel::shownDevicesChanged);
+    connect(this, &ChildDetailViewModel::selectedTabChanged, this, &ChildDetailViewModel::waitingChangesChanged);
     connect(&tick_, &app::RelativeTimeTick::ticked, this, &ChildDetailViewModel::redrawRelativeTimes);
 }
 
@@ -77,8 +84,31 @@ QString ChildDetailViewModel::ageText() const {
 }
 
 int ChildDetailViewModel::onlineDeviceCount() const {
-    return static_cast<int>(
-        std::count_if(devices_.begin(), devices_.end(), [](const auto& d) { return d.isOnlineNow(); }));
+    const int isOnline = deviceRows_.role("isOnline");
+    int online = 0;
+    for (int row = 0; row < deviceRows_.count(); ++row) {
+        if (deviceRows_.data(deviceRows_.index(row), isOnline).toBool()) ++online;
+    }
+    return online;
+}
+
+std::vector<KeyedListModel*> ChildDetailViewModel::tabLists() {
+    switch (selectedTab_) {
+    case ChildDetailTab::realTime: return {&deviceRows_, list(ActivityList::recent).model};
+    case ChildDetailTab::sitesBlocked: return {list(ActivityList::blocked).model};
+    case ChildDetailTab::sitesAllowed: return {list(ActivityList::allowed).model};
+    }
+    return {};
+}
+
+int ChildDetailViewModel::waitingChanges() const {
+    int changes = 0;
+    for (const auto* model : const_cast<ChildDetailViewModel*>(this)->tabLists()) changes += model->waitingChanges();
+    return changes;
+}
+
+void ChildDetailViewModel::showWaitingChanges() {
+    for (auto* model : tabLists()) model->showWaiting();
 }
 
 void ChildDetailViewModel::setRowsHeld(bool held) {
@@ -184,6 +214,16 @@ void ChildDetailViewModel::loadChild() {
 
 void ChildDetailViewModel::applyLoadedChild(const client::Result<records::ChildProfileWithDevices>& result) {
     if (!result) {
+        const auto* network = result.error().networkError();
+        if (network && network->kind() == client::NetworkError::Kind::notFound) {
+            // Deleted meanwhile, from another device: say so in the family's words, and let the
+            // dashboard drop its card.
+            alert_.show(app::isolatedName(childName()) +
+                        QStringLiteral(" is no longer in your family. The child may have been removed on another "
+                                       "device."));
+            notifyUpdate();
+            return;
+        }
         fail(result.error());
         return;
     }
@@ -217,10 +257,15 @@ void ChildDetailViewModel::startDeviceStatusTimer() {
 }
 
 void ChildDetailViewModel::refreshDeviceStatus() {
-    app::networkService().getChild(child_.id,
-                                   app::completionOnMain(this, [](ChildDetailViewModel& self, auto result) {
-                                       self.applyDeviceStatus(result);
-                                   }));
+    getChild([](ChildDetailViewModel& self, const auto& result) { self.applyDeviceStatus(result); });
+}
+
+void ChildDetailViewModel::getChild(
+    std::function<void(ChildDetailViewModel&, const client::Result<records::ChildProfileWithDevices>&)> then) {
+    app::networkService().getChild(
+        child_.id, app::completionOnMain(this, [then = std::move(then)](ChildDetailViewModel& self, auto result) {
+            then(self, result);
+        }));
 }
 
 void ChildDetailViewModel::applyDeviceStatus(const client::Result<records::ChildProfileWithDevices>& result) {
@@ -260,7 +305,12 @@ void ChildDetailViewModel::attachLinkSheet(LinkDeviceViewModel* sheet) {
 void ChildDetailViewModel::requestUnlink(const QString& deviceId) {
     const auto found =
         std::find_if(devices_.begin(), devices_.end(), [&](const auto& d) { return d.id == deviceId.toStdString(); });
-    if (found == devices_.end()) return;
+    if (found == devices_.end()) {
+        // The row was held still while the device went: say so, and show the devices of now.
+        sayDeviceGone();
+        deviceRows_.showWaiting();
+        return;
+    }
     deviceToUnlink_ = *found;
     emit unlinkMessageChanged();
     setShowUnlinkConfirmation(true);
@@ -269,16 +319,33 @@ void ChildDetailViewModel::requestUnlink(const QString& deviceId) {
 void ChildDetailViewModel::unlinkDevice() {
     if (!deviceToUnlink_) return;
     const std::string deviceId = deviceToUnlink_->id;
-    app::networkService().unlinkDeviceFromChild(child_.id, deviceId,
-                                                reportingUpdate<void>(
-                                                    [deviceId](ChildDetailViewModel& self) {
-                                                        auto kept = self.devices_;
-                                                        std::erase_if(kept,
-                                                                      [&](const auto& d) { return d.id == deviceId; });
-                                                        self.setDevices(std::move(kept),
-                                                                        KeyedListModel::Arrival::asked);
-                                                    },
-                                                    {}));
+    app::networkService().unlinkDeviceFromChild(
+        child_.id, deviceId,
+        reportingCallback<void>(
+            this, onUpdate_,
+            [](ChildDetailViewModel& self, const client::ClientError& error) {
+                const auto* network = error.networkError();
+                if (!network || network->kind() != client::NetworkError::Kind::notFound) {
+                    self.fail(error);
+                    return;
+                }
+                // Unlinked elsewhere since the list was fetched: say so, and fetch the devices of now.
+                self.sayDeviceGone();
+                self.getChild([](ChildDetailViewModel& screen, const auto& result) {
+                    if (result) screen.setDevices(result->devices, KeyedListModel::Arrival::asked);
+                });
+            },
+            [deviceId](ChildDetailViewModel& self) {
+                auto kept = self.devices_;
+                std::erase_if(kept, [&](const auto& d) { return d.id == deviceId; });
+                self.setDevices(std::move(kept), KeyedListModel::Arrival::asked);
+            },
+            {}));
+}
+
+void ChildDetailViewModel::sayDeviceGone() {
+    alert_.show(QStringLiteral("This device is no longer linked to ") + app::isolatedName(childName()) +
+                QStringLiteral(". The list now shows the devices linked at present."));
 }
 
 void ChildDetailViewModel::saveName(const QString& name) {

@@ -57,8 +57,9 @@ class ChildDetailViewModel : public QObject {
     Q_PROPERTY(QColor avatarColor READ avatarColor NOTIFY childChanged)
     Q_PROPERTY(QString ageText READ ageText NOTIFY childChanged)
     Q_PROPERTY(norvanta::parent::KeyedListModel* devices READ deviceRows CONSTANT)
-    Q_PROPERTY(int deviceCount READ deviceCount NOTIFY devicesChanged)
-    Q_PROPERTY(int onlineDeviceCount READ onlineDeviceCount NOTIFY devicesChanged)
+    // Of the device rows shown: the header counts what the list below it shows, held or not.
+    Q_PROPERTY(int deviceCount READ deviceCount NOTIFY shownDevicesChanged)
+    Q_PROPERTY(int onlineDeviceCount READ onlineDeviceCount NOTIFY shownDevicesChanged)
     Q_PROPERTY(Tab selectedTab READ selectedTab WRITE setSelectedTab NOTIFY selectedTabChanged)
     Q_PROPERTY(bool isBlocked READ isBlocked WRITE setIsBlocked NOTIFY isBlockedChanged)
     Q_PROPERTY(QString blockMode READ blockMode NOTIFY blockModeChanged)
@@ -93,6 +94,8 @@ class ChildDetailViewModel : public QObject {
     // The screen's lists that update by themselves (the devices and the three activity lists) hold
     // still while this is true: the person is aiming at them (ListHold).
     Q_PROPERTY(bool rowsHeld READ rowsHeld WRITE setRowsHeld NOTIFY rowsHeldChanged)
+    // How many changes of the selected tab's held lists wait for the hold to end.
+    Q_PROPERTY(int waitingChanges READ waitingChanges NOTIFY waitingChangesChanged)
 
 public:
     enum class Tab { RealTime, SitesBlocked, SitesAllowed };
@@ -128,7 +131,7 @@ public:
 
     const std::vector<records::Device>& devices() const { return devices_; }
     KeyedListModel* deviceRows() { return &deviceRows_; }
-    int deviceCount() const { return static_cast<int>(devices_.size()); }
+    int deviceCount() const { return deviceRows_.count(); }
     int onlineDeviceCount() const;
 
     Tab selectedTab() const { return static_cast<Tab>(selectedTab_); }
@@ -183,6 +186,9 @@ public:
     QString blockedWarning() const;
     bool rowsHeld() const { return deviceRows_.held(); }
     void setRowsHeld(bool held);
+    int waitingChanges() const;
+    // Brings in what the selected tab's lists hold back; they go on holding.
+    Q_INVOKABLE void showWaitingChanges();
 
     // Life cycle: appearing loads the child and starts the timers; disappearing stops them all.
     Q_INVOKABLE void loadChild();
@@ -242,6 +248,8 @@ signals:
     void showUnlinkConfirmationChanged();
     void unlinkMessageChanged();
     void rowsHeldChanged();
+    void waitingChangesChanged();
+    void shownDevicesChanged();
     // The screen is to close.
     void dismissRequested();
 
@@ -280,9 +288,17 @@ private:
     void setLoading(ActivityList which, bool value);
     ActivityTimeFilter filterOf(ActivityList which) const;
 
+    // The lists that the selected tab shows and that update by themselves.
+    std::vector<KeyedListModel*> tabLists();
+
     // Devices.
     void startDeviceStatusTimer();
     void refreshDeviceStatus();
+    // Asks for the child and its devices; `then` takes the answer on the main queue.
+    void getChild(
+        std::function<void(ChildDetailViewModel&, const client::Result<records::ChildProfileWithDevices>&)> then);
+    // Says that the device aimed at is no longer linked to the child.
+    void sayDeviceGone();
     void setDevices(std::vector<records::Device> devices, KeyedListModel::Arrival arrival);
     // Makes the device rows show `devices_`, presence read from the clock now; only the rows that
     // read differently are announced.

@@ -28,18 +28,28 @@ Flickable {
 
     Binding { target: scroller.model; property: "rowsHeld"; value: hold.holding }
 
+    // The cards hold still while the person aims at the list, from the moment the pointer comes over
+    // it (a card that comes, goes or grows moves every card below it), and while the keyboard focus
+    // is on a card. Over the list's frame, not its content, so that it covers the whole way down.
+    ListHold {
+        id: hold
+        parent: scroller
+        anchors.fill: parent
+        focusArea: listContent
+    }
+    WaitingChangesBar {
+        parent: scroller
+        anchors.bottom: parent.bottom
+        anchors.horizontalCenter: parent.horizontalCenter
+        changes: scroller.model.waitingChanges
+        onClicked: scroller.model.showWaitingChanges()
+    }
+
     AdaptiveContent {
         id: listContent
         width: scroller.width
         maxWidth: Theme.wideContentMaxWidth
         implicitHeight: listColumn.implicitHeight
-        // The cards hold still while the person aims at the list: a card that comes, goes or
-        // grows moves every card below it.
-        ListHold {
-            id: hold
-            anchors.fill: parent
-        }
-
         ColumnLayout {
             id: listColumn
             x: Theme.standardPadding

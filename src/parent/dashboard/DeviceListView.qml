@@ -20,7 +20,7 @@ FocusScope {
     readonly property real accountCircleSize: 32
     readonly property real accountSpacing: 6
     readonly property real barItemSpacing: 8
-    readonly property bool covered: sheetShown || view.showLogoutConfirmation || menuOpen
+    readonly property bool covered: sheetShown || view.showLogoutConfirmation || view.showNotice || menuOpen
     // A sheet that closes into a reload of an empty family finds the loading view where the
     // control that opened it stood; its focus returns once the dashboard shows again.
     readonly property bool settled: view.content !== DeviceListViewModel.Loading
@@ -272,5 +272,31 @@ FocusScope {
         target: logoutConfirmation.item
         function onAccepted() { view.logout() }
         function onCancelled() { view.showLogoutConfirmation = false }
+    }
+
+    // What became of a card's child that is gone; made when first needed, like the confirmation.
+    Loader {
+        id: notice
+        anchors.fill: parent
+        z: 1000
+        onLoaded: item.shown = Qt.binding(() => view.showNotice)
+    }
+    Connections {
+        target: view
+        function onNoticeChanged() {
+            if (!view.showNotice || notice.item) return
+            notice.setSource("AlertBox.qml", {
+                objectName: "dashboardNotice",
+                shown: false,
+                screen: root,
+                animated: Qt.binding(() => root.animated),
+                title: "Child Not Found",
+                message: Qt.binding(() => view.noticeMessage)
+            })
+        }
+    }
+    Connections {
+        target: notice.item
+        function onAccepted() { view.showNotice = false }
     }
 }

@@ -18,7 +18,11 @@
 
 namespace norvanta::parent {
 
-DeviceListViewModel::DeviceListViewModel(QObject* parent) : ChildListSource(parent), lastRefreshTime_(platform::clock().now()) {
+DeviceListViewModel::DeviceListViewModel(QObject* parent)
+    : ChildListSource(parent), shownRefreshTime_(platform::clock().now()), lastRefreshTime_(shownRefreshTime_) {
+    connect(&childCardRows_, &KeyedListModel::rowsShown, this, &DeviceListViewModel::takeShownRows);
+    connect(&childCardRows_, &KeyedListModel::waitingChangesChanged, this,
+            &DeviceListViewModel::waitingChangesChanged);
     if (app::ScenePhaseSource* source = app::ScenePhaseSource::application()) {
         scenePhase_ = source->phase();
         connect(source, &app::ScenePhaseSource::phaseChanged, this, &DeviceListViewModel::setScenePhase);
@@ -99,7 +103,7 @@ QString DeviceListViewModel::refreshText() const {
 
 QString DeviceListViewModel::currentRefreshText() const {
     return QStringLiteral("Updated ") +
-           relativeDateTimeText(lastRefreshTime_, platform::clock().now(), platform::environment().localeId);
+           relativeDateTimeText(shownRefreshTime_, platform::clock().now(), platform::environment().localeId);
 }
 
 void DeviceListViewModel::updateTick() { tick_.setShown(isShown_ && scenePhase_ != ScenePhase::Background); }
@@ -113,7 +117,7 @@ void DeviceListViewModel::redrawRefreshText() {
 
 int DeviceListViewModel::deviceCount() const {
     int count = 0;
-    for (const auto& child : children_) {
+    for (const auto& child : shownChildren_) {
         count += static_cast<int>(child.devices.size());
     }
     return count;
@@ -121,7 +125,7 @@ int DeviceListViewModel::deviceCount() const {
 
 int DeviceListViewModel::onlineCount() const {
     int count = 0;
-    for (const auto& child : children_) {
+    for (const auto& child : shownChildren_) {
         count += ChildDashboardCard::onlineCount(child);
     }
     return count;
@@ -263,14 +267,38 @@ void DeviceListViewModel::logout() {
 void DeviceListViewModel::listShown() { setCardsAppeared(true); }
 
 void DeviceListViewModel::openChild(int index) {
-    if (index < 0 || index >= childCount()) {
+    if (index < 0 || index >= static_cast<int>(children_.size())) {
         return;
     }
     open(children_[static_cast<std::size_t>(index)]);
 }
 
 void DeviceListViewModel::openChildWithId(const QString& childId) {
-    if (const auto* child = childWithId(childId)) open(*child);
+    if (const auto* child = childWithId(childId)) {
+        open(*child);
+    } else {
+        childGone();
+    }
+}
+
+void DeviceListViewModel::childGone() {
+    platform::assignProperty(this, noticeMessage_,
+                             QStringLiteral("This child is no longer in your family. The list now shows your "
+                                            "family as it is now."),
+                             &DeviceListViewModel::noticeChanged);
+    setShowNotice(true);
+    childCardRows_.showWaiting();
+}
+
+void DeviceListViewModel::setShowNotice(bool value) {
+    platform::assignProperty(this, showNotice_, value, &DeviceListViewModel::noticeChanged);
+}
+
+void DeviceListViewModel::takeShownRows() {
+    shownChildren_ = children_;
+    shownRefreshTime_ = lastRefreshTime_;
+    emit shownChildrenChanged();
+    redrawRefreshText();
 }
 
 void DeviceListViewModel::open(const records::ChildProfileWithDevices& child) {
@@ -279,14 +307,18 @@ void DeviceListViewModel::open(const records::ChildProfileWithDevices& child) {
 }
 
 void DeviceListViewModel::addDevice(int index) {
-    if (index < 0 || index >= childCount()) {
+    if (index < 0 || index >= static_cast<int>(children_.size())) {
         return;
     }
     addDeviceFor(children_[static_cast<std::size_t>(index)]);
 }
 
 void DeviceListViewModel::addDeviceForChildWithId(const QString& childId) {
-    if (const auto* child = childWithId(childId)) addDeviceFor(*child);
+    if (const auto* child = childWithId(childId)) {
+        addDeviceFor(*child);
+    } else {
+        childGone();
+    }
 }
 
 void DeviceListViewModel::addDeviceFor(const records::ChildProfileWithDevices& child) {
@@ -295,7 +327,7 @@ void DeviceListViewModel::addDeviceFor(const records::ChildProfileWithDevices& c
     setShowAddDevice(true);
 }
 
-// A child that the latest list no longer has (deleted meanwhile) opens nothing.
+// A child that the latest list no longer has (deleted meanwhile) is not found.
 const records::ChildProfileWithDevices* DeviceListViewModel::childWithId(const QString& childId) const {
     const std::string id = childId.toStdString();
     const auto found = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.id == id; });
@@ -369,6 +401,9 @@ void DeviceListViewModel::setChildren(std::vector<records::ChildProfileWithDevic
 
 void DeviceListViewModel::setLastRefreshTime(platform::WallTime time) {
     lastRefreshTime_ = time;
+    // Held cards read as of their own fetch; they take the time of the fetch that brings the cards
+    // shown when they come in.
+    if (!childCardRows_.held()) shownRefreshTime_ = time;
     emit lastRefreshTimeChanged();
     redrawRefreshText();
 }

@@ -54,11 +54,17 @@ class DeviceListViewModel : public ChildListSource {
     Q_PROPERTY(bool hasRefreshTimer READ hasRefreshTimer NOTIFY hasRefreshTimerChanged)
     Q_PROPERTY(QDateTime lastRefreshTime READ lastRefreshTimeText NOTIFY lastRefreshTimeChanged)
     Q_PROPERTY(QString refreshText READ refreshText NOTIFY refreshTextChanged)
-    Q_PROPERTY(int childCount READ childCount NOTIFY childrenChanged)
-    Q_PROPERTY(int deviceCount READ deviceCount NOTIFY childrenChanged)
-    Q_PROPERTY(int onlineCount READ onlineCount NOTIFY childrenChanged)
-    Q_PROPERTY(QString childLabel READ childLabel NOTIFY childrenChanged)
-    Q_PROPERTY(QString deviceLabel READ deviceLabel NOTIFY childrenChanged)
+    // The summary counts the cards shown: held cards are counted as they stand, not the latest list.
+    Q_PROPERTY(int childCount READ childCount NOTIFY shownChildrenChanged)
+    Q_PROPERTY(int deviceCount READ deviceCount NOTIFY shownChildrenChanged)
+    Q_PROPERTY(int onlineCount READ onlineCount NOTIFY shownChildrenChanged)
+    Q_PROPERTY(QString childLabel READ childLabel NOTIFY shownChildrenChanged)
+    Q_PROPERTY(QString deviceLabel READ deviceLabel NOTIFY shownChildrenChanged)
+    // How many changes of the cards wait for the hold to end.
+    Q_PROPERTY(int waitingChanges READ waitingChanges NOTIFY waitingChangesChanged)
+    // A notice about a card whose child is gone; shown while `showNotice` is true.
+    Q_PROPERTY(QString noticeMessage READ noticeMessage NOTIFY noticeChanged)
+    Q_PROPERTY(bool showNotice READ showNotice WRITE setShowNotice NOTIFY noticeChanged)
     Q_PROPERTY(QString themeTitle READ themeTitle NOTIFY themeChanged)
     Q_PROPERTY(QString themeSymbol READ themeSymbol NOTIFY themeChanged)
     Q_PROPERTY(bool showAddChild READ showAddChild WRITE setShowAddChild NOTIFY showAddChildChanged)
@@ -108,13 +114,14 @@ public:
     bool hasRefreshTimer() const { return refreshTimer_ != nullptr; }
     platform::WallTime lastRefreshTime() const { return lastRefreshTime_; }
     QDateTime lastRefreshTimeText() const;
-    // "Updated " and the time of the last fetch relative to now; announced again whenever it reads
+    // "Updated " and the time of the fetch that brought the cards shown (the last fetch, unless its
+    // cards wait behind the hold) relative to now; announced again whenever it reads
     // differently from what was last read, while the dashboard is in view (the tick runs in every
     // phase but the background, as an inactive window is still seen).
     QString refreshText() const;
     const app::RelativeTimeTick& relativeTimeTick() const { return tick_; }
 
-    int childCount() const { return static_cast<int>(children_.size()); }
+    int childCount() const { return static_cast<int>(shownChildren_.size()); }
     int deviceCount() const;
     int onlineCount() const;
     QString childLabel() const;
@@ -138,6 +145,12 @@ public:
     const std::optional<records::ChildProfileWithDevices>& selectedChild() const override { return selectedChild_; }
     QVariantMap selectedChildCard() const;
     const std::optional<records::ChildProfileWithDevices>& childForNewDevice() const { return childForNewDevice_; }
+    int waitingChanges() const { return childCardRows_.waitingChanges(); }
+    // Brings in the cards that wait; the list goes on holding.
+    Q_INVOKABLE void showWaitingChanges() { childCardRows_.showWaiting(); }
+    QString noticeMessage() const { return noticeMessage_; }
+    bool showNotice() const { return showNotice_; }
+    void setShowNotice(bool value);
     QVariantMap childForNewDeviceCard() const;
 
     // The screen is shown: load, then start the timer. The screen is no longer shown: stop it.
@@ -193,6 +206,9 @@ signals:
     void selectedChildChanged();
     void childForNewDeviceChanged();
     void rowsHeldChanged();
+    void shownChildrenChanged();
+    void waitingChangesChanged();
+    void noticeChanged();
 
 private:
     void setIsLoading(bool value);
@@ -202,6 +218,9 @@ private:
     // The child of `childId` in the latest list, if it is still there.
     const records::ChildProfileWithDevices* childWithId(const QString& childId) const;
     void open(const records::ChildProfileWithDevices& child);
+    // A card's child is no longer in the latest list: says so and shows the cards of now.
+    void childGone();
+    void takeShownRows();
     void addDeviceFor(const records::ChildProfileWithDevices& child);
     void setLastRefreshTime(platform::WallTime time);
     void updateTick();
@@ -218,6 +237,11 @@ private:
     bool isShown_ = false;
     std::vector<records::ChildProfileWithDevices> children_;
     KeyedListModel childCardRows_{{"childCard"}};
+    // The children of the cards shown, and the time of the fetch that brought them.
+    std::vector<records::ChildProfileWithDevices> shownChildren_;
+    platform::WallTime shownRefreshTime_;
+    QString noticeMessage_;
+    bool showNotice_ = false;
     bool isLoading_ = true;
     bool showAddChild_ = false;
     std::optional<records::ChildProfileWithDevices> selectedChild_;

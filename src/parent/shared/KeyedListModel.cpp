@@ -20,6 +20,37 @@ bool hasUniqueKeys(const std::vector<KeyedRow>& rows) {
     return true;
 }
 
+// How many rows `to` changes of `from` (see KeyedListModel::waitingChanges); a row whose values
+// alone differ counts only when `countValues`.
+int changesBetween(const std::vector<KeyedRow>& from, const std::vector<KeyedRow>& to, bool countValues) {
+    if (from == to) return 0;
+    if (!hasUniqueKeys(from) || !hasUniqueKeys(to)) {
+        // No identity to follow: every place that reads differently is a change.
+        int changed = static_cast<int>(std::max(from.size(), to.size()) - std::min(from.size(), to.size()));
+        for (std::size_t i = 0; i < std::min(from.size(), to.size()); ++i) changed += from[i] == to[i] ? 0 : 1;
+        return std::max(changed, 1);
+    }
+    std::unordered_map<std::string_view, const KeyedRow*> before;
+    for (const auto& row : from) before.emplace(row.key, &row);
+    int added = 0;
+    int changed = 0;
+    for (const auto& row : to) {
+        const auto found = before.find(row.key);
+        if (found == before.end()) {
+            ++added;
+        } else if (countValues && found->second->values != row.values) {
+            ++changed;
+        }
+    }
+    const int removed = static_cast<int>(from.size()) - (static_cast<int>(to.size()) - added);
+    const int changes = changed + std::max(added, removed);
+    if (changes > 0) return changes;
+    // The same rows: only their order, or values not counted, differ.
+    const bool sameOrder = std::equal(from.begin(), from.end(), to.begin(), to.end(),
+                                      [](const KeyedRow& a, const KeyedRow& b) { return a.key == b.key; });
+    return sameOrder ? 0 : 1;
+}
+
 }  // namespace
 
 KeyedListModel::KeyedListModel(QList<QByteArray> roles, QObject* parent, ValuesWhileHeld valuesWhileHeld)
@@ -72,14 +103,35 @@ void KeyedListModel::removeMissing(const std::vector<KeyedRow>& rows) {
 }
 
 void KeyedListModel::replace(std::vector<KeyedRow> rows, Arrival arrival) {
-    if (held_ && arrival == Arrival::byItself &&
+    // Rows that read as shown change nothing: they are the latest and nothing waits.
+    if (held_ && arrival == Arrival::byItself && rows != rows_ &&
         !(valuesWhileHeld_ == ValuesWhileHeld::showAtOnce && keepsEveryRowInPlace(rows))) {
-        waiting_ = std::move(rows);
+        setWaiting(std::move(rows));
         return;
     }
     // Whatever waited is older than these rows.
-    waiting_.reset();
+    setWaiting(std::nullopt);
     show(std::move(rows));
+}
+
+void KeyedListModel::showWaiting() {
+    if (!waiting_) return;
+    auto rows = std::move(*waiting_);
+    setWaiting(std::nullopt);
+    show(std::move(rows));
+}
+
+void KeyedListModel::setWaiting(std::optional<std::vector<KeyedRow>> rows) {
+    waiting_ = std::move(rows);
+    countWaitingChanges();
+}
+
+void KeyedListModel::countWaitingChanges() {
+    const int changes =
+        waiting_ ? changesBetween(rows_, *waiting_, valuesWhileHeld_ == ValuesWhileHeld::wait) : 0;
+    if (changes == waitingChanges_) return;
+    waitingChanges_ = changes;
+    emit waitingChangesChanged();
 }
 
 bool KeyedListModel::keepsEveryRowInPlace(const std::vector<KeyedRow>& rows) const {
@@ -91,13 +143,15 @@ void KeyedListModel::setHeld(bool held) {
     if (held == held_) return;
     held_ = held;
     emit heldChanged();
-    if (held_ || !waiting_) return;
-    auto rows = std::move(*waiting_);
-    waiting_.reset();
-    show(std::move(rows));
+    if (!held_) showWaiting();
 }
 
 void KeyedListModel::show(std::vector<KeyedRow> rows) {
+    showRows(std::move(rows));
+    emit rowsShown();
+}
+
+void KeyedListModel::showRows(std::vector<KeyedRow> rows) {
     // The same rows in the same order, repeated keys included: only values can have changed.
     if (keepsEveryRowInPlace(rows)) {
         for (std::size_t i = 0; i < rows.size(); ++i) {
@@ -193,6 +247,7 @@ void KeyedListModel::updateValue(int valueIndex, const std::function<QVariant(co
     for (int row = 0; row < count(); ++row) setValue(row, valueIndex, valueOf(rows_[static_cast<std::size_t>(row)]));
     if (!waiting_) return;
     for (auto& row : *waiting_) row.values.at(static_cast<std::size_t>(valueIndex)) = valueOf(row);
+    countWaitingChanges();
 }
 
 void KeyedListModel::setValue(int row, int valueIndex, const QVariant& value) {

@@ -30,10 +30,13 @@ struct KeyedRow {
 // rows shown then neither move nor come and go, so that a press lands on the row the pointer was
 // over. A replacement that arrives meanwhile waits, only the latest one, and comes in when the hold
 // is let go. A replacement the person asked for (another window, another tab) comes in at once.
+// While a replacement waits the list says how many of its rows it would change (`waitingChanges`),
+// so that the screen can say so where the rows are, and `showWaiting` brings it in at once.
 class KeyedListModel : public QAbstractListModel {
     Q_OBJECT
     Q_PROPERTY(int count READ count NOTIFY countChanged)
     Q_PROPERTY(bool held READ held WRITE setHeld NOTIFY heldChanged)
+    Q_PROPERTY(int waitingChanges READ waitingChanges NOTIFY waitingChangesChanged)
 
 public:
     // Whether a replacement came by itself (a refresh, a poll) or because the person asked for it.
@@ -73,19 +76,32 @@ public:
 
     bool held() const { return held_; }
     void setHeld(bool held);
+    // How many rows the waiting replacement would change: rows that come, go or read differently,
+    // a row that takes the place of one that goes counted once; a reorder alone counts one. Zero
+    // when nothing waits.
+    int waitingChanges() const { return waitingChanges_; }
+    bool hasWaiting() const { return waiting_.has_value(); }
+    // Brings in what waits behind the hold, which stays: the person asked for it.
+    Q_INVOKABLE void showWaiting();
 
 signals:
     void countChanged();
     void heldChanged();
+    void waitingChangesChanged();
+    // A replacement is shown: the rows are the latest ones given, and nothing waits.
+    void rowsShown();
 
 private:
     static constexpr int keyRole = Qt::UserRole + 1;
     // Shows `rows` now, with the fewest row operations.
     void show(std::vector<KeyedRow> rows);
+    void showRows(std::vector<KeyedRow> rows);
     // Whether `rows` has the keys shown, in the same order.
     bool keepsEveryRowInPlace(const std::vector<KeyedRow>& rows) const;
     void removeMissing(const std::vector<KeyedRow>& rows);
     void resetTo(std::vector<KeyedRow> rows, int countBefore);
+    void setWaiting(std::optional<std::vector<KeyedRow>> rows);
+    void countWaitingChanges();
 
     QList<QByteArray> roles_;
     std::vector<KeyedRow> rows_;
@@ -93,6 +109,7 @@ private:
     bool held_ = false;
     // The latest replacement that came while held.
     std::optional<std::vector<KeyedRow>> waiting_;
+    int waitingChanges_ = 0;
 };
 
 }  // namespace norvanta::parent

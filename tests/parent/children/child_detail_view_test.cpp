@@ -81,14 +81,26 @@ TEST_F(ChildDetailViewTest, ALoadedChildWithoutAPolicyKeepsTheDefaults) {
 
 TEST_F(ChildDetailViewTest, AFailedLoadShowsTheErrorAndTheStatusTimerFillsTheDevicesLater) {
     view.loadChild();
-    client.child.fail(client::NetworkError::notFound());
+    client.child.fail(client::NetworkError::forbidden());
     loop.runPending();
     EXPECT_TRUE(view.showError());
-    EXPECT_EQ(view.errorMessage(), "Resource not found");
+    EXPECT_EQ(view.errorMessage(), QString::fromStdString(client::NetworkError::forbidden().description()));
     loop.advance(std::chrono::seconds(15));
     client.child.answer(readJson<records::ChildProfileWithDevices>(childJson(deviceJson("d-1"))));
     loop.runPending();
     EXPECT_EQ(view.deviceCount(), 1);
+}
+
+// A child deleted from another device while its card stood on the dashboard: the screen says so in
+// words a parent understands, not the service's "Resource not found", and the dashboard reloads.
+TEST_F(ChildDetailViewTest, ALoadOfAChildDeletedMeanwhileSaysSoAndReloadsTheDashboard) {
+    view.loadChild();
+    client.child.fail(client::NetworkError::notFound());
+    loop.runPending();
+    EXPECT_TRUE(view.showError());
+    EXPECT_EQ(view.errorMessage(), QStringLiteral("\u2068Mia\u2069 is no longer in your family. The child may have "
+                                                  "been removed on another device."));
+    EXPECT_EQ(updates, 1);
 }
 
 TEST_F(ChildDetailViewTest, UnlinkNamesTheDeviceThenRemovesEveryEntryOfItsIdAndReloadsTheDashboardOnce) {
@@ -106,6 +118,25 @@ TEST_F(ChildDetailViewTest, UnlinkNamesTheDeviceThenRemovesEveryEntryOfItsIdAndR
     ASSERT_EQ(view.deviceCount(), 1);
     EXPECT_EQ(view.devices()[0].id, "d-2");
     EXPECT_EQ(updates, 1);
+}
+
+// A device unlinked elsewhere after the list was fetched: the service finds no such link. The
+// screen says so in words a parent understands and shows the devices of now.
+TEST_F(ChildDetailViewTest, AnUnlinkOfADeviceUnlinkedElsewhereSaysSoAndShowsTheDevicesOfNow) {
+    load(deviceJson("d-1") + "," + deviceJson("d-2", "TV"));
+    view.requestUnlink(QStringLiteral("d-1"));
+    view.unlinkDevice();
+    const auto asked = client.child.size();
+    client.done.fail(client::NetworkError::notFound());
+    loop.runPending();
+    EXPECT_TRUE(view.showError());
+    EXPECT_EQ(view.errorMessage(), QStringLiteral("This device is no longer linked to \u2068Mia\u2069. The list now "
+                                                  "shows the devices linked at present."));
+    ASSERT_EQ(client.child.size(), asked + 1) << "the devices of now were not asked for";
+    client.child.answer(readJson<records::ChildProfileWithDevices>(childJson(deviceJson("d-2", "TV"))), asked);
+    loop.runPending();
+    ASSERT_EQ(view.deviceRows()->count(), 1);
+    EXPECT_EQ(view.devices()[0].id, "d-2");
 }
 
 TEST_F(ChildDetailViewTest, UnlinkWithoutADeviceSendsNothingAndItsMessageSaysThisDevice) {

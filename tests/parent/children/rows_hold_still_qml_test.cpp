@@ -368,5 +368,131 @@ TEST_F(RowsHoldStillTest, AWindowChosenOnTheTabShowsAtOnce) {
     EXPECT_EQ(keysOf(view->blockedLogs()), std::vector<std::string>{"news.example"});
 }
 
+// A device row's part named `name`, or nullptr.
+QQuickItem* partOf(QQuickItem* row, const char* name) {
+    for (QQuickItem* child : row->findChildren<QQuickItem*>()) {
+        if (child->objectName() == QLatin1String(name)) return child;
+    }
+    return nullptr;
+}
+
+// A row that the mouse gave the keyboard focus (its unlink strip, then the question's "Cancel"
+// giving it back) holds nothing once the pointer has left: the devices and visits come in.
+TEST_F(RowsHoldStillTest, AFocusTheMouseGaveHoldsNothingOnceThePointerHasLeft) {
+    showRealTime(*this);
+    QQuickItem* row = reach("deviceRow_d-2");
+    ASSERT_TRUE(row);
+    const QPointF aim = sceneCentre(row);
+    hover(aim);
+    press(aim);
+    moveBy(aim, {-120, 0});
+    release(aim + QPointF(-120, 0));
+    QQuickItem* strip = partOf(row, "unlinkStripButton");
+    ASSERT_TRUE(strip);
+    const QPointF stripAt = sceneCentre(strip);
+    hover(stripAt);
+    press(stripAt);
+    release(stripAt);
+    ASSERT_TRUE(view->showUnlinkConfirmation()) << "the strip asked nothing";
+    harness.tap("unlinkConfirmation/cancelConfirmationButton");
+    settle();
+    ASSERT_FALSE(view->showUnlinkConfirmation());
+    QQuickItem* focused = harness.window.activeFocusItem();
+    ASSERT_TRUE(focused == row || row->isAncestorOf(focused)) << "the row has not the focus back: " << harness.focused().toStdString();
+
+    moveAway();
+    poll(entries(visitsWithNewEntry, false, 10));
+    EXPECT_EQ(keysOf(view->recentLogs()), visitsWithNewEntry);
+    refreshDevices({"d-0", "d-1", "d-2"});
+    EXPECT_EQ(keysOf(view->deviceRows()), (std::vector<std::string>{"d-0", "d-1", "d-2"}));
+    EXPECT_FALSE(view->rowsHeld());
+}
+
+// The pointer on its way to a row holds the lists from the moment it comes over the screen's
+// content (the header, the tab bar), not once it is on the rows. While they hold, the screen
+// says how many changes wait, and a click on that brings them in without letting the hold go.
+TEST_F(RowsHoldStillTest, ThePointerOnItsWayHoldsAndTheScreenSaysWhatWaits) {
+    showRealTime(*this);
+    for (const char* way : {"tab0", "tab2", "onlineText"}) {
+        SCOPED_TRACE(way);
+        QQuickItem* over = reach(way);
+        ASSERT_TRUE(over);
+        hover(sceneCentre(over));
+        const auto shownBefore = keysOf(view->recentLogs());
+        auto arrived = shownBefore;
+        arrived.insert(arrived.begin(), "new-" + std::to_string(arrived.size()) + ".example");
+        poll(entries(arrived, false, 100 * static_cast<std::int64_t>(arrived.size())));
+        EXPECT_EQ(keysOf(view->recentLogs()), shownBefore) << "a visit moved the list on the pointer's way";
+        QQuickItem* bar = harness.findVisible("waitingChangesBar");
+        ASSERT_TRUE(bar) << "nothing says that a visit waits";
+        EXPECT_EQ(bar->property("accessibleName").toString(), QStringLiteral("Show 1 change waiting"));
+
+        const QPointF barAt = sceneCentre(bar);
+        hover(barAt);
+        press(barAt);
+        release(barAt);
+        EXPECT_EQ(keysOf(view->recentLogs()), arrived) << "the click brought nothing in";
+        EXPECT_FALSE(bar->isVisible()) << "the bar stays with nothing waiting";
+        EXPECT_TRUE(view->rowsHeld()) << "the pointer rests on the screen, yet the lists let go";
+        moveAway();
+    }
+}
+
+// A row focused by Tab holds the lists; the screen says what waits, and one key brings it in
+// with the focus left where it was.
+TEST_F(RowsHoldStillTest, OneKeyBringsInWhatWaitsBehindARowFocusedByTab) {
+    showRealTime(*this);
+    QQuickItem* row = reach("recentRow_reddit.com");
+    ASSERT_TRUE(row);
+    row->forceActiveFocus(Qt::TabFocusReason);
+    poll(entries(visitsWithNewEntry, false, 10));
+    refreshDevices({"d-1", "d-2", "d-3"});
+    ASSERT_EQ(keysOf(view->recentLogs()), visits);
+    QQuickItem* bar = harness.findVisible("waitingChangesBar");
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->property("accessibleName").toString(), QStringLiteral("Show 2 changes waiting"));
+
+    harness.press(Qt::Key_F5);
+    settle();
+    EXPECT_EQ(keysOf(view->recentLogs()), visitsWithNewEntry);
+    EXPECT_EQ(keysOf(view->deviceRows()), (std::vector<std::string>{"d-1", "d-2", "d-3"}));
+    EXPECT_EQ(harness.focused(), QStringLiteral("recentRow_reddit.com"));
+    EXPECT_TRUE(view->rowsHeld());
+}
+
+// The header counts the device rows shown, held or not: a device that waits is not counted yet.
+TEST_F(RowsHoldStillTest, TheHeaderCountsTheDeviceRowsShown) {
+    showRealTime(*this);
+    QQuickItem* row = reach("deviceRow_d-2");
+    ASSERT_TRUE(row);
+    hover(sceneCentre(row));
+    refreshDevices({"d-0", "d-1", "d-2"});
+    ASSERT_EQ(keysOf(view->deviceRows()), (std::vector<std::string>{"d-1", "d-2"}));
+    EXPECT_EQ(harness.text("onlineText"), QStringLiteral("2/2 online"));
+    moveAway();
+    EXPECT_EQ(harness.text("onlineText"), QStringLiteral("3/3 online"));
+}
+
+// An unlink aimed at a held row whose device went meanwhile says so, asks nothing of the service
+// and shows the devices of now.
+TEST_F(RowsHoldStillTest, AnUnlinkOfADeviceGoneMeanwhileSaysSoAndShowsTheDevicesOfNow) {
+    showRealTime(*this);
+    QQuickItem* row = reach("deviceRow_d-2");
+    ASSERT_TRUE(row);
+    QQuickItem* strip = partOf(row, "removeDeviceButton");
+    ASSERT_TRUE(strip);
+    const QPointF aim = sceneCentre(strip);
+    hover(aim);
+    refreshDevices({"d-1"});
+    ASSERT_EQ(keysOf(view->deviceRows()), (std::vector<std::string>{"d-1", "d-2"}));
+    press(aim);
+    release(aim);
+    EXPECT_FALSE(view->showUnlinkConfirmation()) << "asked to unlink a device that is gone";
+    EXPECT_TRUE(view->showError()) << "nothing said what happened";
+    EXPECT_TRUE(view->errorMessage().contains(QStringLiteral("no longer linked"))) << view->errorMessage().toStdString();
+    EXPECT_EQ(keysOf(view->deviceRows()), std::vector<std::string>{"d-1"});
+    EXPECT_EQ(client.count("unlinkDeviceFromChild"), 0u);
+}
+
 }  // namespace
 }  // namespace norvanta::parent::test

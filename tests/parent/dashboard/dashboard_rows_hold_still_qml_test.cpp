@@ -77,6 +77,27 @@ protected:
     }
     // The pointer over the dashboard's bar, above the list.
     void moveAway() { mouse(QEvent::MouseMove, QPointF(ui.window.width() / 2.0, 10)); }
+    // The dashboard showing Mia and Leo, with the pointer on its bar; the refresh brings `refreshed`.
+    DeviceListViewModel* showMiaAndLeo(const std::string& refreshed) {
+        service.on("GET", childrenPath, json(200, childrenJson({{"c-1", "Mia"}, {"c-2", "Leo"}})));
+        service.on("GET", childrenPath, json(200, refreshed));
+        EXPECT_TRUE(ui.show(
+            "DeviceListView", "animated: false",
+            {{"authState", QVariant::fromValue(&authState)}, {"appearanceManager", QVariant::fromValue(&appearance)}}));
+        auto* view = ui.screen->property("model").value<DeviceListViewModel*>();
+        if (!view) return nullptr;
+        moveAway();
+        EXPECT_TRUE(runUntil([&] { return ui.isShown("childCard_c-2"); }));
+        settle();
+        return view;
+    }
+    // The 30-second refresh goes out and its answer lands.
+    void refreshLands(DeviceListViewModel* view) {
+        loop.advance(std::chrono::seconds(30));
+        ASSERT_TRUE(runUntil([&] { return requestsTo(childrenPath) == 2 && !view->isBackgroundRefreshing(); }))
+            << "the refresh never came";
+        settle();
+    }
 
     app::AuthState authState;
     app::AppearanceManager appearance;
@@ -85,16 +106,9 @@ protected:
 
 TEST_P(DashboardRowsHoldStillTest, TheClickGoesToTheAimedChildAndTheRefreshComesInOnceThePointerLeaves) {
     const auto& [refresh, target, midPress] = GetParam();
-    service.on("GET", childrenPath, json(200, childrenJson({{"c-1", "Mia"}, {"c-2", "Leo"}})));
-    service.on("GET", childrenPath, json(200, refresh.children));
-    ASSERT_TRUE(ui.show(
-        "DeviceListView", "animated: false",
-        {{"authState", QVariant::fromValue(&authState)}, {"appearanceManager", QVariant::fromValue(&appearance)}}));
-    auto* view = ui.screen->property("model").value<DeviceListViewModel*>();
+    auto* view = showMiaAndLeo(refresh.children);
     ASSERT_TRUE(view);
-    moveAway();
-    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-2"); }));
-    settle();
+    if (HasFailure()) return;
     QQuickItem* aimed = ui.findVisible(target.item);
     ASSERT_TRUE(aimed);
     ui.scrollTo(aimed);
@@ -103,16 +117,13 @@ TEST_P(DashboardRowsHoldStillTest, TheClickGoesToTheAimedChildAndTheRefreshComes
     const QPointF aim = sceneCentre(aimed);
     mouse(QEvent::MouseMove, aim);
 
-    const auto refreshLands = [&] {
-        loop.advance(std::chrono::seconds(30));
-        ASSERT_TRUE(runUntil([&] { return requestsTo(childrenPath) == 2 && !view->isBackgroundRefreshing(); }))
-            << "the refresh never came";
-        settle();
+    const auto refreshLandsUnderThePointer = [&] {
+        refreshLands(view);
         EXPECT_EQ(card->mapToScene(QPointF(0, 0)), cardAt) << "Leo's card moved under the pointer";
     };
-    if (!midPress) refreshLands();
+    if (!midPress) refreshLandsUnderThePointer();
     mouse(QEvent::MouseButtonPress, aim);
-    if (midPress) refreshLands();
+    if (midPress) refreshLandsUnderThePointer();
     mouse(QEvent::MouseButtonRelease, aim);
     EXPECT_TRUE(target.aimedAtLeo(*view)) << "the click did not go to Leo";
 
@@ -127,6 +138,41 @@ INSTANTIATE_TEST_SUITE_P(Cards, DashboardRowsHoldStillTest,
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name +
                                     (std::get<2>(info.param) ? "_MidPress" : "_WhileHovering");
                          });
+
+class DashboardHeldCardsTest : public DashboardRowsHoldStillTest {};
+
+// While the cards hold, the summary counts the cards shown and "Updated" reads as of their fetch;
+// the list says that a change waits. A click on the held card of a child deleted meanwhile says
+// what happened, opens nothing and shows the family of now.
+TEST_F(DashboardHeldCardsTest, HeldCardsAreCountedAsShownAndAGoneChildsCardSaysSo) {
+    auto* view = showMiaAndLeo(childrenJson({{"c-1", "Mia"}}));
+    ASSERT_TRUE(view);
+    if (HasFailure()) return;
+    const QString updatedAtFirst = ui.text("refreshText");
+    QQuickItem* aimed = ui.findVisible("childCard_c-2/childArea");
+    ASSERT_TRUE(aimed);
+    ui.scrollTo(aimed);
+    const QPointF aim = sceneCentre(aimed);
+    mouse(QEvent::MouseMove, aim);
+
+    refreshLands(view);
+    ASSERT_EQ(keysOf(view->childCardRows()), (std::vector<std::string>{"c-1", "c-2"}));
+    EXPECT_EQ(ui.find("childCounter")->property("number").toInt(), 2) << "the summary counts a card not shown";
+    EXPECT_NE(ui.text("refreshText"), updatedAtFirst) << "\"Updated\" reads as of a fetch whose cards wait";
+    QQuickItem* bar = ui.findVisible("waitingChangesBar");
+    ASSERT_TRUE(bar) << "nothing says that a change waits";
+    EXPECT_EQ(bar->property("accessibleName").toString(), QStringLiteral("Show 1 change waiting"));
+
+    mouse(QEvent::MouseButtonPress, aim);
+    mouse(QEvent::MouseButtonRelease, aim);
+    EXPECT_FALSE(view->selectedChild()) << "a child that is gone was opened";
+    EXPECT_TRUE(ui.isShown("dashboardNotice/alertBox")) << "nothing said what happened";
+    EXPECT_TRUE(ui.text("dashboardNotice/alertMessage").contains(QStringLiteral("no longer in your family")))
+        << ui.text("dashboardNotice/alertMessage").toStdString();
+    EXPECT_EQ(keysOf(view->childCardRows()), std::vector<std::string>{"c-1"});
+    EXPECT_EQ(ui.find("childCounter")->property("number").toInt(), 1);
+    EXPECT_EQ(ui.text("refreshText"), updatedAtFirst) << "the cards of now read as of an older fetch";
+}
 
 }  // namespace
 }  // namespace norvanta::parent::test

@@ -1,0 +1,103 @@
+// A held list that changes by itself keeps its rows and says how many of them the waiting
+// replacement would change; the person can bring it in at once, and the list then goes on holding.
+
+#include "parent/shared/KeyedListModel.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace norvanta::parent::test {
+namespace {
+
+using Arrival = KeyedListModel::Arrival;
+using ValuesWhileHeld = KeyedListModel::ValuesWhileHeld;
+
+// Rows named "key=value": the key, and one value.
+std::vector<KeyedRow> rows(const std::vector<std::string>& specs) {
+    std::vector<KeyedRow> made;
+    for (const auto& spec : specs) {
+        const auto at = spec.find('=');
+        made.push_back(KeyedRow{spec.substr(0, at), {QString::fromStdString(spec.substr(at + 1))}});
+    }
+    return made;
+}
+
+std::vector<std::string> keysOf(const KeyedListModel& model) {
+    std::vector<std::string> keys;
+    for (const auto& row : model.rows()) keys.push_back(row.key);
+    return keys;
+}
+
+struct Waiting {
+    const char* name;
+    ValuesWhileHeld values;
+    std::vector<std::string> shown;
+    std::vector<std::string> arrived;
+    int changes;
+};
+void PrintTo(const Waiting& w, std::ostream* os) { *os << w.name; }
+
+const Waiting waitings[] = {
+    {"OneNewRowOnTop", ValuesWhileHeld::wait, {"a=1", "b=1"}, {"n=1", "a=1", "b=1"}, 1},
+    // A capped list: the new row pushes the oldest out, one change.
+    {"ANewRowPushesTheLastOut", ValuesWhileHeld::showAtOnce, {"a=1", "b=1"}, {"n=1", "a=1"}, 1},
+    {"TwoRowsGo", ValuesWhileHeld::wait, {"a=1", "b=1", "c=1"}, {"b=1"}, 2},
+    {"ARowReadsDifferently", ValuesWhileHeld::wait, {"a=1", "b=1"}, {"a=1", "b=2"}, 1},
+    {"ANewRowAndAnotherReadsDifferently", ValuesWhileHeld::wait, {"a=1", "b=1"}, {"n=1", "a=2", "b=1"}, 2},
+    // Rows of one line show their new values at once: only the new row waits.
+    {"OneLineRowsCountOnlyTheNewRow", ValuesWhileHeld::showAtOnce, {"a=1", "b=1"}, {"n=1", "a=2", "b=2"}, 1},
+    {"TheSameRowsReordered", ValuesWhileHeld::wait, {"a=1", "b=1"}, {"b=1", "a=1"}, 1},
+    {"RepeatedKeys", ValuesWhileHeld::wait, {"a=1", "a=2"}, {"a=1", "a=2", "a=3"}, 1},
+};
+
+class WaitingTest : public ::testing::TestWithParam<Waiting> {};
+
+TEST_P(WaitingTest, AHeldListKeepsItsRowsSaysHowManyChangesWaitAndBringsThemInWhenAsked) {
+    const Waiting& w = GetParam();
+    KeyedListModel model({"value"}, nullptr, w.values);
+    model.replace(rows(w.shown));
+    model.setHeld(true);
+    QSignalSpy announced(&model, &KeyedListModel::waitingChangesChanged);
+
+    model.replace(rows(w.arrived));
+    EXPECT_EQ(model.rows(), rows(w.shown)) << "the held rows changed";
+    EXPECT_EQ(model.waitingChanges(), w.changes);
+    EXPECT_EQ(announced.count(), 1);
+
+    model.showWaiting();
+    EXPECT_EQ(model.rows(), rows(w.arrived));
+    EXPECT_EQ(model.waitingChanges(), 0);
+    EXPECT_TRUE(model.held()) << "bringing the changes in let the hold go";
+    // What arrives next waits again.
+    model.replace(rows(w.shown));
+    EXPECT_EQ(model.rows(), rows(w.arrived)) << "the hold ended with the changes brought in";
+    EXPECT_EQ(model.waitingChanges(), w.changes);
+}
+
+INSTANTIATE_TEST_SUITE_P(Replacements, WaitingTest, ::testing::ValuesIn(waitings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A refresh that brings what is shown changes nothing: nothing waits, and the rows count as
+// brought by it (a screen that times its rows by their fetch takes the new time).
+TEST(KeyedListWaiting, RowsThatReadAsShownWaitForNothing) {
+    KeyedListModel model({"value"});
+    model.replace(rows({"a=1", "b=1"}));
+    model.replace(rows({"n=1", "a=1", "b=1"}));
+    model.setHeld(true);
+    model.replace(rows({"a=1", "b=1"}));
+    ASSERT_EQ(model.waitingChanges(), 1);
+    QSignalSpy shown(&model, &KeyedListModel::rowsShown);
+    model.replace(rows({"n=1", "a=1", "b=1"}));
+    EXPECT_EQ(model.waitingChanges(), 0) << "the older waiting rows still count";
+    EXPECT_FALSE(model.hasWaiting());
+    EXPECT_EQ(shown.count(), 1);
+    model.setHeld(false);
+    EXPECT_EQ(keysOf(model), (std::vector<std::string>{"n", "a", "b"}));
+}
+
+}  // namespace
+}  // namespace norvanta::parent::test
