@@ -159,22 +159,24 @@ key_is_skipped space && reconnect=(true)
 while :; do
   attempt=$((attempt + 1))
   [ "$attempt" -le 4 ] || fail "step 35: no start of the tunnel that only Reconnect could have made in 4 tries"
+  # The focus rests on the gear before the drop, so that between the drop and the key there is one
+  # read of the focus only: each read takes seconds on a busy machine, and the next check comes
+  # within 14.
+  [ "$(focused_name)" = Settings ] || backtab_to Settings 33
   wait_log "$loaded" 60 $(($(log_count "$loaded") + 1)); sleep 1
   dropped=$(log_lines)
   touch "$drop"; wait_log_after "$dropped" 'Status changed: Disconnected'
-  if before_restart shown 33 "Reconnect VPN" && before_restart expect 33 Settings; then
-                                      shot 33-home-disconnected >/dev/null
-    xdotool key Tab
-    if before_restart expect 34 "Reconnect VPN"; then
-                                      shot 34-reconnect-focused >/dev/null
-      pressed=$(log_lines)
-      "${reconnect[@]}"
-      wait_log_after "$dropped" "$started" || true
-      start=$(log_line_of "$started" "$dropped")
-      if [ -n "$start" ] && [ "$start" -gt "$pressed" ] && ! log_after "$dropped" "$start" | grep -q "$loaded"; then
-        wait_log_after "$start" 'Status changed: DNS Protection Active'
-        break
-      fi
+  # Reconnect shows after the gear only while the tunnel is down: the focus on it proves both.
+  xdotool key Tab
+  if before_restart expect 34 "Reconnect VPN"; then
+    pressed=$(log_lines)
+    "${reconnect[@]}"
+    wait_log_after "$dropped" "$started" || true
+    start=$(log_line_of "$started" "$dropped")
+    if [ -n "$start" ] && [ "$start" -gt "$pressed" ] && ! log_after "$dropped" "$start" | grep -q "$loaded"; then
+                                      shot 34-reconnect-pressed >/dev/null
+      wait_log_after "$start" 'Status changed: DNS Protection Active'
+      break
     fi
   fi
   echo "tour: step 35: a status check may have started the tunnel (try $attempt); dropping it again" >&2
@@ -184,7 +186,6 @@ while :; do
   if TOUR_FOCUS_TIMEOUT=3 "${focus_reader[@]}" shown 35 "Copy DoH Endpoint" 2>/dev/null; then
     xdotool key Escape; expect_gone "Copy DoH Endpoint" 35
   fi
-  [ "$(focused_name)" = Settings ] || backtab_to Settings 35
 done
                                       shot 35-reconnected-gear-focused Settings
 key Tab;                              shot 36-home-refresh-focused Refresh
