@@ -57,6 +57,14 @@ protected:
         BiometricAuthManager::installShared(manager.get());
     }
     bool enabled(const char* name) { return ui.find(name) && ui.find(name)->isEnabled(); }
+    // Types a complete account into the register sheet, shown alone or over sign-in.
+    void typeAccount(const QString& email) {
+        ui.type("registerView/nameField", "Pat Lee");
+        ui.type("registerView/emailField", email);
+        ui.type("registerView/phoneField", "0412345678");
+        ui.type("registerView/passwordField", "secret1");
+        ui.type("registerView/confirmPasswordField", "secret1");
+    }
 
     AuthState auth;
     RoleManager roles;
@@ -208,11 +216,7 @@ TEST_F(SignInScreensTest, AnAccountTheDeviceCannotKeepComesBackToSignInWithItsAd
     ASSERT_TRUE(showLogin());
     ui.tap("signUpButton");
     ASSERT_TRUE(ui.isShown("registerView"));
-    ui.type("nameField", "Pat Lee");
-    ui.type("registerView/emailField", "pat@example.com");
-    ui.type("phoneField", "0412345678");
-    ui.type("registerView/passwordField", "secret1");
-    ui.type("confirmPasswordField", "secret1");
+    typeAccount("pat@example.com");
     ui.tap("createAccountButton");
     ASSERT_TRUE(settle([&] { return ui.isShown("registerErrorAlert"); }));
     EXPECT_EQ(ui.text("registerErrorAlert/alertTitle"), "Account Created");
@@ -270,11 +274,7 @@ TEST_F(SignInScreensTest, RegisterShowsTheMeterTheWarningAndCreatesTheAccount) {
 TEST_F(SignInScreensTest, RegisterFailureShowsTheAlert) {
     service.on("POST", registerPath, json(409, R"({"error":"Email already registered"})"));
     ASSERT_TRUE(showRegister());
-    ui.type("nameField", "Pat");
-    ui.type("emailField", "pat@example.com");
-    ui.type("phoneField", "0412345678");
-    ui.type("passwordField", "secret1");
-    ui.type("confirmPasswordField", "secret1");
+    typeAccount("pat@example.com");
     ui.tap("createAccountButton");
     ASSERT_TRUE(settle([&] { return ui.isShown("registerErrorAlert"); }));
     EXPECT_EQ(ui.text("alertMessage"), "Email already registered");
