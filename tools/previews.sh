@@ -46,6 +46,7 @@ LoginView register
 RegisterView empty
 RegisterView filled
 RegisterView error
+RegisterView accountCreated
 RegisterView loading
 RegisterView strength0
 RegisterView strength1

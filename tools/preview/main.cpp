@@ -140,6 +140,9 @@ QStringList filledRegister(const QString& confirmation) {
             QStringLiteral("model.phone=+61 412 345 678"), QStringLiteral("model.password=family2024"),
             QStringLiteral("model.confirmPassword=") + confirmation};
 }
+// The service's answer to a new account: it is made, with its session.
+constexpr const char* createdAccount =
+    R"json({"token": "preview-session", "parent_id": "p-1", "email": "pat@example.com", "name": "Pat Lee"})json";
 
 // A call of `method` with one text argument, as a setting.
 QString callWith(const char* method, const QString& argument) {
@@ -255,6 +258,10 @@ const std::vector<NamedState>& namedStates() {
         // The service refuses the e-mail: it has an account already.
         {"RegisterView", "error",
          QStringList{failure("registerAccount", "serverError(\"Email already registered\")")} +
+             filledRegister(QStringLiteral("family2024")) + QStringList{QStringLiteral("model.registerAccount()")}},
+        // The service made the account, but the device's keychain would not keep the session.
+        {"RegisterView", "accountCreated",
+         QStringList{QStringLiteral("@keychain=refuses"), answer("registerAccount", createdAccount)} +
              filledRegister(QStringLiteral("family2024")) + QStringList{QStringLiteral("model.registerAccount()")}},
         {"RegisterView", "loading",
          QStringList{QStringLiteral("@service=silent")} + filledRegister(QStringLiteral("family2024")) +

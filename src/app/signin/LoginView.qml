@@ -279,6 +279,7 @@ FocusScope {
     }
 
     SheetPresenter {
+        id: registerSheet
         objectName: "registerSheet"
         presented: view.showRegister
         animated: root.animated
@@ -306,9 +307,14 @@ FocusScope {
         })
     }
 
-    // A join whose account this device could not keep signs in here with the joined address.
+    // An account made by a join or by the register sheet that this device could not keep signs in
+    // here with its address.
     Connections {
         target: joinFamilySheet.sheetItem
+        function onSignInRequested(email) { view.email = email }
+    }
+    Connections {
+        target: registerSheet.sheetItem
         function onSignInRequested(email) { view.email = email }
     }
 

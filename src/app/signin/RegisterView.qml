@@ -27,11 +27,14 @@ FocusScope {
     readonly property int registerFormDelay: 150
     // The sheet is to close.
     signal dismissed()
+    // The account was made but not kept on this device: the sign-in screen takes this address.
+    signal signInRequested(string email)
 
     RegisterViewModel {
         id: view
         authState: root.authState
         roleManager: root.roleManager
+        onSignInRequested: (email) => root.signInRequested(email)
         onDismissed: root.dismissed()
     }
 
@@ -334,9 +337,10 @@ FocusScope {
         shown: view.showError
         animated: root.animated
         returnFocusTo: createAccountButton
-        title: "Error"
+        title: view.alertTitle
         message: view.errorMessage
-        onAccepted: view.showError = false
+        buttonText: view.alertButtonText
+        onAccepted: view.closeAlert()
     }
 
     component FormReveal: SequentialAnimation {

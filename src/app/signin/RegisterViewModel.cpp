@@ -115,25 +115,37 @@ void RegisterViewModel::registerAccount() {
     // The session is held apart from the screen: closing the sheet does not cancel the request,
     // and a later success still signs the parent in.
     const QPointer<AuthState> session(authState_);
+    const QString email = email_;
     networkService().registerAccount(
         email_.toStdString(), password_.toStdString(), phone_.toStdString(), name_.toStdString(), region,
-        completionOnMainEvenIfGone(this, [session](QPointer<RegisterViewModel> self,
-                                                   client::Result<records::AuthResponse> result) {
+        completionOnMainEvenIfGone(this, [session, email](QPointer<RegisterViewModel> self,
+                                                          client::Result<records::AuthResponse> result) {
             if (self) {
                 self->submission_.end();
             }
             const auto failure = signInWithAnswer(
                 result, session,
                 [](AuthState& state, const records::AuthResponse& answer) { return state.saveLogin(answer); });
-            if (!self) {
-                return;
-            }
-            if (failure) {
-                self->submission_.alert().show(*failure);
-            } else {
+            // The client keeps the session token itself once the service has made the account: a
+            // keychain that refuses it fails the answer, yet the account exists.
+            const bool accountMade = result.has_value() || result.error().keychainFailure() != nullptr;
+            if (self && !self->accountAlert_.answered(email, accountMade, failure, accountCreatedMessage())) {
                 self->dismiss();
             }
         }));
+}
+
+QString RegisterViewModel::accountCreatedMessage() {
+    return QStringLiteral(
+        "Your account was created, but this device could not keep you signed in. "
+        "Please sign in with your email and password.");
+}
+
+void RegisterViewModel::closeAlert() {
+    if (const auto email = accountAlert_.close()) {
+        emit signInRequested(*email);
+        dismiss();
+    }
 }
 
 void RegisterViewModel::dismiss() { emit dismissed(); }

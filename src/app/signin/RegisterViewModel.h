@@ -2,6 +2,7 @@
 
 #include "app/AuthState.h"
 #include "app/RoleManager.h"
+#include "app/signin/AccountCreatedAlert.h"
 #include "app/signin/FormFields.h"
 
 #include <QObject>
@@ -15,6 +16,11 @@ namespace norvanta::app {
 // form on the device, rates the password as it is typed, and creates the account with the region
 // chosen at set-up. A success signs the parent in through AuthState and closes the sheet; a
 // failure is shown in an alert and keeps everything that was typed.
+//
+// An account the service made is there even when this device then cannot keep the session (its
+// keychain refused it, say): creating it again could only be refused as already registered. The
+// alert then says that the account exists and, once the person has read it, hands its e-mail
+// address to the sign-in screen beneath and closes the sheet.
 class RegisterViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -28,6 +34,10 @@ class RegisterViewModel : public QObject {
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
     Q_PROPERTY(bool showError READ showError WRITE setShowError NOTIFY showErrorChanged)
+    // The service made the account but this device did not keep its session; the alert says so.
+    Q_PROPERTY(bool accountCreated READ accountCreated NOTIFY accountCreatedChanged)
+    Q_PROPERTY(QString alertTitle READ alertTitle NOTIFY accountCreatedChanged)
+    Q_PROPERTY(QString alertButtonText READ alertButtonText NOTIFY accountCreatedChanged)
     Q_PROPERTY(double headerOpacity READ headerOpacity NOTIFY appearanceChanged)
     Q_PROPERTY(double formOpacity READ formOpacity NOTIFY appearanceChanged)
     Q_PROPERTY(double formOffset READ formOffset NOTIFY appearanceChanged)
@@ -61,6 +71,9 @@ public:
     QString errorMessage() const { return submission_.alert().message(); }
     bool showError() const { return submission_.alert().shown(); }
     void setShowError(bool value) { submission_.alert().setShown(value); }
+    bool accountCreated() const { return accountAlert_.accountCreated(); }
+    QString alertTitle() const { return accountAlert_.title(); }
+    QString alertButtonText() const { return accountAlert_.buttonText(); }
     double headerOpacity() const { return headerOpacity_; }
     double formOpacity() const { return formOpacity_; }
     double formOffset() const { return formOffset_; }
@@ -79,6 +92,12 @@ public:
     Q_INVOKABLE void registerAccount();
     // Closes the sheet (the Back button, a success); a request under way goes on.
     Q_INVOKABLE void dismiss();
+    // The alert's button: it closes the alert, and once the account was made, the sheet too, for
+    // the sign-in screen (signInRequested).
+    Q_INVOKABLE void closeAlert();
+
+    // What the alert says when the account was made but the device could not keep its session.
+    static QString accountCreatedMessage();
 
 signals:
     void authStateChanged();
@@ -88,8 +107,11 @@ signals:
     void errorMessageChanged();
     void showErrorChanged();
     void appearanceChanged();
+    void accountCreatedChanged();
     // The presenter closes the sheet.
     void dismissed();
+    // The account exists: sign in with this e-mail address. Told just before `dismissed`.
+    void signInRequested(const QString& email);
 
 private:
     void setText(QString& field, const QString& value);
@@ -104,6 +126,8 @@ private:
     FormSubmission<RegisterViewModel> submission_{this, &RegisterViewModel::isLoadingChanged,
                                                   &RegisterViewModel::errorMessageChanged,
                                                   &RegisterViewModel::showErrorChanged};
+    AccountCreatedAlert<RegisterViewModel> accountAlert_{this, submission_.alert(),
+                                                         &RegisterViewModel::accountCreatedChanged};
     double headerOpacity_ = 0;
     double formOpacity_ = 0;
     double formOffset_ = 30;

@@ -1,6 +1,7 @@
 # The parent's sign-in and account creation.
 norvanta_app_files(
   SOURCES
+    AccountCreatedAlert.h
     FormFields.cpp
     FormFields.h
     LoginViewModel.cpp

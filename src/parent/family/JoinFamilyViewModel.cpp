@@ -146,17 +146,7 @@ void JoinFamilyViewModel::join() {
 }
 
 void JoinFamilyViewModel::joinAnswered(const QString& email, bool accountMade, const std::optional<std::string>& failure) {
-    if (!failure) {
-        dismiss();
-        return;
-    }
-    if (accountMade) {
-        joinedEmail_ = email;
-        platform::assignProperty(this, accountCreated_, true, &JoinFamilyViewModel::accountCreatedChanged);
-        alert_.show(accountCreatedMessage());
-        return;
-    }
-    alert_.show(*failure);
+    if (!accountAlert_.answered(email, accountMade, failure, accountCreatedMessage())) dismiss();
 }
 
 QString JoinFamilyViewModel::accountCreatedMessage() {
@@ -165,19 +155,11 @@ QString JoinFamilyViewModel::accountCreatedMessage() {
         "Please sign in with your email and password.");
 }
 
-QString JoinFamilyViewModel::alertTitle() const {
-    return accountCreated_ ? QStringLiteral("Account Created") : QStringLiteral("Error");
-}
-
-QString JoinFamilyViewModel::alertButtonText() const {
-    return accountCreated_ ? QStringLiteral("Sign In") : QStringLiteral("OK");
-}
-
 void JoinFamilyViewModel::closeAlert() {
-    setShowError(false);
-    if (!accountCreated_) return;
-    emit signInRequested(joinedEmail_);
-    dismiss();
+    if (const auto email = accountAlert_.close()) {
+        emit signInRequested(*email);
+        dismiss();
+    }
 }
 
 void JoinFamilyViewModel::handleScannedCode(const QString& scanned) {

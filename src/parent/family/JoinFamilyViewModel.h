@@ -2,6 +2,7 @@
 
 #include "app/AuthState.h"
 #include "app/ErrorAlert.h"
+#include "app/signin/AccountCreatedAlert.h"
 #include "client/ClientError.h"
 #include "records/FamilyRecords.h"
 
@@ -82,9 +83,9 @@ public:
     QString errorMessage() const { return alert_.message(); }
     bool showError() const { return alert_.shown(); }
     void setShowError(bool value) { alert_.setShown(value); }
-    bool accountCreated() const { return accountCreated_; }
-    QString alertTitle() const;
-    QString alertButtonText() const;
+    bool accountCreated() const { return accountAlert_.accountCreated(); }
+    QString alertTitle() const { return accountAlert_.title(); }
+    QString alertButtonText() const { return accountAlert_.buttonText(); }
     bool showScanner() const { return showScanner_; }
     void setShowScanner(bool value);
 
@@ -169,8 +170,7 @@ private:
                                                 &JoinFamilyViewModel::showErrorChanged};
     bool showScanner_ = false;
     bool canJoin_ = false;
-    bool accountCreated_ = false;
-    QString joinedEmail_;
+    app::AccountCreatedAlert<JoinFamilyViewModel> accountAlert_{this, alert_, &JoinFamilyViewModel::accountCreatedChanged};
 };
 
 }  // namespace norvanta::parent

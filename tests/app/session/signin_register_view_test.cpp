@@ -163,21 +163,39 @@ TEST_F(RegisterViewTest, CreatesTheAccountWithTheTextsAsTypedAndTheRegion) {
     EXPECT_EQ(keychainText("savedEmail"), std::nullopt);
 }
 
-TEST_F(RegisterViewTest, AnAccountTheDeviceCannotKeepSaysSoAndStaysOpen) {
+// The service made the account, but the device's keychain would not keep the session (its prompt
+// cancelled, say). "Please try again" would only lead to "Email already registered": the alert says
+// the account exists, and its button hands the address the account was made with to sign-in and
+// closes the sheet.
+TEST_F(RegisterViewTest, AnAccountTheDeviceCannotKeepSaysItExistsAndLeadsToSignIn) {
     test::RefusingKeychain refusing;
     platform::installKeychain(&refusing);
     service.on("POST", registerPath, json(201, authBody("tok-new")));
     auto screen = makeScreen();
     QSignalSpy dismissed(screen.get(), &RegisterViewModel::dismissed);
+    QSignalSpy signIn(screen.get(), &RegisterViewModel::signInRequested);
     QSignalSpy announced(&auth, &AuthState::isLoggedInChanged);
     fillValid(*screen);
     screen->registerAccount();
     ASSERT_TRUE(runUntil([&] { return !screen->isLoading(); }));
     EXPECT_TRUE(screen->showError());
-    EXPECT_EQ(screen->errorMessage(), "Your sign-in could not be saved securely on this device. Please try again.");
-    EXPECT_EQ(dismissed.count(), 0);
+    EXPECT_TRUE(screen->accountCreated());
+    EXPECT_EQ(screen->alertTitle(), "Account Created");
+    EXPECT_EQ(screen->errorMessage(),
+              "Your account was created, but this device could not keep you signed in. Please sign in with your "
+              "email and password.");
+    EXPECT_EQ(screen->alertButtonText(), "Sign In");
+    EXPECT_EQ(dismissed.count(), 0) << "the sheet stays until the person has read why";
     EXPECT_EQ(announced.count(), 0);
     EXPECT_FALSE(auth.isLoggedIn());
+
+    screen->setEmail("changed@example.com");
+    screen->closeAlert();
+    EXPECT_FALSE(screen->showError());
+    ASSERT_EQ(signIn.count(), 1);
+    EXPECT_EQ(signIn.at(0).at(0).toString(), "pat@example.com") << "the address the account was made with";
+    EXPECT_EQ(dismissed.count(), 1);
+    EXPECT_EQ(service.requestCount(), 1u);
     platform::installKeychain(&keychain);
 }
 
@@ -217,7 +235,14 @@ TEST_F(RegisterViewTest, FailuresAreShownAndEverythingTypedStays) {
         EXPECT_FALSE(screen->isLoading());
         EXPECT_EQ(dismissed.count(), 0);
         EXPECT_FALSE(auth.isLoggedIn());
-        screen->setShowError(false);
+        EXPECT_FALSE(screen->accountCreated());
+        EXPECT_EQ(screen->alertTitle(), "Error");
+        EXPECT_EQ(screen->alertButtonText(), "OK");
+        QSignalSpy signIn(screen.get(), &RegisterViewModel::signInRequested);
+        screen->closeAlert();
+        EXPECT_FALSE(screen->showError());
+        EXPECT_EQ(dismissed.count(), 0) << "a refused account leaves the form for another try";
+        EXPECT_EQ(signIn.count(), 0);
         EXPECT_EQ(screen->password(), "secret1");
         EXPECT_EQ(screen->confirmPassword(), "secret1");
         EXPECT_EQ(screen->phone(), "+61 412 345 678");

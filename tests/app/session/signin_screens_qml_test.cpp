@@ -57,6 +57,14 @@ protected:
         BiometricAuthManager::installShared(manager.get());
     }
     bool enabled(const char* name) { return ui.find(name) && ui.find(name)->isEnabled(); }
+    // Types a complete account into the register sheet, shown alone or over sign-in.
+    void typeAccount(const QString& email) {
+        ui.type("registerView/nameField", "Pat Lee");
+        ui.type("registerView/emailField", email);
+        ui.type("registerView/phoneField", "0412345678");
+        ui.type("registerView/passwordField", "secret1");
+        ui.type("registerView/confirmPasswordField", "secret1");
+    }
 
     AuthState auth;
     RoleManager roles;
@@ -199,6 +207,33 @@ TEST_F(SignInScreensTest, AJoinTheDeviceCannotKeepComesBackToSignInWithTheJoined
     platform::installKeychain(&keychain);
 }
 
+// An account the service made but whose session this device could not keep: the sheet says that
+// the account exists, and its one button brings the person back to sign-in with the address filled.
+TEST_F(SignInScreensTest, AnAccountTheDeviceCannotKeepComesBackToSignInWithItsAddress) {
+    test::RefusingKeychain refusing;
+    platform::installKeychain(&refusing);
+    service.on("POST", registerPath, json(201, authBody("tok-new")));
+    ASSERT_TRUE(showLogin());
+    ui.tap("signUpButton");
+    ASSERT_TRUE(ui.isShown("registerView"));
+    typeAccount("pat@example.com");
+    ui.tap("createAccountButton");
+    ASSERT_TRUE(settle([&] { return ui.isShown("registerErrorAlert"); }));
+    EXPECT_EQ(ui.text("registerErrorAlert/alertTitle"), "Account Created");
+    EXPECT_EQ(ui.text("registerErrorAlert/alertMessage"),
+              "Your account was created, but this device could not keep you signed in. Please sign in with your "
+              "email and password.");
+    ASSERT_TRUE(ui.find("registerErrorAlert/alertOkButton"));
+    EXPECT_EQ(ui.find("registerErrorAlert/alertOkButton")->property("accessibleName").toString(), "Sign In");
+
+    ui.tap("registerErrorAlert/alertOkButton");
+    ASSERT_TRUE(settle([&] { return !ui.isShown("registerView"); })) << "the sheet gives way to sign-in";
+    EXPECT_EQ(ui.text("loginScroll/emailField"), "pat@example.com");
+    EXPECT_FALSE(auth.isLoggedIn());
+    EXPECT_EQ(service.requestCount(), 1u);
+    platform::installKeychain(&keychain);
+}
+
 TEST_F(SignInScreensTest, RegisterShowsTheMeterTheWarningAndCreatesTheAccount) {
     service.on("POST", registerPath, json(200, authBody("tok-new")));
     ASSERT_TRUE(showRegister());
@@ -239,11 +274,7 @@ TEST_F(SignInScreensTest, RegisterShowsTheMeterTheWarningAndCreatesTheAccount) {
 TEST_F(SignInScreensTest, RegisterFailureShowsTheAlert) {
     service.on("POST", registerPath, json(409, R"({"error":"Email already registered"})"));
     ASSERT_TRUE(showRegister());
-    ui.type("nameField", "Pat");
-    ui.type("emailField", "pat@example.com");
-    ui.type("phoneField", "0412345678");
-    ui.type("passwordField", "secret1");
-    ui.type("confirmPasswordField", "secret1");
+    typeAccount("pat@example.com");
     ui.tap("createAccountButton");
     ASSERT_TRUE(settle([&] { return ui.isShown("registerErrorAlert"); }));
     EXPECT_EQ(ui.text("alertMessage"), "Email already registered");
