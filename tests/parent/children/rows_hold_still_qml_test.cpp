@@ -541,7 +541,7 @@ TEST_P(WaitingBarFocusTest, WhatWaitsComesInWithTheFocusAtTheTopOfTheTab) {
     poll(entries(visitsWithNewEntry, false, 10));
     harness.press(Qt::Key_Tab);
     settle();
-    ASSERT_EQ(harness.focused(), QStringLiteral("waitingChangesBar"));
+    ASSERT_EQ(harness.focused().toStdString(), "waitingChangesBar");
     QQuickItem* bar = harness.find("waitingChangesBar");
     EXPECT_TRUE(bar->isVisible()) << "the bar went as Tab reached it";
     EXPECT_EQ(keysOf(view->recentLogs()), visits) << "the lists let go as the bar took the focus";
@@ -551,7 +551,7 @@ TEST_P(WaitingBarFocusTest, WhatWaitsComesInWithTheFocusAtTheTopOfTheTab) {
     const bool away = std::string(GetParam().name) == "ByItselfWhileAway";
     EXPECT_EQ(keysOf(view->recentLogs()), away ? visitsWhileAway : visitsWithNewEntry);
     EXPECT_FALSE(bar->isVisible()) << "the bar stays with nothing waiting";
-    EXPECT_EQ(harness.focused(), QStringLiteral("linkDeviceButton"));
+    EXPECT_EQ(harness.focused().toStdString(), "linkDeviceButton");
     // The other window, opened by this process, ends the keyboard's use as a dialog would: the
     // rings show again with the next key.
     if (!away) {
@@ -559,7 +559,7 @@ TEST_P(WaitingBarFocusTest, WhatWaitsComesInWithTheFocusAtTheTopOfTheTab) {
     }
     harness.press(Qt::Key_Tab);
     settle();
-    EXPECT_EQ(harness.focused(), QStringLiteral("deviceRow_d-1"));
+    EXPECT_EQ(harness.focused().toStdString(), "deviceRow_d-1");
 }
 
 INSTANTIATE_TEST_SUITE_P(Arrivals, WaitingBarFocusTest, ::testing::ValuesIn(barArrivals),

@@ -214,7 +214,7 @@ TEST_P(DashboardBarArrivalTest, TheFocusGoesFromTheBarToTheList) {
     refreshLands(view);
     ui.press(Qt::Key_Tab);
     settle();
-    ASSERT_EQ(ui.focused(), QStringLiteral("waitingChangesBar"));
+    ASSERT_EQ(ui.focused().toStdString(), "waitingChangesBar");
     EXPECT_EQ(keysOf(view->childCardRows()), (std::vector<std::string>{"c-1", "c-2"}))
         << "the cards let go as the bar took the focus";
 
