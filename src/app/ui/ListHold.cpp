@@ -31,6 +31,13 @@ void ListHold::setFocusArea(QQuickItem* area) {
     recheck();
 }
 
+void ListHold::setWaitingBar(QQuickItem* bar) {
+    if (waitingBar_ == bar) return;
+    waitingBar_ = bar;
+    emit waitingBarChanged();
+    recheck();
+}
+
 void ListHold::watch(QQuickWindow* window) {
     if (window_ == window) return;
     if (window_) window_->removeEventFilter(this);
@@ -114,8 +121,11 @@ void ListHold::pointerAt(std::optional<QPointF> scenePoint) {
 void ListHold::recheck() {
     const QQuickItem* area = focusArea_ ? focusArea_.data() : parentItem();
     const QQuickItem* focused = window_ ? window_->activeFocusItem() : nullptr;
+    const auto holdsFocus = [focused](const QQuickItem* item) {
+        return item && (item == focused || item->isAncestorOf(focused));
+    };
     const bool focusHolds = area && focused && isVisible() && isEnabled() && !pointerPressedLast_ &&
-                            area->isAncestorOf(focused) &&
+                            (area->isAncestorOf(focused) || holdsFocus(waitingBar_)) &&
                             !(focused->flags() & ItemAcceptsInputMethod);
     const bool pointerHolds = pointer_ && shows(*pointer_);
     platform::assignProperty(this, holding_, pointerHolds || pressed_ || focusHolds, &ListHold::holdingChanged);

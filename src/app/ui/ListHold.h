@@ -19,7 +19,11 @@ namespace norvanta::app {
 // - while the keyboard focus is on a control in `focusArea` (the area by default), other than a
 //   field being typed in (a field that moves takes the next key all the same), unless the last
 //   press was the pointer's: a focus that a click gave (a row's strip, an alert's button giving
-//   the focus back) aims no further than the pointer, which holds by itself while it stays.
+//   the focus back) aims no further than the pointer, which holds by itself while it stays;
+// - likewise while the keyboard focus is on `waitingBar`, the bar that says what waits behind the
+//   hold (WaitingChangesBar), which floats outside the rows: the person came to it to bring the
+//   changes in with a key, and a hold that let go then would take the bar away from under the
+//   focus (and bring the changes in all the same).
 // The area is best the whole content the pointer crosses on its way to a row (the header, the tab
 // bar), so that the hold begins before the pointer reaches the rows, not once it is on them.
 // A hidden or disabled hold (a sheet or an alert over the screen) holds nothing: what lies over it
@@ -33,6 +37,7 @@ class ListHold : public QQuickItem {
     QML_ELEMENT
     Q_PROPERTY(bool holding READ holding NOTIFY holdingChanged)
     Q_PROPERTY(QQuickItem* focusArea READ focusArea WRITE setFocusArea NOTIFY focusAreaChanged)
+    Q_PROPERTY(QQuickItem* waitingBar READ waitingBar WRITE setWaitingBar NOTIFY waitingBarChanged)
 
 public:
     explicit ListHold(QQuickItem* parent = nullptr);
@@ -41,10 +46,13 @@ public:
     bool holding() const { return holding_; }
     QQuickItem* focusArea() const { return focusArea_; }
     void setFocusArea(QQuickItem* area);
+    QQuickItem* waitingBar() const { return waitingBar_; }
+    void setWaitingBar(QQuickItem* bar);
 
 signals:
     void holdingChanged();
     void focusAreaChanged();
+    void waitingBarChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -62,6 +70,7 @@ private:
     QMetaObject::Connection focusWatch_;
     std::optional<QPointF> pointer_;
     QPointer<QQuickItem> focusArea_;
+    QPointer<QQuickItem> waitingBar_;
     bool pressed_ = false;
     // The last press was the pointer's (a button, a finger), not a key's.
     bool pointerPressedLast_ = false;

@@ -177,11 +177,16 @@ FocusScope {
                 id: hold
                 anchors.fill: parent
                 focusArea: scroller
+                waitingBar: changesBar
             }
+            // It speaks for every list of the tab: its changes come in with the focus at the top
+            // of the tab, on the first control of its first list.
             WaitingChangesBar {
+                id: changesBar
                 y: scroller.y + scroller.height - height - barMargin
                 anchors.horizontalCenter: parent.horizontalCenter
                 changes: view.waitingChanges
+                rows: content
                 onClicked: view.showWaitingChanges()
             }
         }

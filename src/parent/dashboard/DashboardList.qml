@@ -36,12 +36,17 @@ Flickable {
         parent: scroller
         anchors.fill: parent
         focusArea: listContent
+        waitingBar: changesBar
     }
+    // Its changes come in with the focus on the first card, else on "Add Another Child", else (the
+    // last child gone) on the empty family's control.
     WaitingChangesBar {
+        id: changesBar
         parent: scroller
         anchors.bottom: parent.bottom
         anchors.horizontalCenter: parent.horizontalCenter
         changes: scroller.model.waitingChanges
+        rows: [childCards, scroller.emptyFamilyControl]
         onClicked: scroller.model.showWaitingChanges()
     }
 

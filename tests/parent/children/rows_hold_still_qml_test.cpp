@@ -5,11 +5,13 @@
 // arrived meanwhile comes in once the pointer has left.
 
 #include "ChildrenTestSupport.h"
+#include "FocusRingCheck.h"
 #include "QmlHarness.h"
 #include "RowPointer.h"
 #include "parent/children/ChildDetailViewModel.h"
 
 #include <QQuickItem>
+#include <QWindow>
 
 #include <chrono>
 #include <ostream>
@@ -493,6 +495,75 @@ TEST_F(RowsHoldStillTest, AnUnlinkOfADeviceGoneMeanwhileSaysSoAndShowsTheDevices
     EXPECT_EQ(keysOf(view->deviceRows()), std::vector<std::string>{"d-1"});
     EXPECT_EQ(client.count("unlinkDeviceFromChild"), 0u);
 }
+
+// How what waits comes in while the bar, reached by Tab, has the keyboard focus: by a key on it,
+// or by itself, once the hold has let go while the person was in another window.
+struct BarArrival {
+    const char* name;
+    void (*bringIn)(RowsHoldStillTest&);
+};
+void PrintTo(const BarArrival& a, std::ostream* os) { *os << a.name; }
+
+// The person works in another window meanwhile: the window has no focus item, nothing holds, and
+// the next poll comes in.
+void pollWhileAway(RowsHoldStillTest& t, const std::string& json) {
+    QWindow elsewhere;
+    elsewhere.resize(100, 100);
+    elsewhere.show();
+    elsewhere.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
+    t.poll(json);
+    elsewhere.hide();
+    t.harness.window.requestActivate();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&t.harness.window));
+    t.settle();
+}
+
+const std::vector<std::string> visitsWhileAway = {"news.example", "tiktok.com", "youtube.com", "reddit.com"};
+
+const BarArrival barArrivals[] = {
+    {"Space", [](RowsHoldStillTest& t) { t.harness.press(Qt::Key_Space); }},
+    {"Return", [](RowsHoldStillTest& t) { t.harness.press(Qt::Key_Return); }},
+    {"Enter", [](RowsHoldStillTest& t) { t.harness.press(Qt::Key_Enter, Qt::KeypadModifier); }},
+    {"ByItselfWhileAway", [](RowsHoldStillTest& t) { pollWhileAway(t, entries(visitsWhileAway, false, 20)); }},
+};
+
+class WaitingBarFocusTest : public RowsHoldStillTest, public ::testing::WithParamInterface<BarArrival> {};
+
+// The bar reached by Tab from the tab's last control stays while it has the focus (the focus on it
+// holds the lists), and once what waits has come in the focus is at the top of the tab, with its
+// ring: the next Tab goes on to the first device, not back to the window's first control.
+TEST_P(WaitingBarFocusTest, WhatWaitsComesInWithTheFocusAtTheTopOfTheTab) {
+    showRealTime(*this);
+    QQuickItem* last = reach("deleteChildButton");
+    ASSERT_TRUE(last);
+    last->forceActiveFocus(Qt::TabFocusReason);
+    poll(entries(visitsWithNewEntry, false, 10));
+    harness.press(Qt::Key_Tab);
+    settle();
+    ASSERT_EQ(harness.focused().toStdString(), "waitingChangesBar");
+    QQuickItem* bar = harness.find("waitingChangesBar");
+    EXPECT_TRUE(bar->isVisible()) << "the bar went as Tab reached it";
+    EXPECT_EQ(keysOf(view->recentLogs()), visits) << "the lists let go as the bar took the focus";
+
+    GetParam().bringIn(*this);
+    settle();
+    const bool away = std::string(GetParam().name) == "ByItselfWhileAway";
+    EXPECT_EQ(keysOf(view->recentLogs()), away ? visitsWhileAway : visitsWithNewEntry);
+    EXPECT_FALSE(bar->isVisible()) << "the bar stays with nothing waiting";
+    EXPECT_EQ(harness.focused().toStdString(), "linkDeviceButton");
+    // The other window, opened by this process, ends the keyboard's use as a dialog would: the
+    // rings show again with the next key.
+    if (!away) {
+        EXPECT_TRUE(focusRingShowsWhole(harness.window));
+    }
+    harness.press(Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(harness.focused().toStdString(), "deviceRow_d-1");
+}
+
+INSTANTIATE_TEST_SUITE_P(Arrivals, WaitingBarFocusTest, ::testing::ValuesIn(barArrivals),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace norvanta::parent::test

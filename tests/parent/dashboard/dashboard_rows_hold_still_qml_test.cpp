@@ -4,6 +4,7 @@
 // refreshed list comes in once the pointer has left.
 
 #include "DashboardTestSupport.h"
+#include "FocusRingCheck.h"
 #include "QmlHarness.h"
 #include "RowPointer.h"
 #include "app/AppearanceManager.h"
@@ -58,11 +59,9 @@ const CardTarget targets[] = {
      }},
 };
 
-class DashboardRowsHoldStillTest
-    : public ParentScreenTest,
-      public ::testing::WithParamInterface<std::tuple<Refresh, CardTarget, bool>> {
+class DashboardCardsTest : public ParentScreenTest {
 protected:
-    DashboardRowsHoldStillTest() { authState.login("session-token", "p-1", "pat@example.com", "Pat Lee"); }
+    DashboardCardsTest() { authState.login("session-token", "p-1", "pat@example.com", "Pat Lee"); }
     // Lets the window lay out and draw, as it would before the person's next move.
     void settle() {
         QCoreApplication::processEvents();
@@ -104,6 +103,10 @@ protected:
     app::test::QmlHarness ui;
 };
 
+class DashboardRowsHoldStillTest
+    : public DashboardCardsTest,
+      public ::testing::WithParamInterface<std::tuple<Refresh, CardTarget, bool>> {};
+
 TEST_P(DashboardRowsHoldStillTest, TheClickGoesToTheAimedChildAndTheRefreshComesInOnceThePointerLeaves) {
     const auto& [refresh, target, midPress] = GetParam();
     auto* view = showMiaAndLeo(refresh.children);
@@ -139,7 +142,7 @@ INSTANTIATE_TEST_SUITE_P(Cards, DashboardRowsHoldStillTest,
                                     (std::get<2>(info.param) ? "_MidPress" : "_WhileHovering");
                          });
 
-class DashboardHeldCardsTest : public DashboardRowsHoldStillTest {};
+class DashboardHeldCardsTest : public DashboardCardsTest {};
 
 // While the cards hold, the summary counts the cards shown and "Updated" reads as of their fetch;
 // the list says that a change waits. A click on the held card of a child deleted meanwhile says
@@ -173,6 +176,68 @@ TEST_F(DashboardHeldCardsTest, HeldCardsAreCountedAsShownAndAGoneChildsCardSaysS
     EXPECT_EQ(ui.find("childCounter")->property("number").toInt(), 1);
     EXPECT_EQ(ui.text("refreshText"), updatedAtFirst) << "the cards of now read as of an older fetch";
 }
+
+// What comes in while the waiting bar, reached by Tab, has the keyboard focus (a key on it, or a
+// refresh that takes the last child away), and where the focus must be then: on the first card,
+// else on the empty family's control; and where the next Tab must take it.
+struct BarArrival {
+    const char* name;
+    // Pressed on the bar; Qt::Key_unknown for none.
+    Qt::Key key;
+    // Brought by a second refresh, if any.
+    std::string secondRefresh;
+    std::vector<std::string> keys;
+    const char* focusedIn;
+    const char* nextFocusedIn;
+};
+void PrintTo(const BarArrival& a, std::ostream* os) { *os << a.name; }
+const BarArrival barArrivals[] = {
+    {"Space", Qt::Key_Space, "", {"c-0", "c-1", "c-2"}, "childCard_c-0/childArea", "childCard_c-0/addDeviceTile"},
+    {"Return", Qt::Key_Return, "", {"c-0", "c-1", "c-2"}, "childCard_c-0/childArea", "childCard_c-0/addDeviceTile"},
+    {"LastChildGone", Qt::Key_unknown, childrenJson({}), {}, "addFirstChildButton", "setUpHomeNetworkButton"},
+};
+
+class DashboardBarArrivalTest : public DashboardCardsTest, public ::testing::WithParamInterface<BarArrival> {};
+
+// The bar reached by Tab from "Add Another Child" stays while it has the focus, and once what
+// waits has come in the focus is on the list with its ring shown, and the next Tab goes on from
+// there rather than from the window's first control.
+TEST_P(DashboardBarArrivalTest, TheFocusGoesFromTheBarToTheList) {
+    const BarArrival& arrival = GetParam();
+    auto* view = showMiaAndLeo(childrenJson({{"c-0", "Ava"}, {"c-1", "Mia"}, {"c-2", "Leo"}}));
+    ASSERT_TRUE(view);
+    if (HasFailure()) return;
+    if (!arrival.secondRefresh.empty()) service.on("GET", childrenPath, json(200, arrival.secondRefresh));
+    QQuickItem* addChild = ui.find("addAnotherChildButton");
+    ASSERT_TRUE(addChild);
+    addChild->forceActiveFocus(Qt::TabFocusReason);
+    refreshLands(view);
+    ui.press(Qt::Key_Tab);
+    settle();
+    ASSERT_EQ(ui.focused().toStdString(), "waitingChangesBar");
+    EXPECT_EQ(keysOf(view->childCardRows()), (std::vector<std::string>{"c-1", "c-2"}))
+        << "the cards let go as the bar took the focus";
+
+    if (arrival.key != Qt::Key_unknown) {
+        ui.press(arrival.key);
+    } else {
+        loop.advance(std::chrono::seconds(30));
+        ASSERT_TRUE(runUntil([&] { return ui.isShown(arrival.focusedIn); })) << "the second refresh never came";
+    }
+    settle();
+    EXPECT_EQ(keysOf(view->childCardRows()), arrival.keys);
+    QQuickItem* landing = ui.findVisible(arrival.focusedIn);
+    ASSERT_TRUE(landing);
+    EXPECT_EQ(ui.window.activeFocusItem(), landing) << "the focus is on " << ui.focused().toStdString();
+    EXPECT_TRUE(focusRingShowsWhole(ui.window));
+    ui.press(Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(ui.window.activeFocusItem(), ui.findVisible(arrival.nextFocusedIn))
+        << "the focus is on " << ui.focused().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Arrivals, DashboardBarArrivalTest, ::testing::ValuesIn(barArrivals),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace norvanta::parent::test
