@@ -18,10 +18,11 @@
 # the step waits for what only its key causes.
 # shellcheck shell=bash
 work=$(mktemp -d)
-xvfb="" stand_in="" device=""
+xvfb=""
 source tools/launch-common.sh
+# The application first (its keyring and D-Bus after it), then the stand-in, then the display.
 cleanup() {
-  [ -n "$device" ] && { kill -- "-$device" 2>/dev/null || true; wait "$device" 2>/dev/null || true; }
+  stop_devices
   stop_stand_in
   [ -n "$xvfb" ] && { kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; }
   rm -rf "$work"
