@@ -88,8 +88,6 @@ trap 'exit 129' HUP
 
 if [ "${NORVANTA_STAND_IN:-1}" != "0" ]; then
   service="$data/stand-in"
-  mkdir -m 700 -p "$service"
-  rm -f "$service/stand-in.env"
   # The same port as last time where it is free: an enrolled child device keeps the origin it
   # was given at enrolment.
   port=$(cat "$service/port" 2>/dev/null || echo 0)
