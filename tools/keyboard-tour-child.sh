@@ -20,13 +20,13 @@ mkdir -p "$out"
 rm -f "$out"/*.png
 tools/setup.sh
 
-device="Sam's tablet"
+tablet="Sam's tablet"
 # The new enrolment saves the VPN configuration twice (as the enrolment screen hands over and as
 # the home screen comes up), and the home's Enable button once more: the person declines those
 # three prompts and allows the next. The tunnel drops when the tour creates $drop.
 drop="$out/drop-tunnel"
 rm -f "$drop"
-tour_app_env=(NORVANTA_DEVICE_NAME="$device" NORVANTA_VPN_DECLINE=3 NORVANTA_VPN_DROP_FILE="$drop")
+tour_app_env=(NORVANTA_DEVICE_NAME="$tablet" NORVANTA_VPN_DECLINE=3 NORVANTA_VPN_DROP_FILE="$drop")
 source tools/tour-common.sh
 
 fail() { tour_fail "$@"; }
@@ -51,8 +51,8 @@ qr_code() {
 }
 complete() { # code [child]
   local body
-  if [ -n "${2:-}" ]; then body=$(json enrollment_code "$1" device_name "$device" child_id "$2")
-  else body=$(json enrollment_code "$1" device_name "$device"); fi
+  if [ -n "${2:-}" ]; then body=$(json enrollment_code "$1" device_name "$tablet" child_id "$2")
+  else body=$(json enrollment_code "$1" device_name "$tablet"); fi
   api -H "Authorization: Bearer $token" -d "$body" "$origin/api/v1/enrollment/complete" >/dev/null
 }
 

@@ -64,82 +64,30 @@ app="build/default/src/entry/norvanta"
 # through its settings. NORVANTA_STAND_IN=0 skips it, so the application uses the origins it was
 # built with or those in NORVANTA_API_ORIGIN_*.
 work=$(mktemp -d)
-stand_in=""
 xvfb=""
-device_pids=() device_pid_files=()
-# Stops every device: SIGTERM to each application alone, which closes its window and ends as a
-# person's quit would, while the stand-in and the display it talks to are still there. Whatever is
-# left of a device's session (its keyring daemon, its D-Bus) ends with the application; a device
-# still running after 10 s is killed with its whole session.
-stop_devices() {
-  local i pid app left=()
-  for i in "${!device_pids[@]}"; do
-    pid=${device_pids[$i]}
-    # Each device runs in a process group of its own (see start_device), which outlives its
-    # leader when that is killed alone: a group with nothing left in it has nothing to stop.
-    kill -0 -- "-$pid" 2>/dev/null || continue
-    app=$(cat "${device_pid_files[$i]}" 2>/dev/null || true)
-    # The application alone while it is still in that group (its number is no other process's);
-    # before it has started, or once it has gone, whatever is left of the session.
-    if [ -n "$app" ] && [ "$(ps -o pgid= -p "$app" 2>/dev/null | tr -d ' ')" = "$pid" ]; then
-      kill -TERM "$app" 2>/dev/null || true
-    else
-      kill -TERM -- "-$pid" 2>/dev/null || true
-    fi
-  done
-  for _ in $(seq 1 100); do
-    left=()
-    for pid in "${device_pids[@]}"; do kill -0 -- "-$pid" 2>/dev/null && left+=("$pid"); done
-    [ "${#left[@]}" = 0 ] && break
-    sleep 0.1
-  done
-  for pid in ${left[@]+"${left[@]}"}; do
-    echo "run: device session $pid did not end within 10 s of being asked to; killing it" >&2
-    kill -KILL -- "-$pid" 2>/dev/null || true
-  done
-  # A device that ends with a failing status (or by a signal: 128 and its number) says so; one
-  # that has ended already was reaped, and reports nothing here, by the wait that saw it end.
-  local status
-  for i in "${!device_pids[@]}"; do
-    status=0
-    wait "${device_pids[$i]}" 2>/dev/null || status=$?
-    [ "$status" = 0 ] || [ "$status" = 127 ] || echo "run: device $((i + 1)) ended with exit status $status" >&2
-  done
-  device_pids=() device_pid_files=()
-}
+launch_prefix=run
+# Ctrl-C in the terminal reaches this script alone: the stand-in, the display and each device run
+# in sessions of their own (setsid), out of the terminal's foreground process group, and are
+# stopped in order by cleanup.
+launch_session=own
+source tools/launch-common.sh
 # In this order: the devices, then the stand-in they talk to, then the display they are on, so
 # that none of them loses what it uses while it still runs.
 cleanup() {
   # A second Ctrl-C while stopping would leave the display or the stand-in behind.
   trap '' INT TERM HUP
   stop_devices
-  # SIGTERM: the stand-in writes its last change to its state file before it ends, and ends
-  # with a failing status, having said why, when it could not.
-  if [ -n "$stand_in" ]; then
-    kill "$stand_in" 2>/dev/null || true
-    local status=0
-    wait "$stand_in" 2>/dev/null || status=$?
-    case "$status" in
-      0) ;;
-      1) echo "run: the stand-in could not keep its last change in $state_file (see above)" >&2 ;;
-      *) echo "run: the stand-in ended with exit status $status" >&2 ;;
-    esac
-  fi
+  stop_stand_in
   if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
-# Ctrl-C in the terminal reaches this script alone: the stand-in, the display and each device run
-# in sessions of their own (setsid), out of the terminal's foreground process group, and are
-# stopped in order by cleanup.
 trap 'echo "run: stopping" >&2; exit 130' INT
 trap 'exit 143' TERM
 trap 'exit 129' HUP
 
 if [ "${NORVANTA_STAND_IN:-1}" != "0" ]; then
   service="$data/stand-in"
-  mkdir -m 700 -p "$service"
-  rm -f "$service/stand-in.env"
   # The same port as last time where it is free: an enrolled child device keeps the origin it
   # was given at enrolment.
   port=$(cat "$service/port" 2>/dev/null || echo 0)
@@ -147,25 +95,9 @@ if [ "${NORVANTA_STAND_IN:-1}" != "0" ]; then
     echo "run: port $port is taken; the stand-in takes another (enrol child devices again)" >&2
     port=0
   fi
-  setsid build/default/tools/stand-in/norvanta-stand-in --port "$port" --state-file "$state_file" \
-    --ca-out "$service/ca.pem" --env-out "$service/stand-in.env" &
-  stand_in=$!
-  # The settings file appears only once the stand-in answers, which takes a while for a large
-  # state file: waited for as long as the stand-in runs. A state file it cannot use ends it with
-  # a message saying why.
-  waited=0
-  until [ -f "$service/stand-in.env" ]; do
-    if ! kill -0 "$stand_in" 2>/dev/null; then
-      status=0
-      wait "$stand_in" || status=$?
-      stand_in=""
-      echo "run: the stand-in did not start (exit status $status; see above)" >&2
-      exit 1
-    fi
-    sleep 0.1
-    waited=$((waited + 1))
-    [ "$waited" != 30 ] || echo "run: the stand-in is still loading $state_file; waiting for it" >&2
-  done
+  # The settings file appears only once the stand-in answers; a state file it cannot use ends it
+  # with a message saying why.
+  launch_stand_in build/default/tools/stand-in/norvanta-stand-in "$service" "$port" || exit 1
   set -a; . "$service/stand-in.env"; set +a
   echo "${NORVANTA_API_ORIGIN_AUSTRALIA##*:}" >"$service/port"
 fi
@@ -188,64 +120,20 @@ fi
 # child device's QR code there.
 camera="${NORVANTA_CAMERA_IMAGES:-$data/camera}"
 mkdir -p "$camera"
-keyring=no
-if command -v dbus-run-session >/dev/null && command -v gnome-keyring-daemon >/dev/null; then keyring=yes; fi
 
-# One device: its home in the data folder, a runtime folder of its own for this run, a D-Bus
-# session of its own and in it a gnome-keyring whose files live in that home, unlocked with the
-# device's password (made at its first run), so no item of one device reaches the other and the
-# session token is still there next time (without gnome-keyring the keychain keeps items in the
-# process's memory instead, and the parent signs in again).
+# One device: its home in the data folder and a runtime folder of its own for this run, so no
+# item of one device reaches the other and the session token is still there next time (without
+# gnome-keyring the keychain keeps items in the process's memory instead, and the parent signs in
+# again).
 start_device() {
   local number=$1 place=$2
   shift 2
-  local name="Norvanta device $number" root="$data/device-$number" runtime="$work/device-$number"
+  local name="Norvanta device $number" geometry=()
   # One device keeps the name its caller gave it (the tours name theirs).
   [ "$devices" = 1 ] && name="${NORVANTA_DEVICE_NAME:-$name}"
-  mkdir -m 700 -p "$root/home" "$runtime"
-  if [ ! -s "$root/keyring-password" ]; then
-    (umask 077; od -An -N16 -tx1 /dev/urandom | tr -d ' \n' >"$root/keyring-password")
-  fi
-  local geometry=()
   [ -n "$place" ] && geometry=(-qwindowgeometry "$place")
-  setsid env -u DBUS_SESSION_BUS_ADDRESS -u GNOME_KEYRING_CONTROL -u SSH_AUTH_SOCK \
-    HOME="$root/home" XDG_RUNTIME_DIR="$runtime" XDG_DATA_HOME="$root/home/.local/share" \
-    XDG_CONFIG_HOME="$root/home/.config" XDG_CACHE_HOME="$root/home/.cache" \
-    NORVANTA_DEVICE_NAME="$name" NORVANTA_CAMERA_IMAGES="$camera" \
-    KEYRING="$keyring" KEYRING_PASSWORD="$(cat "$root/keyring-password")" \
-    APPLICATION_PID_FILE="$work/application-$number.pid" \
-    dbus-run-session -- sh -c '
-      if [ "$KEYRING" = yes ]; then
-        # --unlock reads the password on stdin: it makes the "login" keyring with it at the first
-        # run and unlocks the one kept in $XDG_DATA_HOME/keyrings afterwards.
-        printf %s "$KEYRING_PASSWORD" |
-          gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null 2>&1 &
-        daemon=$!
-        # A request before the daemon owns the name would start a second, locked keyring.
-        for _ in $(seq 1 200); do
-          dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
-            org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null |
-            grep -q "boolean true" && break
-          sleep 0.05
-        done
-      fi
-      pid_file=$APPLICATION_PID_FILE
-      unset KEYRING_PASSWORD APPLICATION_PID_FILE
-      # The application runs as a child of this shell, its process id in the pid file, so that a
-      # stop reaches it first and alone, and the keyring and D-Bus end after it.
-      "$@" &
-      app=$!
-      trap "kill -TERM $app 2>/dev/null" TERM HUP
-      echo "$app" >"$pid_file"
-      status=0
-      wait "$app" || status=$?
-      # A signal to this shell ends the wait early: the application is waited for all the same.
-      while kill -0 "$app" 2>/dev/null; do status=0; wait "$app" || status=$?; done
-      [ -n "${daemon:-}" ] && kill "$daemon" 2>/dev/null
-      exit "$status"
-    ' device-session "$app" ${geometry[@]+"${geometry[@]}"} "$@" &
-  device_pids+=($!)
-  device_pid_files+=("$work/application-$number.pid")
+  launch_device "$app" "$data/device-$number" "$work/device-$number" "$name" "$camera" \
+    ${geometry[@]+"${geometry[@]}"} "$@"
 }
 
 if [ "$devices" = 1 ]; then

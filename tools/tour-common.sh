@@ -18,10 +18,11 @@
 # the step waits for what only its key causes.
 # shellcheck shell=bash
 work=$(mktemp -d)
-xvfb="" stand_in="" device=""
+xvfb=""
 source tools/launch-common.sh
+# The application first (its keyring and D-Bus after it), then the stand-in, then the display.
 cleanup() {
-  [ -n "$device" ] && { kill -- "-$device" 2>/dev/null || true; wait "$device" 2>/dev/null || true; }
+  stop_devices
   stop_stand_in
   [ -n "$xvfb" ] && { kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; }
   rm -rf "$work"
@@ -216,11 +217,12 @@ key_makes_requests() {
 holds_focus() { focus_check stays "$2" "$1"; }
 # key_copies KEY NAME STEP [TEXT]: KEY (on NAME, which keeps the focus) puts TEXT (some text) on
 # the clipboard. The clipboard holds a text of the tour's own before, so what the application
-# copied is told apart.
+# copied is told apart. Left out, the key is not waited for: the clipboard alone tells that
+# nothing was copied.
 key_copies() {
   local before="tour: nothing copied at step $3" deadline copied
   printf %s "$before" | xclip -selection clipboard -i
-  stays_focus "$1" "$2" "$3"
+  if key_is_skipped "$1"; then holds_focus "$2" "$3"; else focus_check stays "$3" "$2" "$1"; fi
   deadline=$((SECONDS + 60))
   while :; do
     copied=$(xclip -selection clipboard -o 2>/dev/null || true)

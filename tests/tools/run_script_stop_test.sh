@@ -20,7 +20,7 @@ fail() { echo "FAIL: $*" >&2; echo "--- events:" >&2; cat "$scratch/events" >&2 
 
 tree="$scratch/tree" bin="$scratch/bin"
 mkdir -p "$tree/tools" "$tree/build/default/src/entry" "$tree/build/default/tools/stand-in" "$bin"
-cp "$source_root/tools/run.sh" "$tree/tools/run.sh"
+cp "$source_root/tools/run.sh" "$source_root/tools/launch-common.sh" "$tree/tools/"
 printf '#!/bin/sh\nexit 0\n' >"$tree/tools/setup.sh"
 printf '#!/bin/sh\nexit 0\n' >"$bin/cmake"
 printf '#!/bin/sh\necho "method return"; echo "   boolean true"\n' >"$bin/dbus-send"
