@@ -21,6 +21,12 @@
 # virtual display; the script then ends with status 130 (143, 129).
 set -euo pipefail
 cd "$(dirname "$0")/.."
+# A run's output is often read through a pipe (tools/run.sh 2>&1 | tee run.log), whose reader the
+# same Ctrl-C ends. The script and everything it starts would then end at their next line of
+# output, killed by SIGPIPE, without the ordered stop below: the stand-in without keeping its last
+# change, the virtual display left running. Ignored here, and so in every process started from
+# here, a write to a reader that has gone only fails, and the stop goes on in order.
+trap '' PIPE
 
 devices=1
 fresh=no
@@ -74,15 +80,17 @@ source tools/launch-common.sh
 # In this order: the devices, then the stand-in they talk to, then the display they are on, so
 # that none of them loses what it uses while it still runs.
 cleanup() {
-  # A second Ctrl-C while stopping would leave the display or the stand-in behind.
+  # A second Ctrl-C while stopping would leave the display or the stand-in behind, and so would a
+  # message that cannot be written (its reader gone) ending the stop there.
   trap '' INT TERM HUP
+  set +e
   stop_devices
   stop_stand_in
   if [ -n "$xvfb" ]; then kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; fi
   rm -rf "$work"
 }
 trap cleanup EXIT
-trap 'echo "run: stopping" >&2; exit 130' INT
+trap 'echo "run: stopping" >&2 || true; exit 130' INT
 trap 'exit 143' TERM
 trap 'exit 129' HUP
 

@@ -30,10 +30,14 @@ printf '#!/bin/sh\nshift\nexec "$@"\n' >"$bin/dbus-run-session"
 # file; each signal it gets is noted in the events file, and a device notes, as it stops, whether
 # the display and the stand-in were still up. Like the real ones, the display ends on SIGINT and
 # SIGTERM, the stand-in on SIGTERM (it takes SIGINT only where it was not ignored), and a device
-# on SIGTERM.
+# on SIGTERM; and each says so on its output as it stops, which, like a C++ program's, ends it by
+# SIGPIPE when nobody reads that output any more, unless SIGPIPE was ignored for it.
 cat >"$scratch/part.py" <<'PART'
 import os, signal, sys
 part, events, up = sys.argv[1], os.environ["RUN_TEST_EVENTS"], os.environ["RUN_TEST_UP"]
+# Python ignores SIGPIPE itself; the program's wrapper saw what the part was started with.
+if not int(os.environ.get("RUN_TEST_SIGIGN", "0"), 16) & (1 << (signal.SIGPIPE - 1)):
+    signal.signal(signal.SIGPIPE, signal.SIG_DFL)
 args = sys.argv[2:]
 if part == "norvanta":
     part = os.environ["NORVANTA_DEVICE_NAME"]
@@ -48,6 +52,10 @@ def ends_on(number):
             for other in ("display", "stand-in"):
                 there = any(name.startswith(other + "-") for name in os.listdir(up))
                 note(other + (" up" if there else " gone") + " at stop")
+        try:
+            print(part + ": stopping", flush=True)
+        except BrokenPipeError:
+            pass
         os.unlink(marker)
         note("stopped")
         sys.exit(0)
@@ -76,7 +84,8 @@ while True:
 PART
 for name in display:Xvfb stand-in:norvanta-stand-in keyring:gnome-keyring-daemon norvanta:norvanta; do
   part=${name%%:*} program=${name#*:}
-  printf '#!/bin/sh\nexec python3 %s %s "$@"\n' "$scratch/part.py" "$part" >"$scratch/$program"
+  printf '#!/bin/sh\nRUN_TEST_SIGIGN=$(sed -n "s/^SigIgn:\\t//p" /proc/$$/status) exec python3 %s %s "$@"\n' \
+    "$scratch/part.py" "$part" >"$scratch/$program"
   chmod +x "$scratch/$program"
 done
 mv "$scratch/Xvfb" "$scratch/gnome-keyring-daemon" "$bin/"
@@ -95,19 +104,45 @@ wait_for_events() {
   fail "no $count events matched «$pattern» within 30 s"
 }
 
-# Case: run.sh's options, then the number of devices it starts.
-for case in ":1" "--two-devices:2"; do
-  options=${case%:*} devices=${case##*:}
-  echo "case: run.sh ${options:-(one device)}"
+# Runs a command as a terminal runs `command 2>&1 | tee file`: both in one new process group, the
+# command's output read by a child that a Ctrl-C ends. Ends with the command's status (128 + n for
+# a signal n).
+cat >"$scratch/piped.py" <<'PIPED'
+import os, signal, subprocess, sys
+os.setsid()
+signal.signal(signal.SIGINT, signal.SIG_IGN)
+def default():
+    signal.signal(signal.SIGINT, signal.SIG_DFL)
+read, write = os.pipe()
+with open(sys.argv[1], "wb") as out:
+    reader = subprocess.Popen(["cat"], stdin=read, stdout=out, preexec_fn=default)
+command = subprocess.Popen(sys.argv[2:], stdin=subprocess.DEVNULL, stdout=write, stderr=write,
+                           preexec_fn=default)
+os.close(read)
+os.close(write)
+status = command.wait()
+reader.wait()
+sys.exit(128 - status if status < 0 else status)
+PIPED
+
+# Case: run.sh's options, the number of devices it starts, and whether its output goes through a
+# pipe whose reader the Ctrl-C ends.
+for case in ":1:file" "--two-devices:2:file" "--two-devices:2:pipe"; do
+  IFS=: read -r options devices output <<<"$case"
+  echo "case: run.sh ${options:-(one device)}, output to a $output"
   rm -rf "$scratch/events" "$scratch/up" "$scratch/data"
   mkdir "$scratch/up"
   : >"$scratch/events"
   # The script leads a process group of its own and takes SIGINT, as a terminal's foreground job
   # does (a job started with & here would have SIGINT ignored).
+  if [ "$output" = file ]; then
+    leader=(python3 -c 'import os, signal, sys; signal.signal(signal.SIGINT, signal.SIG_DFL); os.setsid(); os.execv(sys.argv[1], sys.argv[1:])')
+  else
+    leader=(python3 "$scratch/piped.py" "$scratch/output")
+  fi
   env -u DISPLAY -u WAYLAND_DISPLAY PATH="$bin:$PATH" RUN_TEST_EVENTS="$scratch/events" \
     RUN_TEST_UP="$scratch/up" NORVANTA_RUN_DATA="$scratch/data" \
-    python3 -c 'import os, signal, sys; signal.signal(signal.SIGINT, signal.SIG_DFL); os.setsid(); os.execv(sys.argv[1], sys.argv[1:])' \
-    "$tree/tools/run.sh" $options >"$scratch/output" 2>&1 </dev/null &
+    "${leader[@]}" "$tree/tools/run.sh" $options >"$scratch/output" 2>&1 </dev/null &
   runner=$!
   wait_for_events "^Norvanta device [0-9]*: up" "$devices"
   wait_for_events "^keyring: up" "$devices"
