@@ -58,7 +58,8 @@ def ends_on(number):
             pass
         os.unlink(marker)
         note("stopped")
-        sys.exit(0)
+        # A device can be made to end with a failing status, which the stop then reports.
+        sys.exit(int(os.environ.get("RUN_TEST_DEVICE_STATUS", "0")) if part.startswith("Norvanta device") else 0)
     signal.signal(number, handler)
 def noted(number):
     signal.signal(number, lambda signum, frame: note("got " + signal.Signals(signum).name))
@@ -105,8 +106,8 @@ wait_for_events() {
 }
 
 # Runs a command as a terminal runs `command 2>&1 | tee file`: both in one new process group, the
-# command's output read by a child that a Ctrl-C ends. Ends with the command's status (128 + n for
-# a signal n).
+# command's output read by a child that a Ctrl-C ends, whose process id goes to the file named
+# second. Ends with the command's status (128 + n for a signal n).
 cat >"$scratch/piped.py" <<'PIPED'
 import os, signal, subprocess, sys
 os.setsid()
@@ -116,7 +117,9 @@ def default():
 read, write = os.pipe()
 with open(sys.argv[1], "wb") as out:
     reader = subprocess.Popen(["cat"], stdin=read, stdout=out, preexec_fn=default)
-command = subprocess.Popen(sys.argv[2:], stdin=subprocess.DEVNULL, stdout=write, stderr=write,
+with open(sys.argv[2], "w") as pid_file:
+    pid_file.write(str(reader.pid))
+command = subprocess.Popen(sys.argv[3:], stdin=subprocess.DEVNULL, stdout=write, stderr=write,
                            preexec_fn=default)
 os.close(read)
 os.close(write)
@@ -138,15 +141,33 @@ for case in ":1:file" "--two-devices:2:file" "--two-devices:2:pipe"; do
   if [ "$output" = file ]; then
     leader=(python3 -c 'import os, signal, sys; signal.signal(signal.SIGINT, signal.SIG_DFL); os.setsid(); os.execv(sys.argv[1], sys.argv[1:])')
   else
-    leader=(python3 "$scratch/piped.py" "$scratch/output")
+    leader=(python3 "$scratch/piped.py" "$scratch/output" "$scratch/reader.pid")
   fi
+  # Through the pipe, the devices end with a failing status, so that the stop has more to say to
+  # the reader that has gone than "run: stopping".
+  device_status=0
+  [ "$output" = file ] || device_status=3
   env -u DISPLAY -u WAYLAND_DISPLAY PATH="$bin:$PATH" RUN_TEST_EVENTS="$scratch/events" \
+    RUN_TEST_DEVICE_STATUS="$device_status" \
     RUN_TEST_UP="$scratch/up" NORVANTA_RUN_DATA="$scratch/data" \
     "${leader[@]}" "$tree/tools/run.sh" $options >"$scratch/output" 2>&1 </dev/null &
   runner=$!
   wait_for_events "^Norvanta device [0-9]*: up" "$devices"
   wait_for_events "^keyring: up" "$devices"
 
+  if [ "$output" = pipe ]; then
+    # The one Ctrl-C reaches the reader and the script together; the reader may well end first,
+    # so that every message of the stop, "run: stopping" included, meets a pipe nobody reads.
+    reader=$(cat "$scratch/reader.pid")
+    kill -INT "$reader"
+    # Ended, it stays a zombie until its parent, waiting for the script, reaps it.
+    for _ in $(seq 1 300); do
+      state=$(ps -o stat= -p "$reader" 2>/dev/null || true)
+      [ -z "$state" ] || [ "${state:0:1}" = Z ] && break
+      sleep 0.1
+    done
+    [ -z "$state" ] || [ "${state:0:1}" = Z ] || fail "the reader of run.sh's output did not end on SIGINT"
+  fi
   kill -INT -- "-$runner"
   status=0
   wait "$runner" || status=$?
@@ -170,7 +191,8 @@ for case in ":1:file" "--two-devices:2:file" "--two-devices:2:pipe"; do
   [ -n "$stand_in" ] && [ -n "$display" ] || fail "the stand-in or the display was left running"
   [ "$last_device" -lt "$stand_in" ] && [ "$stand_in" -lt "$display" ] ||
     fail "parts stopped out of order: $(tr '\n' ' ' <<<"$stops")"
-  ! grep -q "ended with exit status" "$scratch/output" || fail "a part was reported as failing: $(cat "$scratch/output")"
+  [ "$output" = pipe ] || ! grep -q "ended with exit status" "$scratch/output" ||
+    fail "a part was reported as failing: $(cat "$scratch/output")"
   [ -z "$(ls -A "$scratch/up")" ] || fail "still up after run.sh ended: $(ls "$scratch/up")"
 done
 echo "PASS"
