@@ -44,6 +44,7 @@ norvanta_app_files(
     BarSymbolButton.qml
     Card.qml
     CodeText.qml
+    DomainText.qml
     FocusRing.qml
     GradientButton.qml
     InitialText.qml
