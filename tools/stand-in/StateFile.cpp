@@ -49,7 +49,6 @@ std::filesystem::path folderOf(const std::filesystem::path& path) {
 constexpr std::string_view temporaryMark = ".stand-in-";
 constexpr std::string_view temporaryEnding = ".tmp";
 constexpr std::size_t temporaryRandom = 6;
-
 std::string temporaryPattern(const std::filesystem::path& path) {
     return "." + path.filename().string() + std::string(temporaryMark) + std::string(temporaryRandom, 'X') +
            std::string(temporaryEnding);
@@ -117,6 +116,16 @@ int lockAtOnce(int descriptor) {
     return locked == 0 ? 0 : errno;
 }
 
+// What a file that is not a regular one is, for messages.
+std::string kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO (named pipe)";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "of an unknown type";
+}
+
 std::string inUse(const std::string& name, const std::string& holding) {
     return name + ": another stand-in uses it (it holds " + holding +
            "); stop that one first, or give this one another file";
@@ -127,9 +136,15 @@ std::string inUse(const std::string& name, const std::string& holding) {
 // missing file exclude each other too.
 std::expected<int, std::string> lockStateFile(const std::filesystem::path& path, const std::string& name) {
     const std::string lockPath = path.string() + ".lock";
-    int descriptor = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // Without waiting, as for the file itself (see StateFile::open).
+    int descriptor = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
     if (descriptor < 0) {
         return std::unexpected(name + ": could not make its lock file " + lockPath + ": " + systemError(errno));
+    }
+    if (struct stat lockFile {}; ::fstat(descriptor, &lockFile) == 0 && !S_ISREG(lockFile.st_mode)) {
+        ::close(descriptor);
+        return std::unexpected(name + ": its lock file " + lockPath + " is " + kindOf(lockFile.st_mode) +
+                               ", not a file; move it away");
     }
     if (int error = lockAtOnce(descriptor); error != 0) {
         ::close(descriptor);
@@ -198,6 +213,20 @@ std::expected<std::unique_ptr<StateFile>, std::string> StateFile::open(const std
     auto resolved = resolveStateFile(given);
     if (!resolved) return std::unexpected(resolved.error());
     const std::filesystem::path& path = *resolved;
+    const std::string untouched = " (the file was left as it is; move it away to start from scratch)";
+    // Only a regular file can be read whole and replaced by a rename. Opening anything else may
+    // wait for ever (a FIFO waits for a writer) or do what its device does, and a rename over it
+    // would put a file in a device's place: it is refused before anything is made beside it.
+    auto notAFile = [&](mode_t mode) {
+        std::error_code error;
+        const std::string what =
+            std::filesystem::is_symlink(given, error) ? "it names " + path.string() + ", " : std::string("it is ");
+        return name + ": cannot be read: " + what + kindOf(mode) + ", not a file; name a file, or a link to one" +
+               untouched;
+    };
+    if (struct stat found {}; ::stat(path.c_str(), &found) == 0 && !S_ISREG(found.st_mode)) {
+        return std::unexpected(notAFile(found.st_mode));
+    }
     auto lock = lockStateFile(path, name);
     if (!lock) return std::unexpected(lock.error());
     const int lockDescriptor = *lock;
@@ -208,10 +237,15 @@ std::expected<std::unique_ptr<StateFile>, std::string> StateFile::open(const std
         return std::unexpected(std::move(message));
     };
 
-    const std::string untouched = " (the file was left as it is; move it away to start from scratch)";
-    fileDescriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without waiting, and looked at once open, as what has the name now may not be what was
+    // looked at above; for a regular file O_NONBLOCK changes nothing.
+    fileDescriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fileDescriptor < 0 && errno != ENOENT) {
         return refuse(name + ": cannot be read: " + systemError(errno) + untouched);
+    }
+    if (struct stat opened {}; fileDescriptor >= 0 && ::fstat(fileDescriptor, &opened) == 0 &&
+                               !S_ISREG(opened.st_mode)) {
+        return refuse(notAFile(opened.st_mode));
     }
     if (fileDescriptor >= 0) {
         // The file itself is locked too, and stays locked while this stand-in runs: a stand-in
