@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "StandInProgram.h"
+#include "Secrets.h"
 #include "StandInTestSupport.h"
 #include "StateFile.h"
 #include "platform/Log.h"
@@ -701,6 +702,48 @@ TEST_F(StateFileTest, AStopSignalEndsAStartThatWaitsAndKeepsWhatItServed) {
     EXPECT_EQ(program.stop(SIGTERM), 0) << program.output();
     EXPECT_NE(readFile(stateFile).find("pat@example.com"), std::string::npos);
     EXPECT_EQ(fs::status(unread).type(), fs::file_type::fifo);
+}
+
+// A name as long as a folder takes, less what its lock file adds (".lock"), keeps its state. A
+// temporary's name would pass that length: it keeps the start of the file's name and a digest of
+// the whole. What a killed writer left is removed at the next start, and a person's files alike
+// in name stay.
+TEST_F(StateFileTest, NamesAsLongAsTheFolderTakesKeepTheirState) {
+    client.reset();
+    server.reset();
+    constexpr std::size_t longest = NAME_MAX - std::string_view(".lock").size();
+    for (std::size_t length : {std::size_t{234}, std::size_t{235}, std::size_t{247}, longest}) {
+        SCOPED_TRACE(length);
+        const std::string name = std::string(length - 5, 'n').replace(0, 3, std::to_string(length)) + ".json";
+        ASSERT_EQ(name.size(), length);
+        options.stateFile = (folder / name).string();
+        stateFile = folder / name;
+        start();
+        const std::string email = "pat" + std::to_string(length) + "@example.com";
+        registerParent(email);
+        ASSERT_TRUE(fileComesToHold(email)) << "the change was not written";
+        const std::string token = currentToken();
+        client.reset();
+        server.reset();
+
+        const std::string head = length <= 234 ? "." + name + ".stand-in-"
+                                               : "." + name.substr(0, NAME_MAX - 38) + "." +
+                                                     sha256Hex(name).substr(0, 16) + ".stand-in~";
+        const std::string leftOver = head + "a1B2c3.tmp";
+        const std::string personal = head + "backup";
+        ASSERT_LE(leftOver.size(), std::size_t{NAME_MAX});
+        writeFile(folder / leftOver, "{");
+        writeFile(folder / personal, "{");
+        start();
+        useToken(token);
+        auto children = run<records::ChildrenResponse>([&](auto done) { client->getChildren(done); });
+        EXPECT_TRUE(children) << "the session was not kept: " << describe(children);
+        client.reset();
+        server.reset();
+        EXPECT_FALSE(fs::exists(folder / leftOver));
+        EXPECT_TRUE(fs::exists(folder / personal));
+        fs::remove(folder / personal);
+    }
 }
 
 // At the start only what the stand-in's own writer can have left beside the file is removed: a

@@ -1,6 +1,7 @@
 #include "StateFile.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <shared_mutex>
 #include <utility>
 
+#include "Secrets.h"
 #include "StateCoding.h"
 #include "Store.h"
 #include "platform/Log.h"
@@ -49,13 +51,29 @@ std::filesystem::path folderOf(const std::filesystem::path& path) {
 constexpr std::string_view temporaryMark = ".stand-in-";
 constexpr std::string_view temporaryEnding = ".tmp";
 constexpr std::size_t temporaryRandom = 6;
+// A file name whose temporary would pass the longest name a folder takes (NAME_MAX) keeps only
+// its start in the temporary's name, followed by this many characters of the SHA-256 of the whole
+// name, so that two long names alike at the start still have temporaries of their own; the mark
+// then ends in '~' where the usual one ends in '-', so that no file's temporary of one form is
+// ever taken for another file's of the other.
+constexpr std::string_view shortenedMark = ".stand-in~";
+constexpr std::size_t nameDigest = 16;
+
+// The temporary's name without its random part and ending.
+std::string temporaryHead(const std::filesystem::path& path) {
+    const std::string name = path.filename().string();
+    const std::size_t tail = temporaryRandom + temporaryEnding.size();
+    if (1 + name.size() + temporaryMark.size() + tail <= NAME_MAX) return "." + name + std::string(temporaryMark);
+    const std::size_t kept = NAME_MAX - (1 + 1 + nameDigest + shortenedMark.size() + tail);
+    return "." + name.substr(0, kept) + "." + sha256Hex(name).substr(0, nameDigest) + std::string(shortenedMark);
+}
+
 std::string temporaryPattern(const std::filesystem::path& path) {
-    return "." + path.filename().string() + std::string(temporaryMark) + std::string(temporaryRandom, 'X') +
-           std::string(temporaryEnding);
+    return temporaryHead(path) + std::string(temporaryRandom, 'X') + std::string(temporaryEnding);
 }
 
 bool isTemporaryOf(const std::filesystem::path& path, std::string_view name) {
-    const std::string head = "." + path.filename().string() + std::string(temporaryMark);
+    const std::string head = temporaryHead(path);
     if (name.size() != head.size() + temporaryRandom + temporaryEnding.size() || !name.starts_with(head) ||
         !name.ends_with(temporaryEnding)) {
         return false;
