@@ -261,10 +261,11 @@ std::expected<std::unique_ptr<StateFile>, std::string> StateFile::open(const std
     if (fileDescriptor < 0 && errno != ENOENT) {
         return refuse(name + ": cannot be read: " + systemError(errno) + untouched);
     }
-    if (struct stat opened {}; fileDescriptor >= 0 && ::fstat(fileDescriptor, &opened) == 0 &&
-                               !S_ISREG(opened.st_mode)) {
-        return refuse(notAFile(opened.st_mode));
+    struct stat opened {};
+    if (fileDescriptor >= 0 && ::fstat(fileDescriptor, &opened) != 0) {
+        return refuse(name + ": cannot be read: " + systemError(errno) + untouched);
     }
+    if (fileDescriptor >= 0 && !S_ISREG(opened.st_mode)) return refuse(notAFile(opened.st_mode));
     if (fileDescriptor >= 0) {
         // The file itself is locked too, and stays locked while this stand-in runs: a stand-in
         // started on another name of it (a hard link, whose lock file is elsewhere) stops here.
@@ -274,9 +275,8 @@ std::expected<std::unique_ptr<StateFile>, std::string> StateFile::open(const std
         }
         // A write replaces the file whole, which a hard link cannot follow: said once, so that
         // no one trusts the other names to keep up.
-        struct stat file {};
-        if (::fstat(fileDescriptor, &file) == 0 && S_ISREG(file.st_mode) && file.st_nlink > 1) {
-            platform::log(stateFileLogType, name + ": the file has " + std::to_string(file.st_nlink) +
+        if (opened.st_nlink > 1) {
+            platform::log(stateFileLogType, name + ": the file has " + std::to_string(opened.st_nlink) +
                                                 " names (hard links); each write replaces it, so its other names " +
                                                 "keep the state as it is at this start");
         }
