@@ -36,9 +36,10 @@ constexpr std::string_view usage = R"(usage: norvanta-stand-in [options]
   --ca-out FILE                   write the CA certificate to FILE (default: a new temporary folder)
   --env-out FILE                  write the application's settings (origins, CA file) to FILE
   --state-file FILE               keep accounts, families, children, devices, sessions and activity in FILE
-                                  across restarts (made when missing; mode 0600; holds password and
-                                  token hashes, never a password or token); FILE.lock beside it keeps
-                                  a second stand-in off the file
+                                  (a regular file, or a link to one) across restarts (made when
+                                  missing; mode 0600; holds password and token hashes, never a
+                                  password or token); FILE.lock beside it keeps a second stand-in
+                                  off the file
   --token-ttl S                   seconds a session token is accepted (default 900)
   --refresh-ttl S                 seconds a token can still be refreshed after it was issued (default 604800)
   --enrollment-ttl S              seconds an enrolment code can be completed (default 600)
