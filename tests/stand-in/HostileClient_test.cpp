@@ -15,6 +15,7 @@
 #include <zlib.h>
 
 #include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <csignal>
 #include <fstream>
@@ -54,6 +55,24 @@ public:
     bool connected() const { return connected_; }
     bool send(std::string_view bytes) {
         return ::send(fd_, bytes.data(), bytes.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(bytes.size());
+    }
+    // Whether the stand-in has sent something (or closed), waiting at most `limit` for it.
+    bool answeredWithin(std::chrono::milliseconds limit) {
+        pollfd entry{fd_, POLLIN, 0};
+        return ::poll(&entry, 1, static_cast<int>(limit.count())) > 0;
+    }
+    // Whether the stand-in has ended the connection (closed or reset it), waiting at most `limit`
+    // in all; what it sent before is read and dropped.
+    bool endedWithin(std::chrono::milliseconds limit) {
+        auto until = std::chrono::steady_clock::now() + limit;
+        char chunk[4096];
+        for (;;) {
+            auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            pollfd entry{fd_, POLLIN, 0};
+            if (::poll(&entry, 1, static_cast<int>(std::max<long long>(left.count(), 0))) <= 0) return false;
+            const ssize_t got = ::recv(fd_, chunk, sizeof chunk, MSG_DONTWAIT);
+            if (got == 0 || (got < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) return true;
+        }
     }
     // Whether the stand-in has closed the connection, waiting at most `limit` for it.
     bool closedWithin(std::chrono::milliseconds limit) {
@@ -773,6 +792,75 @@ TEST_F(HostileClientTest, AStopEndsEveryConnectionWithCloseNotify) {
     const std::string answer = answering.readAnswer();
     EXPECT_EQ(TlsConnection::statusOf(answer), 404) << "the answer was lost at the stop: " << answer.substr(0, 200);
     EXPECT_EQ(answering.howItEnds(), SSL_ERROR_ZERO_RETURN) << "answered at the stop: cut short";
+    stopping.wait();
+}
+
+// The first flight of a TLS client: its ClientHello, made by OpenSSL as a real client's is.
+std::string clientHello() {
+    SSL_CTX* context = SSL_CTX_new(TLS_client_method());
+    SSL* ssl = SSL_new(context);
+    BIO* fromServer = BIO_new(BIO_s_mem());
+    BIO* toServer = BIO_new(BIO_s_mem());
+    SSL_set_bio(ssl, fromServer, toServer);
+    SSL_connect(ssl);  // wants the server's answer, which never comes
+    char* bytes = nullptr;
+    const long size = BIO_get_mem_data(toServer, &bytes);
+    std::string hello(bytes, static_cast<std::size_t>(size));
+    SSL_free(ssl);
+    SSL_CTX_free(context);
+    return hello;
+}
+
+// A stop waits for answers being made, not for handshakes that may never finish: clients that
+// sent a ClientHello and nothing more, a part of one, or nothing at all are closed at once, while
+// a connection between requests still ends with a close_notify. The grace and the handshake's
+// deadline are made far longer than the test's bounds, so that a stop that waited for them would
+// be seen to.
+TEST_F(HostileClientTest, AStopEndsHandshakesStillUnderWayAtOnce) {
+    transport.stopGrace = 10min;
+    transport.requestDeadline = 10min;
+    start();
+    const std::string hello = clientHello();
+    ASSERT_GT(hello.size(), 5u);
+    struct Kind {
+        const char* name;
+        std::string sent;
+        bool answered;  // the stand-in has answered it, so its handshake is under way
+    };
+    const Kind kinds[] = {
+        {"a ClientHello and nothing more", hello, true},
+        {"a part of a ClientHello", hello.substr(0, hello.size() / 2), false},
+        {"nothing", "", false},
+    };
+    std::vector<std::unique_ptr<RawConnection>> halfway;
+    for (const Kind& kind : kinds) {
+        for (int i = 0; i < 3; ++i) {
+            auto connection = std::make_unique<RawConnection>(server->port());
+            ASSERT_TRUE(connection->connected()) << kind.name;
+            if (!kind.sent.empty()) {
+                ASSERT_TRUE(connection->send(kind.sent)) << kind.name;
+            }
+            if (kind.answered) {
+                ASSERT_TRUE(connection->answeredWithin(10s)) << kind.name;
+            }
+            halfway.push_back(std::move(connection));
+        }
+    }
+    TlsConnection betweenRequests(server->port(), caFile);
+    ASSERT_TRUE(betweenRequests.send("GET /api/v1/family/invite/NOCODE HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n"));
+    ASSERT_EQ(TlsConnection::statusOf(betweenRequests.readAnswer()), 404);
+    ASSERT_EQ(server->connectionsAccepted(), halfway.size() + 1);
+
+    auto stopping = std::async(std::launch::async, [&] { server->stop(); });
+    const auto until = std::chrono::steady_clock::now() + 30s;
+    for (std::size_t i = 0; i < halfway.size(); ++i) {
+        auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+        EXPECT_TRUE(halfway[i]->endedWithin(left)) << kinds[i / 3].name << ": kept open at the stop";
+    }
+    EXPECT_EQ(stopping.wait_for(30s), std::future_status::ready) << "the stop waited for handshakes under way";
+    EXPECT_EQ(betweenRequests.howItEnds(), SSL_ERROR_ZERO_RETURN) << "between requests: cut short";
+    // Their ends let a stop that waited for them finish.
+    halfway.clear();
     stopping.wait();
 }
 

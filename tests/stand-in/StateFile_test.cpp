@@ -4,12 +4,14 @@
 // reaches the file while it runs, after a full disk too, or the stand-in says it did not.
 
 #include <arpa/inet.h>
+#include <curl/curl.h>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "StandInProgram.h"
+#include "Secrets.h"
 #include "StandInTestSupport.h"
 #include "StateFile.h"
 #include "platform/Log.h"
@@ -575,6 +578,172 @@ TEST_F(StateFileTest, AChangeReachesTheFileWhileTheProgramRunsAndAKillLosesNothi
     EXPECT_EQ(children->children[0].id, sam.id);
     EXPECT_EQ(namesIn(folder), (std::vector<std::string>{othersFile, "ca.pem", "state.json", "state.json.lock"}));
     EXPECT_EQ(second.stop(), 0) << second.output();
+}
+
+// What is not a regular file is refused at once, before anything is made beside it: a FIFO would
+// hold the start in its open() for ever, a device would be opened and then replaced by a file.
+// A lock file that is not a file is refused the same way.
+TEST_F(StateFileTest, WhatIsNotAFileStopsTheStartAtOnceAndIsLeftAsItIs) {
+    client.reset();
+    server.reset();
+    fs::remove(stateFile);
+    fs::remove(folder / "state.json.lock");
+    const fs::path realFolder = fs::canonical(folder);
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+        fs::path given;
+        std::string said;  // after "state file GIVEN: "
+    };
+    auto fifo = [](const fs::path& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0) << path; };
+    int socketDescriptor = -1;
+    const Case cases[] = {
+        {"a FIFO", [&] { fifo(folder / "pipe.json"); }, folder / "pipe.json",
+         "cannot be read: it is a FIFO (named pipe), not a file; name a file, or a link to one"},
+        {"a link to a FIFO",
+         [&] {
+             fifo(folder / "pipe");
+             fs::create_symlink("pipe", folder / "to-pipe.json");
+         },
+         folder / "to-pipe.json",
+         "cannot be read: it names " + (realFolder / "pipe").string() + ", a FIFO (named pipe), not a file"},
+        {"a link to a character device", [&] { fs::create_symlink("/dev/null", folder / "null.json"); },
+         folder / "null.json", "cannot be read: it names /dev/null, a character device, not a file"},
+        {"a socket",
+         [&] {
+             socketDescriptor = ::socket(AF_UNIX, SOCK_STREAM, 0);
+             sockaddr_un address{};
+             address.sun_family = AF_UNIX;
+             const std::string path = (folder / "socket.json").string();
+             ASSERT_LT(path.size(), sizeof address.sun_path);
+             path.copy(address.sun_path, path.size());
+             ASSERT_EQ(::bind(socketDescriptor, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+         },
+         folder / "socket.json", "cannot be read: it is a socket, not a file"},
+        {"a file whose lock file is a FIFO", [&] { fifo(folder / "locked.json.lock"); }, folder / "locked.json",
+         "its lock file " + (realFolder / "locked.json.lock").string() + " is a FIFO (named pipe), not a file"},
+    };
+    const bool deviceLockBefore = fs::exists("/dev/null.lock");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        const auto names = namesIn(folder);
+        StandInProgram program(programArguments(c.given));
+        EXPECT_EQ(program.status(), 2) << program.output();
+        EXPECT_NE(program.output().find("state file " + c.given.string() + ": " + c.said), std::string::npos)
+            << program.output();
+        EXPECT_EQ(program.output().find("NORVANTA_CA_FILE="), std::string::npos) << "it served all the same";
+        EXPECT_EQ(namesIn(folder), names);
+    }
+    if (!deviceLockBefore && fs::exists("/dev/null.lock")) {
+        ADD_FAILURE() << "a lock file was made beside /dev/null";
+        fs::remove("/dev/null.lock");
+    }
+    if (socketDescriptor >= 0) ::close(socketDescriptor);
+}
+
+// A free port of the loopback, for a program that must be reached before it prints its own.
+int freePort() {
+    const int probe = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t size = sizeof address;
+    int port = 0;
+    if (::bind(probe, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+        ::getsockname(probe, reinterpret_cast<sockaddr*>(&address), &size) == 0) {
+        port = ntohs(address.sin_port);
+    }
+    ::close(probe);
+    return port;
+}
+
+// Registers an account over HTTPS without checking the certificate (its CA is not to be had): the
+// answer's status, 0 when nothing answered.
+long registerUnchecked(int port, const std::string& email) {
+    CURL* curl = curl_easy_init();
+    const std::string url = "https://127.0.0.1:" + std::to_string(port) + "/api/v1/auth/register";
+    const std::string body = R"({"email":")" + email + R"(","password":"secret-pass","phone":"0400 000 000","name":"Pat"})";
+    curl_slist* headers = curl_slist_append(nullptr, "Content-Type: application/json");
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 0L);
+    curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
+    curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 10000L);
+    curl_easy_setopt(
+        curl, CURLOPT_WRITEFUNCTION, +[](char*, size_t size, size_t count, void*) { return size * count; });
+    long status = 0;
+    if (curl_easy_perform(curl) == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    curl_slist_free_all(headers);
+    curl_easy_cleanup(curl);
+    return status;
+}
+
+// The rest of a start may wait: here its CA file is a FIFO that nobody reads. It serves all the
+// same, and a stop signal stops it there as at any other time: the program ends, its last change
+// written.
+TEST_F(StateFileTest, AStopSignalEndsAStartThatWaitsAndKeepsWhatItServed) {
+    client.reset();
+    server.reset();
+    fs::remove(stateFile);
+    const fs::path unread = folder / "ca.pem";
+    ASSERT_EQ(::mkfifo(unread.c_str(), 0600), 0);
+    const int port = freePort();
+    ASSERT_NE(port, 0);
+    StandInProgram program({"--quiet", "--port", std::to_string(port), "--ca-out", unread.string(), "--state-file",
+                            stateFile.string()});
+    long registered = 0;
+    ASSERT_TRUE(loop.runUntil([&] { return (registered = registerUnchecked(port, "pat@example.com")) != 0; }, 20s))
+        << "it did not serve: " << program.output();
+    EXPECT_EQ(registered, 200) << program.output();
+    EXPECT_EQ(program.output().find("NORVANTA_CA_FILE="), std::string::npos) << "its start did not wait";
+
+    EXPECT_EQ(program.stop(SIGTERM), 0) << program.output();
+    EXPECT_NE(readFile(stateFile).find("pat@example.com"), std::string::npos);
+    EXPECT_EQ(fs::status(unread).type(), fs::file_type::fifo);
+}
+
+// A name as long as a folder takes, less what its lock file adds (".lock"), keeps its state. A
+// temporary's name would pass that length: it keeps the start of the file's name and a digest of
+// the whole. What a killed writer left is removed at the next start, and a person's files alike
+// in name stay.
+TEST_F(StateFileTest, NamesAsLongAsTheFolderTakesKeepTheirState) {
+    client.reset();
+    server.reset();
+    constexpr std::size_t longest = NAME_MAX - std::string_view(".lock").size();
+    for (std::size_t length : {std::size_t{234}, std::size_t{235}, std::size_t{247}, longest}) {
+        SCOPED_TRACE(length);
+        const std::string name = std::string(length - 5, 'n').replace(0, 3, std::to_string(length)) + ".json";
+        ASSERT_EQ(name.size(), length);
+        options.stateFile = (folder / name).string();
+        stateFile = folder / name;
+        start();
+        const std::string email = "pat" + std::to_string(length) + "@example.com";
+        registerParent(email);
+        ASSERT_TRUE(fileComesToHold(email)) << "the change was not written";
+        const std::string token = currentToken();
+        client.reset();
+        server.reset();
+
+        const std::string head = length <= 234 ? "." + name + ".stand-in-"
+                                               : "." + name.substr(0, NAME_MAX - 38) + "." +
+                                                     sha256Hex(name).substr(0, 16) + ".stand-in~";
+        const std::string leftOver = head + "a1B2c3.tmp";
+        const std::string personal = head + "backup";
+        ASSERT_LE(leftOver.size(), std::size_t{NAME_MAX});
+        writeFile(folder / leftOver, "{");
+        writeFile(folder / personal, "{");
+        start();
+        useToken(token);
+        auto children = run<records::ChildrenResponse>([&](auto done) { client->getChildren(done); });
+        EXPECT_TRUE(children) << "the session was not kept: " << describe(children);
+        client.reset();
+        server.reset();
+        EXPECT_FALSE(fs::exists(folder / leftOver));
+        EXPECT_TRUE(fs::exists(folder / personal));
+        fs::remove(folder / personal);
+    }
 }
 
 // At the start only what the stand-in's own writer can have left beside the file is removed: a

@@ -282,12 +282,11 @@ public:
     // nothing holds its socket no longer than one that is slow to send a request.
     void start() {
         lowest().expires_after(deadline());
+        // Accepted as the stop began, after it had gathered the connections to end: this one ends
+        // as closeIfIdle would have it.
+        if (transport_.stopping) shutReceiving();
         stream_.async_handshake(net::ssl::stream_base::server, [self = shared_from_this()](beast::error_code error) {
             if (error) return;
-            self->handshaken_ = true;
-            // A stop that came during the handshake let it finish: the request already sent is
-            // still answered, and then, or at once, the connection ends with a close_notify.
-            if (self->transport_.stopping) self->shutReceiving();
             self->awaitRequest();
         });
     }
@@ -298,16 +297,14 @@ public:
     // request has begun to arrive is answered first (and closed after it). Only the receiving
     // side is shut: a request already received, in the kernel or on its way to this strand, is
     // still read whole and answered; after it the read sees the end, and the connection ends with
-    // a close_notify (awaitRequest). A handshake under way is let finish first, as one cut short
-    // leaves its client nothing to tell the stop from a broken connection; a client that has not
-    // begun one is shut out at once.
+    // a close_notify (awaitRequest). A handshake under way ends the same way: what its client has
+    // sent is still read, so one whose last flight has come finishes (and its request, if it
+    // came too, is answered), while one that waits for more from its client sees the end at
+    // once and is closed, as TLS has no close_notify before the handshake is done. Waiting for
+    // it instead would let any client that sends a ClientHello and nothing more hold every stop
+    // for the whole grace.
     void closeIfIdle() {
         if (busy_) return;
-        if (!handshaken_) {
-            beast::error_code ignored;
-            const bool begun = SSL_in_before(stream_.native_handle()) == 0 || lowest().socket().available(ignored) > 0;
-            if (begun) return;
-        }
         shutReceiving();
     }
 
@@ -519,7 +516,6 @@ private:
     std::optional<std::string> target_;  // the request's path and query
     int served_ = 0;
     bool busy_ = false;  // from a request's first bytes until its answer is written
-    bool handshaken_ = false;
 };
 
 }  // namespace

@@ -69,9 +69,10 @@ public:
     // The most connections served at once: maxConnections, lowered below the open-file limit.
     std::size_t connectionCap() const;
 
-    // Stops accepting, closes idle connections, answers 503 to requests waiting to hash a
-    // password, lets answers already being made go out (within the stop grace) and then stops
-    // every thread; a hash that has started is the only work it waits for past the grace.
+    // Stops accepting, closes idle connections and ends handshakes still waiting for their
+    // client, answers 503 to requests waiting to hash a password, lets answers already being made
+    // go out (within the stop grace) and then stops every thread; a hash that has started is the
+    // only work it waits for past the grace.
     void stop();
 
     struct Transport;  // the network side, private to StandInServer.cpp

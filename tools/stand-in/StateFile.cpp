@@ -1,6 +1,7 @@
 #include "StateFile.h"
 
 #include <fcntl.h>
+#include <limits.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -12,6 +13,7 @@
 #include <shared_mutex>
 #include <utility>
 
+#include "Secrets.h"
 #include "StateCoding.h"
 #include "Store.h"
 #include "platform/Log.h"
@@ -49,14 +51,29 @@ std::filesystem::path folderOf(const std::filesystem::path& path) {
 constexpr std::string_view temporaryMark = ".stand-in-";
 constexpr std::string_view temporaryEnding = ".tmp";
 constexpr std::size_t temporaryRandom = 6;
+// A file name whose temporary would pass the longest name a folder takes (NAME_MAX) keeps only
+// its start in the temporary's name, followed by this many characters of the SHA-256 of the whole
+// name, so that two long names alike at the start still have temporaries of their own; the mark
+// then ends in '~' where the usual one ends in '-', so that no file's temporary of one form is
+// ever taken for another file's of the other.
+constexpr std::string_view shortenedMark = ".stand-in~";
+constexpr std::size_t nameDigest = 16;
+
+// The temporary's name without its random part and ending.
+std::string temporaryHead(const std::filesystem::path& path) {
+    const std::string name = path.filename().string();
+    const std::size_t tail = temporaryRandom + temporaryEnding.size();
+    if (1 + name.size() + temporaryMark.size() + tail <= NAME_MAX) return "." + name + std::string(temporaryMark);
+    const std::size_t kept = NAME_MAX - (1 + 1 + nameDigest + shortenedMark.size() + tail);
+    return "." + name.substr(0, kept) + "." + sha256Hex(name).substr(0, nameDigest) + std::string(shortenedMark);
+}
 
 std::string temporaryPattern(const std::filesystem::path& path) {
-    return "." + path.filename().string() + std::string(temporaryMark) + std::string(temporaryRandom, 'X') +
-           std::string(temporaryEnding);
+    return temporaryHead(path) + std::string(temporaryRandom, 'X') + std::string(temporaryEnding);
 }
 
 bool isTemporaryOf(const std::filesystem::path& path, std::string_view name) {
-    const std::string head = "." + path.filename().string() + std::string(temporaryMark);
+    const std::string head = temporaryHead(path);
     if (name.size() != head.size() + temporaryRandom + temporaryEnding.size() || !name.starts_with(head) ||
         !name.ends_with(temporaryEnding)) {
         return false;
@@ -117,6 +134,16 @@ int lockAtOnce(int descriptor) {
     return locked == 0 ? 0 : errno;
 }
 
+// What a file that is not a regular one is, for messages.
+std::string kindOf(mode_t mode) {
+    if (S_ISDIR(mode)) return "a folder";
+    if (S_ISFIFO(mode)) return "a FIFO (named pipe)";
+    if (S_ISCHR(mode)) return "a character device";
+    if (S_ISBLK(mode)) return "a block device";
+    if (S_ISSOCK(mode)) return "a socket";
+    return "of an unknown type";
+}
+
 std::string inUse(const std::string& name, const std::string& holding) {
     return name + ": another stand-in uses it (it holds " + holding +
            "); stop that one first, or give this one another file";
@@ -127,9 +154,15 @@ std::string inUse(const std::string& name, const std::string& holding) {
 // missing file exclude each other too.
 std::expected<int, std::string> lockStateFile(const std::filesystem::path& path, const std::string& name) {
     const std::string lockPath = path.string() + ".lock";
-    int descriptor = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // Without waiting, as for the file itself (see StateFile::open).
+    int descriptor = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NONBLOCK | O_NOCTTY, 0600);
     if (descriptor < 0) {
         return std::unexpected(name + ": could not make its lock file " + lockPath + ": " + systemError(errno));
+    }
+    if (struct stat lockFile {}; ::fstat(descriptor, &lockFile) == 0 && !S_ISREG(lockFile.st_mode)) {
+        ::close(descriptor);
+        return std::unexpected(name + ": its lock file " + lockPath + " is " + kindOf(lockFile.st_mode) +
+                               ", not a file; move it away");
     }
     if (int error = lockAtOnce(descriptor); error != 0) {
         ::close(descriptor);
@@ -198,6 +231,20 @@ std::expected<std::unique_ptr<StateFile>, std::string> StateFile::open(const std
     auto resolved = resolveStateFile(given);
     if (!resolved) return std::unexpected(resolved.error());
     const std::filesystem::path& path = *resolved;
+    const std::string untouched = " (the file was left as it is; move it away to start from scratch)";
+    // Only a regular file can be read whole and replaced by a rename. Opening anything else may
+    // wait for ever (a FIFO waits for a writer) or do what its device does, and a rename over it
+    // would put a file in a device's place: it is refused before anything is made beside it.
+    auto notAFile = [&](mode_t mode) {
+        std::error_code error;
+        const std::string what =
+            std::filesystem::is_symlink(given, error) ? "it names " + path.string() + ", " : std::string("it is ");
+        return name + ": cannot be read: " + what + kindOf(mode) + ", not a file; name a file, or a link to one" +
+               untouched;
+    };
+    if (struct stat found {}; ::stat(path.c_str(), &found) == 0 && !S_ISREG(found.st_mode)) {
+        return std::unexpected(notAFile(found.st_mode));
+    }
     auto lock = lockStateFile(path, name);
     if (!lock) return std::unexpected(lock.error());
     const int lockDescriptor = *lock;
@@ -208,11 +255,17 @@ std::expected<std::unique_ptr<StateFile>, std::string> StateFile::open(const std
         return std::unexpected(std::move(message));
     };
 
-    const std::string untouched = " (the file was left as it is; move it away to start from scratch)";
-    fileDescriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Without waiting, and looked at once open, as what has the name now may not be what was
+    // looked at above; for a regular file O_NONBLOCK changes nothing.
+    fileDescriptor = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
     if (fileDescriptor < 0 && errno != ENOENT) {
         return refuse(name + ": cannot be read: " + systemError(errno) + untouched);
     }
+    struct stat opened {};
+    if (fileDescriptor >= 0 && ::fstat(fileDescriptor, &opened) != 0) {
+        return refuse(name + ": cannot be read: " + systemError(errno) + untouched);
+    }
+    if (fileDescriptor >= 0 && !S_ISREG(opened.st_mode)) return refuse(notAFile(opened.st_mode));
     if (fileDescriptor >= 0) {
         // The file itself is locked too, and stays locked while this stand-in runs: a stand-in
         // started on another name of it (a hard link, whose lock file is elsewhere) stops here.
@@ -222,9 +275,8 @@ std::expected<std::unique_ptr<StateFile>, std::string> StateFile::open(const std
         }
         // A write replaces the file whole, which a hard link cannot follow: said once, so that
         // no one trusts the other names to keep up.
-        struct stat file {};
-        if (::fstat(fileDescriptor, &file) == 0 && S_ISREG(file.st_mode) && file.st_nlink > 1) {
-            platform::log(stateFileLogType, name + ": the file has " + std::to_string(file.st_nlink) +
+        if (opened.st_nlink > 1) {
+            platform::log(stateFileLogType, name + ": the file has " + std::to_string(opened.st_nlink) +
                                                 " names (hard links); each write replaces it, so its other names " +
                                                 "keep the state as it is at this start");
         }

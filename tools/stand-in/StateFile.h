@@ -18,9 +18,11 @@
 // writer left beside FILE are removed: only names of the writer's own form, never a person's.
 //
 // A file that is missing is made at start; one that exists is not written until the first change,
-// so a start that fails later (a port in use, say) leaves it as it was. One that cannot be read, is
-// not whole JSON, is of another version, or holds more than the stand-in's limits allow stops the
-// start with a message that names the file and what is wrong, and the file is left as it is.
+// so a start that fails later (a port in use, say) leaves it as it was. One that is not a regular
+// file (a FIFO, a device, a socket, a folder), cannot be read, is not whole JSON, is of another
+// version, or holds more than the stand-in's limits allow stops the start with a message that
+// names the file and what is wrong, and the file is left as it is; nothing in the start waits on
+// what the name stands for.
 //
 // After a request changed the store, one writer thread copies what the file keeps under the
 // store's shared lock, and encodes and writes it outside the lock: to a temporary file in the same

@@ -8,13 +8,18 @@
 
 #include <charconv>
 #include <chrono>
+#include <condition_variable>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <iostream>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <thread>
 
 #include "StandInServer.h"
 #include "StateFile.h"
@@ -23,6 +28,7 @@
 namespace {
 
 using norvanta::standin::ServiceOptions;
+using norvanta::standin::StandInServer;
 
 constexpr std::string_view usage = R"(usage: norvanta-stand-in [options]
 
@@ -30,9 +36,10 @@ constexpr std::string_view usage = R"(usage: norvanta-stand-in [options]
   --ca-out FILE                   write the CA certificate to FILE (default: a new temporary folder)
   --env-out FILE                  write the application's settings (origins, CA file) to FILE
   --state-file FILE               keep accounts, families, children, devices, sessions and activity in FILE
-                                  across restarts (made when missing; mode 0600; holds password and
-                                  token hashes, never a password or token); FILE.lock beside it keeps
-                                  a second stand-in off the file
+                                  (a regular file, or a link to one) across restarts (made when
+                                  missing; mode 0600; holds password and token hashes, never a
+                                  password or token); FILE.lock beside it keeps a second stand-in
+                                  off the file
   --token-ttl S                   seconds a session token is accepted (default 900)
   --refresh-ttl S                 seconds a token can still be refreshed after it was issued (default 604800)
   --enrollment-ttl S              seconds an enrolment code can be completed (default 600)
@@ -92,6 +99,97 @@ void sendStateFileLinesToStandardError() {
         std::fflush(out);
     });
 }
+
+// Stops the server and writes its last change: the program's exit status.
+int stopServing(std::unique_ptr<StandInServer> server) {
+    norvanta::platform::log("StandIn", "Stopping");
+    server->stop();
+    // A change it acknowledged but could not keep is not lost in silence.
+    auto finished = server->service().finishState();
+    server.reset();
+    if (!finished) return fail(finished.error(), 1);
+    return 0;
+}
+
+// SIGINT and SIGTERM stop the program, whatever its main thread is doing. They are blocked in
+// every thread from the first line on (each thread takes its mask from the one that made it),
+// so that a stop is never taken by a server thread in the middle of its work, and one thread of
+// their own waits for them. The rest of the start may wait: the CA file it writes may be a FIFO
+// that nobody reads yet. Once the server serves, a stop signal therefore stops it from that
+// thread, its last change written, and ends the program there; a stop that comes while the
+// server is being made (nothing in it waits but for the disk) is taken as soon as it is made.
+class StopSignals {
+public:
+    StopSignals() : state_(std::make_shared<State>()) {
+        sigemptyset(&state_->signals);
+        sigaddset(&state_->signals, SIGINT);
+        sigaddset(&state_->signals, SIGTERM);
+        pthread_sigmask(SIG_BLOCK, &state_->signals, nullptr);
+        // Detached, holding what it uses, so that a main that returns early leaves it nothing freed.
+        std::thread([state = state_] { state->takeSignals(); }).detach();
+    }
+
+    // The server serves; the start goes on. False when a stop has come already: stop() it then.
+    bool serving(std::unique_ptr<StandInServer> server) {
+        std::lock_guard lock(state_->mutex);
+        state_->server = std::move(server);
+        return !state_->stopAsked;
+    }
+
+    // The start is over: waits for a stop signal, stops the server and gives the exit status.
+    int waitAndStop() { return state_->takeOver(true); }
+    // The start is over, or failed: stops the server at once and gives the exit status.
+    int stop() { return state_->takeOver(false); }
+
+private:
+    struct State {
+        sigset_t signals{};
+        std::mutex mutex;
+        std::condition_variable changed;
+        bool stopAsked = false;
+        bool startOver = false;
+        std::unique_ptr<StandInServer> server;  // while the start goes on after it serves
+        std::optional<int> status;              // of a stop this thread took
+
+        [[noreturn]] void takeSignals() {
+            for (;;) {
+                int received = 0;
+                if (sigwait(&signals, &received) != 0) continue;
+                std::unique_lock lock(mutex);
+                stopAsked = true;
+                changed.notify_all();
+                if (startOver || !server) continue;  // the main thread takes the stop
+                auto serving = std::move(server);
+                lock.unlock();
+                const int ended = stopServing(std::move(serving));
+                lock.lock();
+                if (startOver) {
+                    status = ended;
+                    changed.notify_all();
+                    continue;
+                }
+                // The main thread is still in the start, perhaps for ever.
+                std::fflush(nullptr);
+                std::_Exit(ended);
+            }
+        }
+
+        int takeOver(bool waitForSignal) {
+            std::unique_lock lock(mutex);
+            startOver = true;
+            if (waitForSignal) changed.wait(lock, [this] { return stopAsked; });
+            if (!server) {
+                // The signals' thread took the stop while the start went on.
+                changed.wait(lock, [this] { return status.has_value(); });
+                return *status;
+            }
+            auto serving = std::move(server);
+            lock.unlock();
+            return stopServing(std::move(serving));
+        }
+    };
+    std::shared_ptr<State> state_;
+};
 
 }  // namespace
 
@@ -164,34 +262,34 @@ int main(int argc, char** argv) {
         }
     }
 
-    // Signals are taken by sigwait below; block them before the server's threads exist so that
-    // none of those threads receives them.
-    sigset_t stopSignals;
-    sigemptyset(&stopSignals);
-    sigaddset(&stopSignals, SIGINT);
-    sigaddset(&stopSignals, SIGTERM);
-    pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
-
+    StopSignals stopSignals;  // before any other thread exists
     raiseOpenFileLimit();
     sendStateFileLinesToStandardError();
-    auto server = norvanta::standin::StandInServer::start(options, port);
-    if (!server) {
-        return fail(server.error());
+    auto started = StandInServer::start(options, port);
+    if (!started) {
+        return fail(started.error());
     }
+    const std::string authorityPem = (*started)->authorityPem();
+    const std::string origin = (*started)->origin();
+    if (!stopSignals.serving(std::move(*started))) return stopSignals.stop();
+    auto failed = [&stopSignals](const std::string& message) {
+        const int status = fail(message);
+        stopSignals.stop();
+        return status;
+    };
     if (caOut.empty()) {
         char folder[] = "/tmp/norvanta-stand-in-XXXXXX";
         if (mkdtemp(folder) == nullptr) {
-            return fail("could not make a temporary folder for the CA file");
+            return failed("could not make a temporary folder for the CA file");
         }
         caOut = std::string(folder) + "/ca.pem";
     }
     {
         std::ofstream file(caOut, std::ios::binary | std::ios::trunc);
-        file << (*server)->authorityPem();
-        if (!file) return fail("could not write " + caOut);
+        file << authorityPem;
+        if (!file) return failed("could not write " + caOut);
     }
     caOut = std::filesystem::absolute(caOut).string();
-    const std::string origin = (*server)->origin();
     const std::string settings = "NORVANTA_API_ORIGIN_AUSTRALIA=" + origin +
                                  "\nNORVANTA_API_ORIGIN_NEWZEALAND=" + origin +
                                  "\nNORVANTA_API_ORIGIN_SINGAPORE=" + origin + "\nNORVANTA_CA_FILE=" + caOut + "\n";
@@ -202,23 +300,14 @@ int main(int argc, char** argv) {
         {
             std::ofstream file(partial, std::ios::binary | std::ios::trunc);
             file << settings;
-            if (!file) return fail("could not write " + partial);
+            if (!file) return failed("could not write " + partial);
         }
         std::error_code error;
         std::filesystem::rename(partial, envOut, error);
-        if (error) return fail("could not write " + envOut + ": " + error.message());
+        if (error) return failed("could not write " + envOut + ": " + error.message());
     }
     norvanta::platform::log("StandIn", "Listening on " + origin);
     norvanta::platform::log("StandIn", "CA file: " + caOut);
     std::cout << "Point the application at this stand-in with:\n" << settings << std::flush;
-
-    int received = 0;
-    sigwait(&stopSignals, &received);
-    norvanta::platform::log("StandIn", "Stopping");
-    (*server)->stop();
-    // A change it acknowledged but could not keep is not lost in silence.
-    auto finished = (*server)->service().finishState();
-    server->reset();
-    if (!finished) return fail(finished.error(), 1);
-    return 0;
+    return stopSignals.waitAndStop();
 }

@@ -12,11 +12,12 @@ namespace norvanta::platform {
 //
 // - SIGTERM, SIGHUP and SIGINT (unless the process started with it ignored, as a background job
 //   does) quit the event loop, as closing the window would, so the application shuts down in order.
-// - exit() called from any thread ends the process at once with that status. Qt's X11 plugin calls
-//   it from the event loop when the display goes away, and Xlib from the render thread: static
-//   destructors and library finalisers then ran while other threads still used what they tore
-//   down, and two threads running them at once crashed. An X I/O error ends the process the same
-//   way, in the thread that meets it, instead of Xlib calling exit() there too.
+// - exit() called from any thread ends the process at once with that status, running no static
+//   destructors or library finalisers. Qt's X11 plugin calls exit() from the event loop when the
+//   display goes away, and Xlib from the render thread, while other threads still use what those
+//   finalisers tear down, and two threads may call it at once; finalisers run then would free what
+//   is in use, or be run twice. An X I/O error ends the process the same way, in the thread that
+//   meets it, instead of Xlib calling exit() there too.
 class ProcessEndGuard final {
 public:
     ProcessEndGuard();
