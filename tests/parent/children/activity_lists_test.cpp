@@ -8,6 +8,9 @@
 
 #include <QSignalSpy>
 
+#include <ostream>
+#include <string>
+
 namespace norvanta::parent::test {
 namespace {
 
@@ -129,6 +132,47 @@ TEST_F(ActivityListModelTest, TheAllowedMarkFollowsTheAllowedListWithoutLetterCa
     EXPECT_EQ(changed.count(), 2);
     EXPECT_FALSE(isDomainInList({"www.a.com", " a.com"}, "a.com")) << "whole texts, no trimming";
 }
+
+// An allowed entry counts for the rows of its site however the entry was written, as DNS and the
+// filter read it: letter case and the trailing dot of a fully qualified name make no other name;
+// anything else does.
+struct AllowedEntryCase {
+    const char* name;
+    std::string entry;  // on the allowed list
+    std::string query;  // what the device looked up
+    bool allowed;
+};
+void PrintTo(const AllowedEntryCase& c, std::ostream* os) { *os << c.name; }
+
+class AllowedEntryTest : public ::testing::TestWithParam<AllowedEntryCase> {};
+
+TEST_P(AllowedEntryTest, TheRowOfTheQueryIsMarkedAllowedExactlyWhenTheEntryNamesItsSite) {
+    const auto& c = GetParam();
+    ActivityReducer reducer;
+    ActivityListModel model;
+    model.apply(reducer.reduce(logs(logJson(1, c.query, true)), Keep::all), {"other.example", c.entry});
+    ASSERT_EQ(model.count(), 1);
+    EXPECT_EQ(model.isAlreadyAllowedAt(0), c.allowed) << "row " << model.domainAt(0).toStdString();
+    // Marked anew when the list changes, by the same rule.
+    model.updateAllowed({});
+    model.updateAllowed({c.entry});
+    EXPECT_EQ(model.isAlreadyAllowedAt(0), c.allowed);
+    EXPECT_EQ(isDomainInList({c.entry}, model.domainAt(0).toStdString()), c.allowed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, AllowedEntryTest,
+    ::testing::Values(AllowedEntryCase{"CapitalLetters", "KHANACADEMY.ORG", "www.khanacademy.org", true},
+                      AllowedEntryCase{"TrailingDot", "example.com.", "www.example.com", true},
+                      AllowedEntryCase{"TrailingDotAndCapitals", "Example.COM.", "cdn.example.com", true},
+                      AllowedEntryCase{"TrailingDotUnderACountry", "bbc.co.uk.", "news.bbc.co.uk", true},
+                      AllowedEntryCase{"NonAsciiCapitals", "ПРИМЕР.РФ.", "почта.пример.рф", true},
+                      AllowedEntryCase{"TwoTrailingDotsNameNothing", "example.com..", "www.example.com", false},
+                      AllowedEntryCase{"ABlankBeforeIsKept", " example.com", "www.example.com", false},
+                      AllowedEntryCase{"ASubDomainIsNotItsSite", "www.example.com", "www.example.com", false},
+                      AllowedEntryCase{"ALookAlikeIsAnotherSite", "example.com", "example.com.evil.example",
+                                       false}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ActivityListModelTest, NewSitesSideBySideArriveInOneInsertion) {
     apply(logJson(1, "a.com", false));
