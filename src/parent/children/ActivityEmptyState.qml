@@ -21,7 +21,13 @@ Rectangle {
         id: column
         anchors.centerIn: parent
         spacing: ChildrenTheme.cardSpacing
-        SymbolIcon { Layout.alignment: Qt.AlignHCenter; name: root.symbol; size: Theme.largeTitleSize; color: root.symbolColor }
+        // A failure shows no all-clear sign.
+        SymbolIcon {
+            Layout.alignment: Qt.AlignHCenter
+            name: root.loadFailed && root.hasDevices ? "exclamationmark.triangle.fill" : root.symbol
+            size: Theme.largeTitleSize
+            color: root.loadFailed && root.hasDevices ? Theme.secondaryText : root.symbolColor
+        }
         PlainText {
             objectName: "emptyText"
             Layout.alignment: Qt.AlignHCenter
