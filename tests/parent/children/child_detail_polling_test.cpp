@@ -5,8 +5,11 @@
 #include "ChildrenTestSupport.h"
 #include "QmlHarness.h"
 #include "TestService.h"
+#include "app/AppearanceManager.h"
+#include "app/AuthState.h"
 #include "doubles/LogCapture.h"
 #include "parent/children/ChildDetailViewModel.h"
+#include "parent/dashboard/DeviceListViewModel.h"
 #include "parent/shared/ChildListSource.h"
 #include "platform/DefaultsStore.h"
 #include "platform/Keychain.h"
@@ -598,6 +601,44 @@ TEST_P(GoneTest, TheScreenSaysOnlyWhatIsSo) {
 
 INSTANTIATE_TEST_SUITE_P(Answers, GoneTest, ::testing::ValuesIn(goneCases),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// The whole way, as a parent meets it: Mia's screen opened with a click on her card, Mia deleted on
+// another device; the status check finds her gone, the screen closes and the dashboard says so.
+TEST_F(ServiceTest, AChildDeletedElsewhereTakesTheParentBackToTheDashboardThatSaysSo) {
+    defaults.set(app::AuthState::tokenTimestampKey, platform::clock().now());
+    app::AuthState authState;
+    authState.login("token-1", "p-1", "pat@example.com", "Pat Lee");
+    app::AppearanceManager appearance;
+    service.on("GET", "/api/v1/children", json(R"({"children":[)" + childWithDevice + "]}"));
+    service.on("GET", childPath, json(childWithDevice));
+    service.on("GET", childPath, json(R"({"error":"Child not found"})", 404));
+    service.on("GET", logsPath, json(goodLogs));
+    app::test::QmlHarness ui;
+    ASSERT_TRUE(ui.show(
+        "DeviceListView", "animated: false",
+        {{"authState", QVariant::fromValue(&authState)}, {"appearanceManager", QVariant::fromValue(&appearance)}}));
+    auto* dashboard = ui.screen->property("model").value<DeviceListViewModel*>();
+    ASSERT_TRUE(dashboard);
+    ASSERT_TRUE(loop.runUntil([&] { return ui.isShown("childCard_c-1"); })) << "Mia's card never came";
+    ui.tap("childCard_c-1/childArea");
+    ASSERT_TRUE(loop.runUntil([&] {
+        QCoreApplication::processEvents();
+        return ui.isShown("childDetailView") && ui.isShown("deviceRow_d-1");
+    })) << "Mia's screen did not open with her device";
+
+    loop.advance(15s);
+    ASSERT_TRUE(loop.runUntil([&] {
+        QCoreApplication::processEvents();
+        return ui.isShown("dashboardNotice/alertBox");
+    })) << "nothing said that Mia is gone";
+    EXPECT_EQ(ui.text("dashboardNotice/alertMessage"),
+              QStringLiteral("This child is no longer in your family. The list now shows your family as it is now."));
+    EXPECT_FALSE(dashboard->selectedChild()) << "Mia's screen is still the one selected";
+    EXPECT_TRUE(loop.runUntil([&] {
+        QCoreApplication::processEvents();
+        return !ui.isShown("childDetailView");
+    })) << "Mia's screen stayed open over the dashboard";
+}
 
 }  // namespace
 }  // namespace norvanta::parent::test
