@@ -4,15 +4,13 @@
 
 #include "ChildrenTestSupport.h"
 #include "QmlHarness.h"
-#include "TestService.h"
+#include "SessionTestSupport.h"
 #include "app/AppearanceManager.h"
 #include "app/AuthState.h"
 #include "doubles/LogCapture.h"
 #include "parent/children/ChildDetailViewModel.h"
 #include "parent/dashboard/DeviceListViewModel.h"
 #include "parent/shared/ChildListSource.h"
-#include "platform/DefaultsStore.h"
-#include "platform/Keychain.h"
 
 #include <QSignalSpy>
 
@@ -360,44 +358,19 @@ const std::string logsPath = "/api/v1/devices/d-1/logs";
 const std::string childWithDevice = childJson(deviceJson("d-1", "Leo laptop", true, true),
                                               policyJson(false, "blacklist", R"("ads.example")", R"("khan.org")"));
 
-class ServiceTest : public ::testing::Test {
-public:
+class ServiceTest : public app::test::SessionTest {
+protected:
     ServiceTest() {
-        platform::installKeychain(&keychain);
-        platform::installDefaults(&defaults);
         platform::installEnvironment({"en_US", "UTC"});
-        client::ClientSettings settings;
-        settings.australiaOrigin = service.origin();
-        settings.newZealandOrigin = service.origin() + "/nz";
-        settings.singaporeOrigin = service.origin() + "/sg";
-        settings.caFile = service.caFile();
-        network = std::make_unique<client::NetworkService>(settings);
-        app::installNetworkService(network.get());
-        defaults.set(client::NetworkService::regionKey, std::string("australia"));
         EXPECT_TRUE(client::NetworkService::saveToken("token-1"));
     }
-    ~ServiceTest() override {
-        app::installNetworkService(nullptr);
-        // The client answers whatever is still in flight before the screen and the stores go.
-        network.reset();
-        service.stop();
-        loop.runPending();
-        platform::resetEnvironment();
-        platform::installKeychain(nullptr);
-        platform::installDefaults(nullptr);
-    }
+    ~ServiceTest() override { platform::resetEnvironment(); }
 
     std::size_t requestsTo(const std::string& method, const std::string& path) const {
         std::size_t n = 0;
         for (const auto& request : service.requests()) n += request.method == method && request.path() == path;
         return n;
     }
-
-    platform::MemoryKeychain keychain;
-    platform::MemoryDefaultsStore defaults;
-    platform::TestRunLoop loop;
-    TestService service;
-    std::unique_ptr<client::NetworkService> network;
 };
 
 // An activity answer that fails or cannot be read is no answer: the list keeps the rows it showed,
@@ -517,7 +490,7 @@ TEST_F(ServiceTest, AnEmptyAnswerStillSaysNoRecentActivity) {
 // said so and brings the dashboard up to date.
 struct GoneCase {
     const char* name;
-    std::function<void(ServiceTest&, ChildDetailViewModel&)> act;
+    std::function<void(platform::TestRunLoop&, ChildDetailViewModel&)> act;
     // The request the action sends, answered 404.
     const char* method;
     std::string path;
@@ -530,22 +503,22 @@ struct GoneCase {
 void PrintTo(const GoneCase& c, std::ostream* os) { *os << c.name; }
 
 const GoneCase goneCases[] = {
-    {"TheStatusCheckFindsTheChildGone", [](ServiceTest& t, ChildDetailViewModel&) { t.loop.advance(15s); }, "GET",
+    {"TheStatusCheckFindsTheChildGone", [](platform::TestRunLoop& loop, ChildDetailViewModel&) { loop.advance(15s); }, "GET",
      childPath, json(R"({"error":"Child not found"})", 404), true, {}, 0},
     {"AnAllowSwipeOnAGoneChild",
-     [](ServiceTest&, ChildDetailViewModel& v) { v.allowDomainFromLog(QStringLiteral("evil.example")); }, "POST",
+     [](platform::TestRunLoop&, ChildDetailViewModel& v) { v.allowDomainFromLog(QStringLiteral("evil.example")); }, "POST",
      childPath + "/policy/allow", json(R"({"error":"Child not found"})", 404), true, {}, 0},
     {"ABlockSwipeOnAGoneChild",
-     [](ServiceTest&, ChildDetailViewModel& v) { v.blockDomainFromLog(QStringLiteral("evil.example")); }, "POST",
+     [](platform::TestRunLoop&, ChildDetailViewModel& v) { v.blockDomainFromLog(QStringLiteral("evil.example")); }, "POST",
      childPath + "/policy/block", json(R"({"error":"Child not found"})", 404), true, {}, 0},
     {"AnUnlinkOnAGoneChild",
-     [](ServiceTest&, ChildDetailViewModel& v) {
+     [](platform::TestRunLoop&, ChildDetailViewModel& v) {
          v.requestUnlink(QStringLiteral("d-1"));
          v.unlinkDevice();
      },
      "DELETE", childPath + "/devices/d-1", json(R"({"error":"Child not found"})", 404), true, {}, 0},
     {"AnUnlinkOfADeviceUnlinkedElsewhere",
-     [](ServiceTest&, ChildDetailViewModel& v) {
+     [](platform::TestRunLoop&, ChildDetailViewModel& v) {
          v.requestUnlink(QStringLiteral("d-1"));
          v.unlinkDevice();
      },
@@ -554,7 +527,7 @@ const GoneCase goneCases[] = {
                     "present."),
      1},
     {"APolicyNotFoundWhileTheChildIsThere",
-     [](ServiceTest&, ChildDetailViewModel& v) { v.allowDomainFromLog(QStringLiteral("evil.example")); }, "POST",
+     [](platform::TestRunLoop&, ChildDetailViewModel& v) { v.allowDomainFromLog(QStringLiteral("evil.example")); }, "POST",
      childPath + "/policy/allow", json(childWithDevice), false, QStringLiteral("Resource not found"), 0},
 };
 
@@ -573,7 +546,7 @@ TEST_P(GoneTest, TheScreenSaysOnlyWhatIsSo) {
     view.loadChild();
     ASSERT_TRUE(loop.runUntil([&] { return view.deviceCount() == 1; })) << "the child never loaded";
 
-    c.act(*this, view);
+    c.act(loop, view);
     ASSERT_TRUE(loop.runUntil([&] { return dismissed.count() > 0 || view.showError(); }))
         << "nothing came of the not-found answer";
     loop.runPending();
