@@ -2,15 +2,53 @@ import QtQuick
 import Norvanta
 
 // A domain from outside (an activity row, an allowed or blocked site) on one line. A domain names
-// its site at its end ("….example.com"), so a domain longer than the room given elides before
-// that end, never at it: a parent always sees which site a row allows or blocks.
+// its site at its end: "accounts.google.com.secure-login-0042.evil.example" is evil.example, and
+// what stands before that is whatever the site chose to put there. So the registrable part (the
+// site's own name, records::registrableStart) is drawn whole, and a domain longer than the room
+// given gives up the middle of what stands before it: "accounts.goo…-0042.evil.example". Only a
+// site name wider than the whole room is shortened itself, in its middle, keeping its start and
+// its end. Assistive tools read the whole domain.
 //     DomainText { Layout.fillWidth: true; domain: model.domain; font.pixelSize: Theme.bodySize }
+// Give it a width (`width`, anchors or Layout.fillWidth) or it grows with the domain. Like a name,
+// it stands at its screen's leading edge; its labels read left to right in their own order
+// whatever scripts they hold, as a domain does in an address bar.
 PlainText {
+    id: root
     property string domain
 
-    text: TextIsolation.oneLine(domain)
+    // [what stands before the site's name, the site's name], each on one line.
+    readonly property var parts: DomainParts.split(domain)
+    readonly property string ellipsis: "\u2026"
+    // Shaping a line as a whole can come out a little wider than its pieces measured apart.
+    readonly property real measureSlack: 1
+    readonly property real room: width - leftPadding - rightPadding - measureSlack
+
+    FontMetrics { id: metrics; font: root.font }
+
+    // A left-to-right mark first: a domain whose first label is in a right-to-left script would
+    // otherwise set the line's direction and turn the order of its labels around.
+    text: {
+        root.font  // a new font measures anew
+        return "\u200E" + shown()
+    }
     horizontalAlignment: Text.AlignLeft
     wrapMode: Text.NoWrap
     maximumLineCount: 1
+    // Should the line still come out too wide, what goes is its beginning, never the site's name.
     elide: Text.ElideLeft
+    Accessible.name: parts[0] + parts[1]
+
+    function shown() {
+        const head = parts[0]
+        const site = parts[1]
+        const whole = head + site
+        // Without a width of its own it shows all, and takes the width of that.
+        if (root.room <= 0 || metrics.advanceWidth(whole) <= root.room) return whole
+        const siteWidth = metrics.advanceWidth(site)
+        const ellipsisWidth = metrics.advanceWidth(root.ellipsis)
+        if (siteWidth + ellipsisWidth <= root.room)
+            return metrics.elidedText(head, Qt.ElideMiddle, root.room - siteWidth) + site
+        const shortened = metrics.elidedText(site, Qt.ElideMiddle, root.room - (head === "" ? 0 : ellipsisWidth))
+        return (head === "" ? "" : root.ellipsis) + shortened
+    }
 }

@@ -9,6 +9,8 @@ norvanta_app_files(
     Colors.h
     CornerMask.cpp
     CornerMask.h
+    DomainParts.cpp
+    DomainParts.h
     FocusReturn.cpp
     FocusReturn.h
     FocusReveal.cpp

@@ -10,6 +10,8 @@ Rectangle {
     property color symbolColor
     property string text
     property bool hasDevices: true
+    // The last answer failed: the list is not empty, it is unknown.
+    property bool loadFailed: false
     property bool realTimeWindow: true
     readonly property real emptyPadding: 24
     implicitHeight: column.implicitHeight + 2 * root.emptyPadding
@@ -19,11 +21,18 @@ Rectangle {
         id: column
         anchors.centerIn: parent
         spacing: ChildrenTheme.cardSpacing
-        SymbolIcon { Layout.alignment: Qt.AlignHCenter; name: root.symbol; size: Theme.largeTitleSize; color: root.symbolColor }
+        // A failure shows no all-clear sign.
+        SymbolIcon {
+            Layout.alignment: Qt.AlignHCenter
+            name: root.loadFailed && root.hasDevices ? "exclamationmark.triangle.fill" : root.symbol
+            size: Theme.largeTitleSize
+            color: root.loadFailed && root.hasDevices ? Theme.secondaryText : root.symbolColor
+        }
         PlainText {
             objectName: "emptyText"
             Layout.alignment: Qt.AlignHCenter
-            text: root.hasDevices ? root.text : "Link a device to see activity"
+            text: !root.hasDevices ? "Link a device to see activity"
+                : root.loadFailed ? "Activity could not be loaded" : root.text
             font.family: Theme.fontFamily
             font.pixelSize: Theme.subheadlineSize
             color: Theme.secondaryText

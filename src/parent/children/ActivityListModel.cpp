@@ -1,9 +1,11 @@
 #include "parent/children/ActivityListModel.h"
 
 #include "records/DisplayValues.h"
+#include "records/DomainNames.h"
 
-#include <QSet>
 #include <QString>
+
+#include <unordered_set>
 
 namespace norvanta::parent {
 
@@ -15,22 +17,25 @@ QString relativeTimeOf(const std::string& timestamp) {
     return QString::fromStdString(records::formatRelativeTime(timestamp));
 }
 
-// The allowed list lower-cased once, for marking many rows.
+// The allowed list in its matching form once, for marking many rows.
 class AllowedSet {
 public:
     explicit AllowedSet(const std::vector<std::string>& list) {
-        for (const auto& entry : list) lowered_.insert(QString::fromStdString(entry).toLower());
+        for (const auto& entry : list) keys_.insert(records::domainMatchKey(entry));
     }
-    bool contains(const QString& domain) const { return !lowered_.isEmpty() && lowered_.contains(domain.toLower()); }
+    bool contains(const std::string& domain) const {
+        return !keys_.empty() && keys_.contains(records::domainMatchKey(domain));
+    }
+    bool contains(const QString& domain) const { return !keys_.empty() && contains(domain.toStdString()); }
 
 private:
-    QSet<QString> lowered_;
+    std::unordered_set<std::string> keys_;
 };
 
 }  // namespace
 
 bool isDomainInList(const std::vector<std::string>& list, const std::string& domain) {
-    return AllowedSet(list).contains(QString::fromStdString(domain));
+    return AllowedSet(list).contains(domain);
 }
 
 ActivityListModel::ActivityListModel(QObject* parent)
@@ -39,6 +44,7 @@ ActivityListModel::ActivityListModel(QObject* parent)
 
 void ActivityListModel::apply(const std::vector<ActivityRow>& rows, const std::vector<std::string>& allowedDomains,
                               Arrival arrival) {
+    setLoadFailed(false);
     const AllowedSet allowed(allowedDomains);
     std::vector<KeyedRow> keyed;
     keyed.reserve(rows.size());
@@ -50,6 +56,12 @@ void ActivityListModel::apply(const std::vector<ActivityRow>& rows, const std::v
                       row.log.wasBlocked, allowed.contains(shown), relativeTimeOf(row.log.timestamp)}});
     }
     replace(std::move(keyed), arrival);
+}
+
+void ActivityListModel::setLoadFailed(bool failed) {
+    if (failed == loadFailed_) return;
+    loadFailed_ = failed;
+    emit loadFailedChanged();
 }
 
 void ActivityListModel::updateAllowed(const std::vector<std::string>& allowedDomains) {

@@ -15,8 +15,13 @@ namespace norvanta::parent {
 // rows it shows at once.
 //
 // Roles: key, id, domain (the base domain), timestamp, wasBlocked, isAlreadyAllowed, relativeTime.
+//
+// `loadFailed` says that the last answer for this list was a failure (the service failed, or its
+// answer could not be read): the rows shown are kept, and an empty list is not "no activity" then
+// but activity that could not be loaded.
 class ActivityListModel : public KeyedListModel {
     Q_OBJECT
+    Q_PROPERTY(bool loadFailed READ loadFailed NOTIFY loadFailedChanged)
 
 public:
     explicit ActivityListModel(QObject* parent = nullptr);
@@ -30,15 +35,26 @@ public:
     // Works the relative times out anew, announcing the rows whose text now reads differently.
     void redrawRelativeTimes();
 
+    bool loadFailed() const { return loadFailed_; }
+    // The last answer for the list failed: its rows stay as they were.
+    void setLoadFailed(bool failed);
+
     // The row values by role name, for tests and the screen.
     QString domainAt(int row) const;
     qint64 idAt(int row) const;
     bool isAlreadyAllowedAt(int row) const;
     QString relativeTimeAt(int row) const;
+
+signals:
+    void loadFailedChanged();
+
+private:
+    bool loadFailed_ = false;
 };
 
-// Whether `domain` is on the allowed list: whole texts compared without regard to letter case,
-// with no trimming and no matching of sub-domains.
+// Whether `domain` is on the allowed list: whole names compared as DNS compares them, without
+// regard to letter case or to the trailing dot of a fully qualified name ("Example.com." is
+// example.com), with no trimming and no matching of sub-domains.
 bool isDomainInList(const std::vector<std::string>& list, const std::string& domain);
 
 }  // namespace norvanta::parent

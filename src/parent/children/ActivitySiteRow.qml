@@ -136,10 +136,10 @@ Item {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: ChildrenTheme.nameLineSpacing
-                NameText {
+                DomainText {
                     objectName: "rowDomain"
                     Layout.fillWidth: true
-                    name: root.domain
+                    domain: root.domain
                     font.family: Theme.fontFamily
                     font.pixelSize: ChildrenTheme.rowSymbolSize
                     font.weight: Font.Medium

@@ -162,6 +162,11 @@ void ChildDetailViewModel::handleLogsResult(ActivityList which, std::uint64_t ge
         static constexpr const char* lines[] = {
             "Failed to fetch recent activity: ", "Failed to fetch blocked logs: ", "Failed to fetch allowed logs: "};
         platform::log("ChildDetailView", lines[static_cast<std::size_t>(which)] + result.error().description());
+        // The rows shown stay; what the list says without rows is that it could not be loaded,
+        // never that there was no activity. One entry that cannot be read fails its device's
+        // whole answer (a record is read whole or not at all), so a list never shows a batch with
+        // entries silently left out.
+        state.model->setLoadFailed(true);
         return;
     }
     const auto arrival = arrivalOf(state);

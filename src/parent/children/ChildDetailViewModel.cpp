@@ -268,9 +268,44 @@ void ChildDetailViewModel::getChild(
         }));
 }
 
+namespace {
+
+bool isNotFound(const client::ClientError& error) {
+    const auto* network = error.networkError();
+    return network && network->kind() == client::NetworkError::Kind::notFound;
+}
+
+}  // namespace
+
 void ChildDetailViewModel::applyDeviceStatus(const client::Result<records::ChildProfileWithDevices>& result) {
-    // A failed status refresh is silent; the next tick tries again.
+    if (!result && isNotFound(result.error())) {
+        leaveGoneChild();
+        return;
+    }
+    // Any other failed status refresh is silent; the next tick tries again.
     if (result) setDevices(result->devices, KeyedListModel::Arrival::byItself);
+}
+
+void ChildDetailViewModel::leaveGoneChild() {
+    if (std::exchange(childGone_, true)) return;
+    stopAllTimers();
+    if (dashboard_) {
+        dashboard_->childGone();
+    } else {
+        notifyUpdate();
+    }
+    emit dismissRequested();
+}
+
+void ChildDetailViewModel::unlessChildGone(
+    std::function<void(ChildDetailViewModel&, const client::Result<records::ChildProfileWithDevices>&)> stillThere) {
+    getChild([stillThere = std::move(stillThere)](ChildDetailViewModel& self, const auto& result) {
+        if (!result && isNotFound(result.error())) {
+            self.leaveGoneChild();
+            return;
+        }
+        stillThere(self, result);
+    });
 }
 
 void ChildDetailViewModel::stopAllTimers() {
@@ -324,14 +359,14 @@ void ChildDetailViewModel::unlinkDevice() {
         reportingCallback<void>(
             this, onUpdate_,
             [](ChildDetailViewModel& self, const client::ClientError& error) {
-                const auto* network = error.networkError();
-                if (!network || network->kind() != client::NetworkError::Kind::notFound) {
+                if (!isNotFound(error)) {
                     self.fail(error);
                     return;
                 }
-                // Unlinked elsewhere since the list was fetched: say so, and fetch the devices of now.
-                self.sayDeviceGone();
-                self.getChild([](ChildDetailViewModel& screen, const auto& result) {
+                // No such link: the device was unlinked elsewhere since the list was fetched, or the
+                // child was deleted. Which one, the child of now tells.
+                self.unlessChildGone([](ChildDetailViewModel& screen, const auto& result) {
+                    screen.sayDeviceGone();
                     if (result) screen.setDevices(result->devices, KeyedListModel::Arrival::asked);
                 });
             },
@@ -346,6 +381,7 @@ void ChildDetailViewModel::unlinkDevice() {
 void ChildDetailViewModel::sayDeviceGone() {
     alert_.show(QStringLiteral("This device is no longer linked to ") + app::isolatedName(childName()) +
                 QStringLiteral(". The list now shows the devices linked at present."));
+    notifyUpdate();
 }
 
 void ChildDetailViewModel::saveName(const QString& name) {
@@ -415,6 +451,13 @@ client::Callback<records::ChildPolicy> ChildDetailViewModel::policyAnswer(
     return app::completionOnMain(
         this, [then = std::move(then)](ChildDetailViewModel& self, client::Result<records::ChildPolicy> result) {
             if (!result) {
+                // A policy not found is the child's: deleted meanwhile, unless the child says otherwise.
+                if (isNotFound(result.error())) {
+                    self.unlessChildGone([error = result.error()](ChildDetailViewModel& screen, const auto&) {
+                        screen.fail(error);
+                    });
+                    return;
+                }
                 self.fail(result.error());
                 return;
             }

@@ -297,8 +297,17 @@ private:
     // Asks for the child and its devices; `then` takes the answer on the main queue.
     void getChild(
         std::function<void(ChildDetailViewModel&, const client::Result<records::ChildProfileWithDevices>&)> then);
-    // Says that the device aimed at is no longer linked to the child.
+    // Says that the device aimed at is no longer linked to the child; the dashboard, which counts
+    // the child's devices too, is brought up to date.
     void sayDeviceGone();
+    // The service no longer has the child (deleted on another device): the dashboard says so and
+    // shows the family of now, and this screen, which has nothing left to show, closes, once.
+    void leaveGoneChild();
+    // After a not-found answer to a request about the child: asks for the child, leaves when it is
+    // gone, and otherwise hands its answer to `stillThere`.
+    void unlessChildGone(
+        std::function<void(ChildDetailViewModel&, const client::Result<records::ChildProfileWithDevices>&)> stillThere);
+    bool childGone_ = false;
     void setDevices(std::vector<records::Device> devices, KeyedListModel::Arrival arrival);
     // Makes the device rows show `devices_`, presence read from the clock now; only the rows that
     // read differently are announced.

@@ -15,7 +15,7 @@ Item {
     clip: true
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
-    Accessible.name: domain
+    Accessible.name: TextIsolation.oneLine(domain)
     Accessible.description: "Remove " + TextIsolation.isolatedName(domain)
     Accessible.focusable: true
     Accessible.onPressAction: controller.activate()
@@ -77,10 +77,10 @@ Item {
             anchors.margins: ChildrenTheme.rowPadding
             spacing: ChildrenTheme.rowPadding
             SymbolIcon { name: "checkmark.circle.fill"; size: ChildrenTheme.rowSymbolSize; color: Colors.brandGreen }
-            NameText {
+            DomainText {
                 objectName: "permanentDomain"
                 Layout.fillWidth: true
-                name: root.domain
+                domain: root.domain
                 font.family: Theme.fontFamily
                 font.pixelSize: ChildrenTheme.rowSymbolSize
                 font.weight: Font.Medium

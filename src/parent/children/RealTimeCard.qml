@@ -163,7 +163,8 @@ Card {
                         width: recentColumn.width
                         padding: Theme.standardPadding
                         horizontalAlignment: Text.AlignHCenter
-                        text: root.view.deviceCount === 0 ? "Link a device to see activity" : "No recent activity"
+                        text: root.view.deviceCount === 0 ? "Link a device to see activity"
+                            : root.view.recentLogs.loadFailed ? "Activity could not be loaded" : "No recent activity"
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.captionSize
                         font.italic: true

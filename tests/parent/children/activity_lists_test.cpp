@@ -3,10 +3,17 @@
 // (insert, remove, move, change) without ever resetting, so a row's delegate survives a refresh.
 
 #include "ChildrenTestSupport.h"
+#include "QmlHarness.h"
 #include "parent/children/ActivityListModel.h"
 #include "parent/children/ActivityReducer.h"
+#include "parent/children/ChildDetailViewModel.h"
 
+#include <QAccessible>
 #include <QSignalSpy>
+
+#include <chrono>
+#include <ostream>
+#include <string>
 
 namespace norvanta::parent::test {
 namespace {
@@ -130,6 +137,47 @@ TEST_F(ActivityListModelTest, TheAllowedMarkFollowsTheAllowedListWithoutLetterCa
     EXPECT_FALSE(isDomainInList({"www.a.com", " a.com"}, "a.com")) << "whole texts, no trimming";
 }
 
+// An allowed entry counts for the rows of its site however the entry was written, as DNS and the
+// filter read it: letter case and the trailing dot of a fully qualified name make no other name;
+// anything else does.
+struct AllowedEntryCase {
+    const char* name;
+    std::string entry;  // on the allowed list
+    std::string query;  // what the device looked up
+    bool allowed;
+};
+void PrintTo(const AllowedEntryCase& c, std::ostream* os) { *os << c.name; }
+
+class AllowedEntryTest : public ::testing::TestWithParam<AllowedEntryCase> {};
+
+TEST_P(AllowedEntryTest, TheRowOfTheQueryIsMarkedAllowedExactlyWhenTheEntryNamesItsSite) {
+    const auto& c = GetParam();
+    ActivityReducer reducer;
+    ActivityListModel model;
+    model.apply(reducer.reduce(logs(logJson(1, c.query, true)), Keep::all), {"other.example", c.entry});
+    ASSERT_EQ(model.count(), 1);
+    EXPECT_EQ(model.isAlreadyAllowedAt(0), c.allowed) << "row " << model.domainAt(0).toStdString();
+    // Marked anew when the list changes, by the same rule.
+    model.updateAllowed({});
+    model.updateAllowed({c.entry});
+    EXPECT_EQ(model.isAlreadyAllowedAt(0), c.allowed);
+    EXPECT_EQ(isDomainInList({c.entry}, model.domainAt(0).toStdString()), c.allowed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Entries, AllowedEntryTest,
+    ::testing::Values(AllowedEntryCase{"CapitalLetters", "KHANACADEMY.ORG", "www.khanacademy.org", true},
+                      AllowedEntryCase{"TrailingDot", "example.com.", "www.example.com", true},
+                      AllowedEntryCase{"TrailingDotAndCapitals", "Example.COM.", "cdn.example.com", true},
+                      AllowedEntryCase{"TrailingDotUnderACountry", "bbc.co.uk.", "news.bbc.co.uk", true},
+                      AllowedEntryCase{"NonAsciiCapitals", "ПРИМЕР.РФ.", "почта.пример.рф", true},
+                      AllowedEntryCase{"TwoTrailingDotsNameNothing", "example.com..", "www.example.com", false},
+                      AllowedEntryCase{"ABlankBeforeIsKept", " example.com", "www.example.com", false},
+                      AllowedEntryCase{"ASubDomainIsNotItsSite", "www.example.com", "www.example.com", false},
+                      AllowedEntryCase{"ALookAlikeIsAnotherSite", "example.com", "example.com.evil.example",
+                                       false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 TEST_F(ActivityListModelTest, NewSitesSideBySideArriveInOneInsertion) {
     apply(logJson(1, "a.com", false));
     QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
@@ -148,6 +196,86 @@ TEST_F(ActivityListModelTest, AnEmptyBatchRemovesEveryRow) {
     EXPECT_EQ(model.count(), 0);
     EXPECT_EQ(count.count(), 1);
 }
+
+// A domain drawn in a row shows the site it names: its registrable part stays whole however long
+// what stands before it, and what gives way to the room is the middle of that, never the site.
+// Looked at in a real window, at a phone's width and a tablet's.
+struct DomainRowCase {
+    const char* name;
+    ChildDetailViewModel::Tab tab;
+    std::string allowed;  // the allowed list, as JSON array items
+    std::string visited;  // a site the device looked up
+    std::string text;     // the domain's text item
+    std::string domain;   // what the row is to show
+    std::string site;     // its end, to be seen whole
+};
+void PrintTo(const DomainRowCase& c, std::ostream* os) { *os << c.name; }
+
+const std::string lookAlike = "accounts.google.com.secure-login-verify-session-0042.evil.example";
+const std::string longSite = "secure-login-verify-session-0042-accounts-google-com.example";
+
+class DomainRowTest : public ChildScreenTest,
+                      public ::testing::WithParamInterface<std::tuple<DomainRowCase, int>> {};
+
+TEST_P(DomainRowTest, TheSitesOwnNameIsDrawnWhole) {
+    using namespace std::chrono_literals;
+    const auto& [c, width] = GetParam();
+    app::test::QmlHarness ui;
+    ASSERT_TRUE(ui.show(QStringLiteral("ChildDetailView"), QStringLiteral("animated: false"), {}, width, 844));
+    auto* view = ui.screen->property("model").value<ChildDetailViewModel*>();
+    ASSERT_TRUE(view);
+    view->setChild(readJson<records::ChildProfileWithDevices>(childJson("")));
+    view->setSelectedTab(c.tab);
+    view->loadChild();
+    client.child.answer(readJson<records::ChildProfileWithDevices>(
+        childJson(deviceJson("d-1"), policyJson(false, "blacklist", "", c.allowed))));
+    loop.runPending();
+    loop.advance(2s);
+    client.logs.answer(logs(logJson(1, c.visited, false)));
+    loop.runPending();
+    QQuickItem* text = ui.findVisible(c.text.c_str());
+    ASSERT_TRUE(text) << c.text << " is not shown";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return text->width() > 0; })) << c.text << " is never laid out";
+    QCoreApplication::processEvents();
+
+    const QString shown = text->property("text").toString().remove(QChar(0x200E));
+    const QString domain = QString::fromStdString(c.domain);
+    const QString site = QString::fromStdString(c.site);
+    EXPECT_FALSE(text->property("truncated").toBool()) << "the line is cut off where it is drawn: " << shown.toStdString();
+    EXPECT_LE(text->property("contentWidth").toReal(), text->width() + 1) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(site)) << "\"" << shown.toStdString() << "\" does not end with " << c.site;
+    if (shown != domain) {
+        // What gave way is inside: the domain's start is still there to read.
+        EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+        EXPECT_EQ(shown.left(4), domain.left(4)) << shown.toStdString();
+    }
+    EXPECT_EQ(text->property("lineCount").toInt(), 1);
+    QQuickItem* row = text;
+    while (row && !row->objectName().startsWith(QStringLiteral("permanentRow_")) &&
+           !row->objectName().startsWith(QStringLiteral("siteRow_")) &&
+           !row->objectName().startsWith(QStringLiteral("recentRow_")))
+        row = row->parentItem();
+    ASSERT_TRUE(row);
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(row)->text(QAccessible::Name).contains(domain))
+        << "assistive tools do not hear the whole domain";
+    view->stopAllTimers();
+}
+
+const DomainRowCase domainRows[] = {
+    {"AnAllowedLookAlike", ChildDetailViewModel::Tab::SitesAllowed, "\"" + lookAlike + "\"", "a.example",
+     "permanentAllowedBox/permanentDomain", lookAlike, "evil.example"},
+    {"AVisitedSiteWithALongName", ChildDetailViewModel::Tab::SitesAllowed, "", "www." + longSite,
+     "siteRow_" + longSite + "/rowDomain", longSite,
+     ".example"},
+    {"ARecentSiteWithALongName", ChildDetailViewModel::Tab::RealTime, "", "cdn." + longSite,
+     "recentActivityBox/rowDomain", longSite, ".example"},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, DomainRowTest, ::testing::Combine(::testing::ValuesIn(domainRows), ::testing::Values(390, 1024)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
 
 }  // namespace
 }  // namespace norvanta::parent::test

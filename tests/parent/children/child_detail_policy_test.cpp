@@ -4,7 +4,7 @@
 // common failure.
 
 #include "ChildrenTestSupport.h"
-#include "TestService.h"
+#include "SessionTestSupport.h"
 #include "doubles/RecordingHaptics.h"
 #include "parent/children/ChildDetailViewModel.h"
 #include "platform/DefaultsStore.h"
@@ -255,44 +255,23 @@ struct PolicyAnswerCase {
 };
 void PrintTo(const PolicyAnswerCase& c, std::ostream* os) { *os << c.name; }
 
-class PolicyAnswerTest : public ::testing::TestWithParam<PolicyAnswerCase> {
+class PolicyAnswerTest : public app::test::SessionTest, public ::testing::WithParamInterface<PolicyAnswerCase> {
 protected:
     PolicyAnswerTest() {
-        platform::installKeychain(&keychain);
-        platform::installDefaults(&defaults);
         platform::installEnvironment({"en_US", "UTC"});
-        client::ClientSettings settings;
-        settings.australiaOrigin = service.origin();
-        settings.newZealandOrigin = service.origin() + "/nz";
-        settings.singaporeOrigin = service.origin() + "/sg";
-        settings.caFile = service.caFile();
-        network = std::make_unique<client::NetworkService>(settings);
-        app::installNetworkService(network.get());
-        defaults.set(client::NetworkService::regionKey, std::string("australia"));
         EXPECT_TRUE(client::NetworkService::saveToken("token-1"));
         view = std::make_unique<ChildDetailViewModel>();
         view->setChild(readJson<records::ChildProfileWithDevices>(childJson("")));
     }
     ~PolicyAnswerTest() override {
         view->stopAllTimers();
-        app::installNetworkService(nullptr);
-        // The client answers whatever is still in flight before the screen and the stores go.
-        network.reset();
-        service.stop();
-        loop.runPending();
+        // An answer still in flight finds the screen gone and is dropped.
         view.reset();
         platform::resetEnvironment();
-        platform::installKeychain(nullptr);
-        platform::installDefaults(nullptr);
     }
 
     static Answer json(const std::string& body) { return Answer{200, {{"Content-Type", "application/json"}}, body}; }
 
-    platform::MemoryKeychain keychain;
-    platform::MemoryDefaultsStore defaults;
-    platform::TestRunLoop loop;
-    TestService service;
-    std::unique_ptr<client::NetworkService> network;
     std::unique_ptr<ChildDetailViewModel> view;
 };
 

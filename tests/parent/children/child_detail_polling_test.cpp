@@ -3,12 +3,21 @@
 // per list at a time, and answers for a tab or window no longer shown dropped.
 
 #include "ChildrenTestSupport.h"
+#include "QmlHarness.h"
+#include "SessionTestSupport.h"
+#include "app/AppearanceManager.h"
+#include "app/AuthState.h"
 #include "doubles/LogCapture.h"
 #include "parent/children/ChildDetailViewModel.h"
+#include "parent/dashboard/DeviceListViewModel.h"
+#include "parent/shared/ChildListSource.h"
 
 #include <QSignalSpy>
 
 #include <chrono>
+#include <functional>
+#include <memory>
+#include <ostream>
 
 namespace norvanta::parent::test {
 namespace {
@@ -313,10 +322,295 @@ TEST_F(PollingTest, DeviceStatusRefreshReplacesOnlyTheDevicesAndIgnoresFailures)
     EXPECT_FALSE(view.isBlocked()) << "the status tick never touches the policy";
     EXPECT_TRUE(view.blockedDomains().empty());
     loop.advance(15s);
-    client.child.fail(client::NetworkError::notFound());
+    client.child.fail(client::NetworkError::serverError("Busy"));
     loop.runPending();
     EXPECT_EQ(view.deviceCount(), 2);
     EXPECT_FALSE(view.showError());
+}
+
+// Against the scripted HTTPS service: the answers as a service that failed, or changed meanwhile,
+// really sends them.
+using norvanta::testing::Answer;
+using norvanta::testing::TestService;
+
+Answer json(const std::string& body, int status = 200) {
+    return Answer{status, {{"Content-Type", "application/json"}}, body};
+}
+
+// The dashboard the screen was opened from, as the screen reaches it.
+class RecordingDashboard : public ChildListSource {
+public:
+    explicit RecordingDashboard(const std::string& childJson)
+        : child_(readJson<records::ChildProfileWithDevices>(childJson)) {}
+    const std::optional<records::ChildProfileWithDevices>& selectedChild() const override { return child_; }
+    void loadChildren() override { ++reloads; }
+    void childGone() override { ++gone; }
+
+    int reloads = 0;
+    int gone = 0;
+
+private:
+    std::optional<records::ChildProfileWithDevices> child_;
+};
+
+const std::string childPath = "/api/v1/children/c-1";
+const std::string logsPath = "/api/v1/devices/d-1/logs";
+const std::string childWithDevice = childJson(deviceJson("d-1", "Leo laptop", true, true),
+                                              policyJson(false, "blacklist", R"("ads.example")", R"("khan.org")"));
+
+class ServiceTest : public app::test::SessionTest {
+protected:
+    ServiceTest() {
+        platform::installEnvironment({"en_US", "UTC"});
+        EXPECT_TRUE(client::NetworkService::saveToken("token-1"));
+    }
+    ~ServiceTest() override { platform::resetEnvironment(); }
+
+    std::size_t requestsTo(const std::string& method, const std::string& path) const {
+        std::size_t n = 0;
+        for (const auto& request : service.requests()) n += request.method == method && request.path() == path;
+        return n;
+    }
+};
+
+// An activity answer that fails or cannot be read is no answer: the list keeps the rows it showed,
+// and without rows it says that the activity could not be loaded, never that there was none. One
+// entry that cannot be read fails the whole answer of its device, as every record is read whole.
+struct FailedActivity {
+    const char* name;
+    Answer answer;
+};
+void PrintTo(const FailedActivity& c, std::ostream* os) { *os << c.name; }
+
+const std::string goodLogs = R"({"logs":[)" + logJson(1, "www.tiktok.com", true) + "," +
+                             logJson(2, "cdn.khan.org", false) + "]}";
+
+const FailedActivity failedActivities[] = {
+    {"AnEntryWithANullDomain",
+     json(R"({"logs":[)" + logJson(3, "news.example", false) + "," +
+          R"({"id":4,"device_id":"d-1","parent_id":"p-1","domain":null,"query_type":"A","was_blocked":true,)"
+          R"("timestamp":"2026-01-01T00:00:00Z"}]})")},
+    {"AnEntryWithANumberForADomain",
+     json(R"({"logs":[{"id":4,"device_id":"d-1","parent_id":"p-1","domain":12345,"query_type":"A",)"
+          R"("was_blocked":false,"timestamp":"2026-01-01T00:00:00Z"}]})")},
+    {"AServerError", json(R"({"error":"Database unavailable"})", 500)},
+    {"NotJson", Answer{200, {{"Content-Type", "text/html"}}, "<html>Gateway</html>"}},
+    {"LogsAsAnObject", json(R"({"logs":{"id":1}})")},
+};
+
+class FailedActivityTest : public ServiceTest, public ::testing::WithParamInterface<FailedActivity> {
+protected:
+    void SetUp() override {
+        service.on("GET", childPath, json(childWithDevice));
+        ASSERT_TRUE(ui.show(QStringLiteral("ChildDetailView"), QStringLiteral("animated: false")));
+        view = ui.screen->property("model").value<ChildDetailViewModel*>();
+        ASSERT_TRUE(view);
+        view->setChild(readJson<records::ChildProfileWithDevices>(childJson("")));
+        view->loadChild();
+        ASSERT_TRUE(loop.runUntil([&] { return view->deviceCount() == 1; })) << "the child never loaded";
+    }
+    void TearDown() override {
+        if (view) view->stopAllTimers();
+    }
+    // The next poll of the Real-Time list, answered.
+    void poll() {
+        const auto asked = requestsTo("GET", logsPath);
+        loop.advance(2s);
+        ASSERT_TRUE(loop.runUntil([&] { return requestsTo("GET", logsPath) > asked && !view->isLoadingRecentLogs(); }))
+            << "the poll was not answered";
+        loop.runPending();
+        QCoreApplication::processEvents();
+    }
+
+    app::test::QmlHarness ui;
+    ChildDetailViewModel* view = nullptr;
+};
+
+TEST_P(FailedActivityTest, AFirstAnswerThatFailsSaysTheActivityCouldNotBeLoaded) {
+    service.on("GET", logsPath, GetParam().answer);
+    poll();
+    EXPECT_EQ(view->recentLogs()->count(), 0);
+    EXPECT_TRUE(view->recentLogs()->loadFailed());
+    QQuickItem* empty = ui.findVisible("recentEmptyText");
+    ASSERT_TRUE(empty) << "the Real-Time card shows no text where its rows would be";
+    EXPECT_EQ(empty->property("text").toString(), QStringLiteral("Activity could not be loaded"));
+
+    // The Sites Blocked tab, chosen with the mouse, says the same of its own list.
+    ui.tap("tab1");
+    ASSERT_EQ(view->selectedTab(), ChildDetailViewModel::Tab::SitesBlocked) << "the tab was not chosen";
+    ASSERT_TRUE(loop.runUntil([&] { return !view->isLoadingBlockedLogs() && view->blockedLogs()->loadFailed(); }))
+        << "the blocked list's failure was not shown";
+    QCoreApplication::processEvents();
+    QQuickItem* blockedEmpty = ui.findVisible("emptyText");
+    ASSERT_TRUE(blockedEmpty);
+    EXPECT_EQ(blockedEmpty->property("text").toString(), QStringLiteral("Activity could not be loaded"));
+}
+
+TEST_P(FailedActivityTest, AFailureAfterRowsWereShownKeepsThemUntilAnAnswerComes) {
+    service.on("GET", logsPath, json(goodLogs));
+    service.on("GET", logsPath, GetParam().answer);
+    service.on("GET", logsPath, json(goodLogs));
+    poll();
+    ASSERT_EQ(view->recentLogs()->count(), 2);
+    poll();
+    EXPECT_EQ(view->recentLogs()->count(), 2) << "a failed answer took the rows away";
+    EXPECT_TRUE(view->recentLogs()->loadFailed());
+    EXPECT_TRUE(ui.isShown("recentRow_tiktok.com"));
+    EXPECT_FALSE(ui.isShown("recentEmptyText"));
+    poll();
+    EXPECT_FALSE(view->recentLogs()->loadFailed()) << "an answer that came is still taken for a failure";
+    EXPECT_EQ(view->recentLogs()->count(), 2);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, FailedActivityTest, ::testing::ValuesIn(failedActivities),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(ServiceTest, AnEmptyAnswerStillSaysNoRecentActivity) {
+    service.on("GET", childPath, json(childWithDevice));
+    service.on("GET", logsPath, json(R"({"logs":[]})"));
+    app::test::QmlHarness ui;
+    ASSERT_TRUE(ui.show(QStringLiteral("ChildDetailView"), QStringLiteral("animated: false")));
+    auto* view = ui.screen->property("model").value<ChildDetailViewModel*>();
+    ASSERT_TRUE(view);
+    view->setChild(readJson<records::ChildProfileWithDevices>(childJson("")));
+    view->loadChild();
+    ASSERT_TRUE(loop.runUntil([&] { return view->deviceCount() == 1; }));
+    loop.advance(2s);
+    ASSERT_TRUE(loop.runUntil([&] { return requestsTo("GET", logsPath) == 1 && !view->isLoadingRecentLogs(); }));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(view->recentLogs()->loadFailed());
+    EXPECT_EQ(ui.text("recentEmptyText"), QStringLiteral("No recent activity"));
+    view->stopAllTimers();
+}
+
+// A child deleted on another device while its screen is open. Whatever meets the service's "not
+// found" first, the 15-second status check or the parent's own action, the dashboard is told, which
+// says so and shows the family as it is now, and the screen closes: no "Resource not found", no
+// "no longer linked", nothing left polling. A device unlinked elsewhere, its child still there, is
+// said so and brings the dashboard up to date.
+struct GoneCase {
+    const char* name;
+    std::function<void(platform::TestRunLoop&, ChildDetailViewModel&)> act;
+    // The request the action sends, answered 404.
+    const char* method;
+    std::string path;
+    // The child's answers after the first load.
+    Answer childNow;
+    bool leaves;
+    QString error;  // shown when the screen stays
+    int dashboardReloads;
+};
+void PrintTo(const GoneCase& c, std::ostream* os) { *os << c.name; }
+
+const GoneCase goneCases[] = {
+    {"TheStatusCheckFindsTheChildGone", [](platform::TestRunLoop& loop, ChildDetailViewModel&) { loop.advance(15s); }, "GET",
+     childPath, json(R"({"error":"Child not found"})", 404), true, {}, 0},
+    {"AnAllowSwipeOnAGoneChild",
+     [](platform::TestRunLoop&, ChildDetailViewModel& v) { v.allowDomainFromLog(QStringLiteral("evil.example")); }, "POST",
+     childPath + "/policy/allow", json(R"({"error":"Child not found"})", 404), true, {}, 0},
+    {"ABlockSwipeOnAGoneChild",
+     [](platform::TestRunLoop&, ChildDetailViewModel& v) { v.blockDomainFromLog(QStringLiteral("evil.example")); }, "POST",
+     childPath + "/policy/block", json(R"({"error":"Child not found"})", 404), true, {}, 0},
+    {"AnUnlinkOnAGoneChild",
+     [](platform::TestRunLoop&, ChildDetailViewModel& v) {
+         v.requestUnlink(QStringLiteral("d-1"));
+         v.unlinkDevice();
+     },
+     "DELETE", childPath + "/devices/d-1", json(R"({"error":"Child not found"})", 404), true, {}, 0},
+    {"AnUnlinkOfADeviceUnlinkedElsewhere",
+     [](platform::TestRunLoop&, ChildDetailViewModel& v) {
+         v.requestUnlink(QStringLiteral("d-1"));
+         v.unlinkDevice();
+     },
+     "DELETE", childPath + "/devices/d-1", json(childJson("", policyJson(false, "blacklist", "", ""))), false,
+     QStringLiteral("This device is no longer linked to \u2068Mia\u2069. The list now shows the devices linked at "
+                    "present."),
+     1},
+    {"APolicyNotFoundWhileTheChildIsThere",
+     [](platform::TestRunLoop&, ChildDetailViewModel& v) { v.allowDomainFromLog(QStringLiteral("evil.example")); }, "POST",
+     childPath + "/policy/allow", json(childWithDevice), false, QStringLiteral("Resource not found"), 0},
+};
+
+class GoneTest : public ServiceTest, public ::testing::WithParamInterface<GoneCase> {};
+
+TEST_P(GoneTest, TheScreenSaysOnlyWhatIsSo) {
+    const auto& c = GetParam();
+    service.on("GET", childPath, json(childWithDevice));
+    service.on("GET", childPath, c.childNow);
+    if (std::string(c.method) != "GET") service.on(c.method, c.path, json(R"({"error":"Not found"})", 404));
+    service.on("GET", logsPath, json(goodLogs));
+    RecordingDashboard dashboard(childWithDevice);
+    ChildDetailViewModel view;
+    view.setDashboard(&dashboard);
+    QSignalSpy dismissed(&view, &ChildDetailViewModel::dismissRequested);
+    view.loadChild();
+    ASSERT_TRUE(loop.runUntil([&] { return view.deviceCount() == 1; })) << "the child never loaded";
+
+    c.act(loop, view);
+    ASSERT_TRUE(loop.runUntil([&] { return dismissed.count() > 0 || view.showError(); }))
+        << "nothing came of the not-found answer";
+    loop.runPending();
+    EXPECT_EQ(requestsTo(c.method, c.path) - (std::string(c.method) == "GET" ? 1 : 0), 1u);
+    if (c.leaves) {
+        EXPECT_EQ(dismissed.count(), 1) << "the screen of a gone child stays open";
+        EXPECT_EQ(dashboard.gone, 1) << "the dashboard was not told that the child is gone";
+        EXPECT_FALSE(view.showError()) << view.errorMessage().toStdString();
+        EXPECT_FALSE(view.hasDeviceStatusTimer());
+        EXPECT_FALSE(view.hasTimer(ChildDetailViewModel::ActivityList::recent));
+        // Nothing more is asked of the service about the child that is gone.
+        const auto asked = requestsTo("GET", childPath);
+        loop.advance(30s);
+        loop.runPending();
+        EXPECT_EQ(requestsTo("GET", childPath), asked);
+    } else {
+        EXPECT_EQ(dismissed.count(), 0);
+        EXPECT_EQ(dashboard.gone, 0);
+        EXPECT_TRUE(view.showError());
+        EXPECT_EQ(view.errorMessage(), c.error);
+    }
+    EXPECT_EQ(dashboard.reloads, c.dashboardReloads);
+    view.stopAllTimers();
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, GoneTest, ::testing::ValuesIn(goneCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The whole way, as a parent meets it: Mia's screen opened with a click on her card, Mia deleted on
+// another device; the status check finds her gone, the screen closes and the dashboard says so.
+TEST_F(ServiceTest, AChildDeletedElsewhereTakesTheParentBackToTheDashboardThatSaysSo) {
+    defaults.set(app::AuthState::tokenTimestampKey, platform::clock().now());
+    app::AuthState authState;
+    authState.login("token-1", "p-1", "pat@example.com", "Pat Lee");
+    app::AppearanceManager appearance;
+    service.on("GET", "/api/v1/children", json(R"({"children":[)" + childWithDevice + "]}"));
+    service.on("GET", childPath, json(childWithDevice));
+    service.on("GET", childPath, json(R"({"error":"Child not found"})", 404));
+    service.on("GET", logsPath, json(goodLogs));
+    app::test::QmlHarness ui;
+    ASSERT_TRUE(ui.show(
+        "DeviceListView", "animated: false",
+        {{"authState", QVariant::fromValue(&authState)}, {"appearanceManager", QVariant::fromValue(&appearance)}}));
+    auto* dashboard = ui.screen->property("model").value<DeviceListViewModel*>();
+    ASSERT_TRUE(dashboard);
+    ASSERT_TRUE(loop.runUntil([&] { return ui.isShown("childCard_c-1"); })) << "Mia's card never came";
+    ui.tap("childCard_c-1/childArea");
+    ASSERT_TRUE(loop.runUntil([&] {
+        QCoreApplication::processEvents();
+        return ui.isShown("childDetailView") && ui.isShown("deviceRow_d-1");
+    })) << "Mia's screen did not open with her device";
+
+    loop.advance(15s);
+    ASSERT_TRUE(loop.runUntil([&] {
+        QCoreApplication::processEvents();
+        return ui.isShown("dashboardNotice/alertBox");
+    })) << "nothing said that Mia is gone";
+    EXPECT_EQ(ui.text("dashboardNotice/alertMessage"),
+              QStringLiteral("This child is no longer in your family. The list now shows your family as it is now."));
+    EXPECT_FALSE(dashboard->selectedChild()) << "Mia's screen is still the one selected";
+    EXPECT_TRUE(loop.runUntil([&] {
+        QCoreApplication::processEvents();
+        return !ui.isShown("childDetailView");
+    })) << "Mia's screen stayed open over the dashboard";
 }
 
 }  // namespace

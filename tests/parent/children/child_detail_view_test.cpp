@@ -129,12 +129,13 @@ TEST_F(ChildDetailViewTest, AnUnlinkOfADeviceUnlinkedElsewhereSaysSoAndShowsTheD
     const auto asked = client.child.size();
     client.done.fail(client::NetworkError::notFound());
     loop.runPending();
-    EXPECT_TRUE(view.showError());
-    EXPECT_EQ(view.errorMessage(), QStringLiteral("This device is no longer linked to \u2068Mia\u2069. The list now "
-                                                  "shows the devices linked at present."));
     ASSERT_EQ(client.child.size(), asked + 1) << "the devices of now were not asked for";
     client.child.answer(readJson<records::ChildProfileWithDevices>(childJson(deviceJson("d-2", "TV"))), asked);
     loop.runPending();
+    // Said once the child of now shows that the link, not the child, is gone.
+    EXPECT_TRUE(view.showError());
+    EXPECT_EQ(view.errorMessage(), QStringLiteral("This device is no longer linked to \u2068Mia\u2069. The list now "
+                                                  "shows the devices linked at present."));
     ASSERT_EQ(view.deviceRows()->count(), 1);
     EXPECT_EQ(view.devices()[0].id, "d-2");
 }
