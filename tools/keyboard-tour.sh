@@ -243,11 +243,17 @@ key space;                                           shot 096-signed-out-email-f
 
 # ---- Sign-in: Return does nothing, a refused password, joining a family ----
 type_text "pat@example.com"; tab_to "Enter your password" 097; type_text "wrong"
-before=$(requests 'POST /api/v1/auth/login')
+before=$(requests 'POST /api/v1/auth/login') mark=$(log_lines) login_begun='^\[NetworkService\] Login URL: '
 stays_focus Return "Enter your password" 097;  shot 097-return-in-password-does-nothing
-[ "$(requests 'POST /api/v1/auth/login')" -eq "$before" ] || tour_fail "step 097: Return in the password field signed in"
+# The application logs a sign-in's "Login URL" as it handles the key that asks for it, before it
+# handles the next key: once Tab has moved the focus on, a sign-in that Return began has said so,
+# however long its request then takes to reach the stand-in.
+tab_to "*" 097 "Enter your password"
+[ -z "$(log_after "$mark" | grep -E "$login_begun")" ] || tour_fail "step 097: Return in the password field began a sign-in"
 tab_to "Sign In" 098; key Return; wait_requests 'POST /api/v1/auth/login' "$before"
                                                      shot 098-alert OK
+# The sign-in of the Sign In button says so, as the check of Return above expects.
+[ "$(log_after "$mark" | grep -cE "$login_begun")" = 1 ] || tour_fail "step 098: the sign-in did not log its «Login URL» once"
 key Escape;                                          shot 099-alert-closed-sign-in-focused "Sign In"
 tab_to "Join Existing Family" 100; key space;        shot 100-join-family-code-focused "Invite Code"
 key Escape;                                          shot 101-join-family-closed "Join Existing Family"
