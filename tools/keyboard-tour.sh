@@ -34,29 +34,7 @@ source tools/tour-common.sh
 # ---- The stand-in's REST API ----
 origin=$(stand_in_setting NORVANTA_API_ORIGIN_NEWZEALAND)
 ca=$(stand_in_setting NORVANTA_CA_FILE)
-token=""
-api_once() { # METHOD PATH [JSON]
-  local args=(-sS --fail-with-body --cacert "$ca" -X "$1" -H 'Content-Type: application/json')
-  [ -n "$token" ] && args+=(-H "Authorization: Bearer $token")
-  [ $# -ge 3 ] && args+=(-d "$3")
-  curl "${args[@]}" "$origin/api/v1/$2"
-}
-sign_in() { token="" api_once POST auth/login '{"email":"pat@example.com","password":"secret12!"}' | field token; }
-# A session lasts 15 minutes, which a tour slowed down by a busy machine outlasts: a refused call
-# is made once more with a new session.
-api() {
-  local answer
-  if answer=$(api_once "$@" 2>/dev/null); then printf '%s\n' "$answer"; return; fi
-  [ -n "$token" ] || { printf '%s\n' "$answer"; return 1; }
-  token=$(sign_in)
-  api_once "$@"
-}
-# One field of a JSON answer, by its path (children.0.id); a missing one stops the tour, naming it.
-field() { python3 -c 'import json, sys; v = json.load(sys.stdin)
-try:
-    for k in sys.argv[1].split("."): v = v[int(k)] if k.isdigit() else v[k]
-except (IndexError, KeyError, TypeError): sys.exit("tour: the stand-in answered without " + sys.argv[1])
-print(v)' "$1"; }
+source tools/tour-api.sh
 # Waits until the stand-in has answered more requests matching $1 than the $2 it had answered.
 requests() { log_count "^\[StandIn\] $1"; }
 wait_requests() { wait_log "^\[StandIn\] $1" 60 $(($2 + 1)) || tour_step_failed; }
@@ -75,7 +53,7 @@ type_text "Pat Lee"; tab_to "Email Address" 006; type_text "pat@example.com"; ta
 type_text "0412345678"; tab_to "At least 6 characters" 006; type_text "secret12!"; tab_to "Re-enter your password" 006
 type_text "secret12!"; tab_to "Create Account" 006;       shot 006-create-account-focused "Create Account"
 key Return; expect_shown "Add Your First Child" 007; shot 007-dashboard-empty
-token=$(sign_in)
+sign_in
 
 # ---- Dashboard: the empty family and the add-child form ----
 tab_to "Account menu" 008;                           shot 008-empty-account-button-focused
@@ -90,10 +68,10 @@ type_text "Mia"; tab_to "Birth Year (optional)" 012; type_text "2015"; tab_to "C
 key Return; expect_shown "Mia, 0 devices" 013; holds_focus "Account menu" 013
                                                      shot 013-dashboard-one-child-account-button-focused
 
-child=$(api GET children | field children.0.id)
-for site in tiktok.com roblox.com youtube.com instagram.com; do api POST "children/$child/policy/block" "{\"domain\":\"$site\"}" >/dev/null; done
-api POST enrollment/manual '{"device_name":"Old TV","device_type":"smarttv"}' >/dev/null
-enrolment=$(api POST enrollment/init '{"device_id":"tour-tablet","device_name":"Mia tablet","device_type":"tablet"}')
+api GET children; child=$(field children.0.id <<<"$answer")
+for site in tiktok.com roblox.com youtube.com instagram.com; do api POST "children/$child/policy/block" "{\"domain\":\"$site\"}"; done
+api POST enrollment/manual '{"device_name":"Old TV","device_type":"smarttv"}'
+api POST enrollment/init '{"device_id":"tour-tablet","device_name":"Mia tablet","device_type":"tablet"}'; enrolment=$answer
 tablet=$(field device_id <<<"$enrolment")
 code=$(field enrollment_code <<<"$enrolment")
 
@@ -115,7 +93,7 @@ key Return;                                          shot 021-scanner-success-do
 key Return; expect_shown "Mia, 1 devices" 022; holds_focus "Add Device for Mia" 022
                                                      shot 022-dashboard-tablet-added-tile-focused
 rm -f "$out/camera/code.png"
-api POST device/checkin "{\"device_id\":\"$tablet\",\"device_type\":\"tablet\"}" >/dev/null
+api POST device/checkin "{\"device_id\":\"$tablet\",\"device_type\":\"tablet\"}"
 
 # ---- The manual enrolment and its instructions ----
 key space; expect_focus "Phone or Tablet, *" 023; tab_to "Game Console or Smart TV, *" 023; key space
@@ -132,15 +110,15 @@ key space; expect_shown "Mia, 2 devices" 028; holds_focus "Add Device for Mia" 0
 # ---- Child detail: the tabs and their time windows ----
 # The tablet looks a site up every ten seconds; wait for a blocked one to show in the lists.
 blocked_logged() {
-  api GET "devices/$tablet/logs?limit=100" |
-    python3 -c 'import json, sys; sys.exit(not any(l["was_blocked"] for l in json.load(sys.stdin)["logs"]))'
+  api GET "devices/$tablet/logs?limit=100"
+  python3 -c 'import json, sys; sys.exit(not any(l["was_blocked"] for l in json.load(sys.stdin)["logs"]))' <<<"$answer"
 }
 # The tablet looks sites up for a while after each check-in, and checks in again as a tablet does
 # while the tour waits (a slow machine can take longer than that while).
 deadline=$((SECONDS + 300))
 until blocked_logged; do
   [ "$SECONDS" -lt "$deadline" ] || tour_fail "step 029: the tablet's activity shows no blocked site after 300 s"
-  api POST device/checkin "{\"device_id\":\"$tablet\",\"device_type\":\"tablet\"}" >/dev/null
+  api POST device/checkin "{\"device_id\":\"$tablet\",\"device_type\":\"tablet\"}"
   sleep 2
 done
 backtab_to "Mia, 2 devices" 029; key space; expect_shown "Recent Activity" 029
@@ -215,8 +193,8 @@ key space; expect_focus "Copy Code" 067; backtab_to Done 067
                                                      shot 067-second-invitation-done-focused
 key space; expect_shown "Cancel invitation *" 068; holds_focus "Invite Family Member" 068
                                                      shot 068-family-pending-invitations
-invitation=$(api GET family | field pending_invitations.0.invite_code)
-api POST family/join "{\"invite_code\":\"$invitation\",\"email\":\"sam@example.com\",\"password\":\"secret12!\",\"display_name\":\"Sam Lee\"}" >/dev/null
+api GET family; invitation=$(field pending_invitations.0.invite_code <<<"$answer")
+api POST family/join "{\"invite_code\":\"$invitation\",\"email\":\"sam@example.com\",\"password\":\"secret12!\",\"display_name\":\"Sam Lee\"}"
 backtab_to Done 069; key space;                      shot 069-family-closed-account-button-focused "Account menu"
 key space; expect_focus Settings 070; tab_to "Family Members" 070; key space
 expect_shown "Sam Lee, *" 070; tab_to "Sam Lee, *" 070
@@ -265,11 +243,17 @@ key space;                                           shot 096-signed-out-email-f
 
 # ---- Sign-in: Return does nothing, a refused password, joining a family ----
 type_text "pat@example.com"; tab_to "Enter your password" 097; type_text "wrong"
-before=$(requests 'POST /api/v1/auth/login')
+before=$(requests 'POST /api/v1/auth/login') mark=$(log_lines) login_begun='^\[NetworkService\] Login URL: '
 stays_focus Return "Enter your password" 097;  shot 097-return-in-password-does-nothing
-[ "$(requests 'POST /api/v1/auth/login')" -eq "$before" ] || tour_fail "step 097: Return in the password field signed in"
+# The application logs a sign-in's "Login URL" as it handles the key that asks for it, before it
+# handles the next key: once Tab has moved the focus on, a sign-in that Return began has said so,
+# however long its request then takes to reach the stand-in.
+tab_to "*" 097 "Enter your password"
+[ -z "$(log_after "$mark" | grep -E "$login_begun")" ] || tour_fail "step 097: Return in the password field began a sign-in"
 tab_to "Sign In" 098; key Return; wait_requests 'POST /api/v1/auth/login' "$before"
                                                      shot 098-alert OK
+# The sign-in of the Sign In button says so, as the check of Return above expects.
+[ "$(log_after "$mark" | grep -cE "$login_begun")" = 1 ] || tour_fail "step 098: the sign-in did not log its «Login URL» once"
 key Escape;                                          shot 099-alert-closed-sign-in-focused "Sign In"
 tab_to "Join Existing Family" 100; key space;        shot 100-join-family-code-focused "Invite Code"
 key Escape;                                          shot 101-join-family-closed "Join Existing Family"

@@ -25,6 +25,7 @@ Waits poll every 0.1 s for up to TOUR_FOCUS_TIMEOUT seconds (default 60), so a b
 a tour down but does not fail it. On failure it prints "step STEP: expected focus on «NAME», but
 «other» (its role) has it" and exits with status 1. The bus is the one AT_SPI_BUS_ADDRESS names.
 """
+import ctypes
 import os
 import re
 import subprocess
@@ -175,17 +176,67 @@ def expect(step, name):
     return f
 
 
+class Keys:
+    """The display's key map, as xdotool uses it: the keysym a key name stands for and the key code
+    that makes it (read through Xlib, which the display's own tools use too)."""
+
+    def __init__(self):
+        self.x11 = ctypes.CDLL('libX11.so.6')
+        self.x11.XOpenDisplay.restype = ctypes.c_void_p
+        self.x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+        self.x11.XStringToKeysym.restype = ctypes.c_ulong
+        self.x11.XStringToKeysym.argtypes = [ctypes.c_char_p]
+        self.x11.XKeysymToKeycode.restype = ctypes.c_ubyte
+        self.x11.XKeysymToKeycode.argtypes = [ctypes.c_void_p, ctypes.c_ulong]
+        self.x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+    def of(self, key):
+        """(keysym, key code) of the key that xdotool's KEY (a name, after any modifiers: ctrl+a)
+        presses; 0 for what the display does not know."""
+        name = key.split('+')[-1]
+        keysym = self.x11.XStringToKeysym(name.encode())
+        if keysym == 0 and len(name) == 1:
+            keysym = ord(name)
+        display = self.x11.XOpenDisplay(None)
+        if not display:
+            return keysym, 0
+        try:
+            return keysym, self.x11.XKeysymToKeycode(display, keysym) if keysym else 0
+        finally:
+            self.x11.XCloseDisplay(display)
+
+
+# Qt hands the registry a key with the modifiers in force as it took it: the step's own (Control
+# in ctrl+a, Shift in shift+Tab) and whatever lock is on (Caps Lock, Num Lock). The registry
+# passes a key on only to the listeners registered for exactly its modifiers, as X counts them (the
+# low eight bits; it leaves the others out of the comparison): ours listens for every one of the
+# 256 combinations.
+MASKS = range(256)
+
+
 def press_taken(step, key):
     """Presses key and waits until the application has taken it. While anyone listens to its
     accessibility events, Qt hands every key it receives to the accessibility registry before it
     acts on it, and the registry passes it to the key listeners registered there: a listener of
     ours hears the key in the application's hands, however long a busy machine takes to get it
-    there. An empty key presses nothing (the tour leaves one out), and the wait fails as it would
-    for a key the application never got."""
+    there. Only the step's own key counts, by its key code or keysym, with whatever modifiers and
+    locks were in force: a press of it heard after the listener was in place, then its release (a
+    key of an earlier step released late is no press of this one). An empty key presses nothing
+    (the tour leaves one out), and the wait fails as it would for a key the application never
+    got."""
+    keysym, code = Keys().of(key) if key else (0, 0)
     heard = []
+    pressed = released = False
 
     def on_key(event):
-        heard.append(event.type)
+        nonlocal pressed, released
+        ours = (code and event.hw_code == code) or (keysym and event.id == keysym)
+        kind = 'pressed' if event.type == Atspi.EventType.KEY_PRESSED_EVENT else 'released'
+        heard.append(f'{event.event_string or event.id} {kind} (modifiers {event.modifiers:#x})')
+        if ours and kind == 'pressed':
+            pressed = True
+        elif ours and pressed:
+            released = True
         return False  # the application goes on to act on it
 
     # Any event listener will do; the application learns of it before it answers the next question.
@@ -193,8 +244,7 @@ def press_taken(step, key):
     events.register('window:activate')
     keys = Atspi.DeviceListener.new(on_key)
     kinds = (1 << Atspi.EventType.KEY_PRESSED_EVENT) | (1 << Atspi.EventType.KEY_RELEASED_EVENT)
-    masks = (0, 1)  # the keys alone and with shift
-    for mask in masks:
+    for mask in MASKS:
         Atspi.register_keystroke_listener(keys, None, mask, kinds, Atspi.KeyListenerSyncType.NOSYNC)
     try:
         before = focus()
@@ -202,16 +252,17 @@ def press_taken(step, key):
             subprocess.run(['xdotool', 'key', key], check=True)
         context = GLib.MainContext.default()
         end = time.monotonic() + TIMEOUT
-        while Atspi.EventType.KEY_RELEASED_EVENT not in heard:
+        while not released:
             if time.monotonic() >= end:
+                took = ', '.join(heard[-6:]) if heard else 'no key'
                 print(f'step {step}: the application did not take the key «{key}» (the focus was on '
-                      f'{before}, and is on {focus()})', file=sys.stderr)
+                      f'{before}, and is on {focus()}; the last keys it took: {took})', file=sys.stderr)
                 sys.exit(1)
             while context.iteration(False):
                 pass
             time.sleep(0.02)
     finally:
-        for mask in masks:
+        for mask in MASKS:
             Atspi.deregister_keystroke_listener(keys, None, mask, kinds)
         events.deregister('window:activate')
 

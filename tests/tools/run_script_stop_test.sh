@@ -10,9 +10,24 @@ set -euo pipefail
 source_root=${1:?usage: run_script_stop_test.sh <source tree>}
 scratch=$(mktemp -d "${TMPDIR:-/tmp}/norvanta-run-stop-XXXXXX")
 runner=""
+# Every process a run started, whatever session it runs in (run.sh starts the stand-in, the display
+# and each device in sessions of their own): each carries this test's marker folder in its
+# environment, which no process outside the test does.
+run_processes() {
+  grep -lzxF "RUN_TEST_UP=$scratch/up" /proc/[0-9]*/environ 2>/dev/null | cut -d/ -f3 || true
+}
 finish() {
-  # A failed check leaves the script's process group behind: end it, then the scratch tree.
-  [ -n "$runner" ] && kill -KILL -- "-$runner" 2>/dev/null || true
+  # A failed check leaves the run where it was: end every process of it, stopped ones too, then
+  # the scratch tree.
+  local left
+  for _ in $(seq 1 50); do
+    left=$(run_processes)
+    [ -n "$left" ] || break
+    # shellcheck disable=SC2086
+    kill -KILL $left 2>/dev/null || true
+    sleep 0.1
+  done
+  [ -z "$left" ] || echo "run_script_stop_test: processes $(tr '\n' ' ' <<<"$left")could not be ended" >&2
   rm -rf "$scratch"
 }
 trap finish EXIT
@@ -194,5 +209,7 @@ for case in ":1:file" "--two-devices:2:file" "--two-devices:2:pipe"; do
   [ "$output" = pipe ] || ! grep -q "ended with exit status" "$scratch/output" ||
     fail "a part was reported as failing: $(cat "$scratch/output")"
   [ -z "$(ls -A "$scratch/up")" ] || fail "still up after run.sh ended: $(ls "$scratch/up")"
+  left=$(run_processes)
+  [ -z "$left" ] || fail "still running after run.sh ended: $(ps -o pid=,stat=,args= -p "$(paste -sd, <<<"$left")")"
 done
 echo "PASS"

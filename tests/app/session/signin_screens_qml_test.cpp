@@ -25,11 +25,30 @@ using test::json;
 using test::loginPath;
 using test::registerPath;
 
+// Puts a keychain in force for one scope and gives the fixture's back when the scope ends, however
+// it ends: a failed assertion returns early, and the fixture's teardown, which answers what is still
+// in flight, must not reach a keychain that has gone.
+class KeychainInForce {
+public:
+    KeychainInForce(platform::Keychain& during, platform::Keychain& after) : after_(after) {
+        platform::installKeychain(&during);
+    }
+    ~KeychainInForce() { platform::installKeychain(&after_); }
+    KeychainInForce(const KeychainInForce&) = delete;
+    KeychainInForce& operator=(const KeychainInForce&) = delete;
+
+private:
+    platform::Keychain& after_;
+};
+
 class SignInScreensTest : public test::SessionTest {
 protected:
     SignInScreensTest() {
         manager = std::make_unique<BiometricAuthManager>();
         BiometricAuthManager::installShared(manager.get());
+    }
+    ~SignInScreensTest() override {
+        EXPECT_EQ(&platform::keychain(), &keychain) << "a test left a keychain of its own in force";
     }
     bool showLogin() {
         return ui.show("LoginView", "animated: false",
@@ -174,7 +193,7 @@ TEST_F(SignInScreensTest, JoinExistingFamilyOpensItsSheet) {
 // the account exists, and its one button brings the person back to sign-in with the address filled.
 TEST_F(SignInScreensTest, AJoinTheDeviceCannotKeepComesBackToSignInWithTheJoinedAddress) {
     test::RefusingKeychain refusing;
-    platform::installKeychain(&refusing);
+    const KeychainInForce inForce(refusing, keychain);
     service.on("GET", "/api/v1/family/invite/ABC123", json(200, R"({"valid":true,"family_name":"The Lees"})"));
     service.on(
         "POST", "/api/v1/family/join",
@@ -204,14 +223,13 @@ TEST_F(SignInScreensTest, AJoinTheDeviceCannotKeepComesBackToSignInWithTheJoined
     ASSERT_TRUE(settle([&] { return !ui.isShown("joinFamilyView"); })) << "the sheet gives way to sign-in";
     EXPECT_EQ(ui.text("loginScroll/emailField"), "sam@example.com");
     EXPECT_FALSE(auth.isLoggedIn());
-    platform::installKeychain(&keychain);
 }
 
 // An account the service made but whose session this device could not keep: the sheet says that
 // the account exists, and its one button brings the person back to sign-in with the address filled.
 TEST_F(SignInScreensTest, AnAccountTheDeviceCannotKeepComesBackToSignInWithItsAddress) {
     test::RefusingKeychain refusing;
-    platform::installKeychain(&refusing);
+    const KeychainInForce inForce(refusing, keychain);
     service.on("POST", registerPath, json(201, authBody("tok-new")));
     ASSERT_TRUE(showLogin());
     ui.tap("signUpButton");
@@ -231,7 +249,6 @@ TEST_F(SignInScreensTest, AnAccountTheDeviceCannotKeepComesBackToSignInWithItsAd
     EXPECT_EQ(ui.text("loginScroll/emailField"), "pat@example.com");
     EXPECT_FALSE(auth.isLoggedIn());
     EXPECT_EQ(service.requestCount(), 1u);
-    platform::installKeychain(&keychain);
 }
 
 TEST_F(SignInScreensTest, RegisterShowsTheMeterTheWarningAndCreatesTheAccount) {
