@@ -177,14 +177,15 @@ TEST_F(DashboardHeldCardsTest, HeldCardsAreCountedAsShownAndAGoneChildsCardSaysS
     EXPECT_EQ(ui.text("refreshText"), updatedAtFirst) << "the cards of now read as of an older fetch";
 }
 
-// What comes in while the waiting bar, reached by Tab, has the keyboard focus (a key on it, or a
-// refresh that takes the last child away), and where the focus must be then: on the first card,
-// else on the empty family's control; and where the next Tab must take it.
+// What comes in when a key on the waiting bar, reached by Tab, brings it (a second refresh, one
+// that takes the last child away, landing first behind the hold like any other), and where the
+// focus must be then: on the first card, else on the empty family's control; and where the next
+// Tab must take it.
 struct BarArrival {
     const char* name;
-    // Pressed on the bar; Qt::Key_unknown for none.
+    // Pressed on the bar.
     Qt::Key key;
-    // Brought by a second refresh, if any.
+    // Brought by a second refresh while the bar has the focus, if any.
     std::string secondRefresh;
     std::vector<std::string> keys;
     const char* focusedIn;
@@ -194,7 +195,7 @@ void PrintTo(const BarArrival& a, std::ostream* os) { *os << a.name; }
 const BarArrival barArrivals[] = {
     {"Space", Qt::Key_Space, "", {"c-0", "c-1", "c-2"}, "childCard_c-0/childArea", "childCard_c-0/addDeviceTile"},
     {"Return", Qt::Key_Return, "", {"c-0", "c-1", "c-2"}, "childCard_c-0/childArea", "childCard_c-0/addDeviceTile"},
-    {"LastChildGone", Qt::Key_unknown, childrenJson({}), {}, "addFirstChildButton", "setUpHomeNetworkButton"},
+    {"LastChildGone", Qt::Key_Space, childrenJson({}), {}, "addFirstChildButton", "setUpHomeNetworkButton"},
 };
 
 class DashboardBarArrivalTest : public DashboardCardsTest, public ::testing::WithParamInterface<BarArrival> {};
@@ -218,12 +219,17 @@ TEST_P(DashboardBarArrivalTest, TheFocusGoesFromTheBarToTheList) {
     EXPECT_EQ(keysOf(view->childCardRows()), (std::vector<std::string>{"c-1", "c-2"}))
         << "the cards let go as the bar took the focus";
 
-    if (arrival.key != Qt::Key_unknown) {
-        ui.press(arrival.key);
-    } else {
+    if (!arrival.secondRefresh.empty()) {
         loop.advance(std::chrono::seconds(30));
-        ASSERT_TRUE(runUntil([&] { return ui.isShown(arrival.focusedIn); })) << "the second refresh never came";
+        ASSERT_TRUE(runUntil([&] { return requestsTo(childrenPath) == 3 && !view->isBackgroundRefreshing(); }))
+            << "the second refresh never came";
+        settle();
+        EXPECT_EQ(keysOf(view->childCardRows()), (std::vector<std::string>{"c-1", "c-2"}))
+            << "the second refresh came in while the bar had the focus";
+        EXPECT_FALSE(ui.isShown("addFirstChildButton")) << "the empty family did not wait behind the hold";
+        ASSERT_EQ(ui.focused().toStdString(), "waitingChangesBar");
     }
+    ui.press(arrival.key);
     settle();
     EXPECT_EQ(keysOf(view->childCardRows()), arrival.keys);
     QQuickItem* landing = ui.findVisible(arrival.focusedIn);
