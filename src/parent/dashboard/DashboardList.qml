@@ -153,9 +153,11 @@ Item {
     // that its coming and going moves nothing and covers nothing. Tab reaches it right after the
     // list it speaks for. Its changes come in with the focus on the first card, else on "Add
     // Another Child", else (the last child gone) on the empty family's control.
-    Item {
+    Rectangle {
         id: cueStrip
         objectName: "waitingCueStrip"
+        // The screen's own background, over anything of the list drawn past its clip.
+        color: Theme.dark ? Theme.screenBackgroundDark : Theme.screenBackgroundLight
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
