@@ -91,6 +91,16 @@ protected:
         settle();
         return view;
     }
+    // The pointer comes to rest on the named part of a card, scrolled into view; where it rests.
+    QPointF restOn(const char* name) {
+        QQuickItem* aimed = ui.findVisible(name);
+        EXPECT_TRUE(aimed) << name;
+        if (!aimed) return {};
+        ui.scrollTo(aimed);
+        const QPointF aim = sceneCentre(aimed);
+        mouse(QEvent::MouseMove, aim);
+        return aim;
+    }
     // The 30-second refresh goes out and its answer lands.
     void refreshLands(DeviceListViewModel* view) {
         loop.advance(std::chrono::seconds(30));
@@ -153,11 +163,8 @@ TEST_F(DashboardHeldCardsTest, HeldCardsAreCountedAsShownAndAGoneChildsCardSaysS
     ASSERT_TRUE(view);
     if (HasFailure()) return;
     const QString updatedAtFirst = ui.text("refreshText");
-    QQuickItem* aimed = ui.findVisible("childCard_c-2/childArea");
-    ASSERT_TRUE(aimed);
-    ui.scrollTo(aimed);
-    const QPointF aim = sceneCentre(aimed);
-    mouse(QEvent::MouseMove, aim);
+    const QPointF aim = restOn("childCard_c-2/childArea");
+    if (HasFailure()) return;
 
     refreshLands(view);
     ASSERT_EQ(keysOf(view->childCardRows()), (std::vector<std::string>{"c-1", "c-2"}));
@@ -214,12 +221,8 @@ TEST_F(DashboardHeldCardsTest, TheCueComesWhereItCoversNothingAndTheClickStillAd
 TEST_F(DashboardHeldCardsTest, ARefreshThatEmptiesTheFamilyWaitsBehindTheHold) {
     auto* view = showMiaAndLeo(childrenJson({}));
     ASSERT_TRUE(view);
+    restOn("childCard_c-2/childArea");
     if (HasFailure()) return;
-    QQuickItem* aimed = ui.findVisible("childCard_c-2/childArea");
-    ASSERT_TRUE(aimed);
-    ui.scrollTo(aimed);
-    const QPointF aim = sceneCentre(aimed);
-    mouse(QEvent::MouseMove, aim);
 
     refreshLands(view);
     EXPECT_EQ(keysOf(view->childCardRows()), (std::vector<std::string>{"c-1", "c-2"}));
@@ -240,10 +243,8 @@ TEST_F(DashboardHeldCardsTest, HeldCardsComeInWithTheTimeOfTheirAnswerNotOfAFail
     ASSERT_TRUE(view);
     if (HasFailure()) return;
     service.on("GET", childrenPath, json(500, R"({"error":"down"})"));
-    QQuickItem* aimed = ui.findVisible("childCard_c-2/childArea");
-    ASSERT_TRUE(aimed);
-    ui.scrollTo(aimed);
-    mouse(QEvent::MouseMove, sceneCentre(aimed));
+    restOn("childCard_c-2/childArea");
+    if (HasFailure()) return;
 
     refreshLands(view);
     loop.advance(std::chrono::seconds(30));

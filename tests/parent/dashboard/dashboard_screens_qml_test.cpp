@@ -1,6 +1,7 @@
 // The dashboard's screens wired to their objects: shown offscreen and operated by objectName, from
 // the dashboard through the add-device sheet and the scanner to a reloaded list, and the logout.
 
+#include "ChildrenJson.h"
 #include "DashboardTestSupport.h"
 #include "FocusRingCheck.h"
 #include "QmlHarness.h"
@@ -271,12 +272,9 @@ INSTANTIATE_TEST_SUITE_P(Counts, DashboardSummaryFitTest,
 // A family of a hundred children: the dashboard makes the cards in view, not a hundred; Tab goes
 // from card to card in their order as the list makes the next ones, and back up from the end.
 TEST_F(DashboardScreensTest, AHundredChildrenMakeOnlyTheCardsInViewAndTabGoesThroughThemInOrder) {
-    std::string children;
-    for (int i = 0; i < 100; ++i) {
-        children += std::string(children.empty() ? "" : ",") + R"({"id":"c-)" + std::to_string(i) +
-                    R"(","family_id":"f-1","name":"Child","is_active":true,"created_at":"x","updated_at":"x","devices":[]})";
-    }
-    service.on("GET", childrenPath, json(200, R"({"children":[)" + children + "]}"));
+    std::vector<std::string> ids;
+    for (int i = 0; i < 100; ++i) ids.push_back("c-" + std::to_string(i));
+    service.on("GET", childrenPath, json(200, childrenJson(ids)));
     ASSERT_TRUE(showDashboard());
     ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-0"); }));
     const auto cardsMade = [&] {
@@ -312,11 +310,8 @@ TEST_F(DashboardScreensTest, AHundredChildrenMakeOnlyTheCardsInViewAndTabGoesThr
 
 // A child found gone from its own screen: the dashboard says so and reads the family again.
 TEST_F(DashboardScreensTest, AChildFoundGoneIsSaidSoAndTheListComesUpToDate) {
-    const std::string miaAndLeo =
-        R"({"children":[{"id":"c-1","family_id":"f-1","name":"Mia","is_active":true,"created_at":"x","updated_at":"x","devices":[]},)"
-        R"({"id":"c-2","family_id":"f-1","name":"Leo","is_active":true,"created_at":"x","updated_at":"x","devices":[]}]})";
-    service.on("GET", childrenPath, json(200, miaAndLeo));
-    service.on("GET", childrenPath, json(200, oneChild));
+    service.on("GET", childrenPath, json(200, childrenJson({"c-1", "c-2"})));
+    service.on("GET", childrenPath, json(200, childrenJson({"c-1"})));
     ASSERT_TRUE(showDashboard());
     ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-2"); }));
     auto* view = ui.screen->property("model").value<DeviceListViewModel*>();
