@@ -192,6 +192,27 @@ TEST_P(DashboardFailedLoadTest, AFailedReloadKeepsTheFamilyShown) {
 INSTANTIATE_TEST_SUITE_P(Answers, DashboardFailedLoadTest, ::testing::ValuesIn(failedAnswers),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// "Try Again" from the keyboard: a load that fails again gives the focus back to it, one that
+// brings the family puts it on the family's list.
+TEST_F(DashboardScreensTest, TryAgainFromTheKeyboardKeepsTheFocusOnTheScreen) {
+    service.on("GET", childrenPath, json(500, R"({"error":"down"})"));
+    service.on("GET", childrenPath, json(503, R"({"error":"still down"})"));
+    service.on("GET", childrenPath, json(200, oneChild));
+    ASSERT_TRUE(showDashboard());
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("tryAgainButton"); }));
+    ui.find("tryAgainButton")->forceActiveFocus(Qt::TabFocusReason);
+    ui.press(Qt::Key_Space);
+    ASSERT_TRUE(runUntil([&] { return requestsTo(childrenPath) == 2 && ui.isShown("tryAgainButton"); }));
+    settle();
+    EXPECT_EQ(ui.focused(), "tryAgainButton");
+    EXPECT_TRUE(focusRingShowsWhole(ui.window));
+    ui.press(Qt::Key_Space);
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-1"); }));
+    settle();
+    EXPECT_EQ(ui.focused(), "summaryRefreshButton") << "the focus is on " << ui.focused().toStdString();
+    EXPECT_TRUE(focusRingShowsWhole(ui.window));
+}
+
 // The service cannot be reached (the connection is gone): a reload keeps the family shown, and a
 // first load says the family could not be loaded.
 TEST_F(DashboardScreensTest, WithoutAConnectionAReloadKeepsTheFamilyAndAFirstLoadSaysSo) {
