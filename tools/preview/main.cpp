@@ -730,9 +730,11 @@ bool render(const Screen& screen, bool dark, const World& world, norvanta::previ
     // The rest of the content of the scroll view in front, one window height at a time.
     if (QQuickItem* scroller = frontScrollView(window->contentItem())) {
         const qreal step = scroller->height() - scrollOverlap;
+        // A list view's content may begin above 0 (its header).
+        const qreal origin = scroller->property("originY").toReal();
         const qreal end = scroller->property("contentHeight").toReal() - scroller->height();
         for (int page = 1; saved && step > 0 && (page - 1) * step < end; ++page) {
-            scroller->setProperty("contentY", std::min(end, page * step));
+            scroller->setProperty("contentY", origin + std::min(end, page * step));
             QCoreApplication::processEvents();
             saved = save(QStringLiteral("%1-scroll%2").arg(baseName).arg(page));
         }

@@ -16,9 +16,11 @@ void FocusReveal::show(QQuickItem* item) const {
         const qreal top = item->mapToItem(content, QPointF(0, 0)).y() - margin;
         const qreal bottom = top + item->height() + 2 * margin;
         const qreal contentY = view->property("contentY").toReal();
-        const qreal highest = std::max(0.0, view->property("contentHeight").toReal() - view->height());
+        // A list view's content may begin above 0 (its header).
+        const qreal lowest = view->property("originY").toReal();
+        const qreal highest = lowest + std::max(0.0, view->property("contentHeight").toReal() - view->height());
         if (top < contentY) {
-            view->setProperty("contentY", std::max(0.0, top));
+            view->setProperty("contentY", std::max(lowest, top));
         } else if (bottom > contentY + view->height()) {
             view->setProperty("contentY", std::min(highest, bottom - view->height()));
         }

@@ -3,10 +3,14 @@ import QtQuick.Layouts
 import Norvanta
 
 // The dashboard's list of a family with children: the summary, the home network card, one card per
-// child and "Add Another Child", scrolling under the bar. Its taps set the dashboard's state on
-// `model`; the cards fade in one after another as `model.cardsAppeared` turns true.
-Flickable {
-    id: scroller
+// child and "Add Another Child", scrolling under the bar, with the waiting cue in a strip of its own
+// at the foot. Its taps set the dashboard's state on `model`; the cards fade in one after another as
+// `model.cardsAppeared` turns true.
+//
+// The cards are a view over the model's rows, so only the cards in view (and a little beyond) are
+// made: a family of a hundred children costs what a screenful of cards costs.
+Item {
+    id: root
     property DeviceListViewModel model
     property bool animated: true
     // The control of the empty family's screen, which shows when the last child has gone.
@@ -19,132 +23,241 @@ Flickable {
     readonly property real cardFadeOffset: 20
     // A background refresh's change of the list.
     readonly property int listChangeDuration: 200
+    // The cards' column: the list's width, limited on wide windows, less the margins.
+    readonly property real columnWidth: Theme.limitedWidth(width, Theme.wideContentMaxWidth) - 2 * Theme.standardPadding
+    readonly property real columnX: (width - columnWidth) / 2
+    // The card at the top of the list, once made; see `cardsShown`.
+    property Item firstCard: null
+    readonly property Item addAnotherChildButton: cards.footerItem ? cards.footerItem.button : null
 
-    objectName: "dashboardList"
-    contentWidth: width
-    contentHeight: listContent.implicitHeight
-    boundsBehavior: Flickable.DragOverBounds
-    clip: true
-
-    Binding { target: scroller.model; property: "rowsHeld"; value: hold.holding }
+    Binding { target: root.model; property: "rowsHeld"; value: hold.holding }
 
     // The cards hold still while the person aims at the list, from the moment the pointer comes over
     // it (a card that comes, goes or grows moves every card below it), and while the keyboard focus
-    // is on a card. Over the list's frame, not its content, so that it covers the whole way down.
+    // is on a card. Over the list's frame and the cue's strip, not the content, so that it covers the
+    // whole way down, and the way from the cards to the cue.
     ListHold {
         id: hold
-        parent: scroller
         anchors.fill: parent
-        focusArea: listContent
+        focusArea: cards
         waitingBar: changesBar
     }
-    // Its changes come in with the focus on the first card, else on "Add Another Child", else (the
-    // last child gone) on the empty family's control.
-    WaitingChangesBar {
-        id: changesBar
-        parent: scroller
-        anchors.bottom: parent.bottom
-        anchors.horizontalCenter: parent.horizontalCenter
-        changes: scroller.model.waitingChanges
-        rows: [childCards, scroller.emptyFamilyControl]
-        onClicked: scroller.model.showWaitingChanges()
-    }
 
-    AdaptiveContent {
-        id: listContent
-        width: scroller.width
-        maxWidth: Theme.wideContentMaxWidth
-        implicitHeight: listColumn.implicitHeight
-        ColumnLayout {
-            id: listColumn
-            x: Theme.standardPadding
-            width: listContent.contentWidth - 2 * Theme.standardPadding
-            spacing: 0
+    ListView {
+        id: cards
+        objectName: "dashboardList"
+        anchors.top: parent.top
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: cueStrip.top
+        clip: true
+        boundsBehavior: Flickable.DragOverBounds
+        // Keyed by the child: a refresh updates the cards in place and keeps the keyboard focus
+        // where it was.
+        model: root.model.childCardRows
+        spacing: root.cardGap
+        // The keys move the focus from control to control, as on every screen; the arrows move
+        // nothing (a view's own key navigation would scroll the list under the pointer).
+        keyNavigationEnabled: false
+        // The current card is the one with the keyboard focus, which the view then keeps made while
+        // it scrolls out of view.
+        currentIndex: -1
+        highlightFollowsCurrentItem: false
 
-            DashboardSummaryCard {
-                objectName: "summaryCard"
-                Layout.fillWidth: true
-                Layout.topMargin: scroller.listTopInset
-                model: scroller.model
-            }
-            DashboardHomeNetworkCard {
-                objectName: "homeNetworkCard"
-                Layout.fillWidth: true
-                Layout.topMargin: scroller.cardGap
-                onClicked: scroller.model.showHomeNetwork = true
-            }
-            // Keyed by the child: a refresh updates the cards in place and keeps the keyboard
-            // focus where it was. A positioner, so that when a background refresh brings, drops or
-            // reorders children the cards and the button below them move to their new places, and
-            // a new card fades in, with the list's ease-in-out.
-            Column {
-                id: childCards
-                objectName: "childCards"
-                Layout.fillWidth: true
-                topPadding: scroller.cardGap
-                spacing: scroller.cardGap
-                bottomPadding: scroller.listBottomInset
-                Repeater {
-                    id: childCardRepeater
-                    model: scroller.model.childCardRows
-                    // Fades in as a new row; the card inside fades with `cardsAppeared`.
-                    Item {
-                        id: slot
-                        required property var childCard
-                        required property int index
-                        readonly property string rowKey: childCard.id
-                        // A card on its way out (a reset of the list) has no place any more: its
-                        // index reads -1.
-                        readonly property int fadeDelay: Math.max(0, index) * scroller.cardFadeStagger
-                        width: childCards.width
-                        implicitHeight: card.implicitHeight
-                        ChildDashboardCard {
-                            id: card
-                            objectName: "childCard_" + slot.childCard.id
-                            width: slot.width
-                            child: slot.childCard
-                            opacity: scroller.model.cardsAppeared ? 1 : 0
-                            transform: Translate {
-                                y: scroller.model.cardsAppeared ? 0 : scroller.cardFadeOffset
-                                Behavior on y { enabled: scroller.animated; CardFade { delay: slot.fadeDelay } }
-                            }
-                            Behavior on opacity { enabled: scroller.animated; CardFade { delay: slot.fadeDelay } }
-                            onTapped: scroller.model.openChildWithId(slot.childCard.id)
-                            onAddDeviceTapped: scroller.model.addDeviceForChildWithId(slot.childCard.id)
-                        }
-                    }
+        header: Item {
+            width: cards.width
+            implicitHeight: headerColumn.implicitHeight + root.cardGap
+            ColumnLayout {
+                id: headerColumn
+                x: root.columnX
+                width: root.columnWidth
+                spacing: 0
+                DashboardSummaryCard {
+                    objectName: "summaryCard"
+                    Layout.fillWidth: true
+                    Layout.topMargin: root.listTopInset
+                    model: root.model
                 }
-                DashedButton {
-                    id: addAnotherChildButton
-                    objectName: "addAnotherChildButton"
-                    width: childCards.width
-                    text: "Add Another Child"
-                    symbol: "plus.circle.fill"
-                    onClicked: scroller.model.showAddChild = true
-                }
-                add: Transition {
-                    enabled: scroller.animated
-                    NumberAnimation { property: "opacity"; from: 0; to: 1; duration: scroller.listChangeDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.easeInOutCurve }
-                }
-                move: Transition {
-                    enabled: scroller.animated
-                    NumberAnimation { properties: "x,y"; duration: scroller.listChangeDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.easeInOutCurve }
+                DashboardHomeNetworkCard {
+                    objectName: "homeNetworkCard"
+                    Layout.fillWidth: true
+                    Layout.topMargin: root.cardGap
+                    onClicked: root.model.showHomeNetwork = true
                 }
             }
         }
+
+        // A focus scope: the view gives the focus to its current card, which keeps it on its own
+        // control.
+        delegate: FocusScope {
+            id: slot
+            required property var childCard
+            required property int index
+            readonly property string rowKey: childCard.id
+            readonly property bool isCardRow: true
+            // A card on its way out (a reset of the list) has no place any more: its index reads -1.
+            readonly property int fadeDelay: Math.max(0, index) * root.cardFadeStagger
+            width: cards.width
+            implicitHeight: card.implicitHeight
+            height: implicitHeight
+            ChildDashboardCard {
+                id: card
+                objectName: "childCard_" + slot.childCard.id
+                x: root.columnX
+                width: root.columnWidth
+                child: slot.childCard
+                opacity: root.model.cardsAppeared ? 1 : 0
+                transform: Translate {
+                    y: root.model.cardsAppeared ? 0 : root.cardFadeOffset
+                    Behavior on y { enabled: root.animated; CardFade { delay: slot.fadeDelay } }
+                }
+                Behavior on opacity { enabled: root.animated; CardFade { delay: slot.fadeDelay } }
+                onTapped: root.model.openChildWithId(slot.childCard.id)
+                onAddDeviceTapped: root.model.addDeviceForChildWithId(slot.childCard.id)
+            }
+        }
+
+        footer: Item {
+            readonly property Item button: addAnotherChildButton
+            width: cards.width
+            implicitHeight: root.cardGap + addAnotherChildButton.implicitHeight + root.listBottomInset
+            DashedButton {
+                id: addAnotherChildButton
+                objectName: "addAnotherChildButton"
+                x: root.columnX
+                y: root.cardGap
+                width: root.columnWidth
+                text: "Add Another Child"
+                symbol: "plus.circle.fill"
+                onClicked: root.model.showAddChild = true
+            }
+        }
+
+        // When a background refresh brings, drops or reorders children, the cards and the button
+        // below them move to their new places, and a new card fades in, with the list's ease-in-out.
+        add: Transition {
+            enabled: root.animated
+            NumberAnimation { property: "opacity"; from: 0; to: 1; duration: root.listChangeDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.easeInOutCurve }
+        }
+        displaced: Transition {
+            enabled: root.animated
+            NumberAnimation { properties: "x,y"; duration: root.listChangeDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.easeInOutCurve }
+        }
+        move: Transition {
+            enabled: root.animated
+            NumberAnimation { properties: "x,y"; duration: root.listChangeDuration; easing.type: Easing.BezierSpline; easing.bezierCurve: Theme.easeInOutCurve }
+        }
     }
 
-    // A child deleted from its own screen leaves the list with the reload that follows, its card
-    // holding the focus that its closing screen gave back: the next card takes it. The last child
-    // takes the list away with it, and the empty family's control takes it.
-    RowRemovalFocus { rows: childCardRepeater; after: [addAnotherChildButton, scroller.emptyFamilyControl] }
+    // The cue's place: a strip of its own below the list, kept whether or not anything waits, so
+    // that its coming and going moves nothing and covers nothing. Tab reaches it right after the
+    // list it speaks for. Its changes come in with the focus on the first card, else on "Add
+    // Another Child", else (the last child gone) on the empty family's control.
+    Rectangle {
+        id: cueStrip
+        objectName: "waitingCueStrip"
+        // The screen's own background, over anything of the list drawn past its clip.
+        color: Theme.dark ? Theme.screenBackgroundDark : Theme.screenBackgroundLight
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        height: changesBar.implicitHeight + 2 * changesBar.barMargin
+        WaitingChangesBar {
+            id: changesBar
+            anchors.centerIn: parent
+            anchors.bottomMargin: 0
+            changes: root.model.waitingChanges
+            rows: [root.firstCard, root.addAnotherChildButton, root.emptyFamilyControl]
+            onClicked: root.model.showWaitingChanges()
+        }
+    }
+
+    ViewTabOrder { id: tabOrder; view: cards }
+
+    // The cards shown changed: the first card is made now, so that the focus can go to it when it
+    // leaves the cue; a card that held the focus and went gives it to the card that took its place.
+    Connections {
+        target: root.model
+        function onShownChildrenChanged() {
+            cards.forceLayout()
+            if (changesBar.focusedLast && cards.count > 0 && !cards.itemAtIndex(0)) cards.positionViewAtBeginning()
+            root.firstCard = cards.itemAtIndex(0)
+            tabOrder.order()
+            Qt.callLater(root.refocus)
+        }
+    }
+
+    // The key of the card that has, or last had, the keyboard focus, while the focus is on it or
+    // has fell from it with its card; and the keys shown around it then.
+    property string focusedKey
+    property var keysAroundFocus: []
+    function rowOf(item) {
+        for (let at = item; at && at !== cards.contentItem; at = at.parent) {
+            if (at.isCardRow) return at
+        }
+        return null
+    }
+    Connections {
+        target: root.Window.window
+        function onActiveFocusItemChanged() {
+            const item = root.Window.activeFocusItem
+            const row = item ? root.rowOf(item) : null
+            if (row && item.activeFocusOnTab) {
+                root.focusedKey = row.rowKey
+                root.keysAroundFocus = root.keysAround(row.index)
+                cards.currentIndex = row.index
+            } else if (item !== null && !row && item !== cards && item !== root.Window.contentItem) {
+                // Put elsewhere by the person or an alert, not left behind by a card that went.
+                root.focusedKey = ""
+            }
+        }
+    }
+    // The keys of the cards after `index`, nearest first, then of those before it.
+    function keysAround(index) {
+        const cardsShown = root.model.childCards
+        const keys = []
+        for (let i = index + 1; i < cardsShown.length; ++i) keys.push(cardsShown[i].id)
+        for (let i = index - 1; i >= 0; --i) keys.push(cardsShown[i].id)
+        return keys
+    }
+    function indexOfKey(key) {
+        const cardsShown = root.model.childCards
+        for (let i = 0; i < cardsShown.length; ++i) if (cardsShown[i].id === key) return i
+        return -1
+    }
+    // A card whose child went (deleted from its own screen, the reload that follows taking it away)
+    // took the keyboard focus with it: the card of the same child, when a list made afresh brings
+    // it back, else the nearest card that took its place, else the button below, else (the last
+    // child gone) the empty family's control, takes it. Never nowhere.
+    function refocus() {
+        if (root.focusedKey === "") return
+        // The focus fell back to the view, or to the card the view made current in the place of the
+        // one that went; anywhere else, the person (or an alert) has put it there.
+        const current = root.Window.activeFocusItem
+        const row = current !== null ? root.rowOf(current) : null
+        if (row && current.activeFocusOnTab) {
+            root.keysAroundFocus = root.keysAround(row.index)
+            return
+        }
+        if (current !== null && !row && current !== cards && current !== root.Window.contentItem) return
+        const candidates = []
+        for (const key of [root.focusedKey].concat(root.keysAroundFocus)) {
+            const index = root.indexOfKey(key)
+            if (index < 0) continue
+            cards.positionViewAtIndex(index, ListView.Contain)
+            const row = cards.itemAtIndex(index)
+            if (row) candidates.push(FocusReturn.firstControl(row))
+        }
+        root.focusedKey = ""
+        FocusReturn.moveTo(candidates.concat([root.addAnotherChildButton, root.emptyFamilyControl]), root.Window.contentItem)
+    }
 
     // The cards fade one after another: each waits 0.1 s per card before it.
     component CardFade: SequentialAnimation {
         property int delay: 0
         PauseAnimation { duration: delay }
         NumberAnimation {
-            duration: scroller.cardFadeDuration
+            duration: root.cardFadeDuration
             easing.type: Easing.BezierSpline
             easing.bezierCurve: Theme.easeOutCurve
         }

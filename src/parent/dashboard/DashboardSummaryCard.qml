@@ -9,6 +9,16 @@ Card {
     property DeviceListViewModel model
     readonly property real summarySpacing: 8
     readonly property real counterSpacing: 24
+    // The least room between the counters, which take less of it when their numbers are wide
+    // (a hundred devices, all online), so that the refresh button stays in the card; numbers that
+    // do not fit even then are drawn smaller.
+    readonly property real minimumCounterSpacing: 8
+    readonly property int counterGaps: 6
+    readonly property real minimumCounterSize: 16
+    readonly property real counterRoom: Math.max(0, (counters.width - refreshButtonSize - 2 * Theme.hairline
+                                                     - counterGaps * minimumCounterSpacing) / 3)
+    readonly property real countersWidth: Math.min(childCounter.implicitWidth, counterRoom)
+        + Math.min(deviceCounter.implicitWidth, counterRoom) + Math.min(onlineCounter.implicitWidth, counterRoom)
     readonly property real counterSize: 36
     readonly property real counterDividerHeight: 40
     readonly property real refreshButtonSize: 44
@@ -20,13 +30,15 @@ Card {
         spacing: root.summarySpacing
 
         RowLayout {
+            id: counters
             Layout.fillWidth: true
-            spacing: root.counterSpacing
-            Counter { objectName: "childCounter"; number: root.model.childCount; label: root.model.childLabel; tint: Colors.brandBlue }
+            spacing: Math.max(root.minimumCounterSpacing, Math.min(root.counterSpacing,
+                (width - root.countersWidth - root.refreshButtonSize - 2 * Theme.hairline) / root.counterGaps))
+            Counter { id: childCounter; objectName: "childCounter"; number: root.model.childCount; label: root.model.childLabel; tint: Colors.brandBlue }
             CounterDivider {}
-            Counter { objectName: "deviceCounter"; number: root.model.deviceCount; label: root.model.deviceLabel; tint: Colors.brandGreen }
+            Counter { id: deviceCounter; objectName: "deviceCounter"; number: root.model.deviceCount; label: root.model.deviceLabel; tint: Colors.brandGreen }
             CounterDivider {}
-            Counter { objectName: "onlineCounter"; number: root.model.onlineCount; label: "Online"; tint: Colors.brandTeal }
+            Counter { id: onlineCounter; objectName: "onlineCounter"; number: root.model.onlineCount; label: "Online"; tint: Colors.brandTeal }
             Item { Layout.fillWidth: true }
             Pressable {
                 objectName: "summaryRefreshButton"
@@ -77,17 +89,23 @@ Card {
         property string label
         property color tint
         spacing: DashboardTheme.counterLineSpacing
+        Layout.maximumWidth: root.counterRoom
         Accessible.role: Accessible.StaticText
         Accessible.name: number + " " + label
         PlainText {
+            Layout.maximumWidth: root.counterRoom
             text: String(parent.number)
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: root.minimumCounterSize
             font.family: Theme.roundedFontFamily
             font.pixelSize: root.counterSize
             font.weight: Font.Bold
             color: parent.tint
         }
         PlainText {
+            Layout.maximumWidth: root.counterRoom
             text: parent.label
+            elide: Text.ElideRight
             font.family: Theme.fontFamily
             font.pixelSize: Theme.captionSize
             color: Theme.secondaryText

@@ -24,6 +24,16 @@ FocusScope {
     // A sheet that closes into a reload of an empty family finds the loading view where the
     // control that opened it stood; its focus returns once the dashboard shows again.
     readonly property bool settled: view.content !== DeviceListViewModel.Loading
+    // "Try Again" pressed from the keyboard: the loading view takes its place, and once the
+    // answer has come the focus goes to what the dashboard shows then.
+    property bool retryFocused: false
+    onSettledChanged: if (settled && retryFocused) Qt.callLater(focusAfterRetry)
+    function focusAfterRetry() {
+        retryFocused = false
+        FocusReturn.moveTo([loadFailed.item ? loadFailed.item.tryAgainButton : null,
+                            list.item ? FocusReturn.firstControl(list.item) : null,
+                            emptyFamily.item ? emptyFamily.item.addChildButton : null], root)
+    }
 
     DeviceListViewModel {
         id: view
@@ -168,6 +178,24 @@ FocusScope {
                 target: emptyFamily.item
                 function onAddChild() { view.showAddChild = true }
                 function onHomeNetwork() { view.showHomeNetwork = true }
+            }
+
+            // A failed load with no child shown says so, with the way to try again.
+            Loader {
+                id: loadFailed
+                anchors.fill: parent
+                visible: view.content === DeviceListViewModel.LoadFailed
+                onVisibleChanged: if (visible && !item) setSource("DashboardLoadFailed.qml", {
+                    objectName: "loadFailedView",
+                    failure: Qt.binding(() => view.loadFailure)
+                })
+            }
+            Connections {
+                target: loadFailed.item
+                function onRetry() {
+                    root.retryFocused = loadFailed.item.tryAgainButton.activeFocus
+                    view.loadChildren()
+                }
             }
 
             Loader {

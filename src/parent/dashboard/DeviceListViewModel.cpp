@@ -19,7 +19,7 @@
 namespace norvanta::parent {
 
 DeviceListViewModel::DeviceListViewModel(QObject* parent)
-    : ChildListSource(parent), shownRefreshTime_(platform::clock().now()), lastRefreshTime_(shownRefreshTime_) {
+    : ChildListSource(parent), shown_{{}, platform::clock().now()} {
     connect(&childCardRows_, &KeyedListModel::rowsShown, this, &DeviceListViewModel::takeShownRows);
     connect(&childCardRows_, &KeyedListModel::waitingChangesChanged, this,
             &DeviceListViewModel::waitingChangesChanged);
@@ -78,7 +78,7 @@ void DeviceListViewModel::setScenePhase(ScenePhase phase) {
 
 QVariantList DeviceListViewModel::childCards() const {
     QVariantList cards;
-    for (const auto& child : children_) {
+    for (const auto& child : shown_.children) {
         cards.append(ChildDashboardCard::content(child));
     }
     return cards;
@@ -88,11 +88,14 @@ DeviceListViewModel::Content DeviceListViewModel::content() const {
     if (isLoading_) {
         return Content::Loading;
     }
-    return children_.empty() ? Content::EmptyFamily : Content::List;
+    if (!loadFailure_.isEmpty()) {
+        return Content::LoadFailed;
+    }
+    return shown_.children.empty() ? Content::EmptyFamily : Content::List;
 }
 
 QDateTime DeviceListViewModel::lastRefreshTimeText() const {
-    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(lastRefreshTime_.time_since_epoch());
+    const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(shown_.time.time_since_epoch());
     return QDateTime::fromMSecsSinceEpoch(ms.count(), Qt::UTC);
 }
 
@@ -103,7 +106,7 @@ QString DeviceListViewModel::refreshText() const {
 
 QString DeviceListViewModel::currentRefreshText() const {
     return QStringLiteral("Updated ") +
-           relativeDateTimeText(shownRefreshTime_, platform::clock().now(), platform::environment().localeId);
+           relativeDateTimeText(shown_.time, platform::clock().now(), platform::environment().localeId);
 }
 
 void DeviceListViewModel::updateTick() { tick_.setShown(isShown_ && scenePhase_ != ScenePhase::Background); }
@@ -117,7 +120,7 @@ void DeviceListViewModel::redrawRefreshText() {
 
 int DeviceListViewModel::deviceCount() const {
     int count = 0;
-    for (const auto& child : shownChildren_) {
+    for (const auto& child : shown_.children) {
         count += static_cast<int>(child.devices.size());
     }
     return count;
@@ -125,7 +128,7 @@ int DeviceListViewModel::deviceCount() const {
 
 int DeviceListViewModel::onlineCount() const {
     int count = 0;
-    for (const auto& child : shownChildren_) {
+    for (const auto& child : shown_.children) {
         count += ChildDashboardCard::onlineCount(child);
     }
     return count;
@@ -198,20 +201,20 @@ void DeviceListViewModel::disappear() {
 
 void DeviceListViewModel::loadChildren() {
     // A reload of a list on screen keeps it there; only an empty list gives way to the spinner.
-    setIsLoading(children_.empty());
+    setIsLoading(shown_.children.empty());
     setCardsAppeared(false);
     app::networkService().getChildren(app::completionOnMain(
         this, [](DeviceListViewModel& self, client::Result<records::ChildrenResponse> result) {
-            self.setIsLoading(false);
-            self.setLastRefreshTime(platform::clock().now());
+            // Whatever came, the loading view gives way to what the screen has to say.
             if (result) {
-                self.setChildren(std::move(result->children), KeyedListModel::Arrival::asked);
-                self.setCardsAppeared(true);
-                self.startAutoRefresh();
-            } else {
-                self.setChildren({}, KeyedListModel::Arrival::asked);
-                self.setCardsAppeared(true);
+                self.takeAnswer({std::move(result->children), platform::clock().now()},
+                                KeyedListModel::Arrival::asked);
+            } else if (self.shown_.children.empty()) {
+                self.setLoadFailure(QString::fromStdString(result.error().description()));
             }
+            self.setIsLoading(false);
+            self.setCardsAppeared(true);
+            if (result) self.startAutoRefresh();
         }));
 }
 
@@ -223,10 +226,10 @@ void DeviceListViewModel::backgroundRefresh() {
     app::networkService().getChildren(app::completionOnMain(
         this, [](DeviceListViewModel& self, client::Result<records::ChildrenResponse> result) {
             self.setIsBackgroundRefreshing(false);
-            self.setLastRefreshTime(platform::clock().now());
-            // A failure keeps the list on screen as it was.
+            // A failure keeps the screen as it was, "Updated …" included: nothing new was shown.
             if (result) {
-                self.setChildren(std::move(result->children), KeyedListModel::Arrival::byItself);
+                self.takeAnswer({std::move(result->children), platform::clock().now()},
+                                KeyedListModel::Arrival::byItself);
             }
         }));
 }
@@ -267,10 +270,10 @@ void DeviceListViewModel::logout() {
 void DeviceListViewModel::listShown() { setCardsAppeared(true); }
 
 void DeviceListViewModel::openChild(int index) {
-    if (index < 0 || index >= static_cast<int>(children_.size())) {
+    if (index < 0 || index >= childCount()) {
         return;
     }
-    open(children_[static_cast<std::size_t>(index)]);
+    open(shown_.children[static_cast<std::size_t>(index)]);
 }
 
 void DeviceListViewModel::openChildWithId(const QString& childId) {
@@ -288,17 +291,49 @@ void DeviceListViewModel::childGone() {
                              &DeviceListViewModel::noticeChanged);
     setShowNotice(true);
     childCardRows_.showWaiting();
+    // What waited may be older than the change that took the child away.
+    loadChildren();
 }
 
 void DeviceListViewModel::setShowNotice(bool value) {
     platform::assignProperty(this, showNotice_, value, &DeviceListViewModel::noticeChanged);
 }
 
+void DeviceListViewModel::takeAnswer(Answer answer, KeyedListModel::Arrival arrival) {
+    latest_ = std::move(answer);
+    std::vector<std::string> ids;
+    for (const auto& child : latest_->children) ids.push_back(child.id);
+    const auto keys = KeyedListModel::uniqueKeys(ids);
+    std::vector<KeyedRow> rows;
+    for (std::size_t i = 0; i < latest_->children.size(); ++i) {
+        rows.push_back(KeyedRow{keys[i], {ChildDashboardCard::content(latest_->children[i])}});
+    }
+    // Shows the rows at once (takeShownRows), or keeps them, and `latest_`, until the hold ends.
+    childCardRows_.replace(std::move(rows), arrival);
+}
+
+const std::vector<records::ChildProfileWithDevices>& DeviceListViewModel::latestChildren() const {
+    return latest_ ? latest_->children : shown_.children;
+}
+
 void DeviceListViewModel::takeShownRows() {
-    shownChildren_ = children_;
-    shownRefreshTime_ = lastRefreshTime_;
+    if (!latest_) return;
+    const bool wasEmpty = shown_.children.empty();
+    const bool hadFailure = !loadFailure_.isEmpty();
+    shown_ = std::move(*latest_);
+    latest_.reset();
+    loadFailure_.clear();
+    emit childrenChanged();
     emit shownChildrenChanged();
+    emit lastRefreshTimeChanged();
+    if (wasEmpty != shown_.children.empty() || hadFailure) {
+        emit contentChanged();
+    }
     redrawRefreshText();
+}
+
+void DeviceListViewModel::setLoadFailure(QString failure) {
+    platform::assignProperty(this, loadFailure_, std::move(failure), &DeviceListViewModel::contentChanged);
 }
 
 void DeviceListViewModel::open(const records::ChildProfileWithDevices& child) {
@@ -307,10 +342,10 @@ void DeviceListViewModel::open(const records::ChildProfileWithDevices& child) {
 }
 
 void DeviceListViewModel::addDevice(int index) {
-    if (index < 0 || index >= static_cast<int>(children_.size())) {
+    if (index < 0 || index >= childCount()) {
         return;
     }
-    addDeviceFor(children_[static_cast<std::size_t>(index)]);
+    addDeviceFor(shown_.children[static_cast<std::size_t>(index)]);
 }
 
 void DeviceListViewModel::addDeviceForChildWithId(const QString& childId) {
@@ -327,11 +362,13 @@ void DeviceListViewModel::addDeviceFor(const records::ChildProfileWithDevices& c
     setShowAddDevice(true);
 }
 
-// A child that the latest list no longer has (deleted meanwhile) is not found.
+// A child that the latest answer no longer has (deleted meanwhile) is not found, although its card
+// may still stand, held.
 const records::ChildProfileWithDevices* DeviceListViewModel::childWithId(const QString& childId) const {
     const std::string id = childId.toStdString();
-    const auto found = std::find_if(children_.begin(), children_.end(), [&](const auto& c) { return c.id == id; });
-    return found == children_.end() ? nullptr : &*found;
+    const auto& children = latestChildren();
+    const auto found = std::find_if(children.begin(), children.end(), [&](const auto& c) { return c.id == id; });
+    return found == children.end() ? nullptr : &*found;
 }
 
 void DeviceListViewModel::setRowsHeld(bool held) {
@@ -378,34 +415,6 @@ void DeviceListViewModel::setIsBackgroundRefreshing(bool value) {
                             &DeviceListViewModel::isBackgroundRefreshingChanged)) {
         redrawRefreshText();
     }
-}
-
-void DeviceListViewModel::setChildren(std::vector<records::ChildProfileWithDevices> children,
-                                      KeyedListModel::Arrival arrival) {
-    const bool wasEmpty = children_.empty();
-    children_ = std::move(children);
-    std::vector<std::string> ids;
-    for (const auto& child : children_) ids.push_back(child.id);
-    const auto keys = KeyedListModel::uniqueKeys(ids);
-    std::vector<KeyedRow> rows;
-    for (std::size_t i = 0; i < children_.size(); ++i) {
-        rows.push_back(KeyedRow{keys[i], {ChildDashboardCard::content(children_[i])}});
-    }
-    childCardRows_.replace(std::move(rows), arrival);
-    emit childrenChanged();
-    if (wasEmpty != children_.empty()) {
-        emit contentChanged();
-    }
-    redrawRefreshText();
-}
-
-void DeviceListViewModel::setLastRefreshTime(platform::WallTime time) {
-    lastRefreshTime_ = time;
-    // Held cards read as of their own fetch; they take the time of the fetch that brings the cards
-    // shown when they come in.
-    if (!childCardRows_.held()) shownRefreshTime_ = time;
-    emit lastRefreshTimeChanged();
-    redrawRefreshText();
 }
 
 }  // namespace norvanta::parent

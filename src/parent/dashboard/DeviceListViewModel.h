@@ -39,7 +39,7 @@ class DeviceListViewModel : public ChildListSource {
                    NOTIFY appearanceManagerChanged)
     Q_PROPERTY(
         norvanta::app::ScenePhaseSource::Phase scenePhase READ scenePhase WRITE setScenePhase NOTIFY scenePhaseChanged)
-    // One map per child, in the service's order (see ChildDashboardCard::content).
+    // One map per child shown, in the service's order (see ChildDashboardCard::content).
     Q_PROPERTY(QVariantList childCards READ childCards NOTIFY childrenChanged)
     // The same maps as rows keyed by the child's id (role "childCard"), for the list: a refresh updates
     // a child's card in place, so a card that has the keyboard focus keeps it.
@@ -48,10 +48,13 @@ class DeviceListViewModel : public ChildListSource {
     // height follows its devices, so a held card waits for every change, its own included.
     Q_PROPERTY(bool rowsHeld READ rowsHeld WRITE setRowsHeld NOTIFY rowsHeldChanged)
     Q_PROPERTY(Content content READ content NOTIFY contentChanged)
+    // Why the family could not be loaded, while `content` is LoadFailed.
+    Q_PROPERTY(QString loadFailure READ loadFailure NOTIFY contentChanged)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
     Q_PROPERTY(bool cardsAppeared READ cardsAppeared NOTIFY cardsAppearedChanged)
     Q_PROPERTY(bool isBackgroundRefreshing READ isBackgroundRefreshing NOTIFY isBackgroundRefreshingChanged)
     Q_PROPERTY(bool hasRefreshTimer READ hasRefreshTimer NOTIFY hasRefreshTimerChanged)
+    // When the answer whose children are shown came (until one came, when the dashboard was made).
     Q_PROPERTY(QDateTime lastRefreshTime READ lastRefreshTimeText NOTIFY lastRefreshTimeChanged)
     Q_PROPERTY(QString refreshText READ refreshText NOTIFY refreshTextChanged)
     // The summary counts the cards shown: held cards are counted as they stand, not the latest list.
@@ -84,8 +87,10 @@ public:
     // window without the focus is still active, so the refresh stops only once it is hidden or
     // minimised.
     using ScenePhase = app::ScenePhaseSource::Phase;
-    // What fills the screen: the loading view, the list, or the empty-family view.
-    enum class Content { Loading, List, EmptyFamily };
+    // What fills the screen: the loading view, the list, the empty-family view, or the saying that
+    // the family could not be loaded (a failed load with no child shown: a failure is never shown as
+    // a family without children, which a parent might set about adding again).
+    enum class Content { Loading, List, EmptyFamily, LoadFailed };
     Q_ENUM(Content)
 
     static constexpr double refreshInterval = 30.0;
@@ -102,26 +107,28 @@ public:
     // fetching). Setting the phase it already has changes nothing.
     void setScenePhase(ScenePhase phase);
 
-    const std::vector<records::ChildProfileWithDevices>& children() const { return children_; }
+    // The children shown.
+    const std::vector<records::ChildProfileWithDevices>& children() const { return shown_.children; }
     QVariantList childCards() const;
     KeyedListModel* childCardRows() { return &childCardRows_; }
     bool rowsHeld() const { return childCardRows_.held(); }
     void setRowsHeld(bool held);
     Content content() const;
+    QString loadFailure() const { return loadFailure_; }
     bool isLoading() const { return isLoading_; }
     bool cardsAppeared() const { return cardsAppeared_; }
     bool isBackgroundRefreshing() const { return isBackgroundRefreshing_; }
     bool hasRefreshTimer() const { return refreshTimer_ != nullptr; }
-    platform::WallTime lastRefreshTime() const { return lastRefreshTime_; }
+    platform::WallTime lastRefreshTime() const { return shown_.time; }
     QDateTime lastRefreshTimeText() const;
-    // "Updated " and the time of the fetch that brought the cards shown (the last fetch, unless its
-    // cards wait behind the hold) relative to now; announced again whenever it reads
+    // "Updated " and the time of the answer that brought the cards shown (a failed fetch brings none;
+    // an answer that waits behind the hold brings its time with it) relative to now; announced again whenever it reads
     // differently from what was last read, while the dashboard is in view (the tick runs in every
     // phase but the background, as an inactive window is still seen).
     QString refreshText() const;
     const app::RelativeTimeTick& relativeTimeTick() const { return tick_; }
 
-    int childCount() const { return static_cast<int>(shownChildren_.size()); }
+    int childCount() const { return static_cast<int>(shown_.children.size()); }
     int deviceCount() const;
     int onlineCount() const;
     QString childLabel() const;
@@ -156,8 +163,13 @@ public:
     // The screen is shown: load, then start the timer. The screen is no longer shown: stop it.
     Q_INVOKABLE void appear();
     Q_INVOKABLE void disappear();
-    // The foreground load (both refresh buttons, the sheets' completions).
+    // The foreground load (both refresh buttons, "Try Again", the sheets' completions, the child's
+    // screen after it changed the child). A failure keeps the children shown; with none shown, the
+    // screen says the family could not be loaded.
     Q_INVOKABLE void loadChildren() override;
+    // A child is no longer in the family (its card or its own screen found it gone): says so, and
+    // brings the list up to date, what waits behind the hold at once and then the service's list.
+    Q_INVOKABLE void childGone();
     // One timer tick.
     Q_INVOKABLE void backgroundRefresh();
     Q_INVOKABLE void startAutoRefresh();
@@ -171,8 +183,7 @@ public:
     Q_INVOKABLE void openChildWithId(const QString& childId);
     // A child card's "Add Device" tile: opens the add-device sheet for that child.
     Q_INVOKABLE void addDeviceForChildWithId(const QString& childId);
-    // The same by the child's place in the latest list, for a caller that reads that list (the
-    // screen names its cards by id).
+    // The same by the child's place in the list shown (the screen names its cards by id).
     void openChild(int index);
     void addDevice(int index);
     // The detail sheet was closed.
@@ -214,15 +225,22 @@ private:
     void setIsLoading(bool value);
     void setCardsAppeared(bool value);
     void setIsBackgroundRefreshing(bool value);
-    void setChildren(std::vector<records::ChildProfileWithDevices> children, KeyedListModel::Arrival arrival);
-    // The child of `childId` in the latest list, if it is still there.
+    // The service's children, as they were when `time` came.
+    struct Answer {
+        std::vector<records::ChildProfileWithDevices> children;
+        platform::WallTime time;
+    };
+    // Hands an answer to the cards: shown at once, or kept behind the hold until it ends.
+    void takeAnswer(Answer answer, KeyedListModel::Arrival arrival);
+    // The children of the latest answer: the one behind the hold, else the one shown.
+    const std::vector<records::ChildProfileWithDevices>& latestChildren() const;
+    // The child of `childId` in the latest answer, if it is still there.
     const records::ChildProfileWithDevices* childWithId(const QString& childId) const;
     void open(const records::ChildProfileWithDevices& child);
-    // A card's child is no longer in the latest list: says so and shows the cards of now.
-    void childGone();
+    // The cards show the answer that was handed to them last.
     void takeShownRows();
+    void setLoadFailure(QString failure);
     void addDeviceFor(const records::ChildProfileWithDevices& child);
-    void setLastRefreshTime(platform::WallTime time);
     void updateTick();
     // Announces the refresh text when it reads differently from the one last read: the only way it
     // is announced, so that a tick never takes a text on screen for one it replaced. Until the text
@@ -235,11 +253,13 @@ private:
     QPointer<app::AppearanceManager> appearanceManager_;
     ScenePhase scenePhase_ = ScenePhase::Active;
     bool isShown_ = false;
-    std::vector<records::ChildProfileWithDevices> children_;
+    // One shown state: the answer the cards show. The latest answer is kept apart only while it
+    // waits behind the hold (or on its way to the cards), and comes in whole, with its time.
+    Answer shown_;
+    std::optional<Answer> latest_;
     KeyedListModel childCardRows_{{"childCard"}};
-    // The children of the cards shown, and the time of the fetch that brought them.
-    std::vector<records::ChildProfileWithDevices> shownChildren_;
-    platform::WallTime shownRefreshTime_;
+    // Why the last foreground load failed, while no child is shown; empty otherwise.
+    QString loadFailure_;
     QString noticeMessage_;
     bool showNotice_ = false;
     bool isLoading_ = true;
@@ -254,7 +274,6 @@ private:
     bool cardsAppeared_ = false;
     std::shared_ptr<platform::Timer> refreshTimer_;
     bool isBackgroundRefreshing_ = false;
-    platform::WallTime lastRefreshTime_;
     app::RelativeTimeTick tick_;
     mutable QString readRefreshText_;
 };

@@ -16,12 +16,15 @@ norvanta_app_files(
     ScannerViewModel.h
     SettingsViewModel.cpp
     SettingsViewModel.h
+    ViewTabOrder.cpp
+    ViewTabOrder.h
   QML
     AddDeviceSheet.qml
     DashboardAccountMenu.qml
     DashboardEmptyFamily.qml
     DashboardHomeNetworkCard.qml
     DashboardList.qml
+    DashboardLoadFailed.qml
     DashboardSheets.qml
     DashboardSummaryCard.qml
     DashboardTheme.qml

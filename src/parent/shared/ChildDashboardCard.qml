@@ -178,11 +178,19 @@ Card {
             Layout.topMargin: root.deviceRowVerticalPadding
             Layout.bottomMargin: root.deviceRowVerticalPadding
             spacing: root.dashboardDeviceRowSpacing
-            Repeater {
+            // A view over the devices shown (three at most), made with the card.
+            ListView {
+                objectName: "deviceRowList"
+                Layout.fillWidth: true
+                implicitHeight: contentHeight
+                interactive: false
+                keyNavigationEnabled: false
+                currentIndex: -1
+                spacing: root.dashboardDeviceRowSpacing
                 model: root.devices
-                RowLayout {
+                delegate: RowLayout {
                     required property var modelData
-                    Layout.fillWidth: true
+                    width: ListView.view.width
                     spacing: Theme.labelSpacing
                     SymbolIcon {
                         Layout.preferredWidth: root.dashboardDeviceSymbolWidth

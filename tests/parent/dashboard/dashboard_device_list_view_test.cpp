@@ -122,11 +122,13 @@ TEST_F(DeviceListViewTest, LabelsAreSingularForExactlyOne) {
     }
 }
 
-TEST_F(DeviceListViewTest, AFailedFirstLoadShowsTheEmptyFamilyAndTheTimerFetchesAgain) {
+// A failure is no family without children: the screen says the family could not be loaded.
+TEST_F(DeviceListViewTest, AFailedFirstLoadSaysSoAndTheTimerFetchesAgain) {
     service.on("GET", childrenPath, json(500, R"({"error":"down"})"));
     service.on("GET", childrenPath, json(200, twoChildren));
     showAndLoad();
-    EXPECT_EQ(view.content(), Content::EmptyFamily);
+    EXPECT_EQ(view.content(), Content::LoadFailed);
+    EXPECT_EQ(view.loadFailure(), "down");
     EXPECT_TRUE(view.hasRefreshTimer()) << "the timer started on appearance keeps running";
     advanceAndSettle(30s);
     EXPECT_EQ(service.requestCount(), 2u);
@@ -183,7 +185,8 @@ TEST_F(DeviceListViewTest, NoTickRequestWhileABackgroundRefreshOrAnEmptyListLoad
     ASSERT_TRUE(runUntil([&] { return !view.isBackgroundRefreshing(); }));
 }
 
-TEST_F(DeviceListViewTest, AFailedBackgroundRefreshKeepsTheListAndMovesTheRefreshTime) {
+// "Updated ..." says when the cards shown came: a failed refresh brought none.
+TEST_F(DeviceListViewTest, AFailedBackgroundRefreshKeepsTheListAndItsTime) {
     service.on("GET", childrenPath, json(200, twoChildren));
     service.on("GET", childrenPath, json(503, ""));
     showAndLoad();
@@ -191,7 +194,8 @@ TEST_F(DeviceListViewTest, AFailedBackgroundRefreshKeepsTheListAndMovesTheRefres
     advanceAndSettle(30s);
     EXPECT_EQ(service.requestCount(), 2u);
     EXPECT_EQ(view.childCount(), 2);
-    EXPECT_EQ(view.lastRefreshTime() - firstRefresh, std::chrono::seconds(30));
+    EXPECT_EQ(view.lastRefreshTime(), firstRefresh);
+    EXPECT_EQ(view.refreshText(), "Updated 30 sec. ago");
     EXPECT_TRUE(view.cardsAppeared()) << "a background refresh never fades the cards";
 }
 

@@ -77,18 +77,29 @@ protected:
     // The pointer over the dashboard's bar, above the list.
     void moveAway() { mouse(QEvent::MouseMove, QPointF(ui.window.width() / 2.0, 10)); }
     // The dashboard showing Mia and Leo, with the pointer on its bar; the refresh brings `refreshed`.
-    DeviceListViewModel* showMiaAndLeo(const std::string& refreshed) {
+    DeviceListViewModel* showMiaAndLeo(const std::string& refreshed, int height = 844) {
         service.on("GET", childrenPath, json(200, childrenJson({{"c-1", "Mia"}, {"c-2", "Leo"}})));
         service.on("GET", childrenPath, json(200, refreshed));
         EXPECT_TRUE(ui.show(
             "DeviceListView", "animated: false",
-            {{"authState", QVariant::fromValue(&authState)}, {"appearanceManager", QVariant::fromValue(&appearance)}}));
+            {{"authState", QVariant::fromValue(&authState)}, {"appearanceManager", QVariant::fromValue(&appearance)}},
+            390, height));
         auto* view = ui.screen->property("model").value<DeviceListViewModel*>();
         if (!view) return nullptr;
         moveAway();
         EXPECT_TRUE(runUntil([&] { return ui.isShown("childCard_c-2"); }));
         settle();
         return view;
+    }
+    // The pointer comes to rest on the named part of a card, scrolled into view; where it rests.
+    QPointF restOn(const char* name) {
+        QQuickItem* aimed = ui.findVisible(name);
+        EXPECT_TRUE(aimed) << name;
+        if (!aimed) return {};
+        ui.scrollTo(aimed);
+        const QPointF aim = sceneCentre(aimed);
+        mouse(QEvent::MouseMove, aim);
+        return aim;
     }
     // The 30-second refresh goes out and its answer lands.
     void refreshLands(DeviceListViewModel* view) {
@@ -152,11 +163,8 @@ TEST_F(DashboardHeldCardsTest, HeldCardsAreCountedAsShownAndAGoneChildsCardSaysS
     ASSERT_TRUE(view);
     if (HasFailure()) return;
     const QString updatedAtFirst = ui.text("refreshText");
-    QQuickItem* aimed = ui.findVisible("childCard_c-2/childArea");
-    ASSERT_TRUE(aimed);
-    ui.scrollTo(aimed);
-    const QPointF aim = sceneCentre(aimed);
-    mouse(QEvent::MouseMove, aim);
+    const QPointF aim = restOn("childCard_c-2/childArea");
+    if (HasFailure()) return;
 
     refreshLands(view);
     ASSERT_EQ(keysOf(view->childCardRows()), (std::vector<std::string>{"c-1", "c-2"}));
@@ -177,14 +185,88 @@ TEST_F(DashboardHeldCardsTest, HeldCardsAreCountedAsShownAndAGoneChildsCardSaysS
     EXPECT_EQ(ui.text("refreshText"), updatedAtFirst) << "the cards of now read as of an older fetch";
 }
 
-// What comes in while the waiting bar, reached by Tab, has the keyboard focus (a key on it, or a
-// refresh that takes the last child away), and where the focus must be then: on the first card,
-// else on the empty family's control; and where the next Tab must take it.
+// At 390 x 560 with the pointer resting on "Add Another Child", at the foot of the list, a refresh
+// brings a child: the cue that says so comes in a place of its own, which moves nothing and covers
+// nothing, and the click goes to the button.
+TEST_F(DashboardHeldCardsTest, TheCueComesWhereItCoversNothingAndTheClickStillAddsAChild) {
+    auto* view = showMiaAndLeo(childrenJson({{"c-0", "Ava"}, {"c-1", "Mia"}, {"c-2", "Leo"}}), 560);
+    ASSERT_TRUE(view);
+    if (HasFailure()) return;
+    QQuickItem* button = ui.findVisible("addAnotherChildButton");
+    ASSERT_TRUE(button);
+    ui.scrollTo(button);
+    settle();
+    const QRectF buttonAt = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+    ASSERT_TRUE(QRectF(0, 0, ui.window.width(), ui.window.height()).contains(buttonAt)) << "scrolled to the end";
+    const QPointF aim = sceneCentre(button);
+    mouse(QEvent::MouseMove, aim);
+
+    refreshLands(view);
+    QQuickItem* bar = ui.findVisible("waitingChangesBar");
+    ASSERT_TRUE(bar) << "nothing says that a change waits";
+    const QRectF barAt = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+    EXPECT_EQ(button->mapRectToScene(QRectF(0, 0, button->width(), button->height())), buttonAt)
+        << "the cue's coming moved the button";
+    EXPECT_FALSE(barAt.intersects(buttonAt)) << "the cue covers the button";
+    EXPECT_FALSE(barAt.contains(aim));
+
+    mouse(QEvent::MouseButtonPress, aim);
+    mouse(QEvent::MouseButtonRelease, aim);
+    EXPECT_TRUE(view->showAddChild()) << "the click did not reach \"Add Another Child\"";
+}
+
+// A refresh that empties the family while the pointer rests on a card waits behind the hold like
+// any other: the card stays under the pointer, the summary counts the cards shown, and the empty
+// family shows once the pointer has left.
+TEST_F(DashboardHeldCardsTest, ARefreshThatEmptiesTheFamilyWaitsBehindTheHold) {
+    auto* view = showMiaAndLeo(childrenJson({}));
+    ASSERT_TRUE(view);
+    restOn("childCard_c-2/childArea");
+    if (HasFailure()) return;
+
+    refreshLands(view);
+    EXPECT_EQ(keysOf(view->childCardRows()), (std::vector<std::string>{"c-1", "c-2"}));
+    EXPECT_TRUE(ui.isShown("childCard_c-2/childArea")) << "the held card went from under the pointer";
+    EXPECT_FALSE(ui.isShown("addFirstChildButton")) << "\"Add Your First Child\" came under the pointer";
+    EXPECT_EQ(ui.find("childCounter")->property("number").toInt(), 2);
+    EXPECT_TRUE(ui.isShown("waitingChangesBar"));
+
+    moveAway();
+    EXPECT_TRUE(ui.isShown("addFirstChildButton")) << "the empty family never came in";
+    EXPECT_EQ(view->content(), DeviceListViewModel::Content::EmptyFamily);
+}
+
+// Cards that waited behind the hold come in as of the answer that brought them, not as of a later
+// fetch that failed meanwhile.
+TEST_F(DashboardHeldCardsTest, HeldCardsComeInWithTheTimeOfTheirAnswerNotOfAFailedFetch) {
+    auto* view = showMiaAndLeo(childrenJson({{"c-0", "Ava"}, {"c-1", "Mia"}, {"c-2", "Leo"}}));
+    ASSERT_TRUE(view);
+    if (HasFailure()) return;
+    service.on("GET", childrenPath, json(500, R"({"error":"down"})"));
+    restOn("childCard_c-2/childArea");
+    if (HasFailure()) return;
+
+    refreshLands(view);
+    loop.advance(std::chrono::seconds(30));
+    ASSERT_TRUE(runUntil([&] { return requestsTo(childrenPath) == 3 && !view->isBackgroundRefreshing(); }));
+    settle();
+    EXPECT_EQ(ui.text("refreshText"), QStringLiteral("Updated 1 min. ago")) << "the held cards' own time";
+
+    moveAway();
+    EXPECT_EQ(keysOf(view->childCardRows()), (std::vector<std::string>{"c-0", "c-1", "c-2"}));
+    EXPECT_EQ(ui.text("refreshText"), QStringLiteral("Updated 30 sec. ago"))
+        << "the cards read as of the fetch that failed";
+}
+
+// What comes in when a key on the waiting bar, reached by Tab, brings it (a second refresh, one
+// that takes the last child away, landing first behind the hold like any other), and where the
+// focus must be then: on the first card, else on the empty family's control; and where the next
+// Tab must take it.
 struct BarArrival {
     const char* name;
-    // Pressed on the bar; Qt::Key_unknown for none.
+    // Pressed on the bar.
     Qt::Key key;
-    // Brought by a second refresh, if any.
+    // Brought by a second refresh while the bar has the focus, if any.
     std::string secondRefresh;
     std::vector<std::string> keys;
     const char* focusedIn;
@@ -194,7 +276,7 @@ void PrintTo(const BarArrival& a, std::ostream* os) { *os << a.name; }
 const BarArrival barArrivals[] = {
     {"Space", Qt::Key_Space, "", {"c-0", "c-1", "c-2"}, "childCard_c-0/childArea", "childCard_c-0/addDeviceTile"},
     {"Return", Qt::Key_Return, "", {"c-0", "c-1", "c-2"}, "childCard_c-0/childArea", "childCard_c-0/addDeviceTile"},
-    {"LastChildGone", Qt::Key_unknown, childrenJson({}), {}, "addFirstChildButton", "setUpHomeNetworkButton"},
+    {"LastChildGone", Qt::Key_Space, childrenJson({}), {}, "addFirstChildButton", "setUpHomeNetworkButton"},
 };
 
 class DashboardBarArrivalTest : public DashboardCardsTest, public ::testing::WithParamInterface<BarArrival> {};
@@ -218,12 +300,17 @@ TEST_P(DashboardBarArrivalTest, TheFocusGoesFromTheBarToTheList) {
     EXPECT_EQ(keysOf(view->childCardRows()), (std::vector<std::string>{"c-1", "c-2"}))
         << "the cards let go as the bar took the focus";
 
-    if (arrival.key != Qt::Key_unknown) {
-        ui.press(arrival.key);
-    } else {
+    if (!arrival.secondRefresh.empty()) {
         loop.advance(std::chrono::seconds(30));
-        ASSERT_TRUE(runUntil([&] { return ui.isShown(arrival.focusedIn); })) << "the second refresh never came";
+        ASSERT_TRUE(runUntil([&] { return requestsTo(childrenPath) == 3 && !view->isBackgroundRefreshing(); }))
+            << "the second refresh never came";
+        settle();
+        EXPECT_EQ(keysOf(view->childCardRows()), (std::vector<std::string>{"c-1", "c-2"}))
+            << "the second refresh came in while the bar had the focus";
+        EXPECT_FALSE(ui.isShown("addFirstChildButton")) << "the empty family did not wait behind the hold";
+        ASSERT_EQ(ui.focused().toStdString(), "waitingChangesBar");
     }
+    ui.press(arrival.key);
     settle();
     EXPECT_EQ(keysOf(view->childCardRows()), arrival.keys);
     QQuickItem* landing = ui.findVisible(arrival.focusedIn);

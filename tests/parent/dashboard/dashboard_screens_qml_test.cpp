@@ -1,16 +1,21 @@
 // The dashboard's screens wired to their objects: shown offscreen and operated by objectName, from
 // the dashboard through the add-device sheet and the scanner to a reloaded list, and the logout.
 
+#include "ChildrenJson.h"
 #include "DashboardTestSupport.h"
 #include "FocusRingCheck.h"
 #include "QmlHarness.h"
 #include "app/AppearanceManager.h"
 #include "app/AuthState.h"
+#include "parent/dashboard/DeviceListViewModel.h"
+#include "parent/shared/ChildListSource.h"
 #include "platform/qt/CameraNotificationCenter.h"
 
 #include <QAnimationDriver>
 #include <QTest>
 
+#include <chrono>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -114,6 +119,232 @@ TEST_F(DashboardScreensTest, ADeviceLinkedFromTheChildsScreenShowsOnTheDashboard
     ASSERT_TRUE(runUntil([&] { return ui.find("deviceCounter")->property("number").toInt() == 1; }));
     ASSERT_TRUE(runUntil([&] { return ui.find("childCard_c-1/deviceLabel") != nullptr; }));
     EXPECT_EQ(ui.text("childCard_c-1/deviceLabel"), "Mia's iPad");
+}
+
+// Answers to the family's children that are failures: the service's error, and answers with one
+// record that cannot be read. None of them says the family has no children.
+struct FailedAnswer {
+    const char* name;
+    int status;
+    std::string body;
+};
+void PrintTo(const FailedAnswer& f, std::ostream* os) { *os << f.name; }
+std::string withMia(const std::string& child) {
+    const std::string mia = R"({"id":"c-1","family_id":"f-1","name":"Mia","is_active":true,"created_at":"x","updated_at":"x","devices":[]})";
+    return R"({"children":[)" + mia + "," + child + "]}";
+}
+const std::string goodDevice =
+    R"({"id":"d-9","parent_id":"p-1","device_name":"Tablet","device_type":"ios","doh_endpoint":"e","is_active":true,"created_at":"x","updated_at":"x"})";
+const FailedAnswer failedAnswers[] = {
+    {"ServerError", 500, R"({"error":"Internal server error"})"},
+    {"NameNull", 200, withMia(R"({"id":"c-2","family_id":"f-1","name":null,"is_active":true,"created_at":"x","updated_at":"x","devices":[]})")},
+    {"NameNumber", 200, withMia(R"({"id":"c-2","family_id":"f-1","name":12345,"is_active":true,"created_at":"x","updated_at":"x","devices":[]})")},
+    {"DeviceNameObject", 200, withMia(R"({"id":"c-2","family_id":"f-1","name":"Leo","is_active":true,"created_at":"x","updated_at":"x","devices":[{"id":"d-9","parent_id":"p-1","device_name":{"a":1},"device_type":"ios","doh_endpoint":"e","is_active":true,"created_at":"x","updated_at":"x"}]})")},
+    {"IsOnlineText", 200, withMia(R"({"id":"c-2","family_id":"f-1","name":"Leo","is_active":true,"created_at":"x","updated_at":"x","devices":[{"id":"d-9","parent_id":"p-1","device_name":"Tablet","device_type":"ios","doh_endpoint":"e","is_active":true,"is_online":"yes","created_at":"x","updated_at":"x"}]})")},
+    {"DevicesObject", 200, withMia(R"({"id":"c-2","family_id":"f-1","name":"Leo","is_active":true,"created_at":"x","updated_at":"x","devices":{"d-9":)" + goodDevice + "}}")},
+    {"NumericId", 200, withMia(R"({"id":2,"family_id":"f-1","name":"Leo","is_active":true,"created_at":"x","updated_at":"x","devices":[]})")},
+};
+
+class DashboardFailedLoadTest : public DashboardScreensTest, public ::testing::WithParamInterface<FailedAnswer> {};
+
+// A first load that fails says that the family could not be loaded, never the empty family; "Try
+// Again", clicked, loads it.
+TEST_P(DashboardFailedLoadTest, AFailedFirstLoadSaysSoAndTryAgainLoadsTheFamily) {
+    const FailedAnswer& failed = GetParam();
+    service.on("GET", childrenPath, json(failed.status, failed.body));
+    service.on("GET", childrenPath, json(200, oneChild));
+    ASSERT_TRUE(showDashboard());
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("loadFailedView") || ui.isShown("emptyFamilyView"); }));
+    EXPECT_FALSE(ui.isShown("addFirstChildButton")) << "a failure shown as a family without children";
+    ASSERT_TRUE(ui.isShown("loadFailedView"));
+    EXPECT_EQ(ui.text("loadFailedTitle"), "Your family could not be loaded");
+    EXPECT_FALSE(ui.text("loadFailedMessage").isEmpty());
+
+    ui.tap("tryAgainButton");
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-1"); })) << "\"Try Again\" loaded nothing";
+    EXPECT_EQ(requestsTo(childrenPath), 2u);
+    EXPECT_FALSE(ui.isShown("loadFailedView"));
+}
+
+// The child's screen reloads the dashboard's list after a link, an enrolment or a delete; a reload
+// that fails keeps the family shown, its counts and "Updated" time with it.
+TEST_P(DashboardFailedLoadTest, AFailedReloadKeepsTheFamilyShown) {
+    const FailedAnswer& failed = GetParam();
+    service.on("GET", childrenPath, json(200, oneChildOneDevice));
+    service.on("GET", childrenPath, json(failed.status, failed.body));
+    ASSERT_TRUE(showDashboard());
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-1"); }));
+    auto* view = ui.screen->property("model").value<DeviceListViewModel*>();
+    ASSERT_TRUE(view);
+    loop.advance(std::chrono::seconds(20));
+    const QString updated = ui.text("refreshText");
+
+    static_cast<ChildListSource*>(view)->loadChildren();
+    ASSERT_TRUE(runUntil([&] { return requestsTo(childrenPath) == 2 && view->cardsAppeared(); }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ui.isShown("childCard_c-1")) << "the family went with a failed reload";
+    EXPECT_FALSE(ui.isShown("addFirstChildButton"));
+    EXPECT_FALSE(ui.isShown("loadFailedView"));
+    EXPECT_EQ(ui.find("deviceCounter")->property("number").toInt(), 1);
+    EXPECT_EQ(ui.text("refreshText"), updated);
+}
+
+INSTANTIATE_TEST_SUITE_P(Answers, DashboardFailedLoadTest, ::testing::ValuesIn(failedAnswers),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// "Try Again" from the keyboard: a load that fails again gives the focus back to it, one that
+// brings the family puts it on the family's list.
+TEST_F(DashboardScreensTest, TryAgainFromTheKeyboardKeepsTheFocusOnTheScreen) {
+    service.on("GET", childrenPath, json(500, R"({"error":"down"})"));
+    service.on("GET", childrenPath, json(503, R"({"error":"still down"})"));
+    service.on("GET", childrenPath, json(200, oneChild));
+    ASSERT_TRUE(showDashboard());
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("tryAgainButton"); }));
+    ui.find("tryAgainButton")->forceActiveFocus(Qt::TabFocusReason);
+    ui.press(Qt::Key_Space);
+    ASSERT_TRUE(runUntil([&] { return requestsTo(childrenPath) == 2 && ui.isShown("tryAgainButton"); }));
+    settle();
+    EXPECT_EQ(ui.focused(), "tryAgainButton");
+    EXPECT_TRUE(focusRingShowsWhole(ui.window));
+    ui.press(Qt::Key_Space);
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-1"); }));
+    settle();
+    EXPECT_EQ(ui.focused(), "summaryRefreshButton") << "the focus is on " << ui.focused().toStdString();
+    EXPECT_TRUE(focusRingShowsWhole(ui.window));
+}
+
+// The service cannot be reached (the connection is gone): a reload keeps the family shown, and a
+// first load says the family could not be loaded.
+TEST_F(DashboardScreensTest, WithoutAConnectionAReloadKeepsTheFamilyAndAFirstLoadSaysSo) {
+    service.on("GET", childrenPath, json(200, oneChild));
+    ASSERT_TRUE(showDashboard());
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-1"); }));
+    auto* view = ui.screen->property("model").value<DeviceListViewModel*>();
+    ASSERT_TRUE(view);
+    service.stop();
+    view->loadChildren();
+    ASSERT_TRUE(runUntil([&] { return view->cardsAppeared(); }));
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(ui.isShown("childCard_c-1")) << "the family went with a reload that reached nothing";
+    EXPECT_FALSE(ui.isShown("addFirstChildButton"));
+
+    app::test::QmlHarness again;
+    ASSERT_TRUE(again.show(
+        "DeviceListView", "animated: false",
+        {{"authState", QVariant::fromValue(&authState)}, {"appearanceManager", QVariant::fromValue(&appearance)}}));
+    ASSERT_TRUE(runUntil([&] { return again.isShown("loadFailedView") || again.isShown("emptyFamilyView"); }));
+    EXPECT_TRUE(again.isShown("loadFailedView"));
+    EXPECT_FALSE(again.isShown("addFirstChildButton"));
+}
+
+// The summary's refresh button stays in its card however wide the counts are: a hundred devices,
+// all online (the service's own limit of a family), on a phone.
+struct WideCounts {
+    const char* name;
+    int children;
+    int devicesEach;
+    int width;
+};
+void PrintTo(const WideCounts& w, std::ostream* os) { *os << w.name; }
+class DashboardSummaryFitTest : public DashboardScreensTest, public ::testing::WithParamInterface<WideCounts> {};
+
+TEST_P(DashboardSummaryFitTest, TheRefreshButtonAndTheCountersStayInTheCard) {
+    const WideCounts& c = GetParam();
+    std::string children;
+    int device = 0;
+    for (int i = 0; i < c.children; ++i) {
+        std::string devices;
+        for (int d = 0; d < c.devicesEach; ++d, ++device) {
+            devices += std::string(devices.empty() ? "" : ",") + R"({"id":"d-)" + std::to_string(device) +
+                       R"(","parent_id":"p-1","device_name":"Tablet","device_type":"ios","doh_endpoint":"e","is_active":true,"is_online":true,"created_at":"x","updated_at":"x"})";
+        }
+        children += std::string(children.empty() ? "" : ",") + R"({"id":"c-)" + std::to_string(i) +
+                    R"(","family_id":"f-1","name":"Child","is_active":true,"created_at":"x","updated_at":"x","devices":[)" +
+                    devices + "]}";
+    }
+    service.on("GET", childrenPath, json(200, R"({"children":[)" + children + "]}"));
+    ASSERT_TRUE(ui.show(
+        "DeviceListView", "animated: false",
+        {{"authState", QVariant::fromValue(&authState)}, {"appearanceManager", QVariant::fromValue(&appearance)}},
+        c.width, 844));
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-0"); }));
+    ui.window.grabWindow();
+    QQuickItem* card = ui.findVisible("summaryCard");
+    ASSERT_TRUE(card);
+    const QRectF cardAt = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+    EXPECT_EQ(ui.find("onlineCounter")->property("number").toInt(), c.children * c.devicesEach);
+    QRectF previous;
+    for (const char* name : {"childCounter", "deviceCounter", "onlineCounter", "summaryRefreshButton"}) {
+        QQuickItem* item = ui.findVisible(name);
+        ASSERT_TRUE(item) << name;
+        const QRectF at = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        EXPECT_TRUE(cardAt.contains(at)) << name << " runs out of the card by " << at.right() - cardAt.right();
+        EXPECT_FALSE(at.intersects(previous)) << name << " overlaps the one before it";
+        previous = at;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Counts, DashboardSummaryFitTest,
+                         ::testing::Values(WideCounts{"OneChildAHundredDevices", 1, 100, 390},
+                                           WideCounts{"AHundredChildrenAHundredDevices", 100, 1, 390},
+                                           WideCounts{"AHundredChildrenOnASmallPhone", 100, 1, 320}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A family of a hundred children: the dashboard makes the cards in view, not a hundred; Tab goes
+// from card to card in their order as the list makes the next ones, and back up from the end.
+TEST_F(DashboardScreensTest, AHundredChildrenMakeOnlyTheCardsInViewAndTabGoesThroughThemInOrder) {
+    std::vector<std::string> ids;
+    for (int i = 0; i < 100; ++i) ids.push_back("c-" + std::to_string(i));
+    service.on("GET", childrenPath, json(200, childrenJson(ids)));
+    ASSERT_TRUE(showDashboard());
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-0"); }));
+    const auto cardsMade = [&] {
+        int made = 0;
+        for (int i = 0; i < 100; ++i) made += ui.find(("childCard_c-" + std::to_string(i)).c_str()) ? 1 : 0;
+        return made;
+    };
+    EXPECT_LE(cardsMade(), 12) << "cards made for children out of view";
+
+    ui.find("homeNetworkCard")->forceActiveFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 20; ++i) {
+        const std::string card = "childCard_c-" + std::to_string(i);
+        ui.press(Qt::Key_Tab);
+        ASSERT_TRUE(ui.window.activeFocusItem() == ui.find((card + "/childArea").c_str()))
+            << "Tab went to " << ui.focused().toStdString() << " instead of " << card;
+        ui.press(Qt::Key_Tab);
+        ASSERT_TRUE(ui.window.activeFocusItem() == ui.find((card + "/addDeviceTile").c_str()))
+            << "Tab went to " << ui.focused().toStdString() << " instead of " << card;
+    }
+    EXPECT_TRUE(focusRingShowsWhole(ui.window));
+    EXPECT_LE(cardsMade(), 16) << "cards scrolled out of view are kept";
+
+    ui.find("addAnotherChildButton")->forceActiveFocus(Qt::TabFocusReason);
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-99"); })) << "the end of the list never came into view";
+    for (int i = 99; i > 90; --i) {
+        const std::string card = "childCard_c-" + std::to_string(i);
+        ui.press(Qt::Key_Backtab);
+        ASSERT_TRUE(ui.window.activeFocusItem() == ui.find((card + "/addDeviceTile").c_str()))
+            << "Backtab went to " << ui.focused().toStdString() << " instead of " << card;
+        ui.press(Qt::Key_Backtab);
+    }
+}
+
+// A child found gone from its own screen: the dashboard says so and reads the family again.
+TEST_F(DashboardScreensTest, AChildFoundGoneIsSaidSoAndTheListComesUpToDate) {
+    service.on("GET", childrenPath, json(200, childrenJson({"c-1", "c-2"})));
+    service.on("GET", childrenPath, json(200, childrenJson({"c-1"})));
+    ASSERT_TRUE(showDashboard());
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-2"); }));
+    auto* view = ui.screen->property("model").value<DeviceListViewModel*>();
+    ASSERT_TRUE(view);
+
+    view->childGone();
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("dashboardNotice/alertBox"); }));
+    EXPECT_EQ(ui.text("dashboardNotice/alertMessage"),
+              "This child is no longer in your family. The list now shows your family as it is now.");
+    ASSERT_TRUE(runUntil([&] { return !ui.find("childCard_c-2"); })) << "the list kept the child that is gone";
+    EXPECT_EQ(requestsTo(childrenPath), 2u);
+    EXPECT_EQ(ui.find("childCounter")->property("number").toInt(), 1);
 }
 
 // While the camera waits, the hidden name field of the next step must not take what is typed: the

@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QQuickItem>
+#include <QtQml/qqmlregistration.h>
+
+namespace norvanta::parent {
+
+// Keeps Tab going through a list view's rows in the order they stand: its header, the rows by their
+// place in the list (each row's `index`), then its footer. Tab follows the order of the items among
+// their siblings, and a view makes a row when it comes into view, after the rows made before it, so
+// without this a row made above the others on scrolling back would be reached last.
+//     ListView { id: list; ... }
+//     ViewTabOrder { view: list }
+// It puts the rows in order as the view makes or drops rows, and when `order()` is called (after a
+// change of the model that moved rows has been laid out, e.g. with `forceLayout()`).
+class ViewTabOrder : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(QQuickItem* view READ view WRITE setView NOTIFY viewChanged)
+
+public:
+    using QObject::QObject;
+
+    QQuickItem* view() const { return view_; }
+    void setView(QQuickItem* view);
+    Q_INVOKABLE void order();
+
+signals:
+    void viewChanged();
+
+private:
+    QPointer<QQuickItem> view_;
+    QPointer<QQuickItem> content_;
+    bool ordering_ = false;
+};
+
+}  // namespace norvanta::parent
