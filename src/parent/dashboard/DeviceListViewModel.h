@@ -169,7 +169,7 @@ public:
     Q_INVOKABLE void loadChildren() override;
     // A child is no longer in the family (its card or its own screen found it gone): says so, and
     // brings the list up to date, what waits behind the hold at once and then the service's list.
-    Q_INVOKABLE void childGone();
+    Q_INVOKABLE void childGone() override;
     // One timer tick.
     Q_INVOKABLE void backgroundRefresh();
     Q_INVOKABLE void startAutoRefresh();
