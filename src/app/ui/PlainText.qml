@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Layouts
 import Norvanta
 
 // The text of every screen: a Text that draws its `text` as the characters it holds. Qt's default
@@ -14,9 +15,23 @@ import Norvanta
 // adds `inkOverhang.above` (`.below`, `.before`, `.after`) to it.
 Text {
     textFormat: Text.PlainText
-    readonly property var inkOverhang: TextInk.overhang(text, font)
+    readonly property var inkOverhang: TextInk.overhang(text, font, wrapMode !== Text.NoWrap)
     topPadding: padding + inkOverhang.above
     bottomPadding: padding + inkOverhang.below
     leftPadding: padding + inkOverhang.before
     rightPadding: padding + inkOverhang.after
+
+    // A layout sets a text's height, and an eliding Text of a set height takes no notice of a
+    // padding that grows: it drops the line it no longer has room for, and draws nothing. A text
+    // that overhangs its line asks its layout for the room its lines and padding take. Only such a
+    // text gets the layout's attached properties, so the many that never overhang cost nothing.
+    property bool inkRoomAsked: false
+    function askInkRoom() {
+        if (inkRoomAsked || (inkOverhang.above <= 0 && inkOverhang.below <= 0)) return
+        inkRoomAsked = true
+        Layout.minimumHeight = Qt.binding(() => topPadding + bottomPadding
+                                          + inkOverhang.lineHeight * Math.max(1, lineCount))
+    }
+    onInkOverhangChanged: askInkRoom()
+    Component.onCompleted: askInkRoom()
 }

@@ -53,30 +53,34 @@ LineInk lineInk(QTextLayout& layout) {
     return {ink, line};
 }
 
-// How far the ink of any one user-perceived character of `text` reaches before and after its own
-// advance: a line may start or end with any of them.
-std::pair<qreal, qreal> sidewaysOverhang(const QString& text, const QFont& font) {
+// How far the ink of a user-perceived character of `text` reaches before and after its own
+// advance, of the characters that may start or end a line: any of them in a text that wraps, the
+// first and the last in one that does not.
+std::pair<qreal, qreal> sidewaysOverhang(const QString& text, const QFont& font, bool wraps) {
     qreal before = 0;
     qreal after = 0;
     QSet<QString> seen;
     QTextBoundaryFinder clusters(QTextBoundaryFinder::Grapheme, text);
     for (qsizetype start = 0, end = clusters.toNextBoundary(); end > start;
          start = end, end = clusters.toNextBoundary()) {
+        const bool first = start == 0;
+        const bool last = end == text.size();
+        if (!wraps && !first && !last) continue;
         const QString cluster = text.mid(start, end - start);
-        if (seen.contains(cluster)) continue;
+        if (wraps && seen.contains(cluster)) continue;
         seen.insert(cluster);
         QTextLayout layout(cluster, font);
         const LineInk alone = lineInk(layout);
         if (alone.ink.isNull()) continue;
-        before = std::max(before, -alone.ink.left());
-        after = std::max(after, alone.ink.right() - alone.line.naturalTextWidth());
+        if (wraps || first) before = std::max(before, -alone.ink.left());
+        if (wraps || last) after = std::max(after, alone.ink.right() - alone.line.naturalTextWidth());
     }
     return {before, after};
 }
 
 }  // namespace
 
-TextInkExtent textInk(const QString& text, const QFont& font) {
+TextInkExtent textInk(const QString& text, const QFont& font, bool wraps) {
     TextInkExtent extent;
     if (text.isEmpty()) return extent;
     QTextLayout layout(text, font);
@@ -102,7 +106,7 @@ TextInkExtent textInk(const QString& text, const QFont& font) {
         extent.above = std::max(extent.above, -extent.ink.top());
         extent.below = std::max(extent.below, extent.ink.bottom() - extent.lineHeight);
     }
-    const auto [before, after] = sidewaysOverhang(text, font);
+    const auto [before, after] = sidewaysOverhang(text, font, wraps);
     extent.above = std::ceil(std::max<qreal>(0, extent.above));
     extent.below = std::ceil(std::max<qreal>(0, extent.below));
     extent.before = std::ceil(std::max<qreal>(0, before));
@@ -110,14 +114,15 @@ TextInkExtent textInk(const QString& text, const QFont& font) {
     return extent;
 }
 
-QVariantMap TextInk::overhang(const QString& text, const QFont& font) const {
+QVariantMap TextInk::overhang(const QString& text, const QFont& font, bool wraps) const {
     if (plainAscii(text)) {
         return {{QStringLiteral("above"), 0}, {QStringLiteral("below"), 0}, {QStringLiteral("before"), 0},
-                {QStringLiteral("after"), 0}};
+                {QStringLiteral("after"), 0}, {QStringLiteral("lineHeight"), 0}};
     }
-    const TextInkExtent extent = textInk(text, font);
+    const TextInkExtent extent = textInk(text, font, wraps);
     return {{QStringLiteral("above"), extent.above}, {QStringLiteral("below"), extent.below},
-            {QStringLiteral("before"), extent.before}, {QStringLiteral("after"), extent.after}};
+            {QStringLiteral("before"), extent.before}, {QStringLiteral("after"), extent.after},
+            {QStringLiteral("lineHeight"), extent.lineHeight}};
 }
 
 }  // namespace norvanta::app

@@ -21,12 +21,13 @@ struct TextInkExtent {
     qreal below = 0;    // how far it reaches below it
     qreal before = 0;   // how far a character's ink reaches before its own advance, to the left
     qreal after = 0;    // and after it, to the right: what a line that starts or ends with it
-                        // draws past its line, wherever the text wraps
+                        // draws past its line (of a text that `wraps`, any character; else the
+                        // first and the last)
 };
-TextInkExtent textInk(const QString& text, const QFont& font);
+TextInkExtent textInk(const QString& text, const QFont& font, bool wraps = false);
 
-// For QML: `TextInk.overhang(text, font)` gives `{above, below, before, after}` (PlainText pads by
-// them);
+// For QML: `TextInk.overhang(text, font, wraps)` gives `{above, below, before, after}` (PlainText pads by
+// them) and `lineHeight`, all 0 for printable ASCII, which overhangs nothing;
 // `TextInk.inkRect(text, font)` the ink relative to the line box (InitialText fits it).
 class TextInk : public QObject {
     Q_OBJECT
@@ -35,7 +36,7 @@ class TextInk : public QObject {
 
 public:
     using QObject::QObject;
-    Q_INVOKABLE QVariantMap overhang(const QString& text, const QFont& font) const;
+    Q_INVOKABLE QVariantMap overhang(const QString& text, const QFont& font, bool wraps) const;
     Q_INVOKABLE QRectF inkRect(const QString& text, const QFont& font) const { return textInk(text, font).ink; }
 };
 

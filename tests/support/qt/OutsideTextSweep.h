@@ -476,6 +476,8 @@ public:
             const QString shownText = text->property("text").toString();
             if (!value.empty()) {
                 EXPECT_FALSE(shownText.isEmpty()) << expected.path << " shows nothing";
+                // A Text that has no room for its line drops it and draws nothing.
+                EXPECT_GE(text->property("lineCount").toInt(), 1) << expected.path << " draws no line";
             }
             switch (expected.kind) {
             case OutsideKind::Name:
