@@ -412,8 +412,13 @@ public:
             if (box.item && !sweep::isType(text, QLatin1String("SymbolIcon")) &&
                 text->property("color").value<QColor>().alpha() > 0) {
                 const QRectF ink = sweep::inkRect(text);
-                drawn.push_back({text, sweep::seenPart(text, ink.isNull() ? sweep::lineBox(text) : ink),
-                                 sweep::sceneRect(text), box.item});
+                // What holds the text: its item, as far as the item that places it reaches (a row of
+                // a set height whose text grows past it).
+                QRectF holder = sweep::sceneRect(text);
+                if (QQuickItem* parent = text->parentItem(); parent && parent->width() > 0 && parent->height() > 0)
+                    holder = holder.intersected(sweep::sceneRect(parent));
+                drawn.push_back({text, sweep::seenPart(text, ink.isNull() ? sweep::lineBox(text) : ink), holder,
+                                 box.item});
             }
             expectPlaced(text, painted, sweep::pathOf(text) + " \"" + excerpt(text) + "\"", scrolls(text));
             // Buttons in the same box as the text; what is seen of each (a row scrolled out of
@@ -429,9 +434,9 @@ public:
                     << " runs under " << sweep::pathOf(button) << " at " << sweep::describe(pressed);
             }
         }
-        // No text's ink runs out of its item over another text in its box (a name's stacked marks
-        // over the line below it). Texts stacked on purpose (a swipe action's label under its row)
-        // each draw inside their own item.
+        // No text's ink runs out of its item, or out of the item that holds it, over another text
+        // in its box (a name's stacked marks over the line below it). Texts stacked on purpose (a
+        // swipe action's label under its row) each draw inside their own item.
         for (const Drawn& a : drawn) {
             for (const Drawn& b : drawn) {
                 if (&a == &b || a.box != b.box || !a.text || !b.text || related(a.text, b.text)) continue;
@@ -439,7 +444,7 @@ public:
                     const QRectF overlap = past.intersected(b.ink);
                     EXPECT_FALSE(overlap.width() > 1 && overlap.height() > 1)
                         << sweep::pathOf(a.text) << " \"" << excerpt(a.text) << "\" draws at " << sweep::describe(a.ink)
-                        << ", out of its item at " << sweep::describe(a.item) << " and over " << sweep::pathOf(b.text)
+                        << ", out of what holds it at " << sweep::describe(a.item) << " and over " << sweep::pathOf(b.text)
                         << " \"" << excerpt(b.text) << "\" at " << sweep::describe(b.ink);
                 }
             }
