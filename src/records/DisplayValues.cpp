@@ -366,7 +366,8 @@ std::string codeLine(std::string_view outsideText) { return withoutBreaks(outsid
 
 std::string shownName(std::string_view outsideName) {
     if (outsideName.empty() || hasVisibleCharacter(outsideName)) return oneLine(outsideName);
-    // Written out, two such names still read differently where their avatars look alike.
+    // Written out, two such names still read differently where their avatars look alike; first,
+    // so that a row too narrow for the whole text still shows what tells them apart.
     constexpr int kListed = 8;
     const icu::UnicodeString text = fromUtf8(outsideName);
     std::string codePoints;
@@ -380,7 +381,7 @@ std::string shownName(std::string_view outsideName) {
         std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(text.char32At(i)));
         codePoints += (listed > 0 ? " " : "") + std::string(hex);
     }
-    return std::string(kInvisibleNameText) + " (" + codePoints + ")";
+    return codePoints + " (" + std::string(kInvisibleNameText) + ")";
 }
 
 std::string invitationTimeRemaining(std::string_view expiresAt) {

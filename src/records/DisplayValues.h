@@ -62,11 +62,11 @@ bool hasVisibleCharacter(std::string_view text);
 std::string trimmedName(std::string_view typed);
 
 // A name from outside as a screen shows it on one line: oneLine(name); or, for a name that holds
-// characters but no visible one, `kInvisibleNameText` and the code points it is made of, "Invisible
-// name (U+3164 U+200B)" (the first eight, then "…"), so that such a row never reads empty and two
-// such names read differently.
+// characters but no visible one, the code points it is made of (the first eight, then "…") and
+// `kInvisibleNameText`, "U+3164 U+200B (invisible name)", so that such a row never reads empty and
+// two such names read differently even where the row elides.
 std::string shownName(std::string_view outsideName);
-inline constexpr std::string_view kInvisibleNameText = "Invisible name";
+inline constexpr std::string_view kInvisibleNameText = "invisible name";
 
 // Text from outside (a name, a domain, an address) made ready for placing inside one of the
 // application's own sentences: wrapped in a first-strong isolate (U+2068) and its pop (U+2069), so

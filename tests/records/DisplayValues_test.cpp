@@ -387,13 +387,13 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TextCase{"ordinary", "Mia Lee", "Mia Lee"}, TextCase{"empty", "", ""},
                     TextCase{"line_breaks_as_spaces", "Mia\nLee", "Mia Lee"},
                     TextCase{"visible_after_filler_as_is", "\u3164Mia", "\u3164Mia"},
-                    TextCase{"hangul_filler", "\u3164", "Invisible name (U+3164)"},
-                    TextCase{"zero_width_space", "\u200B", "Invisible name (U+200B)"},
-                    TextCase{"several", "\u2060\uFEFF\u180E", "Invisible name (U+2060 U+FEFF U+180E)"},
-                    TextCase{"blank_spaces", "\u2800\u3000 ", "Invisible name (U+2800 U+3000 U+0020)"},
-                    TextCase{"line_break_written_out", "\n", "Invisible name (U+000A)"},
+                    TextCase{"hangul_filler", "\u3164", "U+3164 (invisible name)"},
+                    TextCase{"zero_width_space", "\u200B", "U+200B (invisible name)"},
+                    TextCase{"several", "\u2060\uFEFF\u180E", "U+2060 U+FEFF U+180E (invisible name)"},
+                    TextCase{"blank_spaces", "\u2800\u3000 ", "U+2800 U+3000 U+0020 (invisible name)"},
+                    TextCase{"line_break_written_out", "\n", "U+000A (invisible name)"},
                     TextCase{"first_eight_then_ellipsis", "\u200B\u200B\u200B\u200B\u200B\u200B\u200B\u200B\u200B",
-                             "Invisible name (U+200B U+200B U+200B U+200B U+200B U+200B U+200B U+200B \u2026)"}),
+                             "U+200B U+200B U+200B U+200B U+200B U+200B U+200B U+200B \u2026 (invisible name)"}),
     caseName);
 
 // ---- isolated -------------------------------------------------------------------------------
