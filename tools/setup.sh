@@ -43,6 +43,11 @@ packages=(
   at-spi2-core gir1.2-atspi-2.0 python3-gi
   # the text face of the screens, and colour glyphs for the region flags
   fonts-inter fonts-noto-color-emoji
+  # real faces for scripts that stack marks above and below the line, so that names in them draw
+  # as they may on a phone and the outside-text sweep measures their ink: a Tibetan face whose
+  # stacks reach far below the descent it declares (the smaller Tibetan faces declare room for
+  # theirs, so a line box already holds them), and a Thai one whose marks reach above its ascent
+  fonts-monlam fonts-tlwg-loma-otf
 )
 
 missing=()

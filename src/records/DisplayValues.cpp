@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cmath>
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -52,24 +53,44 @@ std::vector<int32_t> clusterEnds(const icu::UnicodeString& text) {
     return ends;
 }
 
-// Whether the piece is made only of invisible format characters (general category Cf), which
-// draw nothing: a character made of them is no character to show.
-bool isFormatOnly(const icu::UnicodeString& text, int32_t start, int32_t end) {
-    for (int32_t i = start; i < end; i = text.moveIndex32(i, 1)) {
-        if (u_charType(text.char32At(i)) != U_FORMAT_CHAR) return false;
-    }
-    return true;
+// Whether the code point draws nothing by itself: white space of every kind (the no-break and
+// ideographic spaces too), control characters, default-ignorable code points (format characters
+// such as direction marks, joiners, the zero-width space and the byte order mark, but also the
+// Hangul fillers, the Mongolian vowel separator and the combining grapheme joiner), and the blank
+// Braille pattern.
+bool drawsNothing(UChar32 c) {
+    constexpr UChar32 brailleBlank = 0x2800;
+    if (c == brailleBlank || u_isUWhiteSpace(c)) return true;
+    const int8_t type = u_charType(c);
+    if (type == U_CONTROL_CHAR || type == U_FORMAT_CHAR) return true;
+    return u_hasBinaryProperty(c, UCHAR_DEFAULT_IGNORABLE_CODE_POINT);
 }
 
-// The first `count` user-perceived characters of `text` that are not made only of format
-// characters (fewer when the text has fewer).
+bool isMark(UChar32 c) {
+    const int8_t type = u_charType(c);
+    return type == U_NON_SPACING_MARK || type == U_COMBINING_SPACING_MARK || type == U_ENCLOSING_MARK;
+}
+
+// Whether the user-perceived character `text[start, end)` shows anything a reader can see: it has
+// a code point that draws by itself. Marks count only on such a base: a mark after a space, a
+// filler or nothing at all sits on no letter.
+bool isVisible(const icu::UnicodeString& text, int32_t start, int32_t end) {
+    for (int32_t i = start; i < end; i = text.moveIndex32(i, 1)) {
+        const UChar32 c = text.char32At(i);
+        if (!drawsNothing(c) && !isMark(c)) return true;
+    }
+    return false;
+}
+
+// The first `count` user-perceived characters of `text` that show something (fewer when the text
+// has fewer).
 icu::UnicodeString firstVisibleCharacters(const icu::UnicodeString& text, std::size_t count) {
     icu::UnicodeString chosen;
     std::size_t taken = 0;
     int32_t start = 0;
     for (int32_t end : clusterEnds(text)) {
         if (taken == count) break;
-        if (!isFormatOnly(text, start, end)) {
+        if (isVisible(text, start, end)) {
             chosen.append(text, start, end - start);
             ++taken;
         }
@@ -77,6 +98,9 @@ icu::UnicodeString firstVisibleCharacters(const icu::UnicodeString& text, std::s
     }
     return chosen;
 }
+
+// What an avatar shows for a name that holds characters of which none can be seen.
+constexpr std::string_view kNoVisibleInitial = "?";
 
 bool isWordSeparator(UChar32 c) {
     switch (c) {
@@ -239,11 +263,37 @@ std::string initials(std::string_view displayName) {
         auto first = firstVisibleCharacters(fromUtf8(word), 1);
         if (!first.isEmpty()) firsts.push_back(std::move(first));
     }
-    if (firsts.size() < 2) return toUtf8(upper(firstVisibleCharacters(fromUtf8(displayName), 2)));
+    if (firsts.size() < 2) {
+        const icu::UnicodeString firstTwo = firstVisibleCharacters(fromUtf8(displayName), 2);
+        if (firstTwo.isEmpty() && !displayName.empty()) return std::string(kNoVisibleInitial);
+        return toUtf8(upper(firstTwo));
+    }
     return toUtf8(upper(firsts[0] + firsts[1]));
 }
 
-std::string initial(std::string_view name) { return toUtf8(upper(firstVisibleCharacters(fromUtf8(name), 1))); }
+std::string initial(std::string_view name) {
+    const icu::UnicodeString first = firstVisibleCharacters(fromUtf8(name), 1);
+    if (first.isEmpty() && !name.empty()) return std::string(kNoVisibleInitial);
+    return toUtf8(upper(first));
+}
+
+bool hasVisibleCharacter(std::string_view text) { return !firstVisibleCharacters(fromUtf8(text), 1).isEmpty(); }
+
+std::string trimmedName(std::string_view typed) {
+    const icu::UnicodeString text = fromUtf8(typed);
+    int32_t first = -1;
+    int32_t last = 0;
+    int32_t start = 0;
+    for (int32_t end : clusterEnds(text)) {
+        if (isVisible(text, start, end)) {
+            if (first < 0) first = start;
+            last = end;
+        }
+        start = end;
+    }
+    if (first < 0) return {};
+    return toUtf8(text.tempSubString(first, last - first));
+}
 
 std::string isolated(std::string_view outsideText) {
     constexpr UChar32 firstStrongIsolate = 0x2068;
@@ -313,6 +363,26 @@ std::string withoutBreaks(std::string_view outsideText, const icu::UnicodeString
 std::string oneLine(std::string_view outsideText) { return withoutBreaks(outsideText, icu::UnicodeString(UChar32{' '})); }
 
 std::string codeLine(std::string_view outsideText) { return withoutBreaks(outsideText, icu::UnicodeString()); }
+
+std::string shownName(std::string_view outsideName) {
+    if (outsideName.empty() || hasVisibleCharacter(outsideName)) return oneLine(outsideName);
+    // Written out, two such names still read differently where their avatars look alike; first,
+    // so that a row too narrow for the whole text still shows what tells them apart.
+    constexpr int kListed = 8;
+    const icu::UnicodeString text = fromUtf8(outsideName);
+    std::string codePoints;
+    int listed = 0;
+    for (int32_t i = 0; i < text.length(); i = text.moveIndex32(i, 1), ++listed) {
+        if (listed == kListed) {
+            codePoints += " \u2026";
+            break;
+        }
+        char hex[16];
+        std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(text.char32At(i)));
+        codePoints += (listed > 0 ? " " : "") + std::string(hex);
+    }
+    return codePoints + " (" + std::string(kInvisibleNameText) + ")";
+}
 
 std::string invitationTimeRemaining(std::string_view expiresAt) {
     const auto instant = readInternetDateTime(expiresAt);

@@ -36,15 +36,37 @@ std::string devicePlatformName(std::string_view deviceType);
 // labels comes back exactly as stored.
 std::string baseDomain(std::string_view domain);
 
-// The upper-cased first characters of the first two space-separated words, or the first two
-// characters of the name as stored when it has fewer than two words. Invisible format characters
-// (direction marks and overrides, isolates, joiners, the byte order mark) draw nothing and so
-// count as no character: they are skipped, and a word made only of them is no word.
+// "Visible" below: a user-perceived character that shows something. White space of every kind,
+// control characters, default-ignorable code points (direction marks and overrides, isolates,
+// joiners, the zero-width space, the byte order mark, the Hangul fillers, the Mongolian vowel
+// separator, the combining grapheme joiner …) and the blank Braille pattern draw nothing, and
+// marks draw only on a letter that draws: a character made only of these is no character to show.
+
+// The upper-cased first visible characters of the first two space-separated words, or the first
+// two visible characters of the name when it has fewer than two words with one. A name that holds
+// characters but no visible one gives "?", so that its avatar is never blank; an empty name gives
+// an empty text.
 std::string initials(std::string_view displayName);
 
-// The first character of a name upper-cased, format characters skipped as in `initials`; empty
-// when the name has no other character.
+// The first visible character of a name upper-cased; "?" for a name with characters but no
+// visible one, empty for an empty name.
 std::string initial(std::string_view name);
+
+// Whether the text holds a visible character.
+bool hasVisibleCharacter(std::string_view text);
+
+// A name as a person typed it, made ready to send: the characters that draw nothing at its start
+// and end (spaces of every kind, line breaks, fillers, invisible format characters …) taken off,
+// so that " Mia" is sent as "Mia"; what lies between is kept as typed. Empty when nothing visible
+// was typed.
+std::string trimmedName(std::string_view typed);
+
+// A name from outside as a screen shows it on one line: oneLine(name); or, for a name that holds
+// characters but no visible one, the code points it is made of (the first eight, then "…") and
+// `kInvisibleNameText`, "U+3164 U+200B (invisible name)", so that such a row never reads empty and
+// two such names read differently even where the row elides.
+std::string shownName(std::string_view outsideName);
+inline constexpr std::string_view kInvisibleNameText = "invisible name";
 
 // Text from outside (a name, a domain, an address) made ready for placing inside one of the
 // application's own sentences: wrapped in a first-strong isolate (U+2068) and its pop (U+2069), so

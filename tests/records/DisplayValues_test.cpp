@@ -278,8 +278,8 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(TextCase{"two_words", "jane doe", "JD"},
                     TextCase{"three_words_use_first_two", "Jane Mary Doe", "JM"}, TextCase{"one_letter", "j", "J"},
                     TextCase{"one_word_first_two_characters", "jane", "JA"},
-                    TextCase{"leading_space_kept", " jane", " J"}, TextCase{"empty", "", ""},
-                    TextCase{"only_spaces", "   ", "  "}, TextCase{"extra_spaces_between_words", "  jane   doe ", "JD"},
+                    TextCase{"leading_space_skipped", " jane", "JA"}, TextCase{"empty", "", ""},
+                    TextCase{"only_spaces", "   ", "?"}, TextCase{"extra_spaces_between_words", "  jane   doe ", "JD"},
                     TextCase{"tab_does_not_split", "jane\tdoe", "JA"}, TextCase{"digits_unchanged", "7 up", "7U"},
                     // Characters are grapheme clusters: a flag, a joined family and a letter with a combining
                     // accent each count as one.
@@ -302,8 +302,12 @@ INSTANTIATE_TEST_SUITE_P(
                     TextCase{"direction_override_skipped", "\u202Egnp.exe", "GN"},
                     TextCase{"marks_and_isolates_before_words_skipped", "\u200Fjane \u2066doe", "JD"},
                     TextCase{"byte_order_mark_skipped", "\uFEFFzoe", "ZO"},
-                    TextCase{"word_of_format_characters_is_no_word", "\u202E jane", " J"},
-                    TextCase{"only_format_characters", "\u202E\u200E\uFEFF", ""},
+                    TextCase{"word_of_format_characters_is_no_word", "\u202E jane", "JA"},
+                    TextCase{"only_format_characters", "\u202E\u200E\uFEFF", "?"},
+                    // Fillers and blank spaces draw nothing either.
+                    TextCase{"filler_word_is_no_word", "\u3164 jane doe", "JD"},
+                    TextCase{"ideographic_space_between_words_skipped", "\u3000jane", "JA"},
+                    TextCase{"only_fillers_and_blanks", "\u3164\u2800 \u3000", "?"},
                     TextCase{"arabic_one_word", "\u0645\u0631\u064A\u0645", "\u0645\u0631"},
                     TextCase{"arabic_two_words", "\u0645\u0631\u064A\u0645 \u0639\u0644\u064A", "\u0645\u0639"}),
     caseName);
@@ -314,19 +318,83 @@ class Initial : public DisplayValuesTest, public testing::WithParamInterface<Tex
 
 TEST_P(Initial, Table) { EXPECT_EQ(initial(GetParam().input), GetParam().expected) << GetParam().input; }
 
-INSTANTIATE_TEST_SUITE_P(Table, Initial,
-                         testing::Values(TextCase{"first_letter_upper_cased", "mia", "M"}, TextCase{"empty", "", ""},
-                                         TextCase{"direction_override_skipped", "\u202Egnp.exe", "G"},
-                                         TextCase{"marks_and_isolates_skipped", "\u2068\u200E\u2069ava", "A"},
-                                         TextCase{"byte_order_mark_skipped", "\uFEFFzoe", "Z"},
-                                         TextCase{"leading_joiner_skipped", "\u200Dleo", "L"},
-                                         TextCase{"only_format_characters", "\u202E\u200D", ""},
-                                         TextCase{"arabic", "\u0645\u0631\u064A\u0645", "\u0645"},
-                                         TextCase{"accent_stays_with_its_letter", "e\u0301lise", "E\u0301"},
-                                         TextCase{"space_is_no_format_character", " mia", " "},
-                                         TextCase{"zwj_family_whole", "\U0001F468\u200D\U0001F469\u200D\U0001F467 team",
-                                                  "\U0001F468\u200D\U0001F469\u200D\U0001F467"}),
-                         caseName);
+INSTANTIATE_TEST_SUITE_P(
+    Table, Initial,
+    testing::Values(
+        TextCase{"first_letter_upper_cased", "mia", "M"}, TextCase{"empty", "", ""},
+        TextCase{"direction_override_skipped", "\u202Egnp.exe", "G"},
+        TextCase{"marks_and_isolates_skipped", "\u2068\u200E\u2069ava", "A"},
+        TextCase{"byte_order_mark_skipped", "\uFEFFzoe", "Z"}, TextCase{"leading_joiner_skipped", "\u200Dleo", "L"},
+        TextCase{"arabic", "\u0645\u0631\u064A\u0645", "\u0645"},
+        TextCase{"accent_stays_with_its_letter", "e\u0301lise", "E\u0301"},
+        TextCase{"zwj_family_whole", "\U0001F468\u200D\U0001F469\u200D\U0001F467 team",
+                 "\U0001F468\u200D\U0001F469\u200D\U0001F467"},
+        TextCase{"tibetan_stack_whole", "\u0F67\u0F90\u0FB5 x", "\u0F67\u0F90\u0FB5"},
+        // Whatever draws nothing before the first visible letter is skipped.
+        TextCase{"leading_space_skipped", " mia", "M"}, TextCase{"leading_tab_skipped", "\tmia", "M"},
+        TextCase{"leading_line_break_skipped", "\r\nmia", "M"},
+        TextCase{"leading_no_break_space_skipped", "\u00A0mia", "M"},
+        TextCase{"leading_ideographic_space_skipped", "\u3000mia", "M"},
+        TextCase{"leading_grapheme_joiner_skipped", "\u034Fmia", "M"},
+        TextCase{"leading_hangul_filler_skipped", "\u3164mia", "M"},
+        TextCase{"leading_halfwidth_filler_skipped", "\uFFA0mia", "M"},
+        TextCase{"leading_zero_width_space_skipped", "\u200Bmia", "M"},
+        TextCase{"leading_word_joiner_skipped", "\u2060mia", "M"},
+        TextCase{"leading_mongolian_vowel_separator_skipped", "\u180Emia", "M"},
+        TextCase{"leading_braille_blank_skipped", "\u2800mia", "M"},
+        TextCase{"leading_soft_hyphen_skipped", "\u00ADmia", "M"},
+        TextCase{"mark_on_a_space_skipped", " \u0301mia", "M"},
+        TextCase{"mark_on_nothing_skipped", "\u0301mia", "M"},
+        // A name of characters none of which can be seen gets a sign, never a blank circle.
+        TextCase{"only_format_characters", "\u202E\u200D", "?"}, TextCase{"only_hangul_filler", "\u3164", "?"},
+        TextCase{"only_zero_width_space", "\u200B", "?"}, TextCase{"only_word_joiner", "\u2060", "?"},
+        TextCase{"only_byte_order_mark", "\uFEFF", "?"}, TextCase{"only_mongolian_vowel_separator", "\u180E", "?"},
+        TextCase{"only_braille_blank", "\u2800", "?"}, TextCase{"only_ideographic_space", "\u3000", "?"},
+        TextCase{"only_spaces_and_breaks", " \t\n\u00A0", "?"}, TextCase{"only_marks", "\u0301\u0302", "?"}),
+    caseName);
+
+// ---- trimmedName (what the add and rename forms send) ----------------------------------------
+
+class TrimmedName : public DisplayValuesTest, public testing::WithParamInterface<TextCase> {};
+
+TEST_P(TrimmedName, Table) { EXPECT_EQ(trimmedName(GetParam().input), GetParam().expected) << GetParam().input; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TrimmedName,
+    testing::Values(TextCase{"as_typed", "Mia", "Mia"}, TextCase{"empty", "", ""},
+                    TextCase{"leading_space", " Mia", "Mia"}, TextCase{"trailing_spaces", "Mia  ", "Mia"},
+                    TextCase{"inner_spaces_kept", " Mia  Rose ", "Mia  Rose"},
+                    TextCase{"tabs_and_breaks", "\t\r\nMia\n", "Mia"},
+                    TextCase{"no_break_and_ideographic_spaces", "\u00A0\u3000Mia\u3000", "Mia"},
+                    TextCase{"fillers_and_invisible_format_characters", "\u3164\u200B\u2060\uFEFFMia\u180E\u2800",
+                             "Mia"},
+                    TextCase{"grapheme_joiner", "\u034FMia", "Mia"},
+                    // What belongs to a visible character stays: an emoji's presentation selector, a
+                    // direction mark inside the name.
+                    TextCase{"emoji_selector_kept", " Mia \u2764\uFE0F ", "Mia \u2764\uFE0F"},
+                    TextCase{"inner_mark_kept", "Mia\u200F Lee", "Mia\u200F Lee"},
+                    TextCase{"nothing_visible", " \u3164\u200B\u3000 ", ""}),
+    caseName);
+
+// ---- shownName (a name's row) ----------------------------------------------------------------
+
+class ShownName : public DisplayValuesTest, public testing::WithParamInterface<TextCase> {};
+
+TEST_P(ShownName, Table) { EXPECT_EQ(shownName(GetParam().input), GetParam().expected) << GetParam().input; }
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, ShownName,
+    testing::Values(TextCase{"ordinary", "Mia Lee", "Mia Lee"}, TextCase{"empty", "", ""},
+                    TextCase{"line_breaks_as_spaces", "Mia\nLee", "Mia Lee"},
+                    TextCase{"visible_after_filler_as_is", "\u3164Mia", "\u3164Mia"},
+                    TextCase{"hangul_filler", "\u3164", "U+3164 (invisible name)"},
+                    TextCase{"zero_width_space", "\u200B", "U+200B (invisible name)"},
+                    TextCase{"several", "\u2060\uFEFF\u180E", "U+2060 U+FEFF U+180E (invisible name)"},
+                    TextCase{"blank_spaces", "\u2800\u3000 ", "U+2800 U+3000 U+0020 (invisible name)"},
+                    TextCase{"line_break_written_out", "\n", "U+000A (invisible name)"},
+                    TextCase{"first_eight_then_ellipsis", "\u200B\u200B\u200B\u200B\u200B\u200B\u200B\u200B\u200B",
+                             "U+200B U+200B U+200B U+200B U+200B U+200B U+200B U+200B \u2026 (invisible name)"}),
+    caseName);
 
 // ---- isolated -------------------------------------------------------------------------------
 

@@ -2,8 +2,10 @@ import QtQuick
 import Norvanta
 
 // A name from outside (a child, a device, a member, a family, an account) on one line: its line
-// breaks and other control characters are shown as spaces (TextIsolation.oneLine) and a name
-// longer than the room given elides at its end. Give it a width (`width`, anchors or
+// breaks and other control characters are shown as spaces (TextIsolation.shownName) and a name
+// longer than the room given elides at its end. A name none of whose characters can be seen (only
+// fillers, blank spaces or invisible format characters) reads as "U+3164 (invisible name)", so its
+// row is never empty and two such names read differently. Give it a width (`width`, anchors or
 // Layout.fillWidth) or it grows with the name.
 //     NameText { Layout.fillWidth: true; name: child.name; font.pixelSize: Theme.headlineSize }
 // It stands where its screen puts its texts: at the leading edge (Text.AlignLeft, which a mirrored
@@ -13,7 +15,7 @@ import Norvanta
 PlainText {
     property string name
 
-    text: TextIsolation.oneLine(name)
+    text: TextIsolation.shownName(name)
     horizontalAlignment: Text.AlignLeft
     wrapMode: Text.NoWrap
     maximumLineCount: 1

@@ -28,7 +28,8 @@ Rectangle {
         return most
     }
 
-    implicitHeight: Theme.navigationBarHeight
+    // Taller only for a title whose script draws far above or below its line.
+    implicitHeight: Math.max(Theme.navigationBarHeight, titleText.implicitHeight)
     color: Theme.dark ? Theme.navigationBarDark : Theme.navigationBarLight
 
     // The items of either edge lie over the whole bar less `edgeInset` at the sides and place
@@ -43,6 +44,7 @@ Rectangle {
 
     // A title may be a name from outside (a child's): one line, like every name.
     NameText {
+        id: titleText
         objectName: "navigationBarTitle"
         visible: root.title !== ""
         anchors.centerIn: parent

@@ -12,10 +12,14 @@ QString oneLine(const QString& outsideText) {
     return QString::fromStdString(records::oneLine(outsideText.toStdString()));
 }
 
+QString shownName(const QString& outsideName) {
+    return QString::fromStdString(records::shownName(outsideName.toStdString()));
+}
+
 QString codeLine(const QString& outsideText) {
     return QString::fromStdString(records::codeLine(outsideText.toStdString()));
 }
 
-QString isolatedName(const QString& outsideText) { return isolated(oneLine(outsideText)); }
+QString isolatedName(const QString& outsideText) { return isolated(shownName(outsideText)); }
 
 }  // namespace norvanta::app

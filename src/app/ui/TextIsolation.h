@@ -15,12 +15,16 @@ QString isolated(const QString& outsideText);
 // spaces (records::oneLine). NameText shows every name this way.
 QString oneLine(const QString& outsideText);
 
+// A name from outside as NameText shows it: on one line, and written out as its code points when
+// none of its characters can be seen (records::shownName).
+QString shownName(const QString& outsideName);
+
 // A code or an address from outside made ready for one line of characters: line breaks and other
 // control characters are dropped (records::codeLine). CodeText shows every code this way.
 QString codeLine(const QString& outsideText);
 
-// A name from outside placed inside one of the application's own sentences: on one line, as
-// NameText shows it, and isolated. Sentences built in C++ call the function; those a screen writes
+// A name from outside placed inside one of the application's own sentences: as NameText shows it
+// (shownName), and isolated. Sentences built in C++ call the function; those a screen writes
 // call `TextIsolation.isolatedName(child.name)`.
 QString isolatedName(const QString& outsideText);
 
@@ -33,6 +37,7 @@ public:
     using QObject::QObject;
     Q_INVOKABLE QString isolated(const QString& outsideText) const { return app::isolated(outsideText); }
     Q_INVOKABLE QString oneLine(const QString& outsideText) const { return app::oneLine(outsideText); }
+    Q_INVOKABLE QString shownName(const QString& outsideName) const { return app::shownName(outsideName); }
     Q_INVOKABLE QString codeLine(const QString& outsideText) const { return app::codeLine(outsideText); }
     Q_INVOKABLE QString isolatedName(const QString& outsideText) const { return app::isolatedName(outsideText); }
 };

@@ -33,6 +33,8 @@ norvanta_app_files(
     SpinnerSpokes.h
     Symbols.cpp
     Symbols.h
+    TextInk.cpp
+    TextInk.h
     TextIsolation.cpp
     TextIsolation.h
     Theme.cpp

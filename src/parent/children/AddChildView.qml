@@ -3,7 +3,8 @@ import QtQuick.Layouts
 import Norvanta
 
 // The form that creates a child profile: a name and an optional birth year, then "Create Child
-// Profile" (while a name is typed and no request is under way). The dashboard reloads its list
+// Profile" (while a name with something visible is typed and no request is under way; the name is
+// sent without the spaces and other invisible characters at its ends). The dashboard reloads its list
 // whenever this sheet closes.
 FocusScope {
     id: root

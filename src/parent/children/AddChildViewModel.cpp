@@ -6,6 +6,7 @@
 #include "parent/children/ChildAge.h"
 #include "platform/Log.h"
 #include "platform/PropertyAssign.h"
+#include "records/DisplayValues.h"
 
 #include <QPointer>
 
@@ -15,6 +16,7 @@ AddChildViewModel::AddChildViewModel(QObject* parent) : QObject(parent) {}
 
 void AddChildViewModel::setName(const QString& value) {
     const bool could = canCreate();
+    sentName_ = records::trimmedName(value.toStdString());
     if (platform::assignProperty(this, name_, value, &AddChildViewModel::nameChanged) && could != canCreate()) {
         emit canCreateChanged();
     }
@@ -33,11 +35,11 @@ void AddChildViewModel::setIsLoading(bool value) {
 
 void AddChildViewModel::createChild() {
     // The disabled button keeps a second request from starting while one is out.
-    if (name_.isEmpty() || isLoading_) return;
+    if (sentName_.empty() || isLoading_) return;
     setIsLoading(true);
     const auto year = birthYear_.isEmpty() ? std::nullopt : parseBirthYear(birthYear_.toStdString());
     app::networkService().createChild(
-        name_.toStdString(), std::nullopt, year,
+        sentName_, std::nullopt, year,
         app::completionOnMainEvenIfGone(this, [onChildAdded = onChildAdded_](
                                                   const QPointer<AddChildViewModel>& self,
                                                   client::Result<records::ChildProfileWithDevices> result) {

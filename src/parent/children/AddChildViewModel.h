@@ -8,11 +8,13 @@
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
+#include <string>
 
 namespace norvanta::parent {
 
-// The sheet that creates a child profile from a name and an optional birth year. Names go exactly
-// as typed; an unreadable birth year is no error, the child is then created without one. A child
+// The sheet that creates a child profile from a name and an optional birth year. The name goes
+// as typed less what draws nothing at its ends (records::trimmedName: " Mia" is sent as "Mia"), and
+// a name with nothing visible is no name; an unreadable birth year is no error, the child is then created without one. A child
 // created after the sheet closed is still logged and reported through onChildAdded.
 class AddChildViewModel : public QObject {
     Q_OBJECT
@@ -34,8 +36,8 @@ public:
     QString birthYear() const { return birthYear_; }
     void setBirthYear(const QString& value);
     bool isLoading() const { return isLoading_; }
-    // The create button: a name, and no request under way.
-    bool canCreate() const { return !name_.isEmpty() && !isLoading_; }
+    // The create button: a name with something visible in it, and no request under way.
+    bool canCreate() const { return !sentName_.empty() && !isLoading_; }
     bool showError() const { return alert_.shown(); }
     void setShowError(bool value) { alert_.setShown(value); }
     QString errorMessage() const { return alert_.message(); }
@@ -58,6 +60,7 @@ private:
 
     std::function<void()> onChildAdded_;
     QString name_;
+    std::string sentName_;  // name_ trimmed
     QString birthYear_;
     bool isLoading_ = false;
     app::ErrorAlert<AddChildViewModel> alert_{this, &AddChildViewModel::errorMessageChanged,

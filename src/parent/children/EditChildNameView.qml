@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Layouts
 import Norvanta
 
-// The rename form: the child's name as it is now, "Save" (while the name is not empty) hands the
-// text over exactly as typed, "Cancel" closes without a word.
+// The rename form: the child's name as it is now, "Save" (while the name has something visible in
+// it) hands the text over as typed less the spaces and other invisible characters at its ends,
+// "Cancel" closes without a word.
 FocusScope {
     id: root
     objectName: "editChildNameView"

@@ -1,6 +1,7 @@
 #include "parent/children/EditChildNameViewModel.h"
 
 #include "platform/PropertyAssign.h"
+#include "records/DisplayValues.h"
 
 namespace norvanta::parent {
 
@@ -12,9 +13,13 @@ void EditChildNameViewModel::setName(const QString& value) {
     platform::assignProperty(this, name_, value, &EditChildNameViewModel::nameChanged);
 }
 
+bool EditChildNameViewModel::canSave() const { return records::hasVisibleCharacter(name_.toStdString()); }
+
 void EditChildNameViewModel::save() {
-    if (onSave_) onSave_(name_);
-    emit saved(name_);
+    if (!canSave()) return;
+    const QString sent = QString::fromStdString(records::trimmedName(name_.toStdString()));
+    if (onSave_) onSave_(sent);
+    emit saved(sent);
     emit dismissRequested();
 }
 

@@ -8,7 +8,8 @@
 
 namespace norvanta::parent {
 
-// The rename form: starts from the child's current name, hands the typed name over on "Save".
+// The rename form: starts from the child's current name, hands the typed name over on "Save", less
+// what draws nothing at its ends (records::trimmedName); a name with nothing visible cannot be saved.
 class EditChildNameViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -24,7 +25,7 @@ public:
     void setCurrentName(const QString& value);
     QString name() const { return name_; }
     void setName(const QString& value);
-    bool canSave() const { return !name_.isEmpty(); }
+    bool canSave() const;
 
     // Each time the form is shown.
     Q_INVOKABLE void appear() { setName(currentName_); }

@@ -128,7 +128,8 @@ FocusScope {
         property string valueName
         property bool divider: false
         Layout.fillWidth: true
-        Layout.preferredHeight: Theme.settingsRowHeight
+        // Taller only for a value whose script draws far above or below its line.
+        Layout.preferredHeight: Math.max(Theme.settingsRowHeight, rowContent.implicitHeight)
         Accessible.role: Accessible.StaticText
         Accessible.name: label + " " + TextIsolation.isolatedName(value)
         Rectangle {
@@ -141,6 +142,7 @@ FocusScope {
             color: Colors.opacity(Colors.neutralGray, Theme.dividerOpacity)
         }
         RowLayout {
+            id: rowContent
             anchors.fill: parent
             anchors.leftMargin: Theme.standardPadding
             anchors.rightMargin: Theme.standardPadding

@@ -1,13 +1,16 @@
-// The add-child form (the birth-year table, the button's state, success and failure) and the
-// rename form.
+// The add-child form (the birth-year table, the button's state, what is sent, success and failure,
+// and the form on screen from the keyboard) and the rename form.
 
 #include "ChildrenTestSupport.h"
+#include "QmlHarness.h"
 #include "doubles/LogCapture.h"
 #include "parent/children/AddChildViewModel.h"
 #include "parent/children/ChildAge.h"
 #include "parent/children/EditChildNameViewModel.h"
 
+#include <QQuickItem>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <memory>
 
@@ -54,19 +57,56 @@ protected:
     int added = 0;
 };
 
-TEST_F(AddChildViewTest, CreatesWithTheNameAsTypedAndTheReadBirthYear) {
+TEST_F(AddChildViewTest, CreatesWithTheTrimmedNameAndTheReadBirthYear) {
     EXPECT_FALSE(form.canCreate());
     form.createChild();
     EXPECT_EQ(client.count("createChild"), 0u) << "an empty name sends nothing";
-    form.setName(QStringLiteral("  "));
-    EXPECT_TRUE(form.canCreate()) << "spaces count as a name";
+    form.setName(QStringLiteral("  \u3164\u200B"));
+    EXPECT_FALSE(form.canCreate()) << "a name with nothing visible is no name";
+    form.createChild();
+    EXPECT_EQ(client.count("createChild"), 0u);
+    form.setName(QStringLiteral("\u00A0 Mia Rose\t"));
+    EXPECT_TRUE(form.canCreate());
     form.setBirthYear(QStringLiteral("2016 "));
     form.createChild();
-    EXPECT_EQ(client.last("createChild").arguments, (std::vector<std::string>{"  ", "<none>", "<none>"}));
+    EXPECT_EQ(client.last("createChild").arguments, (std::vector<std::string>{"Mia Rose", "<none>", "<none>"}));
+    EXPECT_EQ(form.name(), QStringLiteral("\u00A0 Mia Rose\t")) << "the field keeps what was typed";
     EXPECT_TRUE(form.isLoading());
     EXPECT_FALSE(form.canCreate()) << "no second request while one is out";
     form.createChild();
     EXPECT_EQ(client.count("createChild"), 1u);
+}
+
+// The form on screen, from the keyboard alone: a leading space typed into the name does not reach
+// the service, and a name of spaces leaves the button disabled.
+class AddChildScreenTest : public ChildScreenTest {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(harness.show(QStringLiteral("AddChildView"), QStringLiteral("animated: false")));
+    }
+    void typeKeys(const std::string& keys) {
+        for (const char c : keys) QTest::keyClick(&harness.window, c);
+    }
+    app::test::QmlHarness harness;
+};
+
+TEST_F(AddChildScreenTest, TypedLeadingSpaceIsNotSent) {
+    QQuickItem* button = harness.findVisible("createChildButton");
+    ASSERT_TRUE(button);
+    ASSERT_EQ(harness.focused(), QStringLiteral("nameField"));
+    typeKeys("   ");
+    EXPECT_FALSE(button->isEnabled()) << "spaces alone are no name";
+    typeKeys("Mia ");
+    EXPECT_TRUE(button->isEnabled());
+    QTest::keyClick(&harness.window, Qt::Key_Tab);  // the birth year
+    typeKeys("2016");
+    QTest::keyClick(&harness.window, Qt::Key_Tab);
+    ASSERT_EQ(harness.focused(), QStringLiteral("createChildButton"));
+    QTest::keyPress(&harness.window, Qt::Key_Space);
+    QTest::keyRelease(&harness.window, Qt::Key_Space);
+    loop.runPending();
+    ASSERT_EQ(client.count("createChild"), 1u);
+    EXPECT_EQ(client.last("createChild").arguments, (std::vector<std::string>{"Mia", "<none>", "2016"}));
 }
 
 TEST_F(AddChildViewTest, SuccessLogsTheChildTellsOnceAndCloses) {
@@ -118,7 +158,7 @@ TEST_F(AddChildViewTest, FailureShowsTheErrorAndKeepsTheForm) {
     EXPECT_EQ(closed.count(), 0);
 }
 
-TEST(EditChildNameViewTest, StartsFromTheCurrentNameAndHandsOverTheTextAsTyped) {
+TEST(EditChildNameViewTest, StartsFromTheCurrentNameAndHandsOverTheTrimmedText) {
     EditChildNameViewModel form;
     QString handed;
     int saves = 0;
@@ -132,9 +172,12 @@ TEST(EditChildNameViewTest, StartsFromTheCurrentNameAndHandsOverTheTextAsTyped) 
     EXPECT_EQ(form.name(), "Mia");
     form.setName(QString());
     EXPECT_FALSE(form.canSave());
-    form.setName(QStringLiteral(" Mia Rose "));
+    form.setName(QStringLiteral(" \u3000\u2060"));
+    EXPECT_FALSE(form.canSave()) << "a name with nothing visible cannot be saved";
+    form.setName(QStringLiteral(" Mia  Rose\u00A0"));
+    EXPECT_TRUE(form.canSave());
     form.save();
-    EXPECT_EQ(handed, " Mia Rose ");
+    EXPECT_EQ(handed, "Mia  Rose");
     EXPECT_EQ(closed.count(), 1);
     form.cancel();
     EXPECT_EQ(saves, 1) << "cancel hands nothing over";

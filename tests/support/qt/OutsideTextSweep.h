@@ -6,11 +6,12 @@
 // IPv6 address, empty, words joined so that no line may break between them, invisible format
 // characters, scripts that stack marks, wide characters and emoji, the longest e-mail and domain),
 // and the screen is looked at in every window width and in light and dark:
-// - every painted text lies inside its box (its nearest card, rounded box or named box; across
-//   only, when a scroll view between them lets it scroll) and inside the window (across; down too
-//   when no scroll view holds it), where "painted" is what the text draws, not its item, which an
-//   unwrapped line runs past;
-// - no painted text runs under a button in its box;
+// - every painted text lies inside its box (its nearest card, rounded box or named box, an
+//   initial's avatar; across only, when a scroll view between them lets it scroll) and inside the
+//   window (across; down too when no scroll view holds it), where "painted" is what the text draws,
+//   not its item, which an unwrapped line runs past: its lines and the ink of its glyphs, which a
+//   script that stacks marks draws far past its lines; a text's own clip hides nothing here;
+// - no painted text runs under a button in its box, and no text's ink over another text in its box;
 // - every button lies inside its box and, once scrolled to, inside the window;
 // - a name is one line: no line break or other control character reaches it;
 // - a code is one line of characters (no line break or other control character reaches it),
@@ -25,11 +26,16 @@
 #include "QmlHarness.h"
 #include "app/QmlModule.h"
 
+#include <QColor>
 #include <QCoreApplication>
 #include <QPointer>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QFont>
+#include <QGlyphRun>
+#include <QRawFont>
 #include <QRectF>
+#include <QTextLayout>
 
 #include <gtest/gtest.h>
 
@@ -175,32 +181,151 @@ inline bool shown(const QQuickItem* item) {
     return true;
 }
 
-// What a text item draws, in the scene: its laid-out lines placed by its effective alignment
-// inside its padding, which lies past the item where a line is wider or there are more lines
-// than the item has room for; a text that clips itself draws no further than its item. A symbol
-// counts by its centre.
-inline QRectF paintedRect(const QQuickItem* text) {
-    // A symbol's glyph is narrower than its advance: where it stands is its centre.
-    if (isType(text, QLatin1String("SymbolIcon")))
-        return QRectF(text->mapToScene(QPointF(text->width() / 2, text->height() / 2)), QSizeF(0, 0));
+// Where the lines of a text item stand, in the item: inside its padding, placed by its effective
+// alignment and vertical alignment, which lie past the item where a line is wider or there are more
+// lines than the item has room for.
+struct LinePlacement {
+    qreal left;        // the item's left padding
+    qreal roomAcross;  // the item's width inside its padding
+    qreal top;         // the top of the first line
+    int across;        // effective horizontal alignment
+};
+inline LinePlacement linePlacement(const QQuickItem* text) {
     const qreal left = text->property("leftPadding").toReal();
     const qreal right = text->property("rightPadding").toReal();
     const qreal top = text->property("topPadding").toReal();
     const qreal bottom = text->property("bottomPadding").toReal();
-    const qreal contentWidth = text->property("contentWidth").toReal();
     const qreal contentHeight = text->property("contentHeight").toReal();
-    const qreal roomAcross = text->width() - left - right;
     const qreal roomDown = text->height() - top - bottom;
-    const int across = text->property("effectiveHorizontalAlignment").toInt();
     const int down = text->property("verticalAlignment").toInt();
-    qreal x = left;
-    if (across & Qt::AlignRight) x = left + roomAcross - contentWidth;
-    else if (across & Qt::AlignHCenter) x = left + (roomAcross - contentWidth) / 2;
     qreal y = top;
     if (down & Qt::AlignBottom) y = top + roomDown - contentHeight;
     else if (down & Qt::AlignVCenter) y = top + (roomDown - contentHeight) / 2;
-    const QRectF drawn = text->mapRectToScene(QRectF(x, y, contentWidth, contentHeight));
-    return text->clip() ? drawn.intersected(sceneRect(text)) : drawn;
+    return {left, text->width() - left - right, y, text->property("effectiveHorizontalAlignment").toInt()};
+}
+
+// Where a line `width` wide starts across, in the item.
+inline qreal lineLeft(const LinePlacement& at, qreal width) {
+    if (at.across & Qt::AlignRight) return at.left + at.roomAcross - width;
+    if (at.across & Qt::AlignHCenter) return at.left + (at.roomAcross - width) / 2;
+    return at.left;
+}
+
+// The line box of a text item, in the scene: its laid-out lines (contentWidth by contentHeight).
+inline QRectF lineBox(const QQuickItem* text) {
+    const LinePlacement at = linePlacement(text);
+    const qreal contentWidth = text->property("contentWidth").toReal();
+    const qreal contentHeight = text->property("contentHeight").toReal();
+    return text->mapRectToScene(QRectF(lineLeft(at, contentWidth), at.top, contentWidth, contentHeight));
+}
+
+// The ink of a text item, in the scene: its text laid out again as the item lays it out (its font,
+// its wrap mode in the room across it has, the lines it shows), each shown line placed where the
+// item places it, and the union of the font's tight bounding boxes of every glyph of those lines,
+// fallback faces included. A line cut short with an ellipsis counts across as far as the item draws
+// it (its glyphs past the ellipsis are not drawn); a text fitted across is measured in the size it
+// is fitted to. Null when the item draws nothing, or when its text is fitted down as well.
+inline QRectF inkRect(const QQuickItem* text) {
+    QString shownText = text->property("text").toString();
+    // As the item does: a line break in plain text is a line separator.
+    shownText.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QFont font = text->property("font").value<QFont>();
+    const LinePlacement at = linePlacement(text);
+    switch (text->property("fontSizeMode").toInt()) {
+    case 0: break;  // its own font
+    case 1: {
+        // Fitted across, as the item fits it: the largest whole pixel size, down to its minimum,
+        // at which its one line fits the room across.
+        if (text->property("wrapMode").toInt() != 0 || font.pixelSize() <= 0) return {};
+        const int smallest = std::max(1, text->property("minimumPixelSize").toInt());
+        int size = font.pixelSize();
+        for (; size > smallest; --size) {
+            QFont tried = font;
+            tried.setPixelSize(size);
+            QTextLayout trial(shownText, tried);
+            trial.beginLayout();
+            QTextLine line = trial.createLine();
+            if (line.isValid()) line.setLineWidth(1e6);
+            trial.endLayout();
+            if (!line.isValid() || line.naturalTextWidth() <= at.roomAcross) break;
+        }
+        font.setPixelSize(size);
+        break;
+    }
+    default: return {};  // fitted down too: not measured
+    }
+    const auto wrap = static_cast<QTextOption::WrapMode>(text->property("wrapMode").toInt());
+    const int shownLines = text->property("lineCount").toInt();
+    const bool cutShort = text->property("truncated").toBool();
+    QTextLayout layout(shownText, font);
+    QTextOption option;
+    option.setWrapMode(wrap);
+    option.setAlignment(Qt::AlignLeft | Qt::AlignAbsolute);
+    layout.setTextOption(option);
+    layout.beginLayout();
+    std::vector<QTextLine> lines;
+    for (qreal y = 0; static_cast<int>(lines.size()) < shownLines;) {
+        QTextLine line = layout.createLine();
+        if (!line.isValid()) break;
+        // Unwrapped, a line is as long as its text.
+        line.setLineWidth(wrap == QTextOption::NoWrap ? 1e6 : at.roomAcross);
+        line.setPosition(QPointF(0, y));
+        y += line.height();
+        lines.push_back(line);
+    }
+    layout.endLayout();
+    QRectF ink;
+    for (std::size_t n = 0; n < lines.size(); ++n) {
+        const QTextLine& line = lines[n];
+        const qreal start = line.naturalTextRect().x();
+        const qreal shift = lineLeft(at, line.naturalTextWidth()) - start;
+        QRectF lineInk;
+        for (const QGlyphRun& run : line.glyphRuns()) {
+            const QRawFont face = run.rawFont();
+            const QList<quint32> glyphs = run.glyphIndexes();
+            const QList<QPointF> positions = run.positions();
+            for (qsizetype i = 0; i < glyphs.size() && i < positions.size(); ++i) {
+                const QRectF box = face.boundingRect(glyphs[i]);
+                if (box.isEmpty()) continue;
+                const QRectF placed = box.translated(positions[i] + QPointF(shift, at.top));
+                lineInk = lineInk.isNull() ? placed : lineInk.united(placed);
+            }
+        }
+        if (lineInk.isNull()) continue;
+        if (cutShort && n + 1 == lines.size()) {
+            // The ellipsis ends the line where the item's lines end.
+            const QRectF box = text->mapRectFromScene(lineBox(text));
+            lineInk.setLeft(std::max(lineInk.left(), box.left()));
+            lineInk.setRight(std::min(lineInk.right(), box.right()));
+        }
+        ink = ink.isNull() ? lineInk : ink.united(lineInk);
+    }
+    return ink.isNull() ? ink : text->mapRectToScene(ink);
+}
+
+// What a text item draws, in the scene: its laid-out lines and, past them, the ink of its glyphs
+// (a script that stacks marks draws far above and below its line box). A text that clips itself
+// cuts its own name short, so its clip counts for nothing here. A symbol counts by its centre.
+inline QRectF paintedRect(const QQuickItem* text) {
+    // A symbol's glyph is narrower than its advance: where it stands is its centre.
+    if (isType(text, QLatin1String("SymbolIcon")))
+        return QRectF(text->mapToScene(QPointF(text->width() / 2, text->height() / 2)), QSizeF(0, 0));
+    const QRectF lines = lineBox(text);
+    const QRectF ink = inkRect(text);
+    return ink.isNull() ? lines : lines.united(ink);
+}
+
+// The parts of `rect` that lie outside `frame`: above, below, before and after it.
+inline std::vector<QRectF> partsOutside(const QRectF& rect, const QRectF& frame) {
+    std::vector<QRectF> parts;
+    auto keep = [&](const QRectF& part) {
+        if (part.width() > 0 && part.height() > 0) parts.push_back(part);
+    };
+    keep(QRectF(QPointF(rect.left(), rect.top()), QPointF(rect.right(), std::min(rect.bottom(), frame.top()))));
+    keep(QRectF(QPointF(rect.left(), std::max(rect.top(), frame.bottom())), QPointF(rect.right(), rect.bottom())));
+    keep(QRectF(QPointF(rect.left(), rect.top()), QPointF(std::min(rect.right(), frame.left()), rect.bottom())));
+    keep(QRectF(QPointF(std::max(rect.left(), frame.right()), rect.top()), QPointF(rect.right(), rect.bottom())));
+    return parts;
 }
 
 // The part of `rect` (in the scene) that the clipping items around `item` let be seen.
@@ -269,10 +394,32 @@ public:
         collect(ui.window.contentItem(), texts, buttons);
         ASSERT_FALSE(texts.empty()) << "the screen shows no text";
         const QRectF window(QPointF(0, 0), ui.window.size());
+        // What each text's glyphs draw, as far as it can be seen, with its box: for the texts
+        // beside it.
+        struct Drawn {
+            QPointer<QQuickItem> text;
+            QRectF ink;
+            QRectF item;
+            QQuickItem* box;
+        };
+        std::vector<Drawn> drawn;
         for (const QPointer<QQuickItem>& text : texts) {
             if (!text || !sweep::shown(text)) continue;
             const QRectF painted = sweep::paintedRect(text);
             const Box box = boxOf(text);
+            // A text in a colour without alpha (a field's own placeholder, replaced by one of ours)
+            // draws nothing.
+            if (box.item && !sweep::isType(text, QLatin1String("SymbolIcon")) &&
+                text->property("color").value<QColor>().alpha() > 0) {
+                const QRectF ink = sweep::inkRect(text);
+                // What holds the text: its item, as far as the item that places it reaches (a row of
+                // a set height whose text grows past it).
+                QRectF holder = sweep::sceneRect(text);
+                if (QQuickItem* parent = text->parentItem(); parent && parent->width() > 0 && parent->height() > 0)
+                    holder = holder.intersected(sweep::sceneRect(parent));
+                drawn.push_back({text, sweep::seenPart(text, ink.isNull() ? sweep::lineBox(text) : ink), holder,
+                                 box.item});
+            }
             expectPlaced(text, painted, sweep::pathOf(text) + " \"" + excerpt(text) + "\"", scrolls(text));
             // Buttons in the same box as the text; what is seen of each (a row scrolled out of
             // its list is no row there).
@@ -285,6 +432,21 @@ public:
                 EXPECT_FALSE(overlap.width() > 1 && overlap.height() > 1)
                     << sweep::pathOf(text) << " \"" << excerpt(text) << "\" at " << sweep::describe(painted)
                     << " runs under " << sweep::pathOf(button) << " at " << sweep::describe(pressed);
+            }
+        }
+        // No text's ink runs out of its item, or out of the item that holds it, over another text
+        // in its box (a name's stacked marks over the line below it). Texts stacked on purpose (a
+        // swipe action's label under its row) each draw inside their own item.
+        for (const Drawn& a : drawn) {
+            for (const Drawn& b : drawn) {
+                if (&a == &b || a.box != b.box || !a.text || !b.text || related(a.text, b.text)) continue;
+                for (const QRectF& past : sweep::partsOutside(a.ink, a.item)) {
+                    const QRectF overlap = past.intersected(b.ink);
+                    EXPECT_FALSE(overlap.width() > 1 && overlap.height() > 1)
+                        << sweep::pathOf(a.text) << " \"" << excerpt(a.text) << "\" draws at " << sweep::describe(a.ink)
+                        << ", out of what holds it at " << sweep::describe(a.item) << " and over " << sweep::pathOf(b.text)
+                        << " \"" << excerpt(b.text) << "\" at " << sweep::describe(b.ink);
+                }
             }
         }
         for (const QPointer<QQuickItem>& button : buttons) {
@@ -319,6 +481,8 @@ public:
             const QString shownText = text->property("text").toString();
             if (!value.empty()) {
                 EXPECT_FALSE(shownText.isEmpty()) << expected.path << " shows nothing";
+                // A Text that has no room for its line drops it and draws nothing.
+                EXPECT_GE(text->property("lineCount").toInt(), 1) << expected.path << " draws no line";
             }
             switch (expected.kind) {
             case OutsideKind::Name:
@@ -397,6 +561,8 @@ private:
         bool scrolls = false;  // a scroll view lies between the item and its box
     };
     Box boxOf(const QQuickItem* item) const {
+        // An initial stays in its avatar's circle.
+        if (sweep::isType(item, QLatin1String("InitialText")) && item->parentItem()) return {item->parentItem(), false};
         Box box;
         for (QQuickItem* i = item->parentItem(); i; i = i->parentItem()) {
             if (sweep::isScroll(i)) box.scrolls = true;
