@@ -183,6 +183,8 @@ ServiceReply joinFamily(Call& call) {
     PasswordHash password = call.unlocked([&] { return hashPassword(body->password, iterations); });
     auto checked = check();
     if (!checked) return checked.error();
+    // A member made is no guess: the address is no heavier for the hash at its next sign-in.
+    store.hashing.forgive(call.request.remoteAddress);
     r::FamilyInvitation& record = (*checked)->record;
     const FamilyEntry& family = store.family(record.familyId);
     ParentAccount& parent = store.createParent(body->email, std::move(password), "", name, std::nullopt);
