@@ -11,13 +11,13 @@ constexpr std::string_view everyone = "";
 
 }  // namespace
 
-std::chrono::seconds countCodeLookup(Call& call) {
+LookupWait countCodeLookup(Call& call) {
     Store& store = call.store;
     const ServiceLimits& limits = store.options.limits;
     const std::string& source = call.request.remoteAddress;
     const bool failedLately = store.failedCodeLookupsBySource.counted(source, call.now) > 0;
     if (auto wait = store.failedCodeLookupsBySource.attempt(source, call.now); wait > std::chrono::seconds(0)) {
-        return wait;
+        return {wait, false};
     }
     // An address that has failed none lately may use the look-ups held back for such addresses too.
     // A lower overall bound holds back its sixth at most, so that addresses which have failed
@@ -25,11 +25,13 @@ std::chrono::seconds countCodeLookup(Call& call) {
     const std::size_t held =
         std::min(limits.codeLookupsHeldForNewAddresses, limits.failedCodeLookupsOverall / 6);
     const std::size_t limit = failedLately ? limits.failedCodeLookupsOverall - held : limits.failedCodeLookupsOverall;
+    // Refused here, the look-up stays counted against its address: were it taken back, every
+    // address that guesses on while everyone waits would still count as one that has failed none,
+    // and would take the share held back for such addresses from the people it is kept for.
     if (auto wait = store.failedCodeLookups.attempt(everyone, call.now, limit); wait > std::chrono::seconds(0)) {
-        store.failedCodeLookupsBySource.takeBack(source, call.now);
-        return wait;
+        return {wait, true};
     }
-    return std::chrono::seconds(0);
+    return {};
 }
 
 void codeLookupFound(Call& call) {
@@ -39,6 +41,18 @@ void codeLookupFound(Call& call) {
 
 std::string waitText(std::string_view tooMany, std::chrono::seconds wait) {
     return std::string(tooMany) + "; try again in " + std::to_string(wait.count()) + " seconds";
+}
+
+std::string LookupWait::text() const {
+    if (!forEveryone) return waitText(tooManyWrongCodes, wait);
+    return "Too many wrong codes have been tried lately, so code checks are paused for everyone; try again in " +
+           std::to_string(wait.count()) + " seconds";
+}
+
+ServiceReply mustWait(const LookupWait& wait) {
+    ServiceReply reply = errorReply(429, wait.text());
+    reply.retryAfter = wait.wait;
+    return reply;
 }
 
 ServiceReply mustWait(std::string_view tooMany, std::chrono::seconds wait) {
