@@ -19,6 +19,14 @@ protected:
                      const std::string& source, const std::string& token = {}) {
         return server->service().handle({method, "/api/v1" + path, token.empty() ? "" : "Bearer " + token, body, source});
     }
+    // A parent of a new family invites someone: the invitation's code, empty when it failed.
+    std::string invitedByNewParent() {
+        registerParent("pat@example.com", "Pat");
+        auto created =
+            run<records::CreateInvitationResponse>([&](auto done) { client->createInvitation(std::nullopt, done); });
+        EXPECT_TRUE(created) << describe(created);
+        return created ? created->inviteCode : std::string();
+    }
 };
 
 std::string joinBody(const std::string& code, const std::string& email) {
@@ -146,11 +154,9 @@ TEST_F(CodeLookupTest, AnEnrolmentStatusIsAnsweredWhileCodeLookUpsWait) {
 // find what they look for cost nothing; once the whole bound is spent, everyone waits, a right
 // code included, until the oldest failures leave the window.
 TEST_F(CodeLookupTest, FailedLookUpsFromAllAddressesTogetherAreBounded) {
-    registerParent("pat@example.com", "Pat");
-    auto created =
-        run<records::CreateInvitationResponse>([&](auto done) { client->createInvitation(std::nullopt, done); });
-    ASSERT_TRUE(created) << describe(created);
-    const std::string right = "/family/invite/" + created->inviteCode;
+    const std::string code = invitedByNewParent();
+    ASSERT_FALSE(code.empty());
+    const std::string right = "/family/invite/" + code;
     const std::size_t overall = options.limits.failedCodeLookupsOverall;
     const std::size_t held = options.limits.codeLookupsHeldForNewAddresses;
     ASSERT_LT(held, overall);
@@ -202,11 +208,9 @@ TEST_F(CodeLookupTest, FailedLookUpsFromAllAddressesTogetherAreBounded) {
 // up from the held-back share. A person told to wait hears that code checks are paused for
 // everyone, and for how long, in the verdict the join screen reads and in the join's error.
 TEST_F(CodeLookupTest, GuessersWhoAskWhileEveryoneWaitsLeaveTheHeldShareToNewAddresses) {
-    registerParent("pat@example.com", "Pat");
-    auto created =
-        run<records::CreateInvitationResponse>([&](auto done) { client->createInvitation(std::nullopt, done); });
-    ASSERT_TRUE(created) << describe(created);
-    const std::string right = "/family/invite/" + created->inviteCode;
+    const std::string code = invitedByNewParent();
+    ASSERT_FALSE(code.empty());
+    const std::string right = "/family/invite/" + code;
     const std::size_t overall = options.limits.failedCodeLookupsOverall;
     const std::size_t held = options.limits.codeLookupsHeldForNewAddresses;
     auto wrong = [&](const std::string& from) { return ask("GET", "/family/invite/ZZZZZZ", "", from).status; };
@@ -228,7 +232,7 @@ TEST_F(CodeLookupTest, GuessersWhoAskWhileEveryoneWaitsLeaveTheHeldShareToNewAdd
         "Too many wrong codes have been tried lately, so code checks are paused for everyone; try again in " +
         std::to_string(paused.retryAfter.count()) + " seconds";
     EXPECT_EQ(verdict->error, pausedText);
-    auto join = ask("POST", "/family/join", joinBody(created->inviteCode, "jo@example.com"), at(32, 1));
+    auto join = ask("POST", "/family/join", joinBody(code, "jo@example.com"), at(32, 1));
     ASSERT_EQ(join.status, 429) << join.body;
     auto error = records::read<records::ErrorResponse>(join.body);
     ASSERT_TRUE(error) << join.body;

@@ -291,18 +291,24 @@ private:
     std::vector<std::thread> threads_;
 };
 
+// One hashing slot and `waiting` places; each request that reaches the slot is told to the queue
+// `queue` points at, if any.
+void hashOneAtATime(ServiceOptions& options, int waiting, HashingQueue*& queue) {
+    options.hashingSlots = 1;
+    options.hashingWaiting = waiting;
+    options.hooks.whileHashing = [&queue] {
+        if (queue != nullptr) queue->hashed();
+    };
+}
+
 // Hashing goes by each address's recent share, not by who asks fastest: with the slot taken and
 // every waiting place held by addresses that have been guessing, and more guesses coming, a
 // parent's sign-in and a registration, each from an address of its own, are let in at their first
 // try and hashed before any guess.
 TEST_F(PressureTest, AnAddressOfItsOwnIsHashedBeforeAFloodFromManyAddresses) {
-    options.hashingSlots = 1;
-    options.hashingWaiting = 3;
     Gate slot;
     HashingQueue* queue = nullptr;
-    options.hooks.whileHashing = [&queue] {
-        if (queue != nullptr) queue->hashed();
-    };
+    hashOneAtATime(options, 3, queue);
     start();
     registerParent("pat@example.com", "Pat", "secret-pass");
     auto& service = server->service();
@@ -365,13 +371,9 @@ TEST_F(PressureTest, AnAddressOfItsOwnIsHashedBeforeAFloodFromManyAddresses) {
 // against the address, so the parent is in at the second try as one who had used nothing, and one
 // mistyped password costs one try more.
 TEST_F(PressureTest, AParentWhoHasJustUsedTheStandInGetsInDuringAOneShotFlood) {
-    options.hashingSlots = 1;
-    options.hashingWaiting = 2;
     Gate slot;
     HashingQueue* queue = nullptr;
-    options.hooks.whileHashing = [&queue] {
-        if (queue != nullptr) queue->hashed();
-    };
+    hashOneAtATime(options, 2, queue);
     start();
     registerParent("pat@example.com", "Pat", "secret-pass");
     auto& service = server->service();
