@@ -287,6 +287,10 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (parentHad != "nothing" && parentHad != "signed-in" && parentHad != "registered" && parentHad != "mistyped") {
+        std::fprintf(stderr, "--parent-had is one of nothing, signed-in, registered, mistyped\n");
+        return 2;
+    }
     if (programs.empty()) {
         std::fprintf(stderr, "usage: norvanta-stand-in-fairness-measure --program [NAME=]PATH ...\n");
         return 2;
