@@ -202,18 +202,21 @@ TEST_F(CodeLookupTest, FailedLookUpsFromAllAddressesTogetherAreBounded) {
     EXPECT_EQ(after.status, 200) << after.body;
 }
 
-// Everyone waits once failed look-ups from all addresses reach the bound; addresses that guess on
-// meanwhile count as having failed lately, so once the oldest failures leave the window they share
-// only what is not held back, and a person on an address of their own still looks the right code
-// up from the held-back share. A person told to wait hears that code checks are paused for
-// everyone, and for how long, in the verdict the join screen reads and in the join's error.
+// Everyone waits once failed look-ups from all addresses reach the bound; addresses that try code
+// after code meanwhile count as having failed lately, so once the oldest failures leave the window
+// they share only what is not held back, while a person who asked again and again for their right
+// code meanwhile still looks it up from the held-back share. A person told to wait hears that code
+// checks are paused for everyone, and for how long, in the verdict the join screen reads and in
+// the join's error.
 TEST_F(CodeLookupTest, GuessersWhoAskWhileEveryoneWaitsLeaveTheHeldShareToNewAddresses) {
     const std::string code = invitedByNewParent();
     ASSERT_FALSE(code.empty());
     const std::string right = "/family/invite/" + code;
     const std::size_t overall = options.limits.failedCodeLookupsOverall;
     const std::size_t held = options.limits.codeLookupsHeldForNewAddresses;
-    auto wrong = [&](const std::string& from) { return ask("GET", "/family/invite/ZZZZZZ", "", from).status; };
+    auto wrong = [&](const std::string& from, const std::string& code = "ZZZZZZ") {
+        return ask("GET", "/family/invite/" + code, "", from).status;
+    };
     auto at = [](int block, std::size_t i) {
         return "10." + std::to_string(block) + "." + std::to_string(i / 250) + "." + std::to_string(i % 250);
     };
@@ -222,8 +225,13 @@ TEST_F(CodeLookupTest, GuessersWhoAskWhileEveryoneWaitsLeaveTheHeldShareToNewAdd
     // As many addresses as the bound takes guess while everyone waits, none of them let through.
     const std::size_t guessers = overall;
     loop.advance(options.codeLookupWindow / 5);
-    for (std::size_t i = 0; i < guessers; ++i) ASSERT_EQ(wrong(at(31, i)), 429) << "guesser " << i;
-    auto paused = ask("GET", right, "", at(32, 0));
+    for (std::size_t i = 0; i < guessers; ++i) {
+        ASSERT_EQ(wrong(at(31, i), "ZZZZZY"), 429) << "guesser " << i;
+        ASSERT_EQ(wrong(at(31, i), "ZZZZZX"), 429) << "guesser " << i;
+    }
+    const std::string person = at(32, 0);
+    auto paused = ask("GET", right, "", person);
+    for (int again = 0; again < 3; ++again) ASSERT_EQ(ask("GET", right, "", person).status, 429);
     ASSERT_EQ(paused.status, 429) << paused.body;
     auto verdict = records::read<records::ValidateInviteResponse>(paused.body);
     ASSERT_TRUE(verdict) << paused.body;
@@ -248,9 +256,11 @@ TEST_F(CodeLookupTest, GuessersWhoAskWhileEveryoneWaitsLeaveTheHeldShareToNewAdd
         if (status == 404) ++failed;
     }
     EXPECT_EQ(failed, overall - held) << "failed look-ups the guessers made once the window moved on";
+    auto asked = ask("GET", right, "", person);
+    EXPECT_EQ(asked.status, 200) << "the person who asked while everyone waited: " << asked.body;
     for (std::size_t i = 0; i < 3; ++i) {
-        auto person = ask("GET", right, "", at(33, i));
-        EXPECT_EQ(person.status, 200) << "a new address with the right code: " << person.body;
+        auto fresh = ask("GET", right, "", at(33, i));
+        EXPECT_EQ(fresh.status, 200) << "a new address with the right code: " << fresh.body;
     }
 }
 

@@ -11,7 +11,7 @@ constexpr std::string_view everyone = "";
 
 }  // namespace
 
-LookupWait countCodeLookup(Call& call) {
+LookupWait countCodeLookup(Call& call, std::string_view code) {
     Store& store = call.store;
     const ServiceLimits& limits = store.options.limits;
     const std::string& source = call.request.remoteAddress;
@@ -25,10 +25,17 @@ LookupWait countCodeLookup(Call& call) {
     const std::size_t held =
         std::min(limits.codeLookupsHeldForNewAddresses, limits.failedCodeLookupsOverall / 6);
     const std::size_t limit = failedLately ? limits.failedCodeLookupsOverall - held : limits.failedCodeLookupsOverall;
-    // Refused here, the look-up stays counted against its address: were it taken back, every
-    // address that guesses on while everyone waits would still count as one that has failed none,
-    // and would take the share held back for such addresses from the people it is kept for.
     if (auto wait = store.failedCodeLookups.attempt(everyone, call.now, limit); wait > std::chrono::seconds(0)) {
+        // Were every refused look-up taken back, addresses that guess on while everyone waits
+        // would count as having failed none, and take the share held back for such addresses
+        // from the people it is kept for; were every one counted, so would a person who asks
+        // again for their right code.
+        AttemptLimiter& refused = store.refusedCodeLookups;
+        const std::string sameCode = source + '\n' + std::string(code);
+        const bool anotherCode = refused.counted(source, call.now) > 0 && refused.counted(sameCode, call.now) == 0;
+        if (!anotherCode) store.failedCodeLookupsBySource.takeBack(source, call.now);
+        refused.attempted(source, call.now);
+        refused.attempted(sameCode, call.now);
         return {wait, true};
     }
     return {};

@@ -25,11 +25,12 @@ struct LookupWait {
     std::string text() const;
 };
 
-// Counts a look-up from the call's address: how long it must wait first, false when it may look.
-// Nothing is looked up while it waits, yet the look-up counts against its address as a failed
-// one: a right code is never looked up then, and an address that asks while everyone waits must
-// not pass for one that has failed none.
-LookupWait countCodeLookup(Call& call);
+// Counts a look-up of `code` from the call's address: how long it must wait first, false when it
+// may look. Nothing is looked up while it waits. Refused because everyone waits, the look-up
+// counts against its address as a failed one when the address was refused for another code
+// lately: trying code after code while everyone waits is guessing, and must not pass for having
+// failed none; asking again for the same code is what a person with a right one does.
+LookupWait countCodeLookup(Call& call, std::string_view code);
 
 // The look-up counted for this call found what it looked for.
 void codeLookupFound(Call& call);

@@ -97,7 +97,7 @@ ServiceReply completeEnrollment(Call& call) {
     auto body = readBody<r::CompleteEnrollmentRequest>(call.request);
     if (!body) return body.error();
     Store& store = call.store;
-    if (auto wait = countCodeLookup(call)) return mustWait(wait);
+    if (auto wait = countCodeLookup(call, body->enrollmentCode)) return mustWait(wait);
     auto code = store.enrollmentByCode.find(body->enrollmentCode);
     if (code == store.enrollmentByCode.end()) {
         return errorReply(400, "Invalid enrollment code");

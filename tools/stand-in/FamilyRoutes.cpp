@@ -128,7 +128,7 @@ ServiceReply removeMember(Call& call) {
 ServiceReply validateInvite(Call& call) {
     Store& store = call.store;
     // The join screen reads this answer's verdict whatever its status, so a wait is told in it too.
-    if (auto wait = countCodeLookup(call)) {
+    if (auto wait = countCodeLookup(call, call.params[0])) {
         ServiceReply reply = recordReply(429, r::ValidateInviteResponse{false, {}, {}, {}, wait.text()});
         reply.retryAfter = wait.wait;
         return reply;
@@ -167,7 +167,7 @@ ServiceReply joinFamily(Call& call) {
         }
         return *invitation;
     };
-    if (auto wait = countCodeLookup(call)) return mustWait(wait);
+    if (auto wait = countCodeLookup(call, body->inviteCode)) return mustWait(wait);
     auto invitation = usableInvitation(store, body->inviteCode, call.now);
     if (!invitation) return errorReply(400, invitation.error().second);
     codeLookupFound(call);
