@@ -60,7 +60,7 @@ public:
         std::chrono::seconds halfLife{30};
         std::size_t addressesKept = 16384;
         // Turned away at once again sooner than this, an address asks faster than a person does.
-        std::chrono::milliseconds patience{500};
+        std::chrono::milliseconds patience{800};
     };
 
     explicit HashGate(Settings settings);
