@@ -161,9 +161,10 @@ void HashGate::turnedAwayAtOnce(const std::string& source, platform::MonotonicTi
         // brings it nearer a place rather than further from one.
         share.owed = std::min(share.owed + owedCredit, count + owedCredit);
     } else {
-        // Asking again at once costs a little, so that an address that asks again and again grows
-        // heavier than one that asks now and then; what it was owed stays, so that one try that
-        // came early (a slow answer before it) sets a person back by a little only.
+        // Asking again at once costs a little and loses what was owed, so that an address that
+        // asks again and again grows heavier than one that asks now and then, and is owed nothing
+        // for the pauses between its bursts.
+        share.owed = 0;
         setCount(found, count + turnedAwayCharge, now);
     }
 }

@@ -34,7 +34,7 @@ namespace norvanta::standin {
 // is not the heavier for it. A newcomer that has had as much as every waiter is turned away at
 // once, so waiters who are equal keep their places and their order. An address turned away at
 // once within `patience` of the last time (asking again and again, faster than a person does)
-// is charged a quarter of a place; one turned away after a pause as
+// is charged a quarter of a place and loses what it was owed; one turned away after a pause as
 // long (or for the first time) is owed half a place more: at its next request it counts as having
 // had that much less, down to half a place below nothing, and keeps that while it waits. So an
 // address that has had nothing is ahead of those who merely came before it at its next try, and
