@@ -19,6 +19,14 @@ protected:
                      const std::string& source, const std::string& token = {}) {
         return server->service().handle({method, "/api/v1" + path, token.empty() ? "" : "Bearer " + token, body, source});
     }
+    // A parent of a new family invites someone: the invitation's code, empty when it failed.
+    std::string invitedByNewParent() {
+        registerParent("pat@example.com", "Pat");
+        auto created =
+            run<records::CreateInvitationResponse>([&](auto done) { client->createInvitation(std::nullopt, done); });
+        EXPECT_TRUE(created) << describe(created);
+        return created ? created->inviteCode : std::string();
+    }
 };
 
 std::string joinBody(const std::string& code, const std::string& email) {
@@ -58,16 +66,12 @@ TEST_F(CodeLookupTest, AnAddressThatFailedItsShareOfLookUpsWaitsAndThenTheRightC
         ASSERT_TRUE(created) << describe(created);
         invitations.push_back(created->inviteCode);
     }
-    auto polled = startEnrollment();
     auto scanned = startEnrollment();
     int joiner = 0;
     const Lookup lookups[] = {
         // The enrolment code first: it lives ten minutes, and each case moves the clock on by a wait.
         {"enrolment completion", "POST", [](bool) { return std::string("/enrollment/complete"); },
          [&](bool right) { return completeBody(right ? scanned.enrollmentCode : "ZZZZZZ"); }, 400, 200, false, false},
-        {"enrolment status", "GET",
-         [&](bool right) { return "/enrollment/status/" + (right ? polled.deviceId : randomUuid()); },
-         [](bool) { return std::string(); }, 404, 200, true, false},
         {"invitation check", "GET", [&](bool right) { return "/family/invite/" + (right ? invitations[0] : "ZZZZZZ"); },
          [](bool) { return std::string(); }, 404, 200, true, true},
         {"join", "POST", [](bool) { return std::string("/family/join"); },
@@ -118,17 +122,41 @@ TEST_F(CodeLookupTest, AnAddressThatFailedItsShareOfLookUpsWaitsAndThenTheRightC
     }
 }
 
+// A device asks after its enrolment by the id only it was given, which nobody guesses: it is
+// answered however many look-ups its address or all addresses together have failed, and a wrong
+// id costs nothing either.
+TEST_F(CodeLookupTest, AnEnrolmentStatusIsAnsweredWhileCodeLookUpsWait) {
+    registerParent("pat@example.com", "Pat");
+    auto polled = startEnrollment();
+    const std::string device = "10.40.0.1";
+    auto status = [&](const std::string& id) { return ask("GET", "/enrollment/status/" + id, "", device); };
+    for (std::size_t i = 0; i < 3 * options.limits.failedCodeLookupsPerSource; ++i) {
+        ASSERT_EQ(status(randomUuid()).status, 404) << "unknown id " << i + 1;
+    }
+    for (std::size_t i = 0; i < options.limits.failedCodeLookupsOverall; ++i) {
+        ASSERT_EQ(ask("GET", "/family/invite/ZZZZZZ", "", "10.41." + std::to_string(i / 250) + "." +
+                                                           std::to_string(i % 250))
+                      .status,
+                  404);
+    }
+    ASSERT_EQ(ask("GET", "/family/invite/ZZZZZZ", "", device).status, 429) << "code look-ups do not wait";
+    auto answer = status(polled.deviceId);
+    ASSERT_EQ(answer.status, 200) << answer.body;
+    auto record = records::read<records::EnrollmentStatusResponse>(answer.body);
+    ASSERT_TRUE(record) << answer.body;
+    EXPECT_EQ(record->status, "pending");
+    EXPECT_EQ(status(randomUuid()).status, 404);
+}
+
 // Guessing from ever more addresses, each far below its own limit, runs into a bound on all of
 // them together: addresses that have failed lately share what is left once those that have not
 // are set aside; an address that has failed none may still look its code up, and look-ups that
 // find what they look for cost nothing; once the whole bound is spent, everyone waits, a right
 // code included, until the oldest failures leave the window.
 TEST_F(CodeLookupTest, FailedLookUpsFromAllAddressesTogetherAreBounded) {
-    registerParent("pat@example.com", "Pat");
-    auto created =
-        run<records::CreateInvitationResponse>([&](auto done) { client->createInvitation(std::nullopt, done); });
-    ASSERT_TRUE(created) << describe(created);
-    const std::string right = "/family/invite/" + created->inviteCode;
+    const std::string code = invitedByNewParent();
+    ASSERT_FALSE(code.empty());
+    const std::string right = "/family/invite/" + code;
     const std::size_t overall = options.limits.failedCodeLookupsOverall;
     const std::size_t held = options.limits.codeLookupsHeldForNewAddresses;
     ASSERT_LT(held, overall);
@@ -172,6 +200,68 @@ TEST_F(CodeLookupTest, FailedLookUpsFromAllAddressesTogetherAreBounded) {
     loop.advance(waiting.retryAfter);
     auto after = ask("GET", right, "", late);
     EXPECT_EQ(after.status, 200) << after.body;
+}
+
+// Everyone waits once failed look-ups from all addresses reach the bound; addresses that try code
+// after code meanwhile count as having failed lately, so once the oldest failures leave the window
+// they share only what is not held back, while a person who asked again and again for their right
+// code meanwhile still looks it up from the held-back share. A person told to wait hears that code
+// checks are paused for everyone, and for how long, in the verdict the join screen reads and in
+// the join's error.
+TEST_F(CodeLookupTest, GuessersWhoAskWhileEveryoneWaitsLeaveTheHeldShareToNewAddresses) {
+    const std::string code = invitedByNewParent();
+    ASSERT_FALSE(code.empty());
+    const std::string right = "/family/invite/" + code;
+    const std::size_t overall = options.limits.failedCodeLookupsOverall;
+    const std::size_t held = options.limits.codeLookupsHeldForNewAddresses;
+    auto wrong = [&](const std::string& from, const std::string& code = "ZZZZZZ") {
+        return ask("GET", "/family/invite/" + code, "", from).status;
+    };
+    auto at = [](int block, std::size_t i) {
+        return "10." + std::to_string(block) + "." + std::to_string(i / 250) + "." + std::to_string(i % 250);
+    };
+
+    for (std::size_t i = 0; i < overall; ++i) ASSERT_EQ(wrong(at(30, i)), 404) << "after " << i << " failed";
+    // As many addresses as the bound takes guess while everyone waits, none of them let through.
+    const std::size_t guessers = overall;
+    loop.advance(options.codeLookupWindow / 5);
+    for (std::size_t i = 0; i < guessers; ++i) {
+        ASSERT_EQ(wrong(at(31, i), "ZZZZZY"), 429) << "guesser " << i;
+        ASSERT_EQ(wrong(at(31, i), "ZZZZZX"), 429) << "guesser " << i;
+    }
+    const std::string person = at(32, 0);
+    auto paused = ask("GET", right, "", person);
+    for (int again = 0; again < 3; ++again) ASSERT_EQ(ask("GET", right, "", person).status, 429);
+    ASSERT_EQ(paused.status, 429) << paused.body;
+    auto verdict = records::read<records::ValidateInviteResponse>(paused.body);
+    ASSERT_TRUE(verdict) << paused.body;
+    EXPECT_FALSE(verdict->valid);
+    const std::string pausedText =
+        "Too many wrong codes have been tried lately, so code checks are paused for everyone; try again in " +
+        std::to_string(paused.retryAfter.count()) + " seconds";
+    EXPECT_EQ(verdict->error, pausedText);
+    auto join = ask("POST", "/family/join", joinBody(code, "jo@example.com"), at(32, 1));
+    ASSERT_EQ(join.status, 429) << join.body;
+    auto error = records::read<records::ErrorResponse>(join.body);
+    ASSERT_TRUE(error) << join.body;
+    EXPECT_EQ(error->error, pausedText);
+
+    // The first failures leave the window; the guessers' refused look-ups are still in it. Each
+    // guesser tries once more: they have all failed lately, so they share what is not held back.
+    loop.advance(options.codeLookupWindow - options.codeLookupWindow / 5);
+    std::size_t failed = 0;
+    for (std::size_t i = 0; i < guessers; ++i) {
+        const int status = wrong(at(31, i));
+        ASSERT_TRUE(status == 404 || status == 429) << status;
+        if (status == 404) ++failed;
+    }
+    EXPECT_EQ(failed, overall - held) << "failed look-ups the guessers made once the window moved on";
+    auto asked = ask("GET", right, "", person);
+    EXPECT_EQ(asked.status, 200) << "the person who asked while everyone waited: " << asked.body;
+    for (std::size_t i = 0; i < 3; ++i) {
+        auto fresh = ask("GET", right, "", at(33, i));
+        EXPECT_EQ(fresh.status, 200) << "a new address with the right code: " << fresh.body;
+    }
 }
 
 // The join screen's own client hears why: its check of the code is delivered as a verdict with the

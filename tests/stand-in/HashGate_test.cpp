@@ -63,7 +63,7 @@ std::vector<std::string> servedFirst(HashGate& gate, platform::TestRunLoop& loop
 // An address's share counts what it had lately: one that hashed much a while ago goes before one
 // that hashed a little just now, and the other way round before that while has passed. The
 // stand-in's clock moves the time.
-TEST(HashGateTest, AnAddressesShareFadesWithTime) {
+TEST(HashGateTest, HashingMuchLongAgoWeighsLessThanHashingALittleJustNow) {
     platform::TestRunLoop loop;
     HashGate gate(HashGate::Settings{.slots = 1, .waiting = 2, .halfLife = 30s});
     const std::string busy = "10.4.0.1";
@@ -314,6 +314,73 @@ TEST(HashGateTest, APlaceTakenAwayIsNotChargedForIt) {
     auto order = servedFirst(gate, loop, {busier, retrying});
     ASSERT_EQ(order.size(), 2u);
     EXPECT_EQ(order[0], retrying) << "the places taken from it were counted against it";
+}
+
+// What an address had just before a one-shot flood took every place, how often it then asks: by
+// which try it takes a waiting place from one of the flood's addresses, none when it takes none
+// in ten. Turned away after a pause as a person makes, it is owed more at each try, so a place it
+// had lately costs a try more, and a place whose work was wanted none; turned away again at once,
+// it is charged instead and never gets ahead of the flood.
+TEST(HashGateTest, AnAddressThatAsksAgainAsAPersonDoesGetsAheadOfAOneShotFlood) {
+    struct Case {
+        const char* name;
+        bool hashed;     // took a place just before the flood
+        bool forgiven;   // and its work was wanted
+        std::chrono::milliseconds between;
+        int inAtTry;  // 0: not in ten tries
+    };
+    const Case cases[] = {
+        {"had nothing, a try a second", false, false, 1s, 2},
+        {"a right password just before, a try a second", true, true, 1s, 2},
+        {"a wrong password just before, a try a second", true, false, 1s, 3},
+        {"a wrong password just before, ten tries a second", true, false, 100ms, 0},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::TestRunLoop loop;
+        HashGate gate(HashGate::Settings{.slots = 1, .waiting = 2});
+        const std::string prefix = "10.11." + std::to_string(++round) + ".";
+        const std::string asking = prefix + "200";
+        if (c.hashed) {
+            ASSERT_TRUE(gate.enter(asking));
+            if (c.forgiven) gate.forgive(asking);
+            gate.leave(asking);
+        }
+        const std::string holder = prefix + "1";
+        ASSERT_TRUE(gate.enter(holder));
+        Served served;
+        std::list<Asking> flood;
+        LetWaitersGoAtEnd letGo{gate};
+        int once = 1;
+        auto next = [&]() -> Asking& { return flood.emplace_back(gate, prefix + std::to_string(++once), served); };
+        next();
+        next();
+        ASSERT_TRUE(loop.runUntil([&] { return gate.waiting() == 2; }));
+
+        int inAtTry = 0;
+        for (int attempt = 1; attempt <= 10 && inAtTry == 0; ++attempt) {
+            // A newcomer of the flood finds every place taken, as the one asking does.
+            Asking& newcomer = next();
+            ASSERT_TRUE(loop.runUntil([&] { return newcomer.answered(); })) << "try " << attempt;
+            std::size_t refusedBefore = 0;
+            for (Asking& a : flood) refusedBefore += a.answered() ? 1 : 0;
+            Asking& me = flood.emplace_back(gate, asking, served);
+            ASSERT_TRUE(loop.runUntil([&] {
+                std::size_t refused = 0;
+                for (Asking& a : flood) refused += a.answered() ? 1 : 0;
+                return refused > refusedBefore;
+            })) << "try " << attempt << " was not answered and took no place";
+            if (!me.answered()) inAtTry = attempt;
+            loop.advance(c.between);
+        }
+        EXPECT_EQ(inAtTry, c.inAtTry);
+        gate.leave(holder);
+        if (inAtTry > 0) {
+            ASSERT_TRUE(loop.runUntil([&] { return served.order().size() == 2; }));
+            EXPECT_EQ(served.order().front(), asking) << "it took a place but did not go first";
+        }
+    }
 }
 
 }  // namespace

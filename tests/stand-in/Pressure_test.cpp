@@ -12,6 +12,7 @@
 #include <sys/socket.h>
 
 #include <condition_variable>
+#include <functional>
 #include <future>
 #include <mutex>
 #include <nlohmann/json.hpp>
@@ -290,18 +291,24 @@ private:
     std::vector<std::thread> threads_;
 };
 
+// One hashing slot and `waiting` places; each request that reaches the slot is told to the queue
+// `queue` points at, if any.
+void hashOneAtATime(ServiceOptions& options, int waiting, HashingQueue*& queue) {
+    options.hashingSlots = 1;
+    options.hashingWaiting = waiting;
+    options.hooks.whileHashing = [&queue] {
+        if (queue != nullptr) queue->hashed();
+    };
+}
+
 // Hashing goes by each address's recent share, not by who asks fastest: with the slot taken and
 // every waiting place held by addresses that have been guessing, and more guesses coming, a
 // parent's sign-in and a registration, each from an address of its own, are let in at their first
 // try and hashed before any guess.
 TEST_F(PressureTest, AnAddressOfItsOwnIsHashedBeforeAFloodFromManyAddresses) {
-    options.hashingSlots = 1;
-    options.hashingWaiting = 3;
     Gate slot;
     HashingQueue* queue = nullptr;
-    options.hooks.whileHashing = [&queue] {
-        if (queue != nullptr) queue->hashed();
-    };
+    hashOneAtATime(options, 3, queue);
     start();
     registerParent("pat@example.com", "Pat", "secret-pass");
     auto& service = server->service();
@@ -354,6 +361,111 @@ TEST_F(PressureTest, AnAddressOfItsOwnIsHashedBeforeAFloodFromManyAddresses) {
         EXPECT_TRUE(reply->status == 503 || reply->status == 400) << reply->status << " " << reply->body;
         if (reply->status == 503) {
             EXPECT_EQ(reply->retryAfter, 1s);
+        }
+    }
+}
+
+// A parent who has just used the stand-in from an address (signed in, registered, joined a family,
+// or mistyped the password once) signs in from it while addresses that come once each keep every
+// hashing place taken, trying again a second after each refusal: a right password is not held
+// against the address, so the parent is in at the second try as one who had used nothing, and one
+// mistyped password costs one try more.
+TEST_F(PressureTest, AParentWhoHasJustUsedTheStandInGetsInDuringAOneShotFlood) {
+    Gate slot;
+    HashingQueue* queue = nullptr;
+    hashOneAtATime(options, 2, queue);
+    start();
+    registerParent("pat@example.com", "Pat", "secret-pass");
+    auto& service = server->service();
+    auto signIn = [](const std::string& password, const std::string& source) {
+        return ServiceRequest{"POST", "/api/v1/auth/login", "", loginBody("pat@example.com", password), source};
+    };
+    struct Case {
+        const char* name;
+        std::function<int(const std::string& source)> before;  // the status of what the parent did
+        int expected;                                          // its status
+        int inAtTry;
+    };
+    int made = 0;
+    const Case cases[] = {
+        {"had used nothing", [](const std::string&) { return 0; }, 0, 2},
+        {"signed in", [&](const std::string& source) { return service.handle(signIn("secret-pass", source)).status; },
+         200, 2},
+        {"registered",
+         [&](const std::string& source) {
+             return service
+                 .handle({"POST", "/api/v1/auth/register", "", registerBody("new" + std::to_string(++made) + "@example.com"),
+                          source})
+                 .status;
+         },
+         200, 2},
+        {"joined a family",
+         [&](const std::string& source) {
+             auto created = run<records::CreateInvitationResponse>(
+                 [&](auto done) { client->createInvitation(std::nullopt, done); });
+             if (!created) return 0;
+             const std::string body = nlohmann::json{{"invite_code", created->inviteCode},
+                                                     {"email", "jo" + std::to_string(++made) + "@example.com"},
+                                                     {"password", "joiner-pass"},
+                                                     {"display_name", "Jo"}}
+                                          .dump();
+             return service.handle({"POST", "/api/v1/family/join", "", body, source}).status;
+         },
+         201, 2},
+        {"mistyped the password once",
+         [&](const std::string& source) { return service.handle(signIn("wrong-pass", source)).status; }, 400, 3},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++round;
+        const std::string parent = "192.0.2." + std::to_string(round);
+        if (c.expected != 0) {
+            ASSERT_EQ(c.before(parent), c.expected);
+        }
+        loop.advance(1s);
+
+        HashingQueue requests(slot);
+        queue = &requests;
+        struct Unhook {
+            HashingQueue*& queue;
+            ~Unhook() { queue = nullptr; }
+        } unhook{queue};
+        slot.close();
+        int once = 0;
+        auto guess = [&] {
+            const std::string name = "once" + std::to_string(++once);
+            requests.send(service, name,
+                          {"POST", "/api/v1/auth/login", "", loginBody(name + "@example.com", "wrong-pass"),
+                           "10.12." + std::to_string(round) + "." + std::to_string(once)});
+        };
+        guess();
+        ASSERT_TRUE(loop.runUntil([&] { return slot.held() == 1; }));
+        guess();
+        guess();
+        std::size_t answered = 0;
+        int inAtTry = 0;
+        for (int attempt = 1; attempt <= 5 && inAtTry == 0; ++attempt) {
+            // Every place is taken by an address that came once: the next such is turned away.
+            guess();
+            ASSERT_TRUE(loop.runUntil([&] { return requests.answered() == answered + 1; })) << "try " << attempt;
+            ++answered;
+            const std::string name = "parent" + std::to_string(attempt);
+            requests.send(service, name, signIn("secret-pass", parent));
+            ASSERT_TRUE(loop.runUntil([&] { return requests.answered() == answered + 1; })) << "try " << attempt;
+            ++answered;
+            if (!requests.reply(name)) inAtTry = attempt;
+            loop.advance(1s);
+        }
+        EXPECT_EQ(inAtTry, c.inAtTry);
+        slot.open();
+        if (inAtTry > 0) {
+            const std::string name = "parent" + std::to_string(inAtTry);
+            ASSERT_TRUE(loop.runUntil([&] { return requests.reply(name).has_value(); }));
+            EXPECT_EQ(requests.reply(name)->status, 200) << requests.reply(name)->body;
+            auto order = requests.order();
+            ASSERT_GE(order.size(), 2u);
+            EXPECT_EQ(order[1], name) << "the parent took a place but was not hashed next";
         }
     }
 }

@@ -46,6 +46,8 @@ ServiceReply checkSignIn(Call& call, const r::LoginRequest& body, const std::str
     if (!call.unlocked([&] { return verifyPassword(body.password, stored); })) {
         return errorReply(400, "Invalid email or password");
     }
+    // A right password is no guess: the address is no heavier for it at its next sign-in.
+    store.hashing.forgive(source);
     // The account may have gone while the password was being checked.
     auto parent = store.parents.find(parentId);
     if (parent == store.parents.end()) return errorReply(400, "Invalid email or password");
@@ -82,6 +84,8 @@ ServiceReply registerAccount(Call& call) {
     if (!call.store.mayRegister(source)) return tooManyRegistrations();
 
     Store& store = call.store;
+    // An account made is no guess: a parent who signs in straight after is no heavier for it.
+    store.hashing.forgive(source);
     ParentAccount& parent = store.createParent(body->email, std::move(password), body->phone, name, body->region);
     store.registered(parent, source);
     r::Family family{randomUuid(), name + "'s Family", parent.id, call.nowText, call.nowText};
@@ -138,6 +142,7 @@ ServiceReply deleteAccount(Call& call) {
     if (!call.unlocked([&] { return verifyPassword(body->password, stored); })) {
         return errorReply(401, "Incorrect password");
     }
+    call.store.hashing.forgive(call.request.remoteAddress);
     if (auto refused = authenticate(call, Access::session, Permission::anyMember)) return *refused;
 
     Store& store = call.store;

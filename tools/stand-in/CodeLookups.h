@@ -14,9 +14,23 @@
 
 namespace norvanta::standin {
 
-// Counts a look-up from the call's address: how long the address must wait first, for its own
-// failures or for everyone's (nothing was counted then), zero when it may look.
-std::chrono::seconds countCodeLookup(Call& call);
+// Whose failures hold a look-up back: its own address's, or those of all addresses together.
+struct LookupWait {
+    std::chrono::seconds wait{0};
+    bool forEveryone = false;
+
+    explicit operator bool() const { return wait > std::chrono::seconds(0); }
+    // "Too many wrong codes; try again in N seconds", or, when everyone waits, that code checks
+    // are paused for everyone and for how long.
+    std::string text() const;
+};
+
+// Counts a look-up of `code` from the call's address: how long it must wait first, false when it
+// may look. Nothing is looked up while it waits. Refused because everyone waits, the look-up
+// counts against its address as a failed one when the address was refused for another code
+// lately: trying code after code while everyone waits is guessing, and must not pass for having
+// failed none; asking again for the same code is what a person with a right one does.
+LookupWait countCodeLookup(Call& call, std::string_view code);
 
 // The look-up counted for this call found what it looked for.
 void codeLookupFound(Call& call);
@@ -26,6 +40,7 @@ std::string waitText(std::string_view tooMany, std::chrono::seconds wait);
 
 // 429 with the usual error body and the wait as Retry-After.
 ServiceReply mustWait(std::string_view tooMany, std::chrono::seconds wait);
+ServiceReply mustWait(const LookupWait& wait);
 
 inline constexpr std::string_view tooManyWrongCodes = "Too many wrong codes";
 

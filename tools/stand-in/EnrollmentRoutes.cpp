@@ -69,15 +69,16 @@ ServiceReply initEnrollment(Call& call) {
     return recordReply(200, response);
 }
 
+// Not bounded as code look-ups are: the device id is a random UUID that only the device was given,
+// so nobody guesses one, and a device waiting to hear that it was enrolled must hear it however
+// many guess codes meanwhile.
 ServiceReply enrollmentStatus(Call& call) {
     const std::string& deviceId = call.params[0];
     Store& store = call.store;
-    if (auto wait = countCodeLookup(call); wait > std::chrono::seconds(0)) return mustWait(tooManyWrongCodes, wait);
     auto found = store.enrollments.find(deviceId);
     if (found == store.enrollments.end()) {
         return errorReply(404, "Enrollment not found");
     }
-    codeLookupFound(call);
     r::EnrollmentStatusResponse response{"pending", deviceId, {}, {}, {}};
     if (found->second.completed) {
         response.status = "completed";
@@ -96,7 +97,7 @@ ServiceReply completeEnrollment(Call& call) {
     auto body = readBody<r::CompleteEnrollmentRequest>(call.request);
     if (!body) return body.error();
     Store& store = call.store;
-    if (auto wait = countCodeLookup(call); wait > std::chrono::seconds(0)) return mustWait(tooManyWrongCodes, wait);
+    if (auto wait = countCodeLookup(call, body->enrollmentCode)) return mustWait(wait);
     auto code = store.enrollmentByCode.find(body->enrollmentCode);
     if (code == store.enrollmentByCode.end()) {
         return errorReply(400, "Invalid enrollment code");

@@ -128,10 +128,9 @@ ServiceReply removeMember(Call& call) {
 ServiceReply validateInvite(Call& call) {
     Store& store = call.store;
     // The join screen reads this answer's verdict whatever its status, so a wait is told in it too.
-    if (auto wait = countCodeLookup(call); wait > std::chrono::seconds(0)) {
-        ServiceReply reply =
-            recordReply(429, r::ValidateInviteResponse{false, {}, {}, {}, waitText(tooManyWrongCodes, wait)});
-        reply.retryAfter = wait;
+    if (auto wait = countCodeLookup(call, call.params[0])) {
+        ServiceReply reply = recordReply(429, r::ValidateInviteResponse{false, {}, {}, {}, wait.text()});
+        reply.retryAfter = wait.wait;
         return reply;
     }
     auto invitation = usableInvitation(store, call.params[0], call.now);
@@ -168,7 +167,7 @@ ServiceReply joinFamily(Call& call) {
         }
         return *invitation;
     };
-    if (auto wait = countCodeLookup(call); wait > std::chrono::seconds(0)) return mustWait(tooManyWrongCodes, wait);
+    if (auto wait = countCodeLookup(call, body->inviteCode)) return mustWait(wait);
     auto invitation = usableInvitation(store, body->inviteCode, call.now);
     if (!invitation) return errorReply(400, invitation.error().second);
     codeLookupFound(call);
@@ -183,6 +182,8 @@ ServiceReply joinFamily(Call& call) {
     PasswordHash password = call.unlocked([&] { return hashPassword(body->password, iterations); });
     auto checked = check();
     if (!checked) return checked.error();
+    // A member made is no guess: the address is no heavier for the hash at its next sign-in.
+    store.hashing.forgive(call.request.remoteAddress);
     r::FamilyInvitation& record = (*checked)->record;
     const FamilyEntry& family = store.family(record.familyId);
     ParentAccount& parent = store.createParent(body->email, std::move(password), "", name, std::nullopt);

@@ -16,10 +16,12 @@ namespace {
 // must weigh alike, whatever rounding the halving brought.
 constexpr double sameCount = 1e-9;
 
-// What being turned away at once counts against an address, and what a place owed to it takes
-// off, in places. The credit outweighs the charge, so an address owed a place is ahead of those
-// that came first at its next try; and it is small, so that addresses which have asked a few times
-// already stay behind one that asks for the first time.
+// What being turned away at once soon after the last time counts against an address, and what
+// each patient turning away owes it, in places. One owed place puts an address that has had
+// nothing ahead of those that came first at its next try; owed places add up, so that one that
+// has had a place lately (a mistyped password) is ahead after a few patient tries; and an address
+// is never owed more than takes it to half a place below nothing, so that asking patiently for
+// long banks nothing beyond what one try earns.
 constexpr double turnedAwayCharge = 0.25;
 constexpr double owedCredit = 0.5;
 
@@ -28,6 +30,7 @@ constexpr double owedCredit = 0.5;
 HashGate::HashGate(Settings settings) : settings_(settings) {
     settings_.slots = std::max<std::size_t>(1, settings_.slots);
     settings_.halfLife = std::max(settings_.halfLife, std::chrono::seconds(1));
+    settings_.patience = std::max(settings_.patience, std::chrono::milliseconds(0));
     // The addresses in the gate are never forgotten, so there must be room for all of them.
     settings_.addressesKept = std::max(settings_.addressesKept, settings_.slots + settings_.waiting);
     waiters_.reserve(settings_.waiting);
@@ -49,24 +52,16 @@ bool HashGate::enter(const std::string& source) {
         // Only one who has had more gives way: a newcomer equal to every waiter would otherwise
         // take the newest one's place, and the next newcomer its own, so that none of them ever
         // reaches a slot.
-        const double count = countOf(source, now);
-        if (!(count - (owed(source) ? owedCredit : 0) + sameCount < had(**heaviest, now))) {
-            // Asking costs a little even when turned away, so that an address that asks again and
-            // again grows heavier than one that asks now and then. Turned away though it has had
-            // less than half a place lately, it is owed a place, so that when it asks again it is
-            // ahead of those who merely came first, rather than behind whoever comes just before
-            // it each time.
-            auto found = kept(source);
-            if (count < 0.5) found->second.owed = true;
-            setCount(found, count + turnedAwayCharge, now);
+        if (!(standing(source, now) + sameCount < had(**heaviest, now))) {
+            turnedAwayAtOnce(source, now);
             return false;
         }
         turnAway(**heaviest, now);
         waiters_.erase(heaviest);
         changed_.notify_all();
     }
-    const bool cameOwed = charge(source, now);
-    Waiter me{source, nextTicket_++, now, cameOwed};
+    const double cameWith = charge(source, now);
+    Waiter me{source, nextTicket_++, now, cameWith};
     waiters_.push_back(&me);
     changed_.wait(lock, [&] { return me.turn != Turn::waiting; });
     // Whoever decided this turn took the waiter out of the list and did the counting.
@@ -129,14 +124,57 @@ double HashGate::placeWorth(platform::MonotonicTime at, platform::MonotonicTime 
 }
 
 double HashGate::had(const Waiter& waiter, platform::MonotonicTime now) const {
-    return countOf(waiter.source, now) - placeWorth(waiter.chargedAt, now) - (waiter.cameOwed ? owedCredit : 0);
+    return countOf(waiter.source, now) - placeWorth(waiter.chargedAt, now) - waiter.cameWith;
 }
 
-bool HashGate::charge(const std::string& source, platform::MonotonicTime now) {
+double HashGate::standing(const Share& share, platform::MonotonicTime now) const {
+    const double count = countOf(share, now);
+    return share.owed > 0 ? std::max(count - share.owed, -owedCredit) : count;
+}
+
+double HashGate::standing(const std::string& source, platform::MonotonicTime now) const {
+    auto found = shares_.find(source);
+    return found == shares_.end() ? 0 : standing(found->second, now);
+}
+
+double HashGate::charge(const std::string& source, platform::MonotonicTime now) {
     auto found = kept(source);
-    setCount(found, countOf(found->second, now) + 1, now);
-    ++found->second.inGate;
-    return std::exchange(found->second.owed, false);
+    Share& share = found->second;
+    const double count = countOf(share, now);
+    const double owedTaken = count - standing(share, now);
+    setCount(found, count + 1, now);
+    ++share.inGate;
+    share.owed = 0;
+    share.lastPlaceAt = now;
+    share.forgivable = true;
+    return owedTaken;
+}
+
+void HashGate::turnedAwayAtOnce(const std::string& source, platform::MonotonicTime now) {
+    auto found = kept(source);
+    Share& share = found->second;
+    const double count = countOf(share, now);
+    const bool patient = !share.turnedAwayAt || now - *share.turnedAwayAt >= settings_.patience;
+    share.turnedAwayAt = now;
+    if (patient) {
+        // Asked again no sooner than a person would: owed a place more, so that asking again
+        // brings it nearer a place rather than further from one.
+        share.owed = std::min(share.owed + owedCredit, count + owedCredit);
+    } else {
+        // Asking again at once costs a little and loses what was owed, so that an address that
+        // asks again and again grows heavier than one that asks now and then, and is owed nothing
+        // for the pauses between its bursts.
+        share.owed = 0;
+        setCount(found, count + turnedAwayCharge, now);
+    }
+}
+
+void HashGate::forgive(const std::string& source) {
+    std::lock_guard lock(mutex_);
+    auto found = shares_.find(source);
+    if (found == shares_.end() || !std::exchange(found->second.forgivable, false)) return;
+    const platform::MonotonicTime now = platform::clock().monotonicNow();
+    setCount(found, std::max(0.0, countOf(found->second, now) - placeWorth(found->second.lastPlaceAt, now)), now);
 }
 
 std::unordered_map<std::string, HashGate::Share>::iterator HashGate::kept(const std::string& source) {
@@ -149,18 +187,13 @@ std::unordered_map<std::string, HashGate::Share>::iterator HashGate::kept(const 
     return found;
 }
 
-bool HashGate::owed(const std::string& source) const {
-    auto found = shares_.find(source);
-    return found != shares_.end() && found->second.owed;
-}
-
 void HashGate::giveBack(const Waiter& waiter, platform::MonotonicTime now) {
     // A waiter's address is in the gate, so its count is kept.
     auto found = shares_.find(waiter.source);
     if (found == shares_.end()) return;
     setCount(found, std::max(0.0, countOf(found->second, now) - placeWorth(waiter.chargedAt, now)), now);
-    // The place it was owed, if it came with one, is owed again.
-    if (waiter.cameOwed) found->second.owed = true;
+    // What it was owed when it came is owed again.
+    found->second.owed += waiter.cameWith;
 }
 
 void HashGate::setCount(std::unordered_map<std::string, Share>::iterator found, double count,

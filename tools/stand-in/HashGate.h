@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -24,22 +25,26 @@ namespace norvanta::standin {
 //
 // Places are scarce when many ask, so they go by each address's recent share rather than by who
 // asks fastest: every slot or waiting place an address takes counts against it, and that count
-// halves every `halfLife` on the stand-in's clock. What a waiter has had is its address's count
-// without the place it now holds, so a newcomer and a waiter are weighed alike. When the waiting
-// places are full, a newcomer whose address has had strictly less than the heaviest waiter's takes
-// that waiter's place: the waiter is turned away as a newcomer would be, and the charge for its
-// place is given back, so that an address whose place was taken is not the heavier for it. A
-// newcomer that has had as much as every waiter is turned away at once, so waiters who are equal
-// keep their places and their order. Being turned away costs its address a quarter of a place, so
-// that one that asks again and again grows heavier than one that asks now and then; and when it
-// has had less than half a place lately, its address is owed a place: at its next request it
-// counts as having had half a place less, and keeps that while it waits, so that it is ahead of
-// those who merely came before it. An address is owed one place at most, and only until it takes
-// one. When a slot frees, the waiter whose address has had the least goes first, the earliest
-// among equals. So a flood from many addresses keeps an address of its own waiting behind a few
-// hashes at most, even when each of the flood's addresses comes only once (it gets in at its first
-// try, or its second); addresses that come once are served in the order they came; and one address
-// asking again and again only ever competes with itself.
+// halves every `halfLife` on the stand-in's clock; a place whose work turned out wanted (a right
+// password) is taken off again (forgive), so what counts is the work that was not. What a waiter
+// has had is its address's count without the place it now holds, so a newcomer and a waiter are
+// weighed alike. When the waiting places are full, a newcomer whose address has had strictly less
+// than the heaviest waiter's takes that waiter's place: the waiter is turned away as a newcomer
+// would be, and the charge for its place is given back, so that an address whose place was taken
+// is not the heavier for it. A newcomer that has had as much as every waiter is turned away at
+// once, so waiters who are equal keep their places and their order. An address turned away at
+// once within `patience` of the last time (asking again and again, faster than a person does)
+// is charged a quarter of a place and loses what it was owed; one turned away after a pause as
+// long (or for the first time) is owed half a place more: at its next request it counts as having
+// had that much less, down to half a place below nothing, and keeps that while it waits. So an
+// address that has had nothing is ahead of those who merely came before it at its next try, and
+// one that has had a place lately after a few patient tries, however fresh the addresses that
+// flood the gate. What it was owed is spent when it takes a place. When a slot frees, the waiter
+// whose address has had the least goes first, the earliest among equals. So a flood from many
+// addresses keeps an address of its own waiting behind a few hashes at most, even when each of
+// the flood's addresses comes only once (it gets in at its first try or its second when it has
+// had nothing lately, within a few when it has); addresses that come once are served in the order
+// they came; and one address asking again and again only ever competes with itself.
 //
 // What is kept is bounded: the waiters, and the counts of at most `addressesKept` addresses (when
 // a new one comes, the address with the smallest count that has nothing in the gate is forgotten;
@@ -54,6 +59,8 @@ public:
         std::size_t waiting = 8;
         std::chrono::seconds halfLife{30};
         std::size_t addressesKept = 16384;
+        // Turned away at once again sooner than this, an address asks faster than a person does.
+        std::chrono::milliseconds patience{800};
     };
 
     explicit HashGate(Settings settings);
@@ -66,6 +73,9 @@ public:
     // waited, or the gate draining. Each true is matched by one leave(source).
     bool enter(const std::string& source);
     void leave(const std::string& source);
+    // The work `source` last entered for was wanted (a right password): its place no longer
+    // counts against the address. Once per place; work that failed stays counted.
+    void forgive(const std::string& source);
 
     // For a stop: whoever waits is turned away now, and from now on nobody waits (a free slot is
     // still taken, so that a request already under way is answered as it would have been).
@@ -86,7 +96,10 @@ private:
         double count = 0;  // as it was `at`
         platform::MonotonicTime at{};
         std::size_t inGate = 0;  // running or waiting: never forgotten meanwhile
-        bool owed = false;       // turned away by waiters no heavier, its next place is owed
+        double owed = 0;         // places owed for patient turnings away, taken off at the next place
+        std::optional<platform::MonotonicTime> turnedAwayAt;  // at once, the last time
+        platform::MonotonicTime lastPlaceAt{};
+        bool forgivable = false;  // the last place may still be forgiven
         ByWeight::iterator weight;
     };
     enum class Turn { waiting, granted, refused };
@@ -94,7 +107,7 @@ private:
         const std::string& source;
         std::uint64_t ticket;
         platform::MonotonicTime chargedAt;  // when its place was counted against its address
-        bool cameOwed = false;              // with a place its address was owed
+        double cameWith = 0;                // what it was owed, taken off its count when it came
         Turn turn = Turn::waiting;
     };
 
@@ -106,11 +119,15 @@ private:
     double placeWorth(platform::MonotonicTime at, platform::MonotonicTime now) const;
     // The share of `source`, kept from now on (another address may be forgotten for it).
     std::unordered_map<std::string, Share>::iterator kept(const std::string& source);
-    // Adds one place taken by `source` to its count; whether the place was owed to it.
-    bool charge(const std::string& source, platform::MonotonicTime now);
-    bool owed(const std::string& source) const;
-    // Takes the charge for a waiter's place off its address's count again (and owes it the place
-    // again if it came with one owed).
+    // What a newcomer from `source` counts as having had: its count less what it is owed.
+    double standing(const Share& share, platform::MonotonicTime now) const;
+    double standing(const std::string& source, platform::MonotonicTime now) const;
+    // Adds one place taken by `source` to its count and spends what it was owed; what that took off.
+    double charge(const std::string& source, platform::MonotonicTime now);
+    // Charges, or owes, an address turned away without waiting.
+    void turnedAwayAtOnce(const std::string& source, platform::MonotonicTime now);
+    // Takes the charge for a waiter's place off its address's count again (and owes it again what
+    // it came with).
     void giveBack(const Waiter& waiter, platform::MonotonicTime now);
     void setCount(std::unordered_map<std::string, Share>::iterator share, double count, platform::MonotonicTime now);
     // Turns a waiter away, giving back its place's charge; the caller takes it out of the list.

@@ -147,6 +147,8 @@ public:
     AttemptLimiter failedSignInsBySource{options.limits.failedSignInsPerSource, options.signInWindow};
     AttemptLimiter failedCodeLookupsBySource{options.limits.failedCodeLookupsPerSource, options.codeLookupWindow};
     AttemptLimiter failedCodeLookups{options.limits.failedCodeLookupsOverall, options.codeLookupWindow};
+    // Look-ups refused while everyone waits, by address and by address and code: the latest of each.
+    AttemptLimiter refusedCodeLookups{1, options.codeLookupWindow};
 
     std::uint64_t nextOrder() { return nextOrder_++; }
     std::string dohBaseUrl() const { return options.origin + "/dns-query"; }

@@ -6,13 +6,16 @@
 // second, each on a new connection from the next of A addresses, however the others fare (with A
 // large enough, each address comes once); after --warm-up seconds, a parent
 // signs in with the right password from an address of their own, and another registers from
-// another address, each trying once a second until in (or --give-up seconds have passed); and a
+// another address, each trying once a second until in (or --give-up seconds have passed); with
+// --parent-had, the signing-in parent's address has, just before the flood, signed in, registered
+// or mistyped the password once (nothing by default); and a
 // reader's GET /children every 20 ms meanwhile, for --read-for seconds at least. Prints, per
 // run, tries and seconds to get in, the reader's median / p90 / max, the flood's answers per
 // second, and how long the program then takes to end on SIGTERM with the flood still on. Real
 // time; a measuring tool, not a test. Usage:
 //   norvanta-stand-in-fairness-measure --program [NAME=]PATH [--program [NAME=]PATH ...]
 //       [--floods 32x100,64x500,256x500,@11x5000] [--rounds N] [--warm-up S] [--give-up S] [--read-for S]
+//       [--parent-had nothing|signed-in|registered|mistyped]
 //       [--server-cores 0,1] [--client-cores 2-7] [-- arguments for the programs]
 
 #include <algorithm>
@@ -106,7 +109,7 @@ struct Run {
 constexpr double stopLimit = 60;
 
 Run measureRun(const std::string& path, const cpu_set_t& serverCores, const std::vector<std::string>& extra,
-               const Flood& flood, int run, double warmUp, double giveUp, double readFor) {
+               const Flood& flood, int run, double warmUp, double giveUp, double readFor, const std::string& parentHad) {
     Run result;
     Program program(path, serverCores, extra);
     if (program.origin.empty()) {
@@ -116,6 +119,15 @@ Run measureRun(const std::string& path, const cpu_set_t& serverCores, const std:
     Client setup(program.origin, program.caFile, "127.0.0.1");
     setup.send("POST", "/api/v1/auth/register", registerBody("parent@example.com"));
     std::string token = json(setup.send("POST", "/api/v1/auth/register", registerBody("reader@example.com")), "token");
+    Client parent(program.origin, program.caFile, address(1, run));
+    if (parentHad == "signed-in") {
+        parent.send("POST", "/api/v1/auth/login", loginBody("parent@example.com"));
+    } else if (parentHad == "registered") {
+        parent.send("POST", "/api/v1/auth/register", registerBody("before" + std::to_string(run) + "@example.com"));
+    } else if (parentHad == "mistyped") {
+        parent.send("POST", "/api/v1/auth/login",
+                    nlohmann::json{{"email", "parent@example.com"}, {"password", "wrong-pass"}}.dump());
+    }
 
     std::atomic<bool> stop{false};
     std::atomic<int> nextAddress{0};
@@ -145,7 +157,8 @@ Run measureRun(const std::string& path, const cpu_set_t& serverCores, const std:
         const auto paceStart = Clock::now();
         const int senders = std::max(64, static_cast<int>(flood.perSecond * 8));
         for (int i = 0; i < senders; ++i) {
-            flooders.emplace_back([&] {
+            // The start is copied: the senders outlive this block.
+            flooders.emplace_back([&, paceStart] {
                 while (!stop) {
                     const int tick = nextAddress++;
                     const auto due = paceStart + std::chrono::duration_cast<Clock::duration>(
@@ -183,7 +196,6 @@ Run measureRun(const std::string& path, const cpu_set_t& serverCores, const std:
             giveUp);
         ++parentsIn;
     });
-    Client parent(program.origin, program.caFile, address(1, run));
     result.signIn = onceASecondUntilIn(
         [&](int) { return parent.send("POST", "/api/v1/auth/login", loginBody("parent@example.com")); }, giveUp);
     ++parentsIn;
@@ -240,6 +252,7 @@ int main(int argc, char** argv) {
     double warmUp = 3;
     double giveUp = 60;
     double readFor = 10;
+    std::string parentHad = "nothing";
     std::vector<std::string> extra;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -263,6 +276,8 @@ int main(int argc, char** argv) {
             giveUp = std::stod(argv[++i]);
         } else if (arg == "--read-for" && value) {
             readFor = std::stod(argv[++i]);
+        } else if (arg == "--parent-had" && value) {
+            parentHad = argv[++i];
         } else if (arg == "--server-cores" && value) {
             serverCores = argv[++i];
         } else if (arg == "--client-cores" && value) {
@@ -272,6 +287,10 @@ int main(int argc, char** argv) {
             return 2;
         }
     }
+    if (parentHad != "nothing" && parentHad != "signed-in" && parentHad != "registered" && parentHad != "mistyped") {
+        std::fprintf(stderr, "--parent-had is one of nothing, signed-in, registered, mistyped\n");
+        return 2;
+    }
     if (programs.empty()) {
         std::fprintf(stderr, "usage: norvanta-stand-in-fairness-measure --program [NAME=]PATH ...\n");
         return 2;
@@ -280,13 +299,14 @@ int main(int argc, char** argv) {
     const cpu_set_t serverSet = parseCores(serverCores);
     const cpu_set_t clientSet = parseCores(clientCores);
     ::sched_setaffinity(0, sizeof clientSet, &clientSet);  // the clients' threads inherit this
-    std::printf("programs on cores %s, clients on cores %s; a try a second, given up after %.0f s\n",
-                serverCores.c_str(), clientCores.c_str(), giveUp);
+    std::printf("programs on cores %s, clients on cores %s; a try a second, given up after %.0f s; the parent's "
+                "address had %s\n",
+                serverCores.c_str(), clientCores.c_str(), giveUp, parentHad.c_str());
     int run = 0;
     for (const Flood& flood : floods) {
         for (int round = 1; round <= rounds; ++round) {
             for (const auto& [name, path] : programs) {
-                Run result = measureRun(path, serverSet, extra, flood, run++, warmUp, giveUp, readFor);
+                Run result = measureRun(path, serverSet, extra, flood, run++, warmUp, giveUp, readFor, parentHad);
                 std::printf(
                     "%s, %s, round %d: sign-in %s; registration %s; reader median "
                     "%.1f ms, p90 %.1f ms, max %.1f ms (%zu reads, %ld not 200); flood answered per second: %.0f x "

@@ -34,7 +34,7 @@ import time
 class StandIn:
     """The program on a free port, with its CA written to a temporary folder."""
 
-    def __init__(self, program, open_files=None):
+    def __init__(self, program, open_files=None, options=()):
         self.folder = tempfile.mkdtemp(prefix="norvanta-hostile-")
         self.ca = os.path.join(self.folder, "ca.pem")
 
@@ -42,7 +42,7 @@ class StandIn:
             if open_files:
                 resource.setrlimit(resource.RLIMIT_NOFILE, (open_files, open_files))
 
-        self.process = subprocess.Popen([program, "--quiet", "--ca-out", self.ca], stdout=subprocess.PIPE,
+        self.process = subprocess.Popen([program, "--quiet", "--ca-out", self.ca, *options], stdout=subprocess.PIPE,
                                         stderr=subprocess.DEVNULL, preexec_fn=limit)
         printed = b""
         while b"NORVANTA_CA_FILE=" not in printed or not printed.endswith(b"\n"):
