@@ -61,6 +61,7 @@ bool ListHold::eventFilter(QObject* watched, QEvent* event) {
             this,
             [this, pointer] {
                 pressed_ = false;
+                pointerFocus_ = window_ ? window_->activeFocusItem() : nullptr;
                 pointerAt(pointer);
             },
             Qt::QueuedConnection);
@@ -125,6 +126,7 @@ void ListHold::recheck() {
         return item && (item == focused || item->isAncestorOf(focused));
     };
     const bool focusHolds = area && focused && isVisible() && isEnabled() && !pointerPressedLast_ &&
+                            focused != pointerFocus_ &&
                             (area->isAncestorOf(focused) || holdsFocus(waitingBar_)) &&
                             !(focused->flags() & ItemAcceptsInputMethod);
     const bool pointerHolds = pointer_ && shows(*pointer_);

@@ -19,9 +19,12 @@ namespace norvanta::app {
 // - while the keyboard focus is on a control in `focusArea` (the area by default), other than a
 //   field being typed in (a field that moves takes the next key all the same), unless the last
 //   press was the pointer's: a focus that a click gave (a row's strip, an alert's button giving
-//   the focus back) aims no further than the pointer, which holds by itself while it stays;
+//   the focus back) aims no further than the pointer, which holds by itself while it stays; and
+//   so does the focus that a key gives back to where the pointer's last press left it (Escape in
+//   a confirmation that a row's strip asked for): only a key that moves the focus on to another
+//   control makes it the keyboard's;
 // - likewise while the keyboard focus is on `waitingBar`, the bar that says what waits behind the
-//   hold (WaitingChangesBar), which floats outside the rows: the person came to it to bring the
+//   hold (WaitingChangesBar), when it stands outside the area: the person came to it to bring the
 //   changes in with a key, and a hold that let go then would take the bar away from under the
 //   focus (and bring the changes in all the same).
 // The area is best the whole content the pointer crosses on its way to a row (the header, the tab
@@ -74,6 +77,9 @@ private:
     bool pressed_ = false;
     // The last press was the pointer's (a button, a finger), not a key's.
     bool pointerPressedLast_ = false;
+    // The item that had the keyboard focus once the pointer's last press was delivered: the focus
+    // there is the pointer's, whichever key gives it back.
+    QPointer<QQuickItem> pointerFocus_;
     bool holding_ = false;
 };
 

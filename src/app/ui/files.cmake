@@ -58,6 +58,7 @@ norvanta_app_files(
     RemoveSymbolButton.qml
     RoundedBox.qml
     RowRemovalFocus.qml
+    RowsView.qml
     SentenceText.qml
     Shadow.qml
     SheetBar.qml
@@ -70,6 +71,7 @@ norvanta_app_files(
     TextInputField.qml
     TintedButton.qml
     WaitingChangesBar.qml
+    WaitingChangesPlace.qml
     ToggleSwitch.qml
   RESOURCES
     NorvantaLogo.svg

@@ -8,6 +8,8 @@ Card {
     id: root
     required property ChildDetailViewModel view
     property bool animated: true
+    // The scroll view the rows are in: rows are made as they come into its view.
+    property Flickable scroller: null
     radius: Theme.cardRadius
     padding: Theme.standardPadding
     ColumnLayout {
@@ -46,28 +48,24 @@ Card {
             font.pixelSize: Theme.subheadlineSize
             color: Theme.secondaryText
         }
-        // A positioner, not a layout: a layout shown and losing a row before its first layout pass
-        // may keep the deleted row and lay it out on the next frame.
-        Column {
-            id: deviceColumn
-            visible: deviceRows.count > 0
+        RowsView {
+            id: deviceRows
+            visible: count > 0
             Layout.fillWidth: true
+            flickable: root.scroller
             spacing: ChildrenTheme.cardSpacing
-            Repeater {
-                id: deviceRows
-                model: root.view.devices
-                SwipeableDeviceRow {
-                    readonly property string rowKey: model.key
-                    objectName: "deviceRow_" + model.key
-                    width: deviceColumn.width
-                    deviceId: model.id
-                    name: model.name
-                    presenceText: model.presenceText
-                    iconName: model.iconName
-                    isOnline: model.isOnline
-                    animated: root.animated
-                    onUnlink: root.view.requestUnlink(deviceId)
-                }
+            model: root.view.devices
+            delegate: SwipeableDeviceRow {
+                readonly property string rowKey: model.key
+                objectName: "deviceRow_" + model.key
+                width: deviceRows.width
+                deviceId: model.id
+                name: model.name
+                presenceText: model.presenceText
+                iconName: model.iconName
+                isOnline: model.isOnline
+                animated: root.animated
+                onUnlink: root.view.requestUnlink(deviceId)
             }
         }
     }

@@ -258,4 +258,35 @@ void KeyedListModel::setValue(int row, int valueIndex, const QVariant& value) {
     emit dataChanged(index(row), index(row), {keyRole + 1 + valueIndex});
 }
 
+void HeldLists::add(KeyedListModel* list) {
+    lists_.push_back(list);
+    list->setHeld(held_);
+    connect(list, &KeyedListModel::waitingChangesChanged, this, [this, list] {
+        if (std::find(spokenFor_.begin(), spokenFor_.end(), list) != spokenFor_.end()) emit waitingChangesChanged();
+    });
+}
+
+void HeldLists::speakFor(std::vector<KeyedListModel*> lists) {
+    if (lists == spokenFor_) return;
+    spokenFor_ = std::move(lists);
+    emit waitingChangesChanged();
+}
+
+void HeldLists::setHeld(bool held) {
+    if (held == held_) return;
+    held_ = held;
+    for (auto* list : lists_) list->setHeld(held);
+    emit heldChanged();
+}
+
+int HeldLists::waitingChanges() const {
+    int changes = 0;
+    for (const auto* list : spokenFor_) changes += list->waitingChanges();
+    return changes;
+}
+
+void HeldLists::showWaiting() {
+    for (auto* list : spokenFor_) list->showWaiting();
+}
+
 }  // namespace norvanta::parent
