@@ -19,10 +19,10 @@ namespace norvanta::app {
 // - while the keyboard focus is on a control in `focusArea` (the area by default), other than a
 //   field being typed in (a field that moves takes the next key all the same), unless the last
 //   press was the pointer's: a focus that a click gave (a row's strip, an alert's button giving
-//   the focus back) aims no further than the pointer, which holds by itself while it stays; and
-//   so does the focus that a key gives back to where the pointer's last press left it (Escape in
-//   a confirmation that a row's strip asked for): only a key that moves the focus on to another
-//   control makes it the keyboard's;
+//   the focus back) aims no further than the pointer, which holds by itself while it stays;  and
+//   so does the focus that a key gives back to where the pointer left it (Escape in a question
+//   that a row's strip asked): only a key that moves the focus (Tab, an arrow) makes it the
+//   keyboard's;
 // - likewise while the keyboard focus is on `waitingBar`, the bar that says what waits behind the
 //   hold (WaitingChangesBar), when it stands outside the area: the person came to it to bring the
 //   changes in with a key, and a hold that let go then would take the bar away from under the
@@ -75,11 +75,8 @@ private:
     QPointer<QQuickItem> focusArea_;
     QPointer<QQuickItem> waitingBar_;
     bool pressed_ = false;
-    // The last press was the pointer's (a button, a finger), not a key's.
+    // The last press was the pointer's (a button, a finger), not that of a key that moves the focus.
     bool pointerPressedLast_ = false;
-    // The item that had the keyboard focus once the pointer's last press was delivered: the focus
-    // there is the pointer's, whichever key gives it back.
-    QPointer<QQuickItem> pointerFocus_;
     bool holding_ = false;
 };
 

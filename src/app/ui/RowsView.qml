@@ -56,10 +56,13 @@ Item {
         watched = []
         if (!flickable) return
         const stop = flickable.contentItem
-        for (let item = root; item && item !== stop; item = item.parent) {
+        let item = root
+        for (; item && item !== stop; item = item.parent) {
             item.yChanged.connect(root.place)
             watched.push(item)
         }
+        // A view made inside a loader is put in its place once made: watch again then.
+        if (!item) Qt.callLater(watchPlace)
         place()
     }
     onFlickableChanged: watchPlace()

@@ -76,6 +76,7 @@ Card {
             symbolColor: root.emptySymbolColor
             text: root.emptyText
             hasDevices: root.view.deviceCount > 0
+            waiting: root.rows.waitingChanges > 0
             realTimeWindow: root.realTimeWindow
         }
     }

@@ -10,6 +10,8 @@ Rectangle {
     property color symbolColor
     property string text
     property bool hasDevices: true
+    // Rows wait behind the list's hold: the list is not empty, only not shown yet.
+    property bool waiting: false
     property bool realTimeWindow: true
     readonly property real emptyPadding: 24
     implicitHeight: column.implicitHeight + 2 * root.emptyPadding
@@ -23,7 +25,8 @@ Rectangle {
         PlainText {
             objectName: "emptyText"
             Layout.alignment: Qt.AlignHCenter
-            text: root.hasDevices ? root.text : "Link a device to see activity"
+            text: !root.hasDevices ? "Link a device to see activity"
+                  : root.waiting ? "New activity waits to be shown" : root.text
             font.family: Theme.fontFamily
             font.pixelSize: Theme.subheadlineSize
             color: Theme.secondaryText

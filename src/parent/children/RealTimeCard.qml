@@ -132,7 +132,13 @@ Card {
                     color: Theme.secondaryText
                 }
             }
-            Caption { text: "Sites visited in the last 60 seconds will appear here. Swipe right to add to allowed list." }
+            // While the list holds, its rows are those of when it stopped, and newer ones wait.
+            Caption {
+                objectName: "recentCaption"
+                text: root.view.recentLogs.waitingChanges > 0
+                      ? "Held while you aim at it: sites visited until then. Swipe right to add to allowed list."
+                      : "Sites visited in the last 60 seconds will appear here. Swipe right to add to allowed list."
+            }
             RoundedBox {
                 objectName: "recentActivityBox"
                 Layout.fillWidth: true
@@ -164,7 +170,9 @@ Card {
                     width: parent.width
                     padding: Theme.standardPadding
                     horizontalAlignment: Text.AlignHCenter
-                    text: root.view.deviceCount === 0 ? "Link a device to see activity" : "No recent activity"
+                    text: root.view.deviceCount === 0 ? "Link a device to see activity"
+                          : root.view.recentLogs.waitingChanges > 0 ? "New activity waits to be shown"
+                          : "No recent activity"
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.captionSize
                     font.italic: true

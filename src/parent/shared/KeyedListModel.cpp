@@ -127,8 +127,14 @@ void KeyedListModel::setWaiting(std::optional<std::vector<KeyedRow>> rows) {
 }
 
 void KeyedListModel::countWaitingChanges() {
+    // Counted against the rows shown, which stand as they were when the hold began: a later answer
+    // that changes fewer of them does not undo the changes the person was told of (rows that
+    // came and went meanwhile, rows shown that have since aged out), so the count never goes down
+    // while something waits.
     const int changes =
-        waiting_ ? changesBetween(rows_, *waiting_, valuesWhileHeld_ == ValuesWhileHeld::wait) : 0;
+        waiting_ ? std::max(changesBetween(rows_, *waiting_, valuesWhileHeld_ == ValuesWhileHeld::wait),
+                            waitingChanges_)
+                 : 0;
     if (changes == waitingChanges_) return;
     waitingChanges_ = changes;
     emit waitingChangesChanged();

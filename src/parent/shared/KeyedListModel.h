@@ -77,8 +77,9 @@ public:
     bool held() const { return held_; }
     void setHeld(bool held);
     // How many rows the waiting replacement would change: rows that come, go or read differently,
-    // a row that takes the place of one that goes counted once; a reorder alone counts one. Zero
-    // when nothing waits.
+    // a row that takes the place of one that goes counted once; a reorder alone counts one. It
+    // never goes down while something waits (the most any replacement since the rows were shown
+    // would change); zero when nothing waits.
     int waitingChanges() const { return waitingChanges_; }
     bool hasWaiting() const { return waiting_.has_value(); }
     // Brings in what waits behind the hold, which stays: the person asked for it.
