@@ -19,7 +19,8 @@ Item {
     property alias delegate: list.delegate
     property alias spacing: list.spacing
     property Flickable flickable: null
-    property real reach: flickable ? flickable.height / 2 : 0
+    // Half a screen, and some rows even before the scroll view is laid out (a screen just made).
+    property real reach: flickable ? Math.max(flickable.height / 2, 400) : 0
     readonly property alias count: list.count
     readonly property alias view: list
     signal itemAdded(int index, Item item)
@@ -36,9 +37,14 @@ Item {
     function place() {
         let from = 0
         let to = height
-        if (!visible) {
+        if (!flickable) {
+            // Every row: the view's own height is the whole list.
+            list.displayMarginBeginning = 0
+            list.displayMarginEnd = 0
+            return
+        } else if (!visible) {
             to = 0
-        } else if (flickable) {
+        } else {
             const top = mapFromItem(flickable, 0, 0).y
             from = Math.floor(top - reach)
             to = Math.ceil(top + flickable.height + reach)

@@ -115,9 +115,11 @@ FocusScope {
                             width: parent.width - 2 * Theme.standardPadding
                             spacing: 0
 
-                            TabLoader {
+                            Loader {
                                 objectName: "realTimeTab"
-                                tab: ChildDetailViewModel.RealTime
+                                Layout.fillWidth: true
+                                visible: view.selectedTab === ChildDetailViewModel.RealTime
+                                active: visible || item !== null
                                 sourceComponent: ColumnLayout {
                                     spacing: ChildrenTheme.tabSpacingBetweenCards
                                     DevicesSection {
@@ -168,18 +170,22 @@ FocusScope {
                                     }
                                 }
                             }
-                            TabLoader {
+                            Loader {
                                 objectName: "sitesBlockedTab"
-                                tab: ChildDetailViewModel.SitesBlocked
+                                Layout.fillWidth: true
+                                visible: view.selectedTab === ChildDetailViewModel.SitesBlocked
+                                active: visible || item !== null
                                 sourceComponent: SitesBlockedTab {
                                     view: root.model
                                     scroller: root.tabScroller
                                     animated: root.animated
                                 }
                             }
-                            TabLoader {
+                            Loader {
                                 objectName: "sitesAllowedTab"
-                                tab: ChildDetailViewModel.SitesAllowed
+                                Layout.fillWidth: true
+                                visible: view.selectedTab === ChildDetailViewModel.SitesAllowed
+                                active: visible || item !== null
                                 sourceComponent: SitesAllowedTab {
                                     view: root.model
                                     scroller: root.tabScroller
@@ -201,15 +207,6 @@ FocusScope {
                 focusArea: scroller
             }
         }
-    }
-
-    // A tab's content, made the first time the tab is chosen.
-    component TabLoader: Loader {
-        required property int tab
-        readonly property bool chosen: view.selectedTab === tab
-        Layout.fillWidth: true
-        visible: chosen
-        active: chosen || item !== null
     }
 
     SheetPresenter {

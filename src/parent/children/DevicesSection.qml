@@ -8,7 +8,8 @@ Card {
     id: root
     required property ChildDetailViewModel view
     property bool animated: true
-    // The scroll view the rows are in: rows are made as they come into its view.
+    // Not read: a child has a few devices, all of whose rows are made (they are laid out before
+    // the screen's first frame, which a view over them would wait for).
     property Flickable scroller: null
     radius: Theme.cardRadius
     padding: Theme.standardPadding
@@ -48,24 +49,28 @@ Card {
             font.pixelSize: Theme.subheadlineSize
             color: Theme.secondaryText
         }
-        RowsView {
-            id: deviceRows
-            visible: count > 0
+        // A positioner, not a layout: a layout shown and losing a row before its first layout pass
+        // may keep the deleted row and lay it out on the next frame.
+        Column {
+            id: deviceColumn
+            visible: deviceRows.count > 0
             Layout.fillWidth: true
-            flickable: root.scroller
             spacing: ChildrenTheme.cardSpacing
-            model: root.view.devices
-            delegate: SwipeableDeviceRow {
-                readonly property string rowKey: model.key
-                objectName: "deviceRow_" + model.key
-                width: deviceRows.width
-                deviceId: model.id
-                name: model.name
-                presenceText: model.presenceText
-                iconName: model.iconName
-                isOnline: model.isOnline
-                animated: root.animated
-                onUnlink: root.view.requestUnlink(deviceId)
+            Repeater {
+                id: deviceRows
+                model: root.view.devices
+                SwipeableDeviceRow {
+                    readonly property string rowKey: model.key
+                    objectName: "deviceRow_" + model.key
+                    width: deviceColumn.width
+                    deviceId: model.id
+                    name: model.name
+                    presenceText: model.presenceText
+                    iconName: model.iconName
+                    isOnline: model.isOnline
+                    animated: root.animated
+                    onUnlink: root.view.requestUnlink(deviceId)
+                }
             }
         }
     }

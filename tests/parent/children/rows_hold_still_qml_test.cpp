@@ -734,18 +734,21 @@ const BarArrival barArrivals[] = {
 
 class WaitingBarFocusTest : public RowsHoldStillTest, public ::testing::WithParamInterface<BarArrival> {};
 
-// The bar reached by Tab from the tab's last control stays while it has the focus (the focus on it
-// holds the lists), and once what waits has come in the focus is at the top of the tab, with its
-// ring: the next Tab goes on to the first device, not back to the window's first control.
-TEST_P(WaitingBarFocusTest, WhatWaitsComesInWithTheFocusAtTheTopOfTheTab) {
+// The bar reached by Tab from the last device row stays while it has the focus (the focus on it
+// holds the lists), and once what waits has come in the focus is on the control right after the
+// bar's place, with its ring: the next Tab goes on from there, not back to the window's first
+// control, and the tab stays where it was scrolled to.
+TEST_P(WaitingBarFocusTest, WhatWaitsComesInWithTheFocusRightAfterTheBar) {
     showRealTime(*this);
-    QQuickItem* last = reach("deleteChildButton");
+    QQuickItem* last = reach("deviceRow_d-2/removeDeviceButton");
     ASSERT_TRUE(last);
     last->forceActiveFocus(Qt::TabFocusReason);
     poll(entries(visitsWithNewEntry, false, 10));
     harness.press(Qt::Key_Tab);
     settle();
     ASSERT_EQ(harness.focused().toStdString(), "waitingChangesBar");
+    QQuickItem* scroller = harness.find("tabScroller");
+    const qreal scrolled = scroller->property("contentY").toReal();
     QQuickItem* bar = harness.find("waitingChangesBar");
     EXPECT_TRUE(bar->isVisible()) << "the bar went as Tab reached it";
     EXPECT_EQ(keysOf(view->recentLogs()), visits) << "the lists let go as the bar took the focus";
@@ -755,7 +758,8 @@ TEST_P(WaitingBarFocusTest, WhatWaitsComesInWithTheFocusAtTheTopOfTheTab) {
     const bool away = std::string(GetParam().name) == "ByItselfWhileAway";
     EXPECT_EQ(keysOf(view->recentLogs()), away ? visitsWhileAway : visitsWithNewEntry);
     EXPECT_FALSE(bar->isVisible()) << "the bar stays with nothing waiting";
-    EXPECT_EQ(harness.focused().toStdString(), "linkDeviceButton");
+    EXPECT_EQ(harness.focused().toStdString(), "blockInternetSwitch");
+    EXPECT_EQ(scroller->property("contentY").toReal(), scrolled) << "the tab scrolled away";
     // The other window, opened by this process, ends the keyboard's use as a dialog would: the
     // rings show again with the next key.
     if (!away) {
@@ -763,7 +767,7 @@ TEST_P(WaitingBarFocusTest, WhatWaitsComesInWithTheFocusAtTheTopOfTheTab) {
     }
     harness.press(Qt::Key_Tab);
     settle();
-    EXPECT_EQ(harness.focused().toStdString(), "deviceRow_d-1");
+    EXPECT_EQ(harness.focused().toStdString(), "recentRow_" + (away ? visitsWhileAway : visitsWithNewEntry).front());
 }
 
 INSTANTIATE_TEST_SUITE_P(Arrivals, WaitingBarFocusTest, ::testing::ValuesIn(barArrivals),
