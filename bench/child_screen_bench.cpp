@@ -24,6 +24,8 @@
 //                        itself every 30 seconds
 //   --idle-tab TAB       the tab shown while idle: realtime (default), blocked or allowed
 //   --pointer-over-lists the pointer rests over the lists while idle, so that they hold still
+//   --collect-each-minute  before each idle minute's reading the QML engine collects its garbage
+//                        and the C heap is trimmed: what still grows is held, not garbage
 //
 // Every case is a fresh process of its own, which this one spawns (and so each figure below comes
 // from a process that opened the screen once). This process runs the test service: it answers the
@@ -61,6 +63,8 @@
 //   child_screen_bench --screen ALLOWED BLOCKED ORIGIN CAFILE IDLEMINUTES IDLESECONDS
 // is one screen process (used by the above); it writes "key value" lines to descriptor 3.
 
+#include "ChildProcess.h"
+#include "PeakMemory.h"
 #include "TestService.h"
 #include "app/QmlModule.h"
 #include "app/Services.h"
@@ -86,9 +90,7 @@
 #include <QTimer>
 #include <QtQml/qqmlextensionplugin.h>
 
-#include <fcntl.h>
 #include <malloc.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -112,8 +114,6 @@
 
 Q_IMPORT_QML_PLUGIN(NorvantaPlugin)
 
-extern char** environ;
-
 namespace {
 
 using namespace std::chrono_literals;
@@ -124,21 +124,6 @@ double msBetween(Steady::time_point from, Steady::time_point to) {
 }
 
 // ---- the screen's process ----------------------------------------------------------------------
-
-long long residentKiB() {
-    std::FILE* status = std::fopen("/proc/self/status", "r");
-    if (status == nullptr) return -1;
-    long long kib = -1;
-    char line[256];
-    while (std::fgets(line, sizeof line, status) != nullptr) {
-        if (std::strncmp(line, "VmRSS:", 6) == 0) {
-            std::sscanf(line + 6, "%lld", &kib);
-            break;
-        }
-    }
-    std::fclose(status);
-    return kib;
-}
 
 double heapMiB() {
     const struct mallinfo2 info = mallinfo2();
@@ -380,7 +365,7 @@ bool ScreenProcess::run(int idleMinutes, double idleSeconds) {
     if (!behindDashboard) dashboard.loadChildren();
     if (!settle()) return false;
     quiet();
-    const long long before = residentKiB();
+    const long long before = norvanta::bench::residentKiB();
     reportMiB("before_rss", before);
     report("before_heap", heapMiB());
     report("cpu_empty", idleCpu(idleSeconds));
@@ -417,7 +402,7 @@ bool ScreenProcess::run(int idleMinutes, double idleSeconds) {
     report("shown_ms", msBetween(opened, shown.value_or(applied)));
     if (!settle()) return false;
     quiet();
-    reportMiB("open_rss", residentKiB() - before);
+    reportMiB("open_rss", norvanta::bench::residentKiB() - before);
     report("open_heap", heapMiB());
     report("open_items", itemCount(window_.contentItem()));
 
@@ -438,12 +423,16 @@ bool ScreenProcess::run(int idleMinutes, double idleSeconds) {
     if (std::getenv("CHILD_SCREEN_BENCH_POINTER_OVER_LISTS")) QTest::mouseMove(&window_, QPoint(195, 600));
     if (!settle()) return false;
     quiet();
-    reportMiB("tabs_rss", residentKiB() - before);
+    reportMiB("tabs_rss", norvanta::bench::residentKiB() - before);
     report("tabs_items", itemCount(window_.contentItem()));
+    report("tabs_heap", heapMiB());
 
     report("cpu_open", idleCpu(idleSeconds));
     report("fps_open", lastIdleFrameRate_);
 
+    // The QML engine's garbage collected and the C heap trimmed before each minute's reading: what
+    // is left growing then is held, not garbage.
+    const bool collectEachMinute = std::getenv("CHILD_SCREEN_BENCH_COLLECT_EACH_MINUTE") != nullptr;
     const long long sentBefore = service_.sent();
     const long long framesBeforeIdle = frames_;
     for (int second = 1; second <= idleMinutes * 60; ++second) {
@@ -451,14 +440,20 @@ bool ScreenProcess::run(int idleMinutes, double idleSeconds) {
         if (!settle()) return false;
         playOut();
         if (second % 60 == 0) {
-            const std::string key = "idle_rss_" + std::to_string(second / 60);
-            reportMiB(key.c_str(), residentKiB() - before);
+            if (collectEachMinute) {
+                engine.collectGarbage();
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                ::malloc_trim(0);
+            }
+            const std::string minute = std::to_string(second / 60);
+            reportMiB(("idle_rss_" + minute).c_str(), norvanta::bench::residentKiB() - before);
+            report(("idle_heap_" + minute).c_str(), heapMiB());
         }
     }
     report("idle_requests", static_cast<double>(service_.sent() - sentBefore));
     report("idle_frames_per_minute", idleMinutes > 0 ? static_cast<double>(frames_ - framesBeforeIdle) / idleMinutes : 0);
     quiet();
-    reportMiB("idle_rss", residentKiB() - before);
+    reportMiB("idle_rss", norvanta::bench::residentKiB() - before);
     report("idle_heap", heapMiB());
     report("idle_items", itemCount(window_.contentItem()));
     QQuickItem* shownScreen = findShown(window_.contentItem(), QStringLiteral("childDetailView"));
@@ -469,7 +464,7 @@ bool ScreenProcess::run(int idleMinutes, double idleSeconds) {
     engine.collectGarbage();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     ::malloc_trim(0);
-    reportMiB("idle_rss_collected", residentKiB() - before);
+    reportMiB("idle_rss_collected", norvanta::bench::residentKiB() - before);
 
     screen.reset();
     settle();
@@ -645,67 +640,23 @@ std::optional<Figures> runScreenProcess(const std::string& program, const Case& 
                                         int idleMinutes, double idleSeconds, bool verbose) {
     const auto scratch = std::filesystem::temp_directory_path() /
                          ("norvanta-child-screen-" + std::to_string(::getpid()) + "-" +
-                          std::to_string(Steady::now().time_since_epoch().count()));
+                          std::to_string(norvanta::bench::monotonicNs()));
     std::filesystem::create_directories(scratch);
-    std::vector<std::string> variables;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string text = *entry;
-        if (text.starts_with("QT_QPA_PLATFORM=") || text.starts_with("QT_QUICK_BACKEND=") ||
-            text.starts_with("XDG_DATA_HOME=") || text.starts_with("XDG_CONFIG_HOME=") ||
-            text.starts_with("NORVANTA_")) {
-            continue;
-        }
-        variables.push_back(text);
-    }
-    variables.push_back("QT_QPA_PLATFORM=offscreen");
-    variables.push_back("QT_QUICK_BACKEND=software");
-    variables.push_back("XDG_DATA_HOME=" + scratch.string());
-    variables.push_back("XDG_CONFIG_HOME=" + scratch.string());
-    std::vector<char*> envp;
-    for (auto& text : variables) envp.push_back(text.data());
-    envp.push_back(nullptr);
-
-    std::vector<std::string> arguments{program,
-                                       "--screen",
-                                       std::to_string(scene.allowed),
-                                       std::to_string(scene.blocked),
-                                       service.origin(),
-                                       service.caFile(),
-                                       std::to_string(idleMinutes),
-                                       std::to_string(idleSeconds)};
-    std::vector<char*> argv;
-    for (auto& argument : arguments) argv.push_back(argument.data());
-    argv.push_back(nullptr);
-
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0) return std::nullopt;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], 3);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    // The application's log lines go to standard output.
-    posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
-    if (!verbose) posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-    pid_t child = 0;
-    const int error = posix_spawn(&child, program.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeEnds[1]);
-    if (error != 0) {
-        ::close(pipeEnds[0]);
-        std::fprintf(stderr, "child_screen_bench: cannot start %s: %s\n", program.c_str(), std::strerror(error));
+    const auto outcome = norvanta::bench::runChild(
+        {program, "--screen", std::to_string(scene.allowed), std::to_string(scene.blocked), service.origin(),
+         service.caFile(), std::to_string(idleMinutes), std::to_string(idleSeconds)},
+        norvanta::bench::environmentWith(
+            {"QT_QPA_PLATFORM=", "QT_QUICK_BACKEND=", "XDG_DATA_HOME=", "XDG_CONFIG_HOME=", "NORVANTA_"},
+            {"QT_QPA_PLATFORM=offscreen", "QT_QUICK_BACKEND=software", "XDG_DATA_HOME=" + scratch.string(),
+             "XDG_CONFIG_HOME=" + scratch.string()}),
+        3, verbose);
+    std::filesystem::remove_all(scratch);
+    if (!outcome) {
+        std::fprintf(stderr, "child_screen_bench: cannot start %s: %s\n", program.c_str(), std::strerror(errno));
         return std::nullopt;
     }
-    std::string output;
-    char buffer[512];
-    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) != 0;) {
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) break;
-        output.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(pipeEnds[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    std::filesystem::remove_all(scratch);
+    const std::string& output = outcome->output;
+    const int status = outcome->status;
 
     Figures figures;
     for (std::size_t at = 0; at < output.size();) {
@@ -781,6 +732,28 @@ std::string cell(const std::vector<Program>& programs, std::size_t scene, const 
     return text;
 }
 
+struct Column {
+    std::string heading;
+    std::string key;
+    const char* format;
+};
+
+// A Markdown table, a row per case, each cell the programs' medians side by side.
+void printTable(const std::vector<Program>& programs, const std::vector<Case>& cases, const std::vector<Column>& columns) {
+    std::string heading = "| allowed / blocked |";
+    std::string rule = "|---|";
+    for (const Column& column : columns) {
+        heading += " " + column.heading + " |";
+        rule += "---|";
+    }
+    std::printf("%s\n%s\n", heading.c_str(), rule.c_str());
+    for (std::size_t scene = 0; scene < cases.size(); ++scene) {
+        std::printf("| %d / %d |", cases[scene].allowed, cases[scene].blocked);
+        for (const Column& column : columns) std::printf(" %s |", cell(programs, scene, column.key, column.format).c_str());
+        std::printf("\n");
+    }
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -821,6 +794,8 @@ int main(int argc, char* argv[]) {
                 return 2;
             }
             ::setenv("CHILD_SCREEN_BENCH_IDLE_TAB", ("tab" + std::to_string(found - std::begin(names))).c_str(), 1);
+        } else if (option == "--collect-each-minute") {
+            ::setenv("CHILD_SCREEN_BENCH_COLLECT_EACH_MINUTE", "1", 1);
         } else if (option == "--pointer-over-lists") {
             ::setenv("CHILD_SCREEN_BENCH_POINTER_OVER_LISTS", "1", 1);
         } else {
@@ -864,48 +839,41 @@ int main(int argc, char* argv[]) {
     std::printf("\nmedian of %d round(s), %s; memory in MiB of resident memory above the process before the screen "
                 "opened\n\n",
                 rounds, heading.c_str());
-    std::printf("| allowed / blocked | memory at open | after the tabs | after %d min idle, polling | time to first "
-                "frame (ms) | time to show (ms) | Sites Allowed tab (ms) | idle CPU (%%) |\n",
-                idleMinutes);
-    std::printf("|---|---|---|---|---|---|---|---|\n");
-    for (std::size_t scene = 0; scene < cases.size(); ++scene) {
-        std::printf("| %d / %d | %s | %s | %s | %s | %s | %s | %s |\n", cases[scene].allowed, cases[scene].blocked,
-                    cell(programs, scene, "open_rss", "%.1f").c_str(), cell(programs, scene, "tabs_rss", "%.1f").c_str(),
-                    cell(programs, scene, "idle_rss", "%.1f").c_str(),
-                    cell(programs, scene, "first_frame_ms", "%.0f").c_str(),
-                    cell(programs, scene, "shown_ms", "%.0f").c_str(),
-                    cell(programs, scene, "tab_allowed_ms", "%.0f").c_str(),
-                    cell(programs, scene, "cpu_open", "%.2f").c_str());
-    }
+    printTable(programs, cases,
+               {{"memory at open", "open_rss", "%.1f"},
+                {"after the tabs", "tabs_rss", "%.1f"},
+                {"after " + std::to_string(idleMinutes) + " min idle, polling", "idle_rss", "%.1f"},
+                {"time to first frame (ms)", "first_frame_ms", "%.0f"},
+                {"time to show (ms)", "shown_ms", "%.0f"},
+                {"Sites Allowed tab (ms)", "tab_allowed_ms", "%.0f"},
+                {"idle CPU (%)", "cpu_open", "%.2f"}});
     std::printf("\nclues: Qt Quick items in the window; C heap in use (MiB, the whole process); memory after the "
                 "idle minutes once the QML engine collected its garbage and the heap was trimmed (MiB above before); "
                 "frames rendered per second of the real idle window and per virtual minute of the idle minutes; idle "
                 "CPU of the window before the screen opened and after the idle minutes (%%)\n\n");
-    std::printf("| allowed / blocked | items at open | after the tabs | after idle | heap at open | heap after idle | "
-                "idle, collected | frames/s idle | frames/min polling | idle CPU, no screen | idle CPU after idle |\n");
-    std::printf("|---|---|---|---|---|---|---|---|---|---|---|\n");
-    for (std::size_t scene = 0; scene < cases.size(); ++scene) {
-        std::printf("| %d / %d | %s | %s | %s | %s | %s | %s | %s | %s | %s | %s |\n", cases[scene].allowed,
-                    cases[scene].blocked, cell(programs, scene, "open_items", "%.0f").c_str(),
-                    cell(programs, scene, "tabs_items", "%.0f").c_str(),
-                    cell(programs, scene, "idle_items", "%.0f").c_str(),
-                    cell(programs, scene, "open_heap", "%.1f").c_str(),
-                    cell(programs, scene, "idle_heap", "%.1f").c_str(),
-                    cell(programs, scene, "idle_rss_collected", "%.1f").c_str(),
-                    cell(programs, scene, "fps_open", "%.1f").c_str(),
-                    cell(programs, scene, "idle_frames_per_minute", "%.0f").c_str(),
-                    cell(programs, scene, "cpu_empty", "%.2f").c_str(),
-                    cell(programs, scene, "cpu_idle_end", "%.2f").c_str());
-    }
-    std::printf("\nmemory while idle, each minute (MiB above the process before the screen opened)\n\n");
-    for (std::size_t scene = 0; scene < cases.size(); ++scene) {
-        for (const Program& program : programs) {
-            std::printf("%4d/%-4d %-7s tabs %6.1f", cases[scene].allowed, cases[scene].blocked, program.label.c_str(),
-                        program.of(scene, "tabs_rss"));
-            for (int minute = 1; minute <= idleMinutes; ++minute) {
-                std::printf(" %6.1f", program.of(scene, "idle_rss_" + std::to_string(minute)));
+    printTable(programs, cases,
+               {{"items at open", "open_items", "%.0f"},
+                {"after the tabs", "tabs_items", "%.0f"},
+                {"after idle", "idle_items", "%.0f"},
+                {"heap at open", "open_heap", "%.1f"},
+                {"heap after idle", "idle_heap", "%.1f"},
+                {"idle, collected", "idle_rss_collected", "%.1f"},
+                {"frames/s idle", "fps_open", "%.1f"},
+                {"frames/min polling", "idle_frames_per_minute", "%.0f"},
+                {"idle CPU, no screen", "cpu_empty", "%.2f"},
+                {"idle CPU after idle", "cpu_idle_end", "%.2f"}});
+    std::printf("\nwhile idle, each minute: resident memory (MiB above the process before the screen opened), "
+                "then the C heap in use (MiB, the whole process), from the end of the tabs\n\n");
+    for (const char* series : {"rss", "heap"}) {
+        for (std::size_t scene = 0; scene < cases.size(); ++scene) {
+            for (const Program& program : programs) {
+                std::printf("%-4s %4d/%-4d %-7s %7.1f |", series, cases[scene].allowed, cases[scene].blocked,
+                            program.label.c_str(), program.of(scene, std::string("tabs_") + series));
+                for (int minute = 1; minute <= idleMinutes; ++minute) {
+                    std::printf(" %6.1f", program.of(scene, std::string("idle_") + series + "_" + std::to_string(minute)));
+                }
+                std::printf("\n");
             }
-            std::printf("\n");
         }
     }
     return 0;
