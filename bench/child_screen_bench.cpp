@@ -43,7 +43,7 @@
 //      (the policy, whose domains fill the lists) has been applied. Memory at open: resident
 //      memory above "before" once the screen has settled;
 //   3. clicks (mouse press and release) the Sites Allowed tab: the time from the click to the
-//      next frame; then Sites Blocked, then Real-Time; the pointer leaves the window (so that no
+//      first frame that shows the tab (its time filter); then Sites Blocked, then Real-Time; the pointer leaves the window (so that no
 //      list holds) and memory is read again ("after the tabs");
 //   4. idle CPU with the screen open: CPU time (user + system, every thread of the process) per
 //      second of a real idle window. The application's timers (the 2-second activity poll, the
@@ -297,7 +297,9 @@ private:
         return cpu / wall * 100.0;
     }
 
-    bool click(const char* name, const char* key);
+    // Clicks the item `name` and reports under `key` the time from the click to the first frame
+    // that shows the item `shownName`.
+    bool click(const char* name, const char* shownName, const char* key);
 
     norvanta::platform::MemoryKeychain keychain_;
     norvanta::platform::MemoryDefaultsStore defaults_;
@@ -309,7 +311,7 @@ private:
     std::vector<Steady::time_point> frameTimes_;  // when each frame was shown, the first at index 0
 };
 
-bool ScreenProcess::click(const char* name, const char* key) {
+bool ScreenProcess::click(const char* name, const char* shownName, const char* key) {
     QQuickItem* item = findShown(window_.contentItem(), QString::fromLatin1(name));
     if (item == nullptr) {
         std::fprintf(stderr, "child_screen_bench: no %s on screen\n", name);
@@ -320,9 +322,14 @@ bool ScreenProcess::click(const char* name, const char* key) {
     const long long frames = frames_;
     const auto clicked = Steady::now();
     QTest::mouseClick(&window_, Qt::LeftButton, {}, centre);
-    const auto shown = frameAfter(frames);
-    if (!shown) return false;
-    report(key, msBetween(clicked, *shown));
+    for (long long seen = frames;; seen = frames_) {
+        const auto frame = frameAfter(seen);
+        if (!frame) return false;
+        if (findShown(window_.contentItem(), QString::fromLatin1(shownName)) != nullptr) {
+            report(key, msBetween(clicked, *frame));
+            break;
+        }
+    }
     return settle();
 }
 
@@ -406,14 +413,17 @@ bool ScreenProcess::run(int idleMinutes, double idleSeconds) {
     report("open_heap", heapMiB());
     report("open_items", itemCount(window_.contentItem()));
 
-    if (!click("tab2", "tab_allowed_ms")) return false;
+    if (!click("tab2", "allowedFilterPicker", "tab_allowed_ms")) return false;
     quiet();
-    if (!click("tab1", "tab_blocked_ms")) return false;
+    if (!click("tab1", "blockedFilterPicker", "tab_blocked_ms")) return false;
     quiet();
-    if (!click("tab0", "tab_realtime_ms")) return false;
+    if (!click("tab0", "deleteChildButton", "tab_realtime_ms")) return false;
     if (const char* idleTab = std::getenv("CHILD_SCREEN_BENCH_IDLE_TAB")) {
         quiet();
-        if (!click(idleTab, "tab_idle_ms")) return false;
+        const char* shown = std::string(idleTab) == "tab1"   ? "blockedFilterPicker"
+                            : std::string(idleTab) == "tab2" ? "allowedFilterPicker"
+                                                             : "deleteChildButton";
+        if (!click(idleTab, shown, "tab_idle_ms")) return false;
     }
     // The pointer leaves the window: no list holds while the screen sits idle.
     QTest::mouseMove(&window_, QPoint(-20, -20));
