@@ -1,9 +1,6 @@
 #pragma once
 
-// The peak resident memory of this process so far, in KiB (VmHWM), or -1 where the system does not
-// say. The start-up benchmark's children report it at their first frame: a process's peak over its
-// whole life also counts what it loads once its first frame is up (the application's network
-// library, say), which is not start-up memory.
+// This process's own memory, as the benchmarks read it from /proc.
 
 #include <unistd.h>
 
@@ -13,20 +10,31 @@
 
 namespace norvanta::bench {
 
-inline long long peakResidentKiB() {
+// A field of /proc/self/status in KiB ("VmHWM:", "VmRSS:"), or -1 where the system does not say.
+inline long long statusKiB(const char* field) {
     std::FILE* status = std::fopen("/proc/self/status", "r");
     if (status == nullptr) return -1;
+    const std::size_t length = std::strlen(field);
     long long kib = -1;
     char line[256];
     while (std::fgets(line, sizeof line, status) != nullptr) {
-        if (std::strncmp(line, "VmHWM:", 6) == 0) {
-            std::sscanf(line + 6, "%lld", &kib);
+        if (std::strncmp(line, field, length) == 0) {
+            std::sscanf(line + length, "%lld", &kib);
             break;
         }
     }
     std::fclose(status);
     return kib;
 }
+
+// The peak resident memory of this process so far, in KiB (VmHWM), or -1 where the system does not
+// say. The start-up benchmark's children report it at their first frame: a process's peak over its
+// whole life also counts what it loads once its first frame is up (the application's network
+// library, say), which is not start-up memory.
+inline long long peakResidentKiB() { return statusKiB("VmHWM:"); }
+
+// The resident memory of this process now, in KiB (VmRSS), or -1 where the system does not say.
+inline long long residentKiB() { return statusKiB("VmRSS:"); }
 
 // How much of this process's own executable file is resident, in KiB (the Rss of its mappings in
 // /proc/self/smaps), or -1 where the system does not say. At the first frame it is what the start

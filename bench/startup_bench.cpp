@@ -23,6 +23,7 @@
 //   startup_bench --child app                     (one run of the application; used by the above)
 // The minimal windows are startup_minimal_window, an executable that links Qt Quick and nothing else.
 
+#include "ChildProcess.h"
 #include "PeakMemory.h"
 #include "SilentServer.h"
 #include "entry/AppEntry.h"
@@ -30,8 +31,6 @@
 #include <QQuickWindow>
 #include <QtQml/qqmlextensionplugin.h>
 
-#include <fcntl.h>
-#include <spawn.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -49,17 +48,9 @@
 
 Q_IMPORT_QML_PLUGIN(NorvantaPlugin)
 
-extern char** environ;
-
 namespace {
 
-// CLOCK_MONOTONIC is one clock for every process of the machine, so a child's stamps and the
-// parent's compare directly.
-long long monotonicNs() {
-    timespec now{};
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return static_cast<long long>(now.tv_sec) * 1'000'000'000LL + now.tv_nsec;
-}
+using norvanta::bench::monotonicNs;
 
 void stamp(const char* what) {
     std::printf("%s %lld\n", what, monotonicNs());
@@ -106,59 +97,23 @@ std::optional<Run> spawnOnce(const std::string& program, const std::string& kind
     std::filesystem::create_directories(scratch);
     if (signedIn) writeSignedInDefaults(scratch);
 
-    std::vector<std::string> variables;
-    for (char** entry = environ; *entry != nullptr; ++entry) {
-        const std::string text = *entry;
-        if (text.starts_with("QT_QPA_PLATFORM=") || text.starts_with("QT_QUICK_BACKEND=") ||
-            text.starts_with("XDG_DATA_HOME=") || text.starts_with("NORVANTA_")) {
-            continue;
-        }
-        variables.push_back(text);
-    }
-    variables.push_back("QT_QPA_PLATFORM=offscreen");
-    variables.push_back("QT_QUICK_BACKEND=software");
-    variables.push_back("XDG_DATA_HOME=" + scratch.string());
+    std::vector<std::string> added{"QT_QPA_PLATFORM=offscreen", "QT_QUICK_BACKEND=software",
+                                   "XDG_DATA_HOME=" + scratch.string()};
     for (const char* region : {"AUSTRALIA", "NEWZEALAND", "SINGAPORE"}) {
-        variables.push_back(std::string("NORVANTA_API_ORIGIN_") + region + "=" + origin);
+        added.push_back(std::string("NORVANTA_API_ORIGIN_") + region + "=" + origin);
     }
-    std::vector<char*> envp;
-    for (auto& text : variables) envp.push_back(text.data());
-    envp.push_back(nullptr);
-
-    std::string arg0 = program, flag = "--child", which = kind;
-    char* argv[] = {arg0.data(), flag.data(), which.data(), nullptr};
-
-    int pipeEnds[2];
-    if (::pipe(pipeEnds) != 0) return std::nullopt;
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-    posix_spawn_file_actions_addopen(&actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
-
-    const long long spawned = monotonicNs();
-    pid_t child = 0;
-    const int error = posix_spawn(&child, program.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    ::close(pipeEnds[1]);
-    if (error != 0) {
-        ::close(pipeEnds[0]);
-        return std::nullopt;
-    }
-
-    std::string output;
-    char buffer[256];
-    for (ssize_t got; (got = ::read(pipeEnds[0], buffer, sizeof buffer)) != 0;) {
-        if (got < 0 && errno == EINTR) continue;
-        if (got < 0) break;
-        output.append(buffer, static_cast<std::size_t>(got));
-    }
-    ::close(pipeEnds[0]);
-    int status = 0;
-    rusage usage{};
-    ::wait4(child, &status, 0, &usage);
-    const long long ended = monotonicNs();
+    const auto outcome = norvanta::bench::runChild(
+        {program, "--child", kind},
+        norvanta::bench::environmentWith({"QT_QPA_PLATFORM=", "QT_QUICK_BACKEND=", "XDG_DATA_HOME=", "NORVANTA_"},
+                                         added),
+        STDOUT_FILENO);
     std::filesystem::remove_all(scratch);
+    if (!outcome) return std::nullopt;
+    const std::string& output = outcome->output;
+    const int status = outcome->status;
+    const rusage& usage = outcome->usage;
+    const long long spawned = outcome->spawnedNs;
+    const long long ended = outcome->endedNs;
 
     long long firstFrame = 0, closing = 0, firstFramePeak = 0, executable = 0;
     for (std::size_t at = 0; at < output.size();) {

@@ -3,12 +3,33 @@
 #include "platform/PropertyAssign.h"
 
 #include <QEnterEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QQuickWindow>
 #include <QTouchEvent>
 #include <QWheelEvent>
 
 namespace norvanta::app {
+
+namespace {
+
+bool movesFocus(int key) {
+    switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End: return true;
+    default: return false;
+    }
+}
+
+}  // namespace
 
 ListHold::ListHold(QQuickItem* parent) : QQuickItem(parent) {}
 
@@ -70,8 +91,10 @@ bool ListHold::eventFilter(QObject* watched, QEvent* event) {
     case QEvent::Leave: pointerAt(std::nullopt); break;
     case QEvent::MouseMove: pointerAt(static_cast<QMouseEvent*>(event)->scenePosition()); break;
     case QEvent::Wheel: pointerAt(static_cast<QWheelEvent*>(event)->scenePosition()); break;
+    // Only a key that moves the focus makes it the keyboard's: one that closes a question the
+    // pointer asked (Escape), or acts on the control the pointer focused, leaves it the pointer's.
     case QEvent::KeyPress:
-        pointerPressedLast_ = false;
+        if (movesFocus(static_cast<QKeyEvent*>(event)->key())) pointerPressedLast_ = false;
         recheck();
         break;
     case QEvent::MouseButtonPress:

@@ -19,9 +19,12 @@ namespace norvanta::app {
 // - while the keyboard focus is on a control in `focusArea` (the area by default), other than a
 //   field being typed in (a field that moves takes the next key all the same), unless the last
 //   press was the pointer's: a focus that a click gave (a row's strip, an alert's button giving
-//   the focus back) aims no further than the pointer, which holds by itself while it stays;
+//   the focus back) aims no further than the pointer, which holds by itself while it stays;  and
+//   so does the focus that a key gives back to where the pointer left it (Escape in a question
+//   that a row's strip asked): only a key that moves the focus (Tab, an arrow) makes it the
+//   keyboard's;
 // - likewise while the keyboard focus is on `waitingBar`, the bar that says what waits behind the
-//   hold (WaitingChangesBar), which floats outside the rows: the person came to it to bring the
+//   hold (WaitingChangesBar), when it stands outside the area: the person came to it to bring the
 //   changes in with a key, and a hold that let go then would take the bar away from under the
 //   focus (and bring the changes in all the same).
 // The area is best the whole content the pointer crosses on its way to a row (the header, the tab
@@ -72,7 +75,7 @@ private:
     QPointer<QQuickItem> focusArea_;
     QPointer<QQuickItem> waitingBar_;
     bool pressed_ = false;
-    // The last press was the pointer's (a button, a finger), not a key's.
+    // The last press was the pointer's (a button, a finger), not that of a key that moves the focus.
     bool pointerPressedLast_ = false;
     bool holding_ = false;
 };

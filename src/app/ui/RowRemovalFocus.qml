@@ -21,7 +21,8 @@ import Norvanta
 // removal that fails leaves its row, and so nothing moves.
 Item {
     id: root
-    property Repeater rows
+    // A Repeater, or a RowsView (which makes only the rows in view: a row not made is not there).
+    property var rows
     // An item, or an array of items tried in turn.
     property var after
     property bool settled: true
@@ -68,10 +69,10 @@ Item {
     function settle() {
         if (!waiting || !settled || (announced && rowWith(removedKey) !== null)) return
         waiting = false
-        // The focus fell back to a scope around the list when its row went; anywhere else, the
-        // person (or an alert) has put it there.
+        // The focus fell back to a scope around the list (or to the view of a RowsView) when its
+        // row went; anywhere else, the person (or an alert) has put it there.
         const current = Window.activeFocusItem
-        if (current !== null && !FocusReturn.contains(current, rows)) return
+        if (current !== null && !FocusReturn.contains(current, rows) && current !== rows.view) return
         const candidates = candidateKeys.map(key => FocusReturn.firstControl(rowWith(key)))
         FocusReturn.moveTo(candidates.concat(Array.isArray(after) ? after : [after]), Window.contentItem)
     }

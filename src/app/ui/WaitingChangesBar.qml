@@ -1,14 +1,15 @@
 import QtQuick
 import Norvanta
 
-// Says, over a list held still while the person aims at it, how many changes wait behind the hold,
-// and brings them in: a click, Space or Enter on it, or the refresh key (F5, Ctrl+R) anywhere in its
-// window. It floats over the foot of the rows' view rather than pushing them down, so that its
-// coming moves nothing the pointer aims at (and the headers and buttons at the top stay clear), and
-// shows only while something waits:
-//     WaitingChangesBar { id: changesBar; anchors.bottom: parent.bottom; anchors.horizontalCenter: parent.horizontalCenter
-//                         changes: view.waitingChanges; rows: rowColumn; onClicked: view.showWaitingChanges() }
-// Name it as the hold's `waitingBar`, so that the keyboard focus on it keeps the hold (and the bar).
+// Says, beside a list held still while the person aims at it, how many changes wait behind the
+// hold, and brings them in: a click, Space or Enter on it, or the refresh key (F5, Ctrl+R) anywhere
+// in its window. It shows only while something waits; give it a place of its own in the layout that
+// keeps its height while it is hidden (WaitingChangesPlace), so that its coming moves nothing and
+// covers nothing the pointer aims at, and Tab reaches it beside the rows it speaks for:
+//     WaitingChangesPlace { Layout.fillWidth: true; changes: view.waitingChanges; rows: rowColumn
+//                           onClicked: view.showWaitingChanges() }
+// Outside the hold's focus area, name it as the hold's `waitingBar`, so that the keyboard focus on it
+// keeps the hold (and the bar).
 // Give `enabled: false` while the screen is covered, so that the key goes to what covers it.
 //
 // Reached by Tab, it goes once what waits has come in (by its own key, or by itself): the keyboard
@@ -69,8 +70,10 @@ TintedButton {
         }
     }
 
+    // Both keys whatever the platform's refresh key is: a sequence named twice would make the
+    // shortcut ambiguous, and it would then do nothing.
     Shortcut {
-        sequences: [StandardKey.Refresh]
+        sequences: ["F5", "Ctrl+R"]
         enabled: root.visible && root.enabled
         onActivated: root.clicked()
     }

@@ -62,6 +62,7 @@ norvanta_app_files(
     RemoveSymbolButton.qml
     RoundedBox.qml
     RowRemovalFocus.qml
+    RowsView.qml
     SentenceText.qml
     Shadow.qml
     SheetBar.qml
@@ -74,6 +75,7 @@ norvanta_app_files(
     TextInputField.qml
     TintedButton.qml
     WaitingChangesBar.qml
+    WaitingChangesPlace.qml
     ToggleSwitch.qml
   RESOURCES
     NorvantaLogo.svg

@@ -19,6 +19,9 @@ Card {
     property var rows
     property bool loading: false
     property bool realTimeWindow: true
+    // The scroll view the rows are in: rows are made as they come into its view.
+    property Flickable scroller: null
+    readonly property alias rowsView: rowsView
     radius: Theme.cardRadius
     padding: Theme.standardPadding
 
@@ -53,20 +56,17 @@ Card {
             objectName: "activityRowsBox"
             visible: root.rows.count > 0
             Layout.fillWidth: true
-            implicitHeight: rowColumn.implicitHeight
+            implicitHeight: rowsView.implicitHeight
             radius: ChildrenTheme.blockedCardRadius
             color: Theme.cardSurface
             outside: root.color
-            // A positioner, not a layout: a layout shown and losing a row before its first layout
-            // pass may keep the deleted row and lay it out on the next frame.
-            Column {
-                id: rowColumn
+            RowsView {
+                id: rowsView
                 width: parent.width
+                flickable: root.scroller
                 spacing: ChildrenTheme.childDetailRowSpacing
-                Repeater {
-                    model: root.rows
-                    delegate: root.row
-                }
+                model: root.rows
+                delegate: root.row
             }
         }
         ActivityEmptyState {
@@ -77,6 +77,7 @@ Card {
             text: root.emptyText
             hasDevices: root.view.deviceCount > 0
             loadFailed: root.rows.loadFailed
+            waiting: root.rows.waitingChanges > 0
             realTimeWindow: root.realTimeWindow
         }
     }

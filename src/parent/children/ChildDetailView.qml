@@ -15,6 +15,7 @@ FocusScope {
     property DeviceListViewModel dashboard
     property bool animated: true
     readonly property alias model: view
+    readonly property alias tabScroller: scroller
     readonly property bool covered: view.showLinkDevice || view.showEditName || view.showDeleteConfirmation
         || view.showUnlinkConfirmation || view.showError
     readonly property real headerTopSpace: 8
@@ -107,63 +108,89 @@ FocusScope {
                     AdaptiveContent {
                         width: scroller.width
                         implicitHeight: content.implicitHeight
+                        // Each tab is built when it is first chosen, and kept while the screen stays.
                         ColumnLayout {
                             id: content
                             x: Theme.standardPadding
                             width: parent.width - 2 * Theme.standardPadding
-                            spacing: ChildrenTheme.tabSpacingBetweenCards
+                            spacing: 0
 
-                            // Real-Time: devices, the Real-Time card and the delete button.
-                            DevicesSection {
-                                visible: view.selectedTab === ChildDetailViewModel.RealTime
+                            Loader {
+                                objectName: "realTimeTab"
                                 Layout.fillWidth: true
-                                view: view
-                                animated: root.animated
-                            }
-                            RealTimeCard {
                                 visible: view.selectedTab === ChildDetailViewModel.RealTime
-                                Layout.fillWidth: true
-                                view: view
-                                animated: root.animated
-                            }
-                            Pressable {
-                                objectName: "deleteChildButton"
-                                visible: view.selectedTab === ChildDetailViewModel.RealTime
-                                Layout.fillWidth: true
-                                implicitHeight: deleteLabel.implicitHeight + 2 * root.deletePadding
-                                accessibleName: "Delete Child Profile"
-                                focusRadius: root.deleteRadius
-                                onClicked: view.showDeleteConfirmation = true
-                                Rectangle {
-                                    anchors.fill: parent
-                                    radius: root.deleteRadius
-                                    color: Colors.opacity(Colors.brandRed, ChildrenTheme.tintOpacity)
-                                }
-                                RowLayout {
-                                    id: deleteLabel
-                                    anchors.centerIn: parent
-                                    SymbolIcon { name: "trash"; size: Theme.headlineSize; color: Colors.brandRed }
-                                    PlainText {
-                                        text: "Delete Child Profile"
-                                        font.family: Theme.fontFamily
-                                        font.pixelSize: Theme.headlineSize
-                                        font.weight: Font.DemiBold
-                                        color: Colors.brandRed
+                                active: visible || item !== null
+                                sourceComponent: ColumnLayout {
+                                    spacing: ChildrenTheme.tabSpacingBetweenCards
+                                    DevicesSection {
+                                        Layout.fillWidth: true
+                                        view: root.model
+                                        scroller: root.tabScroller
+                                        animated: root.animated
+                                    }
+                                    // Right after the devices, right before the recent activity:
+                                    // the two lists it speaks for.
+                                    WaitingChangesPlace {
+                                        Layout.fillWidth: true
+                                        changes: view.waitingChanges
+                                        rows: realTimeCard
+                                        onClicked: view.showWaitingChanges()
+                                    }
+                                    RealTimeCard {
+                                        id: realTimeCard
+                                        Layout.fillWidth: true
+                                        view: root.model
+                                        scroller: root.tabScroller
+                                        animated: root.animated
+                                    }
+                                    Pressable {
+                                        objectName: "deleteChildButton"
+                                        Layout.fillWidth: true
+                                        implicitHeight: deleteLabel.implicitHeight + 2 * root.deletePadding
+                                        accessibleName: "Delete Child Profile"
+                                        focusRadius: root.deleteRadius
+                                        onClicked: view.showDeleteConfirmation = true
+                                        Rectangle {
+                                            anchors.fill: parent
+                                            radius: root.deleteRadius
+                                            color: Colors.opacity(Colors.brandRed, ChildrenTheme.tintOpacity)
+                                        }
+                                        RowLayout {
+                                            id: deleteLabel
+                                            anchors.centerIn: parent
+                                            SymbolIcon { name: "trash"; size: Theme.headlineSize; color: Colors.brandRed }
+                                            PlainText {
+                                                text: "Delete Child Profile"
+                                                font.family: Theme.fontFamily
+                                                font.pixelSize: Theme.headlineSize
+                                                font.weight: Font.DemiBold
+                                                color: Colors.brandRed
+                                            }
+                                        }
                                     }
                                 }
                             }
-
-                            SitesBlockedTab {
+                            Loader {
+                                objectName: "sitesBlockedTab"
+                                Layout.fillWidth: true
                                 visible: view.selectedTab === ChildDetailViewModel.SitesBlocked
-                                Layout.fillWidth: true
-                                view: view
-                                animated: root.animated
+                                active: visible || item !== null
+                                sourceComponent: SitesBlockedTab {
+                                    view: root.model
+                                    scroller: root.tabScroller
+                                    animated: root.animated
+                                }
                             }
-                            SitesAllowedTab {
-                                visible: view.selectedTab === ChildDetailViewModel.SitesAllowed
+                            Loader {
+                                objectName: "sitesAllowedTab"
                                 Layout.fillWidth: true
-                                view: view
-                                animated: root.animated
+                                visible: view.selectedTab === ChildDetailViewModel.SitesAllowed
+                                active: visible || item !== null
+                                sourceComponent: SitesAllowedTab {
+                                    view: root.model
+                                    scroller: root.tabScroller
+                                    animated: root.animated
+                                }
                             }
                         }
                     }
@@ -172,22 +199,12 @@ FocusScope {
 
             // The devices and the activity lists hold still from the moment the pointer comes over
             // the header, the tab bar or the tab (a list that changes moves every row, field and
-            // button below it), and while the keyboard focus is in the tab.
+            // button below it), and while the keyboard focus is in the tab (the waiting cue in it
+            // included).
             ListHold {
                 id: hold
                 anchors.fill: parent
                 focusArea: scroller
-                waitingBar: changesBar
-            }
-            // It speaks for every list of the tab: its changes come in with the focus at the top
-            // of the tab, on the first control of its first list.
-            WaitingChangesBar {
-                id: changesBar
-                y: scroller.y + scroller.height - height - barMargin
-                anchors.horizontalCenter: parent.horizontalCenter
-                changes: view.waitingChanges
-                rows: content
-                onClicked: view.showWaitingChanges()
             }
         }
     }

@@ -25,6 +25,15 @@ QStringList toStringList(const std::vector<std::string>& texts) {
     return list;
 }
 
+// The rows of a domain list, keyed by the domain (a repeated one by a counted key).
+std::vector<KeyedRow> domainRows(const std::vector<std::string>& domains) {
+    const auto keys = KeyedListModel::uniqueKeys(domains);
+    std::vector<KeyedRow> rows;
+    rows.reserve(keys.size());
+    for (std::size_t i = 0; i < keys.size(); ++i) rows.push_back(KeyedRow{keys[i], {QString::fromStdString(domains[i])}});
+    return rows;
+}
+
 }  // namespace
 
 ChildDetailViewModel::ChildDetailViewModel(QObject* parent)
@@ -32,15 +41,18 @@ ChildDetailViewModel::ChildDetailViewModel(QObject* parent)
       // One line per device whatever it reads.
       deviceRows_({"id", "name", "presenceText", "iconName", "isOnline"}, nullptr,
                   KeyedListModel::ValuesWhileHeld::showAtOnce),
-      allowedDomainRows_({"domain"}) {
+      allowedDomainRows_({"domain"}),
+      blockedDomainRows_({"domain"}) {
+    heldLists_.add(&deviceRows_);
     for (auto& state : lists_) {
         state.model = new ActivityListModel(this);
-        connect(state.model, &KeyedListModel::waitingChangesChanged, this,
-                &ChildDetailViewModel::waitingChangesChanged);
+        heldLists_.add(state.model);
     }
-    connect(&deviceRows_, &KeyedListModel::waitingChangesChanged, this, &ChildDetailViewModel::waitingChangesChanged);
+    speakForTab();
+    connect(&heldLists_, &HeldLists::heldChanged, this, &ChildDetailViewModel::rowsHeldChanged);
+    connect(&heldLists_, &HeldLists::waitingChangesChanged, this, &ChildDetailViewModel::waitingChangesChanged);
     connect(&deviceRows_, &KeyedListModel::rowsShown, this, &ChildDetailViewModel::shownDevicesChanged);
-    connect(this, &ChildDetailViewModel::selectedTabChanged, this, &ChildDetailViewModel::waitingChangesChanged);
+    connect(this, &ChildDetailViewModel::selectedTabChanged, this, &ChildDetailViewModel::speakForTab);
     connect(&tick_, &app::RelativeTimeTick::ticked, this, &ChildDetailViewModel::redrawRelativeTimes);
 }
 
@@ -92,30 +104,12 @@ int ChildDetailViewModel::onlineDeviceCount() const {
     return online;
 }
 
-std::vector<KeyedListModel*> ChildDetailViewModel::tabLists() {
+void ChildDetailViewModel::speakForTab() {
     switch (selectedTab_) {
-    case ChildDetailTab::realTime: return {&deviceRows_, list(ActivityList::recent).model};
-    case ChildDetailTab::sitesBlocked: return {list(ActivityList::blocked).model};
-    case ChildDetailTab::sitesAllowed: return {list(ActivityList::allowed).model};
+    case ChildDetailTab::realTime: heldLists_.speakFor({&deviceRows_, list(ActivityList::recent).model}); break;
+    case ChildDetailTab::sitesBlocked: heldLists_.speakFor({list(ActivityList::blocked).model}); break;
+    case ChildDetailTab::sitesAllowed: heldLists_.speakFor({list(ActivityList::allowed).model}); break;
     }
-    return {};
-}
-
-int ChildDetailViewModel::waitingChanges() const {
-    int changes = 0;
-    for (const auto* model : const_cast<ChildDetailViewModel*>(this)->tabLists()) changes += model->waitingChanges();
-    return changes;
-}
-
-void ChildDetailViewModel::showWaitingChanges() {
-    for (auto* model : tabLists()) model->showWaiting();
-}
-
-void ChildDetailViewModel::setRowsHeld(bool held) {
-    if (held == rowsHeld()) return;
-    deviceRows_.setHeld(held);
-    for (auto& state : lists_) state.model->setHeld(held);
-    emit rowsHeldChanged();
 }
 
 void ChildDetailViewModel::setDevices(std::vector<records::Device> devices, KeyedListModel::Arrival arrival) {
@@ -415,6 +409,7 @@ void ChildDetailViewModel::showDomainLists(const records::ChildPolicy& policy) {
     // either change is announced: a domain that moved from one list to the other is never seen on
     // both, nor on neither.
     const bool blockedChanged = platform::assignProperty(this, blockedDomains_, policy.blockedDomains);
+    if (blockedChanged) blockedDomainRows_.replace(domainRows(blockedDomains_));
     const bool allowedChanged = platform::assignProperty(this, allowedDomains_, policy.allowedDomains,
                                                          &ChildDetailViewModel::showAllowedDomains);
     if (blockedChanged) emit blockedDomainsChanged();
@@ -422,12 +417,7 @@ void ChildDetailViewModel::showDomainLists(const records::ChildPolicy& policy) {
 }
 
 void ChildDetailViewModel::showAllowedDomains() {
-    const auto keys = KeyedListModel::uniqueKeys(allowedDomains_);
-    std::vector<KeyedRow> rows;
-    for (std::size_t i = 0; i < keys.size(); ++i) {
-        rows.push_back(KeyedRow{keys[i], {QString::fromStdString(allowedDomains_[i])}});
-    }
-    allowedDomainRows_.replace(std::move(rows));
+    allowedDomainRows_.replace(domainRows(allowedDomains_));
     for (auto& state : lists_) state.model->updateAllowed(allowedDomains_);
 }
 

@@ -66,6 +66,7 @@ class ChildDetailViewModel : public QObject {
     Q_PROPERTY(QStringList blockedDomains READ blockedDomainTexts NOTIFY blockedDomainsChanged)
     Q_PROPERTY(QStringList allowedDomains READ allowedDomainTexts NOTIFY allowedDomainsChanged)
     Q_PROPERTY(norvanta::parent::KeyedListModel* allowedDomainRows READ allowedDomainRows CONSTANT)
+    Q_PROPERTY(norvanta::parent::KeyedListModel* blockedDomainRows READ blockedDomainRows CONSTANT)
     Q_PROPERTY(QString newDomain READ newDomain WRITE setNewDomain NOTIFY newDomainChanged)
     Q_PROPERTY(QString newBlockedDomain READ newBlockedDomain WRITE setNewBlockedDomain NOTIFY newBlockedDomainChanged)
     Q_PROPERTY(norvanta::parent::ActivityListModel* recentLogs READ recentLogs CONSTANT)
@@ -147,6 +148,7 @@ public:
     QStringList blockedDomainTexts() const;
     QStringList allowedDomainTexts() const;
     KeyedListModel* allowedDomainRows() { return &allowedDomainRows_; }
+    KeyedListModel* blockedDomainRows() { return &blockedDomainRows_; }
     QString newDomain() const { return newDomain_; }
     void setNewDomain(const QString& value);
     QString newBlockedDomain() const { return newBlockedDomain_; }
@@ -184,11 +186,11 @@ public:
     QString deleteTitle() const;
     QString unlinkMessage() const;
     QString blockedWarning() const;
-    bool rowsHeld() const { return deviceRows_.held(); }
-    void setRowsHeld(bool held);
-    int waitingChanges() const;
+    bool rowsHeld() const { return heldLists_.held(); }
+    void setRowsHeld(bool held) { heldLists_.setHeld(held); }
+    int waitingChanges() const { return heldLists_.waitingChanges(); }
     // Brings in what the selected tab's lists hold back; they go on holding.
-    Q_INVOKABLE void showWaitingChanges();
+    Q_INVOKABLE void showWaitingChanges() { heldLists_.showWaiting(); }
 
     // Life cycle: appearing loads the child and starts the timers; disappearing stops them all.
     Q_INVOKABLE void loadChild();
@@ -288,8 +290,8 @@ private:
     void setLoading(ActivityList which, bool value);
     ActivityTimeFilter filterOf(ActivityList which) const;
 
-    // The lists that the selected tab shows and that update by themselves.
-    std::vector<KeyedListModel*> tabLists();
+    // The lists that the selected tab shows and that update by themselves: the waiting cue's.
+    void speakForTab();
 
     // Devices.
     void startDeviceStatusTimer();
@@ -364,6 +366,7 @@ private:
     std::vector<std::string> blockedDomains_;
     std::vector<std::string> allowedDomains_;
     KeyedListModel allowedDomainRows_;
+    KeyedListModel blockedDomainRows_;
     QString newDomain_;
     QString newBlockedDomain_;
     ActivityTimeFilter blockedTimeFilter_ = ActivityTimeFilter::realTime;
@@ -372,6 +375,7 @@ private:
     ActivityReducer reducer_;
     std::shared_ptr<platform::Timer> deviceStatusTimer_;
     app::RelativeTimeTick tick_;
+    HeldLists heldLists_;
 };
 
 }  // namespace norvanta::parent

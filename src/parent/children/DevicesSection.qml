@@ -8,6 +8,9 @@ Card {
     id: root
     required property ChildDetailViewModel view
     property bool animated: true
+    // Not read: a child has a few devices, all of whose rows are made (they are laid out before
+    // the screen's first frame, which a view over them would wait for).
+    property Flickable scroller: null
     radius: Theme.cardRadius
     padding: Theme.standardPadding
     ColumnLayout {

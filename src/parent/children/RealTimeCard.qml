@@ -9,6 +9,8 @@ Card {
     id: root
     required property ChildDetailViewModel view
     property bool animated: true
+    // The scroll view the card is in: rows are made as they come into its view.
+    property Flickable scroller: null
     radius: Theme.cardRadius
     padding: Theme.standardPadding
     readonly property color inset: Theme.dark ? Theme.chipFillDark : Theme.chipFillLight
@@ -130,46 +132,52 @@ Card {
                     color: Theme.secondaryText
                 }
             }
-            Caption { text: "Sites visited in the last 60 seconds will appear here. Swipe right to add to allowed list." }
+            // While the list holds, its rows are those of when it stopped, and newer ones wait.
+            Caption {
+                objectName: "recentCaption"
+                text: root.view.recentLogs.waitingChanges > 0
+                      ? "Held while you aim at it: sites visited until then. Swipe right to add to allowed list."
+                      : "Sites visited in the last 60 seconds will appear here. Swipe right to add to allowed list."
+            }
             RoundedBox {
                 objectName: "recentActivityBox"
                 Layout.fillWidth: true
-                implicitHeight: recentColumn.implicitHeight
+                implicitHeight: recentRows.count > 0 ? recentRows.implicitHeight : recentEmptyText.implicitHeight
                 radius: ChildrenTheme.boxRadius
                 color: root.inset
                 outside: root.color
-                // A positioner, not a layout: a layout shown and losing a row before its first
-                // layout pass may keep the deleted row and lay it out on the next frame.
-                Column {
-                    id: recentColumn
+                RowsView {
+                    id: recentRows
                     width: parent.width
+                    flickable: root.scroller
                     spacing: ChildrenTheme.childDetailRowSpacing
-                    Repeater {
-                        model: root.view.recentLogs
-                        RecentActivityRow {
-                            objectName: "recentRow_" + model.key
-                            width: recentColumn.width
-                            domain: model.domain
-                            relativeTime: model.relativeTime
-                            wasBlocked: model.wasBlocked
-                            isAlreadyAllowed: model.isAlreadyAllowed
-                            animated: root.animated
-                            onAllow: root.view.allowDomainFromLog(model.domain)
-                        }
+                    model: root.view.recentLogs
+                    delegate: RecentActivityRow {
+                        objectName: "recentRow_" + model.key
+                        width: recentRows.width
+                        domain: model.domain
+                        relativeTime: model.relativeTime
+                        wasBlocked: model.wasBlocked
+                        isAlreadyAllowed: model.isAlreadyAllowed
+                        animated: root.animated
+                        onAllow: root.view.allowDomainFromLog(model.domain)
                     }
-                    PlainText {
-                        objectName: "recentEmptyText"
-                        visible: root.view.recentLogs.count === 0
-                        width: recentColumn.width
-                        padding: Theme.standardPadding
-                        horizontalAlignment: Text.AlignHCenter
-                        text: root.view.deviceCount === 0 ? "Link a device to see activity"
-                            : root.view.recentLogs.loadFailed ? "Activity could not be loaded" : "No recent activity"
-                        font.family: Theme.fontFamily
-                        font.pixelSize: Theme.captionSize
-                        font.italic: true
-                        color: Theme.secondaryText
-                    }
+                }
+                PlainText {
+                    id: recentEmptyText
+                    objectName: "recentEmptyText"
+                    visible: root.view.recentLogs.count === 0
+                    width: parent.width
+                    padding: Theme.standardPadding
+                    horizontalAlignment: Text.AlignHCenter
+                    text: root.view.deviceCount === 0 ? "Link a device to see activity"
+                          : root.view.recentLogs.waitingChanges > 0 ? "New activity waits to be shown"
+                          : root.view.recentLogs.loadFailed ? "Activity could not be loaded"
+                          : "No recent activity"
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.captionSize
+                    font.italic: true
+                    color: Theme.secondaryText
                 }
             }
         }
@@ -185,57 +193,55 @@ Card {
                 Item { Layout.fillWidth: true }
                 PlainText {
                     objectName: "allowedCount"
-                    text: root.view.allowedDomains.length
+                    text: root.view.allowedDomainRows.count
                     font.family: Theme.fontFamily
                     font.pixelSize: Theme.captionSize
                     color: Theme.secondaryText
                 }
             }
-            // A positioner, not a layout: a layout shown and losing a row before its first layout
-            // pass may keep the deleted row and lay it out on the next frame.
-            Column {
-                id: allowedColumn
-                visible: allowedRows.count > 0
+            RowsView {
+                id: allowedRows
+                visible: count > 0
                 Layout.fillWidth: true
+                flickable: root.scroller
                 spacing: ChildrenTheme.cardSpacing
-                Repeater {
-                    id: allowedRows
-                    model: root.view.allowedDomains
-                    Rectangle {
-                        required property string modelData
-                        required property int index
-                        readonly property string rowKey: modelData
-                        width: allowedColumn.width
-                        implicitHeight: allowedLine.implicitHeight + 2 * ChildrenTheme.rowPadding
-                        radius: ChildrenTheme.boxRadius
-                        color: Colors.opacity(Colors.brandGreen, ChildrenTheme.tintOpacity)
-                        RowLayout {
-                            id: allowedLine
-                            anchors.fill: parent
-                            anchors.margins: ChildrenTheme.rowPadding
-                            SymbolIcon { name: "checkmark.circle.fill"; size: Theme.captionSize; color: Colors.brandGreen }
-                            NameText {
-                                objectName: "allowedDomainText"
-                                Layout.fillWidth: true
-                                name: modelData
-                                font.family: Theme.fontFamily
-                                font.pixelSize: Theme.subheadlineSize
-                                color: Theme.primaryText
-                            }
-                            RemoveSymbolButton {
-                                objectName: "removeAllowed_" + modelData
-                                accessibleName: "Remove " + TextIsolation.isolatedName(modelData) + " from allowed sites"
-                                onClicked: {
-                                    allowedRemoval.removing(index)
-                                    root.view.removeAllowedDomain(modelData)
-                                }
+                model: root.view.allowedDomainRows
+                delegate: Rectangle {
+                    id: allowedRow
+                    required property string domain
+                    required property string key
+                    required property int index
+                    readonly property string rowKey: key
+                    width: allowedRows.width
+                    implicitHeight: allowedLine.implicitHeight + 2 * ChildrenTheme.rowPadding
+                    radius: ChildrenTheme.boxRadius
+                    color: Colors.opacity(Colors.brandGreen, ChildrenTheme.tintOpacity)
+                    RowLayout {
+                        id: allowedLine
+                        anchors.fill: parent
+                        anchors.margins: ChildrenTheme.rowPadding
+                        SymbolIcon { name: "checkmark.circle.fill"; size: Theme.captionSize; color: Colors.brandGreen }
+                        DomainText {
+                            objectName: "allowedDomainText"
+                            Layout.fillWidth: true
+                            domain: allowedRow.domain
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Theme.subheadlineSize
+                            color: Theme.primaryText
+                        }
+                        RemoveSymbolButton {
+                            objectName: "removeAllowed_" + allowedRow.domain
+                            accessibleName: "Remove " + TextIsolation.isolatedName(allowedRow.domain) + " from allowed sites"
+                            onClicked: {
+                                allowedRemoval.removing(allowedRow.index)
+                                root.view.removeAllowedDomain(allowedRow.domain)
                             }
                         }
                     }
                 }
             }
             Caption {
-                visible: root.view.allowedDomains.length === 0
+                visible: root.view.allowedDomainRows.count === 0
                 font.italic: true
                 text: "No sites allowed yet. Default sites (Norvanta, Microsoft, Apple, Google) are always allowed."
             }
@@ -271,7 +277,7 @@ Card {
                     Item { Layout.fillWidth: true }
                     PlainText {
                         objectName: "blockedCount"
-                        text: root.view.blockedDomains.length
+                        text: root.view.blockedDomainRows.count
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.captionSize
                         font.weight: Font.Medium
@@ -290,46 +296,44 @@ Card {
                     onEdited: (value) => root.view.newBlockedDomain = value
                     onAddRequested: root.view.addBlockedDomain()
                 }
-                // A positioner, not a layout: a layout shown and losing a row before its first
-                // layout pass may keep the deleted row and lay it out on the next frame.
-                Column {
-                    id: blockedRowColumn
-                    visible: blockedRows.count > 0
+                RowsView {
+                    id: blockedRows
+                    visible: count > 0
                     Layout.fillWidth: true
+                    flickable: root.scroller
                     spacing: ChildrenTheme.smallSpacing
-                    Repeater {
-                        id: blockedRows
-                        model: root.view.blockedDomains
-                        // Each row padded above and below, inside the list's own spacing.
-                        RowLayout {
-                            required property string modelData
-                            required property int index
-                            readonly property string rowKey: modelData
-                            objectName: "blockedRow_" + modelData
-                            width: blockedRowColumn.width
-                            height: implicitHeight + 2 * ChildrenTheme.smallSpacing
-                            SymbolIcon { name: "nosign"; size: Theme.captionSize; color: Colors.brandRed }
-                            NameText {
-                                objectName: "blockedDomainText"
-                                Layout.fillWidth: true
-                                name: modelData
-                                font.family: Theme.fontFamily
-                                font.pixelSize: Theme.bodySize
-                                color: Theme.primaryText
-                            }
-                            RemoveSymbolButton {
-                                objectName: "removeBlocked_" + modelData
-                                accessibleName: "Remove " + TextIsolation.isolatedName(modelData) + " from blocked sites"
-                                onClicked: {
-                                    blockedRemoval.removing(index)
-                                    root.view.removeBlockedDomain(modelData)
-                                }
+                    model: root.view.blockedDomainRows
+                    // Each row padded above and below, inside the list's own spacing.
+                    delegate: RowLayout {
+                        id: blockedRow
+                        required property string domain
+                        required property string key
+                        required property int index
+                        readonly property string rowKey: key
+                        objectName: "blockedRow_" + domain
+                        width: blockedRows.width
+                        height: implicitHeight + 2 * ChildrenTheme.smallSpacing
+                        SymbolIcon { name: "nosign"; size: Theme.captionSize; color: Colors.brandRed }
+                        DomainText {
+                            objectName: "blockedDomainText"
+                            Layout.fillWidth: true
+                            domain: blockedRow.domain
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Theme.bodySize
+                            color: Theme.primaryText
+                        }
+                        RemoveSymbolButton {
+                            objectName: "removeBlocked_" + blockedRow.domain
+                            accessibleName: "Remove " + TextIsolation.isolatedName(blockedRow.domain) + " from blocked sites"
+                            onClicked: {
+                                blockedRemoval.removing(blockedRow.index)
+                                root.view.removeBlockedDomain(blockedRow.domain)
                             }
                         }
                     }
                 }
                 Caption {
-                    visible: root.view.blockedDomains.length === 0
+                    visible: root.view.blockedDomainRows.count === 0
                     font.italic: true
                     text: "No blocked sites yet"
                 }

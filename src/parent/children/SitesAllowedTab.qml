@@ -9,6 +9,8 @@ ColumnLayout {
     id: root
     required property ChildDetailViewModel view
     property bool animated: true
+    // The scroll view the tab is in: rows are made as they come into its view.
+    property Flickable scroller: null
     spacing: ChildrenTheme.tabSpacingBetweenCards
     readonly property color inset: Theme.dark ? Theme.chipFillDark : Theme.chipFillLight
 
@@ -22,9 +24,18 @@ ColumnLayout {
         chipVerticalPadding: ChildrenTheme.childDetailChipVerticalPadding
         onChosen: (index) => root.view.allowedTimeFilter = index
     }
+    // Beside the picker and the list it speaks for.
+    WaitingChangesPlace {
+        Layout.fillWidth: true
+        changes: root.view.waitingChanges
+        rows: activityCard
+        onClicked: root.view.showWaitingChanges()
+    }
     ActivityCard {
+        id: activityCard
         Layout.fillWidth: true
         view: root.view
+        scroller: root.scroller
         animated: root.animated
         symbol: "checkmark.shield.fill"
         symbolColor: Colors.brandGreen
@@ -75,7 +86,7 @@ ColumnLayout {
                         id: countText
                         objectName: "permanentAllowedCount"
                         anchors.centerIn: parent
-                        text: root.view.allowedDomains.length
+                        text: root.view.allowedDomainRows.count
                         font.family: Theme.fontFamily
                         font.pixelSize: Theme.captionSize
                         color: Theme.secondaryText
@@ -94,31 +105,26 @@ ColumnLayout {
                 objectName: "permanentAllowedBox"
                 visible: root.view.allowedDomainRows.count > 0
                 Layout.fillWidth: true
-                implicitHeight: allowedColumn.implicitHeight
+                implicitHeight: allowedRows.implicitHeight
                 radius: ChildrenTheme.blockedCardRadius
                 color: root.inset
                 outside: allowedCard.color
                 RowRemovalFocus { id: allowedRemoval; rows: allowedRows; after: allowedAddRow.input }
-                // A positioner, not a layout: a Qt Quick layout that has just been shown (the tab
-                // chosen) and loses a row before its first layout pass keeps the deleted row and
-                // lays it out on the next frame.
-                Column {
-                    id: allowedColumn
+                RowsView {
+                    id: allowedRows
                     width: parent.width
+                    flickable: root.scroller
                     spacing: ChildrenTheme.childDetailRowSpacing
-                    Repeater {
-                        id: allowedRows
-                        model: root.view.allowedDomainRows
-                        PermanentAllowedSiteRow {
-                            readonly property string rowKey: model.key
-                            objectName: "permanentRow_" + model.key
-                            width: allowedColumn.width
-                            domain: model.domain
-                            animated: root.animated
-                            onRemove: {
-                                allowedRemoval.removing(index)
-                                root.view.removeAllowedDomain(model.domain)
-                            }
+                    model: root.view.allowedDomainRows
+                    delegate: PermanentAllowedSiteRow {
+                        readonly property string rowKey: model.key
+                        objectName: "permanentRow_" + model.key
+                        width: allowedRows.width
+                        domain: model.domain
+                        animated: root.animated
+                        onRemove: {
+                            allowedRemoval.removing(index)
+                            root.view.removeAllowedDomain(model.domain)
                         }
                     }
                 }

@@ -8,6 +8,8 @@ ColumnLayout {
     id: root
     required property ChildDetailViewModel view
     property bool animated: true
+    // The scroll view the tab is in: rows are made as they come into its view.
+    property Flickable scroller: null
     spacing: ChildrenTheme.tabSpacingBetweenCards
 
     ChildChipStrip {
@@ -20,9 +22,18 @@ ColumnLayout {
         chipVerticalPadding: ChildrenTheme.childDetailChipVerticalPadding
         onChosen: (index) => root.view.blockedTimeFilter = index
     }
+    // Beside the picker and the list it speaks for.
+    WaitingChangesPlace {
+        Layout.fillWidth: true
+        changes: root.view.waitingChanges
+        rows: activityCard
+        onClicked: root.view.showWaitingChanges()
+    }
     ActivityCard {
+        id: activityCard
         Layout.fillWidth: true
         view: root.view
+        scroller: root.scroller
         animated: root.animated
         symbol: "nosign"
         symbolColor: Colors.brandRed

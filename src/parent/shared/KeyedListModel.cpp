@@ -127,8 +127,14 @@ void KeyedListModel::setWaiting(std::optional<std::vector<KeyedRow>> rows) {
 }
 
 void KeyedListModel::countWaitingChanges() {
+    // Counted against the rows shown, which stand as they were when the hold began: a later answer
+    // that changes fewer of them does not undo the changes the person was told of (rows that
+    // came and went meanwhile, rows shown that have since aged out), so the count never goes down
+    // while something waits.
     const int changes =
-        waiting_ ? changesBetween(rows_, *waiting_, valuesWhileHeld_ == ValuesWhileHeld::wait) : 0;
+        waiting_ ? std::max(changesBetween(rows_, *waiting_, valuesWhileHeld_ == ValuesWhileHeld::wait),
+                            waitingChanges_)
+                 : 0;
     if (changes == waitingChanges_) return;
     waitingChanges_ = changes;
     emit waitingChangesChanged();
@@ -256,6 +262,37 @@ void KeyedListModel::setValue(int row, int valueIndex, const QVariant& value) {
     if (current == value) return;
     current = value;
     emit dataChanged(index(row), index(row), {keyRole + 1 + valueIndex});
+}
+
+void HeldLists::add(KeyedListModel* list) {
+    lists_.push_back(list);
+    list->setHeld(held_);
+    connect(list, &KeyedListModel::waitingChangesChanged, this, [this, list] {
+        if (std::find(spokenFor_.begin(), spokenFor_.end(), list) != spokenFor_.end()) emit waitingChangesChanged();
+    });
+}
+
+void HeldLists::speakFor(std::vector<KeyedListModel*> lists) {
+    if (lists == spokenFor_) return;
+    spokenFor_ = std::move(lists);
+    emit waitingChangesChanged();
+}
+
+void HeldLists::setHeld(bool held) {
+    if (held == held_) return;
+    held_ = held;
+    for (auto* list : lists_) list->setHeld(held);
+    emit heldChanged();
+}
+
+int HeldLists::waitingChanges() const {
+    int changes = 0;
+    for (const auto* list : spokenFor_) changes += list->waitingChanges();
+    return changes;
+}
+
+void HeldLists::showWaiting() {
+    for (auto* list : spokenFor_) list->showWaiting();
 }
 
 }  // namespace norvanta::parent

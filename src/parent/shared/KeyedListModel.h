@@ -77,8 +77,9 @@ public:
     bool held() const { return held_; }
     void setHeld(bool held);
     // How many rows the waiting replacement would change: rows that come, go or read differently,
-    // a row that takes the place of one that goes counted once; a reorder alone counts one. Zero
-    // when nothing waits.
+    // a row that takes the place of one that goes counted once; a reorder alone counts one. It
+    // never goes down while something waits (the most any replacement since the rows were shown
+    // would change); zero when nothing waits.
     int waitingChanges() const { return waitingChanges_; }
     bool hasWaiting() const { return waiting_.has_value(); }
     // Brings in what waits behind the hold, which stays: the person asked for it.
@@ -110,6 +111,37 @@ private:
     // The latest replacement that came while held.
     std::optional<std::vector<KeyedRow>> waiting_;
     int waitingChanges_ = 0;
+};
+
+// The lists of a screen that update by themselves and hold still together while the person aims at
+// them (the screen's ListHold), and the waiting cue's account of them: how many changes wait in the
+// lists it speaks for (those on screen), and bringing them in. A list is held or let go only here.
+class HeldLists : public QObject {
+    Q_OBJECT
+
+public:
+    explicit HeldLists(QObject* parent = nullptr) : QObject(parent) {}
+
+    // Every list that holds with the others.
+    void add(KeyedListModel* list);
+    // The lists the cue speaks for, among those added: the others hold all the same.
+    void speakFor(std::vector<KeyedListModel*> lists);
+
+    bool held() const { return held_; }
+    void setHeld(bool held);
+    // The sum of the changes waiting in the lists spoken for.
+    int waitingChanges() const;
+    // Brings in what waits in the lists spoken for; they go on holding.
+    void showWaiting();
+
+signals:
+    void heldChanged();
+    void waitingChangesChanged();
+
+private:
+    std::vector<KeyedListModel*> lists_;
+    std::vector<KeyedListModel*> spokenFor_;
+    bool held_ = false;
 };
 
 }  // namespace norvanta::parent

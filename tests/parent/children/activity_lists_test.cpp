@@ -204,6 +204,7 @@ struct DomainRowCase {
     const char* name;
     ChildDetailViewModel::Tab tab;
     std::string allowed;  // the allowed list, as JSON array items
+    std::string blocked;  // the blocked list, as JSON array items
     std::string visited;  // a site the device looked up
     std::string text;     // the domain's text item
     std::string domain;   // what the row is to show
@@ -228,13 +229,15 @@ TEST_P(DomainRowTest, TheSitesOwnNameIsDrawnWhole) {
     view->setSelectedTab(c.tab);
     view->loadChild();
     client.child.answer(readJson<records::ChildProfileWithDevices>(
-        childJson(deviceJson("d-1"), policyJson(false, "blacklist", "", c.allowed))));
+        childJson(deviceJson("d-1"), policyJson(false, "blacklist", c.blocked, c.allowed))));
     loop.runPending();
     loop.advance(2s);
     client.logs.answer(logs(logJson(1, c.visited, false)));
     loop.runPending();
-    QQuickItem* text = ui.findVisible(c.text.c_str());
-    ASSERT_TRUE(text) << c.text << " is not shown";
+    // The lists make their rows as the window draws them.
+    QQuickItem* text = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (text = ui.findVisible(c.text.c_str())) != nullptr; }))
+        << c.text << " is not shown";
     ASSERT_TRUE(QTest::qWaitFor([&] { return text->width() > 0; })) << c.text << " is never laid out";
     QCoreApplication::processEvents();
 
@@ -255,20 +258,26 @@ TEST_P(DomainRowTest, TheSitesOwnNameIsDrawnWhole) {
            !row->objectName().startsWith(QStringLiteral("siteRow_")) &&
            !row->objectName().startsWith(QStringLiteral("recentRow_")))
         row = row->parentItem();
-    ASSERT_TRUE(row);
+    // A row of the Real-Time lists is read by its domain's own text.
+    if (!row)
+        row = text;
     EXPECT_TRUE(QAccessible::queryAccessibleInterface(row)->text(QAccessible::Name).contains(domain))
         << "assistive tools do not hear the whole domain";
     view->stopAllTimers();
 }
 
 const DomainRowCase domainRows[] = {
-    {"AnAllowedLookAlike", ChildDetailViewModel::Tab::SitesAllowed, "\"" + lookAlike + "\"", "a.example",
+    {"AnAllowedLookAlike", ChildDetailViewModel::Tab::SitesAllowed, "\"" + lookAlike + "\"", "", "a.example",
      "permanentAllowedBox/permanentDomain", lookAlike, "evil.example"},
-    {"AVisitedSiteWithALongName", ChildDetailViewModel::Tab::SitesAllowed, "", "www." + longSite,
+    {"AVisitedSiteWithALongName", ChildDetailViewModel::Tab::SitesAllowed, "", "", "www." + longSite,
      "siteRow_" + longSite + "/rowDomain", longSite,
      ".example"},
-    {"ARecentSiteWithALongName", ChildDetailViewModel::Tab::RealTime, "", "cdn." + longSite,
+    {"ARecentSiteWithALongName", ChildDetailViewModel::Tab::RealTime, "", "", "cdn." + longSite,
      "recentActivityBox/rowDomain", longSite, ".example"},
+    {"AnAllowedLookAlikeOnRealTime", ChildDetailViewModel::Tab::RealTime, "\"" + lookAlike + "\"", "", "a.example",
+     "allowedDomainText", lookAlike, "evil.example"},
+    {"ABlockedLookAlikeOnRealTime", ChildDetailViewModel::Tab::RealTime, "", "\"" + lookAlike + "\"", "a.example",
+     "blockedDomainText", lookAlike, "evil.example"},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, DomainRowTest, ::testing::Combine(::testing::ValuesIn(domainRows), ::testing::Values(390, 1024)),

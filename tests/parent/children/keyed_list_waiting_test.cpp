@@ -17,11 +17,11 @@ using Arrival = KeyedListModel::Arrival;
 using ValuesWhileHeld = KeyedListModel::ValuesWhileHeld;
 
 // Rows named "key=value": the key, and one value.
-std::vector<KeyedRow> rows(const std::vector<std::string>& specs) {
+std::vector<KeyedRow> rows(const std::vector<std::string>& keyedValues) {
     std::vector<KeyedRow> made;
-    for (const auto& spec : specs) {
-        const auto at = spec.find('=');
-        made.push_back(KeyedRow{spec.substr(0, at), {QString::fromStdString(spec.substr(at + 1))}});
+    for (const auto& keyedValue : keyedValues) {
+        const auto at = keyedValue.find('=');
+        made.push_back(KeyedRow{keyedValue.substr(0, at), {QString::fromStdString(keyedValue.substr(at + 1))}});
     }
     return made;
 }

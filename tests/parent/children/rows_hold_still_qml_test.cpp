@@ -378,9 +378,24 @@ QQuickItem* partOf(QQuickItem* row, const char* name) {
     return nullptr;
 }
 
-// A row that the mouse gave the keyboard focus (its unlink strip, then the question's "Cancel"
-// giving it back) holds nothing once the pointer has left: the devices and visits come in.
-TEST_F(RowsHoldStillTest, AFocusTheMouseGaveHoldsNothingOnceThePointerHasLeft) {
+// How the question that a row's strip asked with the mouse is closed without an answer.
+struct Dismissal {
+    const char* name;
+    void (*close)(RowsHoldStillTest&);
+};
+void PrintTo(const Dismissal& d, std::ostream* os) { *os << d.name; }
+
+const Dismissal dismissals[] = {
+    {"CancelClicked", [](RowsHoldStillTest& t) { t.harness.tap("unlinkConfirmation/cancelConfirmationButton"); }},
+    {"Escape", [](RowsHoldStillTest& t) { t.harness.press(Qt::Key_Escape); }},
+};
+
+class MouseFocusTest : public RowsHoldStillTest, public ::testing::WithParamInterface<Dismissal> {};
+
+// A row that the mouse gave the keyboard focus (its unlink strip, then the question closed without
+// an answer giving it back) holds nothing once the pointer has left: the devices and visits come
+// in, whether the question was closed with the mouse or with Escape.
+TEST_P(MouseFocusTest, AFocusTheMouseGaveHoldsNothingOnceThePointerHasLeft) {
     showRealTime(*this);
     QQuickItem* row = reach("deviceRow_d-2");
     ASSERT_TRUE(row);
@@ -396,7 +411,7 @@ TEST_F(RowsHoldStillTest, AFocusTheMouseGaveHoldsNothingOnceThePointerHasLeft) {
     press(stripAt);
     release(stripAt);
     ASSERT_TRUE(view->showUnlinkConfirmation()) << "the strip asked nothing";
-    harness.tap("unlinkConfirmation/cancelConfirmationButton");
+    GetParam().close(*this);
     settle();
     ASSERT_FALSE(view->showUnlinkConfirmation());
     QQuickItem* focused = harness.window.activeFocusItem();
@@ -408,6 +423,195 @@ TEST_F(RowsHoldStillTest, AFocusTheMouseGaveHoldsNothingOnceThePointerHasLeft) {
     refreshDevices({"d-0", "d-1", "d-2"});
     EXPECT_EQ(keysOf(view->deviceRows()), (std::vector<std::string>{"d-0", "d-1", "d-2"}));
     EXPECT_FALSE(view->rowsHeld());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dismissals, MouseFocusTest, ::testing::ValuesIn(dismissals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A control that the pointer rests on, at the foot of the scroll view, while a change comes to wait
+// behind the hold: the tab that shows it, the change, and what a click on it does.
+struct AimedControl {
+    const char* name;
+    void (*show)(RowsHoldStillTest&);
+    const char* control;
+    void (*bringChange)(RowsHoldStillTest&);
+    bool (*clicked)(RowsHoldStillTest&);
+};
+void PrintTo(const AimedControl& a, std::ostream* os) { *os << a.name; }
+
+const AimedControl aimedControls[] = {
+    {"DeleteChildProfile", showRealTime, "deleteChildButton",
+     [](RowsHoldStillTest& t) { t.poll(entries(visitsWithNewEntry, false, 10)); },
+     [](RowsHoldStillTest& t) { return t.view->showDeleteConfirmation(); }},
+    {"AddBlockedSiteField", showRealTime, "blockedField",
+     [](RowsHoldStillTest& t) { t.poll(entries(visitsWithNewEntry, false, 10)); },
+     [](RowsHoldStillTest& t) { return t.harness.focused() == QStringLiteral("blockedField"); }},
+    {"AddAllowedSiteField", [](RowsHoldStillTest& t) { t.openTab("tab2", entries(visits, false, 1)); },
+     "sitesAllowedField", [](RowsHoldStillTest& t) { t.poll(entries(visitsWithNewEntry, false, 10)); },
+     [](RowsHoldStillTest& t) { return t.harness.focused() == QStringLiteral("sitesAllowedField"); }},
+};
+
+class WaitingCueTest : public RowsHoldStillTest, public ::testing::WithParamInterface<AimedControl> {};
+
+// The waiting cue's coming moves nothing the pointer rests on and covers none of it: the click goes
+// to the control that was under the pointer before the change came.
+TEST_P(WaitingCueTest, ItsComingMovesAndCoversNothingThePointerRestsOn) {
+    const AimedControl& aimed = GetParam();
+    aimed.show(*this);
+    QQuickItem* control = reach(aimed.control);
+    ASSERT_TRUE(control);
+    const QRectF before = control->mapRectToScene(QRectF(0, 0, control->width(), control->height()));
+    ASSERT_TRUE(QRectF(QPointF(0, 0), harness.window.size()).contains(before)) << "the control is not in the window";
+    hover(before.center());
+    aimed.bringChange(*this);
+    QQuickItem* bar = harness.findVisible("waitingChangesBar");
+    ASSERT_TRUE(bar) << "nothing says that a change waits";
+    const QRectF after = control->mapRectToScene(QRectF(0, 0, control->width(), control->height()));
+    EXPECT_EQ(after, before) << "the control moved when the change came";
+    const QRectF barArea = bar->mapRectToScene(QRectF(0, 0, bar->width(), bar->height()));
+    EXPECT_FALSE(barArea.intersects(after)) << "the cue covers the control";
+    press(before.center());
+    release(before.center());
+    EXPECT_TRUE(aimed.clicked(*this)) << "the click did not reach " << aimed.control;
+}
+
+INSTANTIATE_TEST_SUITE_P(Controls, WaitingCueTest, ::testing::ValuesIn(aimedControls),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A key that brings in what waits: on the cue, reached by Tab from a held device row, or the
+// refresh key anywhere.
+struct CueKey {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool onTheCue;
+};
+void PrintTo(const CueKey& k, std::ostream* os) { *os << k.name; }
+
+const CueKey cueKeys[] = {
+    {"SpaceOnTheCue", Qt::Key_Space, Qt::NoModifier, true},
+    {"ReturnOnTheCue", Qt::Key_Return, Qt::NoModifier, true},
+    {"EnterOnTheCue", Qt::Key_Enter, Qt::KeypadModifier, true},
+    {"F5", Qt::Key_F5, Qt::NoModifier, false},
+    {"CtrlR", Qt::Key_R, Qt::ControlModifier, false},
+};
+
+class CueKeyTest : public RowsHoldStillTest, public ::testing::WithParamInterface<CueKey> {};
+
+// Tab from a device row that holds the lists reaches the cue right after the devices; its keys
+// bring the changes in where the person is, without scrolling the tab away.
+TEST_P(CueKeyTest, TabFromAHeldDeviceRowReachesTheCueAndOneKeyBringsTheChangesIn) {
+    const CueKey& k = GetParam();
+    showRealTime(*this);
+    QQuickItem* row = reach("deviceRow_d-2");
+    ASSERT_TRUE(row);
+    row->forceActiveFocus(Qt::TabFocusReason);
+    refreshDevices({"d-1", "d-2", "d-3"});
+    ASSERT_EQ(keysOf(view->deviceRows()), (std::vector<std::string>{"d-1", "d-2"})) << "the focused list moved";
+    ASSERT_TRUE(harness.findVisible("waitingChangesBar")) << "nothing says that a device waits";
+    if (k.onTheCue) {
+        // Through the row's own controls, then out of it.
+        for (int presses = 0; presses < 3 && (harness.window.activeFocusItem() == row || row->isAncestorOf(harness.window.activeFocusItem())); ++presses) {
+            harness.press(Qt::Key_Tab);
+            settle();
+        }
+        ASSERT_EQ(harness.focused(), QStringLiteral("waitingChangesBar")) << "Tab from the last device row";
+        ASSERT_TRUE(view->rowsHeld()) << "the focus on the cue let the lists go";
+    }
+    auto* scroller = harness.find("tabScroller");
+    ASSERT_TRUE(scroller);
+    const qreal scrolled = scroller->property("contentY").toReal();
+
+    harness.press(k.key, k.modifiers);
+    settle();
+    EXPECT_EQ(keysOf(view->deviceRows()), (std::vector<std::string>{"d-1", "d-2", "d-3"})) << "the key brought nothing in";
+    EXPECT_FALSE(harness.findVisible("waitingChangesBar"));
+    EXPECT_EQ(scroller->property("contentY").toReal(), scrolled) << "the tab scrolled away";
+    EXPECT_NE(harness.focused(), QString()) << "the focus went nowhere";
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, CueKeyTest, ::testing::ValuesIn(cueKeys),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// While the recent activity holds, what it says of itself is true of the rows it shows and of what
+// waits: an empty list with visits waiting does not say "No recent activity", its caption does not
+// call held rows the last 60 seconds, and the count does not go down while they wait.
+TEST_F(RowsHoldStillTest, AHeldListSaysWhatIsTrueOfItsRowsAndOfWhatWaits) {
+    poll("");
+    moveAway();
+    ASSERT_EQ(harness.text("recentEmptyText"), QStringLiteral("No recent activity"));
+    QQuickItem* box = reach("recentActivityBox");
+    ASSERT_TRUE(box);
+    hover(sceneCentre(box));
+    poll(entries(visits, false, 1));
+    ASSERT_TRUE(view->recentLogs()->count() == 0) << "the held list took the visits in";
+    QQuickItem* bar = harness.findVisible("waitingChangesBar");
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->property("accessibleName").toString(), QStringLiteral("Show 2 changes waiting"));
+    EXPECT_NE(harness.text("recentEmptyText"), QStringLiteral("No recent activity")) << "beside 2 visits waiting";
+    EXPECT_FALSE(harness.text("recentCaption").contains(QStringLiteral("last 60 seconds")))
+        << "held rows called current: " << harness.text("recentCaption").toStdString();
+
+    poll(entries({"reddit.com"}, false, 5));
+    EXPECT_EQ(bar->property("accessibleName").toString(), QStringLiteral("Show 2 changes waiting"))
+        << "the count went down by itself";
+
+    moveAway();
+    EXPECT_EQ(keysOf(view->recentLogs()), (std::vector<std::string>{"reddit.com"}));
+    EXPECT_TRUE(harness.text("recentCaption").contains(QStringLiteral("last 60 seconds")));
+}
+
+// A thousand allowed and a thousand blocked sites make only the rows that come into view, and the
+// tabs not chosen are not made at all; scrolled to its end, a list shows its last rows.
+TEST_F(RowsHoldStillTest, AThousandSitesMakeOnlyTheRowsInView) {
+    std::string domains;
+    for (int i = 0; i < 1000; ++i) domains += (i ? ",\"site-" : "\"site-") + std::to_string(i) + ".com\"";
+    view->reloadAfterLink();
+    client.child.answer(readJson<records::ChildProfileWithDevices>(
+        childJson(devices({"d-1", "d-2"}), policyJson(false, "blacklist", domains, domains))));
+    settle();
+    // The items in the window's item tree (a view's rows are its items' children, not their
+    // objects') whose name starts with `prefix`.
+    const auto made = [&](const char* prefix) {
+        int count = 0;
+        std::vector<QQuickItem*> open{harness.window.contentItem()};
+        while (!open.empty()) {
+            QQuickItem* item = open.back();
+            open.pop_back();
+            if (item->objectName().startsWith(QLatin1String(prefix))) ++count;
+            for (QQuickItem* child : item->childItems()) open.push_back(child);
+        }
+        return count;
+    };
+    ASSERT_EQ(view->allowedDomainRows()->count(), 1000);
+    EXPECT_LT(made("removeAllowed_") + made("removeBlocked_"), 60) << "the rows out of view were made";
+    EXPECT_EQ(harness.find("sitesAllowedField"), nullptr) << "the Sites Allowed tab was made before it was chosen";
+    EXPECT_EQ(made("permanentRow_"), 0);
+    auto* scroller = harness.find("tabScroller");
+    ASSERT_TRUE(scroller);
+    const auto scrollToEnd = [&] {
+        scroller->setProperty("contentY", scroller->property("contentHeight").toReal() - scroller->height());
+        settle();
+    };
+    // The last row of a list, made and in the window once the tab is scrolled to its end.
+    const auto expectShownAtTheEnd = [&](const char* name) {
+        scrollToEnd();
+        QQuickItem* last = harness.findVisible(name);
+        ASSERT_TRUE(last) << name << " is not made at the end of the list";
+        const QRectF shown = last->mapRectToScene(QRectF(0, 0, last->width(), last->height()));
+        EXPECT_TRUE(QRectF(QPointF(0, 0), harness.window.size()).contains(shown)) << name << " is out of the window";
+    };
+    expectShownAtTheEnd("removeBlocked_site-999.com");
+    EXPECT_LT(made("removeAllowed_") + made("removeBlocked_"), 60) << "the rows out of view were made";
+
+    harness.tap("tab2");
+    settle();
+    scroller->setProperty("contentY", 0);
+    settle();
+    EXPECT_GT(made("permanentRow_"), 0) << "the rows in view were not made";
+    EXPECT_LT(made("permanentRow_"), 60) << "the rows out of view were made";
+    expectShownAtTheEnd("permanentRow_site-999.com");
+    EXPECT_LT(made("permanentRow_"), 60) << "the rows scrolled away were kept";
 }
 
 // The pointer on its way to a row holds the lists from the moment it comes over the screen's
@@ -530,18 +734,21 @@ const BarArrival barArrivals[] = {
 
 class WaitingBarFocusTest : public RowsHoldStillTest, public ::testing::WithParamInterface<BarArrival> {};
 
-// The bar reached by Tab from the tab's last control stays while it has the focus (the focus on it
-// holds the lists), and once what waits has come in the focus is at the top of the tab, with its
-// ring: the next Tab goes on to the first device, not back to the window's first control.
-TEST_P(WaitingBarFocusTest, WhatWaitsComesInWithTheFocusAtTheTopOfTheTab) {
+// The bar reached by Tab from the last device row stays while it has the focus (the focus on it
+// holds the lists), and once what waits has come in the focus is on the control right after the
+// bar's place, with its ring: the next Tab goes on from there, not back to the window's first
+// control, and the tab stays where it was scrolled to.
+TEST_P(WaitingBarFocusTest, WhatWaitsComesInWithTheFocusRightAfterTheBar) {
     showRealTime(*this);
-    QQuickItem* last = reach("deleteChildButton");
+    QQuickItem* last = reach("deviceRow_d-2/removeDeviceButton");
     ASSERT_TRUE(last);
     last->forceActiveFocus(Qt::TabFocusReason);
     poll(entries(visitsWithNewEntry, false, 10));
     harness.press(Qt::Key_Tab);
     settle();
     ASSERT_EQ(harness.focused().toStdString(), "waitingChangesBar");
+    QQuickItem* scroller = harness.find("tabScroller");
+    const qreal scrolled = scroller->property("contentY").toReal();
     QQuickItem* bar = harness.find("waitingChangesBar");
     EXPECT_TRUE(bar->isVisible()) << "the bar went as Tab reached it";
     EXPECT_EQ(keysOf(view->recentLogs()), visits) << "the lists let go as the bar took the focus";
@@ -551,7 +758,8 @@ TEST_P(WaitingBarFocusTest, WhatWaitsComesInWithTheFocusAtTheTopOfTheTab) {
     const bool away = std::string(GetParam().name) == "ByItselfWhileAway";
     EXPECT_EQ(keysOf(view->recentLogs()), away ? visitsWhileAway : visitsWithNewEntry);
     EXPECT_FALSE(bar->isVisible()) << "the bar stays with nothing waiting";
-    EXPECT_EQ(harness.focused().toStdString(), "linkDeviceButton");
+    EXPECT_EQ(harness.focused().toStdString(), "blockInternetSwitch");
+    EXPECT_EQ(scroller->property("contentY").toReal(), scrolled) << "the tab scrolled away";
     // The other window, opened by this process, ends the keyboard's use as a dialog would: the
     // rings show again with the next key.
     if (!away) {
@@ -559,7 +767,7 @@ TEST_P(WaitingBarFocusTest, WhatWaitsComesInWithTheFocusAtTheTopOfTheTab) {
     }
     harness.press(Qt::Key_Tab);
     settle();
-    EXPECT_EQ(harness.focused().toStdString(), "deviceRow_d-1");
+    EXPECT_EQ(harness.focused().toStdString(), "recentRow_" + (away ? visitsWhileAway : visitsWithNewEntry).front());
 }
 
 INSTANTIATE_TEST_SUITE_P(Arrivals, WaitingBarFocusTest, ::testing::ValuesIn(barArrivals),
