@@ -14,6 +14,7 @@ norvanta_add_screen_tests(app_shell_tests shell
   ui_relative_time_tick_test.cpp
   ui_shadow_box_test.cpp
   ui_shadow_box_window_test.cpp
+  ImageDifference.h
   ui_shared_pieces_test.cpp
   ui_spinner_spokes_test.cpp
   ui_symbols_test.cpp)

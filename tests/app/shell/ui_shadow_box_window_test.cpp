@@ -3,6 +3,7 @@
 
 #include "app/ui/ShadowBox.h"
 #include "app/ui/Colors.h"
+#include "ImageDifference.h"
 
 #include <QImage>
 #include <QQuickItem>
@@ -57,17 +58,6 @@ struct ShadowWindow {
 std::size_t heapInUse() {
     const struct mallinfo2 info = mallinfo2();
     return info.uordblks + info.hblkhd;
-}
-
-int largestDifference(const QImage& a, const QImage& b) {
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qAlpha(p) - qAlpha(q)), std::abs(qRed(p) - qRed(q)),
-                                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
-        }
-    return largest;
 }
 
 // The fixture is the window as the shadow was first drawn: one image of the whole item, painted.
