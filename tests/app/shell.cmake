@@ -13,6 +13,8 @@ norvanta_add_screen_tests(app_shell_tests shell
   ui_plain_text_test.cpp
   ui_relative_time_tick_test.cpp
   ui_shadow_box_test.cpp
+  ui_shadow_box_window_test.cpp
+  ImageDifference.h
   ui_shared_pieces_test.cpp
   ui_spinner_spokes_test.cpp
   ui_symbols_test.cpp)

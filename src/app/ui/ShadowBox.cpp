@@ -5,12 +5,16 @@
 #include <QCache>
 #include <QPainter>
 #include <QPainterPath>
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGTexture>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <tuple>
 #include <vector>
 
@@ -101,26 +105,49 @@ void boxBlur(Plane& plane, int w, int h, int r) {
 }
 
 // Along one axis: the silhouette's straight middle, where every line is the same, is drawn and
-// blurred only as far as the blur can tell lines apart; the lines in between are copies. `first`
-// is the one line kept of the run [first, first + removed], which is cut from the small image.
-struct Collapse {
+// blurred only as far as the blur can tell lines apart. The small image keeps three of those equal
+// lines from `first` on; the middle one stands for `stretched` lines of the whole shadow. Its
+// neighbours being equal to it, a filtered (smooth) stretch of that one line shows nothing else.
+struct Band {
     int first = 0;
-    int removed = 0;
-    // The small image's line that stands for line `i` of the full one.
-    int source(int i) const { return i <= first ? i : std::max(first, i - removed); }
+    int stretched = 0;  // none: the small image is the whole shadow along this axis
+    // Lines of the whole shadow that the small image does not hold.
+    int saved() const { return stretched > 0 ? stretched - 1 : 0; }
 };
 
-Collapse collapse(qreal shapeStart, qreal shapeLength, qreal corner, int reach) {
+Band band(qreal shapeStart, qreal shapeLength, qreal corner, int reach) {
     // Whole pixels that lie in the straight part, away from both rounded ends.
     const int straightFirst = static_cast<int>(std::ceil(shapeStart + corner));
     const int straightLast = static_cast<int>(std::floor(shapeStart + shapeLength - corner)) - 1;
+    // Lines [keptFirst, keptLast] are all alike.
     const int keptFirst = straightFirst + reach;
     const int keptLast = straightLast - reach;
-    if (keptLast <= keptFirst) return {};
-    return {keptFirst, keptLast - keptFirst};
+    if (keptLast - keptFirst < 3) return {};
+    return {keptFirst, keptLast - keptFirst - 1};
 }
 
-QImage renderShadow(const ShadowKey& key) {
+// One of the (up to) three pieces along an axis: whole-shadow lines [at, at + length) drawn from
+// small-image lines [from, from + fromLength).
+struct Piece {
+    int at, length, from, fromLength;
+};
+
+std::vector<Piece> pieces(const Band& b, int whole) {
+    if (b.stretched == 0) return {{0, whole, 0, whole}};
+    const int head = b.first + 1;
+    const int tail = head + b.stretched;
+    return {{0, head, 0, head}, {head, b.stretched, head, 1}, {tail, whole - tail, head + 1, whole - tail}};
+}
+
+// A shadow in a form that costs little whatever its size: the small image and where its middle
+// lines are stretched.
+struct NinePatch {
+    QImage image;
+    Band x, y;
+    int width = 0, height = 0;  // of the whole shadow, in pixels
+};
+
+NinePatch renderShadow(const ShadowKey& key) {
     const int w = static_cast<int>(std::ceil(key.width));
     const int h = static_cast<int>(std::ceil(key.height));
     const qreal m = key.margin;
@@ -131,10 +158,10 @@ QImage renderShadow(const ShadowKey& key) {
     const double sigma = key.radius / 2.0;
     const int box = static_cast<int>(std::lround((std::sqrt(4.0 * sigma * sigma + 1.0) - 1.0) / 2.0));
     const int reach = 3 * box + 1;
-    const Collapse cx = collapse(shape.x(), shape.width(), corner, reach);
-    const Collapse cy = collapse(shape.y(), shape.height(), corner, reach);
-    const int sw = w - cx.removed;
-    const int sh = h - cy.removed;
+    const Band bx = band(shape.x(), shape.width(), corner, reach);
+    const Band by = band(shape.y(), shape.height(), corner, reach);
+    const int sw = w - bx.saved();
+    const int sh = h - by.saved();
 
     QImage silhouette(sw, sh, QImage::Format_ARGB32_Premultiplied);
     silhouette.fill(Qt::transparent);
@@ -142,7 +169,7 @@ QImage renderShadow(const ShadowKey& key) {
         QPainter p(&silhouette);
         p.setRenderHint(QPainter::Antialiasing);
         QPainterPath path;
-        path.addRoundedRect(shape.adjusted(0, 0, -cx.removed, -cy.removed), corner, corner);
+        path.addRoundedRect(shape.adjusted(0, 0, -bx.saved(), -by.saved()), corner, corner);
         p.fillPath(path, Qt::white);
     }
     auto alpha = std::make_unique_for_overwrite<Sum[]>(static_cast<std::size_t>(sw) * static_cast<std::size_t>(sh));
@@ -170,38 +197,60 @@ QImage renderShadow(const ShadowKey& key) {
             line[x] = shade[std::min<std::size_t>(a, 255)];
         }
     }
-    if (cx.removed == 0 && cy.removed == 0) return small;
-
-    QImage full(w, h, QImage::Format_ARGB32_Premultiplied);
-    for (int y = 0; y < h; ++y) {
-        const auto* in = reinterpret_cast<const QRgb*>(small.constScanLine(cy.source(y)));
-        auto* out = reinterpret_cast<QRgb*>(full.scanLine(y));
-        std::copy(in, in + cx.first + 1, out);
-        std::fill(out + cx.first + 1, out + cx.first + 1 + cx.removed, in[cx.first]);
-        std::copy(in + cx.first + 1, in + sw, out + cx.first + 1 + cx.removed);
-    }
-    return full;
+    return {small, bx, by, w, h};
 }
 
 // Shadows made so far, shared by every item that shows the same one (the cards of a list, a screen
-// made again). Bounded by their size in KiB; paint() may run on a render thread.
-QImage cachedShadow(const ShadowKey& key) {
+// made again). Bounded by their size in KiB; the scene graph may ask from its render thread.
+NinePatch cachedShadow(const ShadowKey& key) {
     static std::mutex mutex;
-    static QCache<ShadowKey, QImage> cache(8 * 1024);
+    static QCache<ShadowKey, NinePatch> cache(4 * 1024);
     {
         std::lock_guard lock(mutex);
-        if (const QImage* found = cache.object(key)) return *found;
+        if (const NinePatch* found = cache.object(key)) return *found;
     }
-    QImage made = renderShadow(key);
+    NinePatch made = renderShadow(key);
     std::lock_guard lock(mutex);
-    cache.insert(key, new QImage(made), std::max<qsizetype>(1, made.sizeInBytes() / 1024));
+    cache.insert(key, new NinePatch(made), std::max<qsizetype>(1, made.image.sizeInBytes() / 1024));
     return made;
 }
 
+// Calls `draw(target, source)` for each of the nine pieces, in item coordinates and small-image
+// pixels.
+template <typename Draw>
+void forEachPiece(const NinePatch& patch, Draw draw) {
+    for (const Piece& row : pieces(patch.y, patch.height)) {
+        for (const Piece& column : pieces(patch.x, patch.width)) {
+            if (row.length <= 0 || column.length <= 0) continue;
+            draw(QRectF(column.at, row.at, column.length, row.length),
+                 QRectF(column.from, row.from, column.fromLength, row.fromLength));
+        }
+    }
+}
+
+// The scene graph's form of a shadow: one small texture, drawn by nine image nodes beneath this one.
+class ShadowNode : public QSGNode {
+public:
+    ShadowNode() = default;
+    ShadowNode(const ShadowNode&) = delete;
+    ShadowNode& operator=(const ShadowNode&) = delete;
+    // The pieces go before the texture they draw.
+    ~ShadowNode() override {
+        while (QSGNode* piece = firstChild()) {
+            removeChildNode(piece);
+            delete piece;
+        }
+    }
+
+    ShadowKey key{};
+    qint64 image = 0;  // the cache key of the image the texture holds
+    std::unique_ptr<QSGTexture> texture;
+};
+
 }  // namespace
 
-ShadowBox::ShadowBox(QQuickItem* parent) : QQuickPaintedItem(parent) {
-    setAntialiasing(true);
+ShadowBox::ShadowBox(QQuickItem* parent) : QQuickItem(parent) {
+    setFlag(ItemHasContents);
     // The shadow lies around and below the shape; it must never cover it.
     setZ(-1);
 }
@@ -209,7 +258,6 @@ ShadowBox::ShadowBox(QQuickItem* parent) : QQuickPaintedItem(parent) {
 qreal ShadowBox::margin() const { return std::ceil(radius_ * 1.5) + std::max(std::abs(offsetX_), std::abs(offsetY_)); }
 
 void ShadowBox::invalidate() {
-    cache_ = QImage();
     emit changed();
     update();
 }
@@ -235,20 +283,65 @@ void ShadowBox::setCornerRadius(qreal radius) {
 }
 
 void ShadowBox::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) {
-    QQuickPaintedItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size()) cache_ = QImage();
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size()) update();
 }
 
-void ShadowBox::paint(QPainter* painter) {
-    if (color_.alpha() == 0 || width() <= 0 || height() <= 0) return;
-    // A painted item draws only inside its bounds, so the item is the shape's area grown by the
-    // margin on every side (see the layout's anchors) and the shape sits at the margin.
-    const qreal m = margin();
-    if (width() - 2 * m <= 0 || height() - 2 * m <= 0) return;
-    if (cache_.isNull()) {
-        cache_ = cachedShadow({width(), height(), m, radius_, offsetX_, offsetY_, cornerRadius_, color_.rgba()});
+namespace {
+
+// The shadow an item of this size and these properties shows, or nothing to show.
+std::optional<ShadowKey> shadowOf(const ShadowBox& box) {
+    const QColor color = box.color();
+    if (color.alpha() == 0 || box.width() <= 0 || box.height() <= 0) return std::nullopt;
+    // The item is the shape's area grown by the margin on every side (see the layout's anchors),
+    // and the shape sits at the margin.
+    const qreal m = box.margin();
+    if (box.width() - 2 * m <= 0 || box.height() - 2 * m <= 0) return std::nullopt;
+    return ShadowKey{box.width(), box.height(), m, box.radius(), box.offsetX(), box.offsetY(), box.cornerRadius(),
+                     color.rgba()};
+}
+
+}  // namespace
+
+void ShadowBox::paint(QPainter* painter) const {
+    const std::optional<ShadowKey> key = shadowOf(*this);
+    if (!key) return;
+    const NinePatch patch = cachedShadow(*key);
+    forEachPiece(patch, [&](const QRectF& target, const QRectF& source) {
+        painter->drawImage(target, patch.image, source);
+    });
+}
+
+QSGNode* ShadowBox::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+    const std::optional<ShadowKey> key = shadowOf(*this);
+    if (!key) {
+        delete old;
+        return nullptr;
     }
-    painter->drawImage(QPointF(0, 0), cache_);
+    auto* kept = static_cast<ShadowNode*>(old);
+    if (kept && kept->key == *key) return kept;
+    // A changed shadow gets a node of its own: the software renderer places pieces added beneath a
+    // node it already knows without the item's position.
+    auto* node = new ShadowNode;
+    node->key = *key;
+    const NinePatch patch = cachedShadow(*key);
+    if (kept && kept->image == patch.image.cacheKey()) {
+        node->texture = std::move(kept->texture);
+    } else {
+        node->texture.reset(window()->createTextureFromImage(patch.image));
+    }
+    node->image = patch.image.cacheKey();
+    delete kept;
+    forEachPiece(patch, [&](const QRectF& target, const QRectF& source) {
+        QSGImageNode* piece = window()->createImageNode();
+        piece->setTexture(node->texture.get());
+        piece->setOwnsTexture(false);
+        piece->setFiltering(QSGTexture::Linear);
+        piece->setRect(target);
+        piece->setSourceRect(source);
+        node->appendChildNode(piece);
+    });
+    return node;
 }
 
 }  // namespace norvanta::app

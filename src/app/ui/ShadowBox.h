@@ -1,9 +1,10 @@
 #pragma once
 
 #include <QColor>
-#include <QImage>
-#include <QQuickPaintedItem>
+#include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
+
+class QPainter;
 
 namespace norvanta::app {
 
@@ -11,7 +12,11 @@ namespace norvanta::app {
 // it paints the shape's silhouette in `color`, blurred by `radius` and moved by the offsets,
 // outside its own bounds. The blur is a Gaussian with a standard deviation of half the radius,
 // approximated by three box blurs.
-class ShadowBox : public QQuickPaintedItem {
+//
+// Only the corners and edges are blurred, into a small image that holds one line of the straight
+// middle each way; the item draws it in nine pieces and stretches that line, so a shadow costs the
+// same few kilobytes whether the shape is a button or a card as tall as a long list.
+class ShadowBox : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY changed)
@@ -38,13 +43,16 @@ public:
 
     qreal margin() const;
 
-    void paint(QPainter* painter) override;
+    // Draws the shadow with `painter`, the item's top left at the origin: the same pixels the
+    // window shows at a scale of one.
+    void paint(QPainter* painter) const;
 
 signals:
     void changed();
 
 protected:
     void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
 
 private:
     void invalidate();
@@ -54,7 +62,6 @@ private:
     qreal offsetX_ = 0;
     qreal offsetY_ = 0;
     qreal cornerRadius_ = 0;
-    QImage cache_;
 };
 
 }  // namespace norvanta::app

@@ -3,6 +3,7 @@
 // against the whole silhouette blurred pixel by pixel, and that equal shadows are made once.
 
 #include "app/ui/ShadowBox.h"
+#include "ImageDifference.h"
 
 #include <QImage>
 #include <QPainter>
@@ -92,17 +93,6 @@ QImage reference(const ShadowBox& box) {
             out.setPixel(x, y, qPremultiply(qRgba(c.red(), c.green(), c.blue(), alpha)));
         }
     return out;
-}
-
-int largestDifference(const QImage& a, const QImage& b) {
-    int largest = 0;
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const QRgb p = a.pixel(x, y), q = b.pixel(x, y);
-            largest = std::max({largest, std::abs(qAlpha(p) - qAlpha(q)), std::abs(qRed(p) - qRed(q)),
-                                std::abs(qGreen(p) - qGreen(q)), std::abs(qBlue(p) - qBlue(q))});
-        }
-    return largest;
 }
 
 TEST(ShadowBox, MatchesTheWholeSilhouetteBlurredPixelByPixel) {
