@@ -77,6 +77,10 @@ void ChildDetailViewModel::handleFilterChange(ActivityList which, ChildDetailTab
     if (filterOf(which) == ActivityTimeFilter::realTime) startTimer(which);
 }
 
+std::int64_t ChildDetailViewModel::windowOf(ActivityList which) const {
+    return which == ActivityList::recent ? recentWindow : seconds(filterOf(which));
+}
+
 void ChildDetailViewModel::startTimer(ActivityList which) {
     auto& state = list(which);
     if (state.timer) state.timer->invalidate();
@@ -140,7 +144,7 @@ void ChildDetailViewModel::fetch(ActivityList which) {
     std::vector<std::string> ids;
     ids.reserve(devices_.size());
     for (const auto& device : devices_) ids.push_back(device.id);
-    const auto window = which == ActivityList::recent ? recentWindow : seconds(filterOf(which));
+    const auto window = windowOf(which);
     const auto limit = which == ActivityList::recent ? recentFetchLimit : sitesFetchLimit;
     const auto generation = state.generation;
     app::networkService().getLogs(
@@ -165,10 +169,16 @@ void ChildDetailViewModel::handleLogsResult(ActivityList which, std::uint64_t ge
         // The rows shown stay; what the list says without rows is that it could not be loaded,
         // never that there was no activity. One entry that cannot be read fails its device's
         // whole answer (a record is read whole or not at all), so a list never shows a batch with
-        // entries silently left out.
+        // entries silently left out. Rows of another window than the one now chosen would stand
+        // under that window's name as if they were its activity: they go.
+        if (state.shownWindow != windowOf(which)) {
+            state.model->apply({}, allowedDomains_, KeyedListModel::Arrival::asked);
+            state.shownWindow = 0;
+        }
         state.model->setLoadFailed(true);
         return;
     }
+    state.shownWindow = windowOf(which);
     const auto arrival = arrivalOf(state);
     switch (which) {
     case ActivityList::recent:

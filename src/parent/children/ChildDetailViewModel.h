@@ -266,6 +266,8 @@ private:
         // The list the person asked for (by opening the screen, a tab or a window) is not shown
         // yet: it comes in at once, held or not.
         bool asked = false;
+        // The window, in seconds, that the rows shown were asked over; 0 before any answer.
+        std::int64_t shownWindow = 0;
     };
     ListState& list(ActivityList which) { return lists_[static_cast<std::size_t>(which)]; }
     const ListState& list(ActivityList which) const { return lists_[static_cast<std::size_t>(which)]; }
@@ -275,6 +277,7 @@ private:
     void handleBlockedFilterChange();
     void handleAllowedFilterChange();
     void handleFilterChange(ActivityList which, ChildDetailTab tab);
+    std::int64_t windowOf(ActivityList which) const;
     void startTimer(ActivityList which);
     void stopTimer(ActivityList which);
     // Drops the answer of the list's request out, if any: it is for what is no longer shown.

@@ -232,6 +232,30 @@ TEST_F(PollingTest, AFailedFetchKeepsTheListAndWritesOneLine) {
     EXPECT_EQ(view.recentLogs()->domainAt(0), "example.org");
 }
 
+// Rows of the window shown before would stand under the new window's name as its activity.
+TEST_F(PollingTest, AFailedAnswerForANewWindowShowsNoRowsOfTheOldOne) {
+    appearWith(threeDevices);
+    view.setSelectedTab(Tab::SitesBlocked);
+    answerLogs(logJson(1, "minute.example.com", true));
+    ASSERT_EQ(view.blockedLogs()->count(), 1);
+
+    view.setBlockedTimeFilter(Filter::Today);
+    client.logs.fail(client::NetworkError::invalidResponse());
+    loop.runPending();
+    EXPECT_EQ(view.blockedLogs()->count(), 0) << "the last minute's rows stand under \"Today\"";
+    EXPECT_TRUE(view.blockedLogs()->loadFailed());
+
+    // A failure of the same window keeps its rows: they are still what that window showed.
+    view.setBlockedTimeFilter(Filter::RealTime);
+    answerLogs(logJson(2, "again.example.com", true));
+    ASSERT_EQ(view.blockedLogs()->count(), 1);
+    loop.advance(2s);
+    client.logs.fail(client::NetworkError::invalidResponse());
+    loop.runPending();
+    EXPECT_EQ(view.blockedLogs()->count(), 1);
+    EXPECT_TRUE(view.blockedLogs()->loadFailed());
+}
+
 TEST_F(PollingTest, AfterTheLastDeviceIsUnlinkedTheNextFetchEmptiesTheListWithoutARequest) {
     appearWith(deviceJson("d-1"));
     loop.advance(2s);
