@@ -83,7 +83,7 @@ protected:
     ~StandInTest() override {
         client.reset();
         server.reset();
-        if (!caFile.empty()) std::filesystem::remove(caFile);
+        for (const auto& made : madeCaFiles_) std::filesystem::remove(made);
         platform::installKeychain(nullptr);
         platform::installDefaults(nullptr);
     }
@@ -102,6 +102,7 @@ protected:
                   ("norvanta-stand-in-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++) + ".pem"))
                      .string();
         std::ofstream(caFile, std::ios::binary | std::ios::trunc) << server->authorityPem();
+        madeCaFiles_.push_back(caFile);
         connectTo(server->origin());
     }
 
@@ -170,6 +171,10 @@ protected:
     std::unique_ptr<StandInServer> server;
     std::string caFile;
     std::unique_ptr<client::NetworkService> client;
+
+private:
+    // Every authority file this fixture wrote; a test may point `caFile` elsewhere meanwhile.
+    std::vector<std::string> madeCaFiles_;
 };
 
 // Joins the threads however the test ends.
