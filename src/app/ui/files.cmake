@@ -41,6 +41,8 @@ norvanta_app_files(
     Theme.h
     VectorImage.cpp
     VectorImage.h
+    ViewTabOrder.cpp
+    ViewTabOrder.h
   QML
     ActivityIndicator.qml
     AdaptiveContent.qml
