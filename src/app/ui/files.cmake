@@ -76,7 +76,6 @@ norvanta_app_files(
     SymbolIcon.qml
     TextInputField.qml
     TintedButton.qml
-    WaitingChangesBar.qml
     WaitingChangesPlace.qml
     ToggleSwitch.qml
   RESOURCES
