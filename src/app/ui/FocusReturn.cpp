@@ -79,13 +79,4 @@ bool FocusReturn::contains(const QJSValue& outer, const QJSValue& item) const {
     return containsItem(itemOf(outer), itemOf(item));
 }
 
-void FocusReturn::orderByPlace(QQuickItem* container) const {
-    if (container == nullptr) return;
-    QList<QQuickItem*> children = container->childItems();
-    std::stable_sort(children.begin(), children.end(),
-                     [](const QQuickItem* a, const QQuickItem* b) { return a->y() < b->y(); });
-    if (children == container->childItems()) return;
-    for (qsizetype i = 1; i < children.size(); ++i) children[i]->stackAfter(children[i - 1]);
-}
-
 }  // namespace norvanta::app

@@ -35,10 +35,6 @@ public:
     Q_INVOKABLE QQuickItem* firstControl(const QJSValue& item) const;
     // Whether `item` is `outer` or lies inside it.
     Q_INVOKABLE bool contains(const QJSValue& outer, const QJSValue& item) const;
-    // Puts the children of `container` in the order they stand from top to bottom, which is the
-    // order Tab visits them in: a view that makes its rows as they come into view (RowsView) makes
-    // a row scrolled back to after the rows below it.
-    Q_INVOKABLE void orderByPlace(QQuickItem* container) const;
 };
 
 }  // namespace norvanta::app

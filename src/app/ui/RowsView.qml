@@ -88,11 +88,7 @@ Item {
 
     // Tab follows the order of the rows in the item tree, which is the order they were made in: a
     // row made again above the others (scrolled back to) is put back in its place.
-    function restack() { FocusReturn.orderByPlace(list.contentItem) }
-    Connections {
-        target: list.contentItem
-        function onChildrenChanged() { Qt.callLater(root.restack) }
-    }
+    ViewTabOrder { view: list }
 
     Connections {
         target: root.model

@@ -1,23 +1,102 @@
 import QtQuick
-import QtQuick.Layouts
 import Norvanta
 
-// The place of a waiting cue (WaitingChangesBar) in a column of a screen's content, beside the list
-// it speaks for: it keeps the bar's height while nothing waits, so that the bar's coming or going
-// moves nothing and covers nothing, and Tab reaches the bar where it stands among the lists.
+// The waiting cue of a list held still while the person aims at it, in a place of its own in the
+// layout beside that list: the bar says how many changes wait behind the hold, and brings them in,
+// by a click, Space or Enter on it, or the refresh key (F5, Ctrl+R) anywhere in its window. The bar
+// shows only while something waits; its place keeps the bar's height (and `padding` above and
+// below) whether or not it shows, so that its coming or going moves nothing and covers nothing the
+// pointer aims at, and Tab reaches the bar where it stands, right beside the rows it speaks for:
 //     WaitingChangesPlace { Layout.fillWidth: true; changes: view.waitingChanges; rows: activityCard
 //                           onClicked: view.showWaitingChanges() }
+// Outside the hold's focus area, name its `bar` as the hold's `waitingBar`, so that the keyboard
+// focus on it keeps the hold (and the bar).
+// Give `enabled: false` while the screen is covered, so that the key goes to what covers it.
+//
+// Reached by Tab, the bar goes once what waits has come in (by its own key, or by itself): the
+// keyboard focus then goes to the first control in `rows`, the top of the list as it now stands,
+// where the person reads on from what came in. A list left with no row has the control that follows
+// its rows there (put it in `rows` after them), so that the next Tab goes on from the list, never
+// from the window's start.
 Item {
-    property alias changes: bar.changes
-    // Where the focus goes once what waits has come in: see WaitingChangesBar.
-    property alias rows: bar.rows
+    id: root
+    property int changes: 0
+    // The item that holds the list's rows, or an array of items tried in turn (a list whose last
+    // row takes it away names the empty state's control next); see above.
+    property var rows: null
+    // Room kept above and below the bar, inside the place.
+    property real padding: 0
+    // The place's own ground, where something drawn past the edge of a list beside it must not show
+    // through (the screen's background); none by default.
+    property alias color: ground.color
+    // Whether the keyboard focus was on the bar when the window last had a focus item: a window the
+    // person has left for another has none, and gives the focus back to the bar on return. Cleared
+    // as soon as the focus goes elsewhere (the person, an alert), which the move then leaves alone.
+    property bool focusedLast: false
+    readonly property string waitingText: changes === 1 ? "1 change waiting" : changes + " changes waiting"
     readonly property alias bar: bar
     signal clicked()
 
-    implicitHeight: bar.implicitHeight
-    WaitingChangesBar {
+    implicitHeight: bar.implicitHeight + 2 * padding
+
+    Rectangle {
+        id: ground
+        anchors.fill: parent
+        color: "transparent"
+        visible: color.a > 0
+    }
+
+    TintedButton {
         id: bar
+        objectName: "waitingChangesBar"
+        y: root.padding
         anchors.horizontalCenter: parent.horizontalCenter
-        onClicked: parent.clicked()
+        visible: root.changes > 0
+        text: root.waitingText + " · Show"
+        accessibleName: "Show " + root.waitingText
+        symbol: "arrow.clockwise"
+        symbolSize: Theme.subheadlineSize
+        fontSize: Theme.subheadlineSize
+        radius: height / 2
+        verticalPadding: Theme.controlInset / 2
+        onClicked: root.clicked()
+
+        // The tint is translucent: an opaque surface below it keeps what is behind it from showing
+        // through.
+        Rectangle {
+            z: -1
+            anchors.fill: parent
+            radius: bar.radius
+            color: Theme.cardSurface
+            border.width: Theme.outlineWidth
+            border.color: bar.tint
+        }
+
+        // A hidden control keeps the focus, and the next Tab would start at the window's first
+        // control. The focus moves once the screen has settled: a list that went with the last row
+        // shows its empty state's control only then.
+        onVisibleChanged: if (!visible && root.focusedLast) Qt.callLater(root.giveFocusToRows)
+    }
+
+    function giveFocusToRows() {
+        if (bar.visible || !focusedLast) return
+        focusedLast = false
+        const candidates = Array.isArray(rows) ? rows : [rows]
+        FocusReturn.moveTo(candidates.map(item => FocusReturn.firstControl(item)), Window.contentItem)
+    }
+    Connections {
+        target: root.Window.window
+        function onActiveFocusItemChanged() {
+            const item = root.Window.activeFocusItem
+            if (item !== null) root.focusedLast = FocusReturn.contains(bar, item)
+        }
+    }
+
+    // Both keys whatever the platform's refresh key is: a sequence named twice would make the
+    // shortcut ambiguous, and it would then do nothing.
+    Shortcut {
+        sequences: ["F5", "Ctrl+R"]
+        enabled: bar.visible && bar.enabled
+        onActivated: root.clicked()
     }
 }

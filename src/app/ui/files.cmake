@@ -41,6 +41,8 @@ norvanta_app_files(
     Theme.h
     VectorImage.cpp
     VectorImage.h
+    ViewTabOrder.cpp
+    ViewTabOrder.h
   QML
     ActivityIndicator.qml
     AdaptiveContent.qml
@@ -74,7 +76,6 @@ norvanta_app_files(
     SymbolIcon.qml
     TextInputField.qml
     TintedButton.qml
-    WaitingChangesBar.qml
     WaitingChangesPlace.qml
     ToggleSwitch.qml
   RESOURCES

@@ -40,7 +40,7 @@ Item {
         id: hold
         anchors.fill: parent
         focusArea: cards
-        waitingBar: changesBar
+        waitingBar: cue.bar
     }
 
     ListView {
@@ -49,7 +49,7 @@ Item {
         anchors.top: parent.top
         anchors.left: parent.left
         anchors.right: parent.right
-        anchors.bottom: cueStrip.top
+        anchors.bottom: cue.top
         clip: true
         boundsBehavior: Flickable.DragOverBounds
         // Keyed by the child: a refresh updates the cards in place and keeps the keyboard focus
@@ -153,23 +153,18 @@ Item {
     // that its coming and going moves nothing and covers nothing. Tab reaches it right after the
     // list it speaks for. Its changes come in with the focus on the first card, else on "Add
     // Another Child", else (the last child gone) on the empty family's control.
-    Rectangle {
-        id: cueStrip
+    WaitingChangesPlace {
+        id: cue
         objectName: "waitingCueStrip"
         // The screen's own background, over anything of the list drawn past its clip.
         color: Theme.dark ? Theme.screenBackgroundDark : Theme.screenBackgroundLight
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        height: changesBar.implicitHeight + 2 * changesBar.barMargin
-        WaitingChangesBar {
-            id: changesBar
-            anchors.centerIn: parent
-            anchors.bottomMargin: 0
-            changes: root.model.waitingChanges
-            rows: [root.firstCard, root.addAnotherChildButton, root.emptyFamilyControl]
-            onClicked: root.model.showWaitingChanges()
-        }
+        padding: Theme.standardPadding
+        changes: root.model.waitingChanges
+        rows: [root.firstCard, root.addAnotherChildButton, root.emptyFamilyControl]
+        onClicked: root.model.showWaitingChanges()
     }
 
     ViewTabOrder { id: tabOrder; view: cards }
@@ -180,7 +175,7 @@ Item {
         target: root.model
         function onShownChildrenChanged() {
             cards.forceLayout()
-            if (changesBar.focusedLast && cards.count > 0 && !cards.itemAtIndex(0)) cards.positionViewAtBeginning()
+            if (cue.focusedLast && cards.count > 0 && !cards.itemAtIndex(0)) cards.positionViewAtBeginning()
             root.firstCard = cards.itemAtIndex(0)
             tabOrder.order()
             Qt.callLater(root.refocus)

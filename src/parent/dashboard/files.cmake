@@ -16,8 +16,6 @@ norvanta_app_files(
     ScannerViewModel.h
     SettingsViewModel.cpp
     SettingsViewModel.h
-    ViewTabOrder.cpp
-    ViewTabOrder.h
   QML
     AddDeviceSheet.qml
     DashboardAccountMenu.qml

@@ -1,12 +1,27 @@
-#include "parent/dashboard/ViewTabOrder.h"
+#include "app/ui/ViewTabOrder.h"
 
+#include <QQmlContext>
+#include <QQmlEngine>
 #include <QScopedValueRollback>
 
 #include <algorithm>
 #include <utility>
 #include <vector>
 
-namespace norvanta::parent {
+namespace norvanta::app {
+
+namespace {
+
+// The place of a view's row in the list (see the header), or an invalid value for an item that is
+// no row. A row on its way out has no place any more: -1.
+QVariant placeOf(const QQuickItem* row) {
+    const QVariant declared = row->property("index");
+    if (declared.isValid()) return declared;
+    const QQmlContext* context = qmlContext(row);
+    return context != nullptr ? context->contextProperty(QStringLiteral("index")) : QVariant();
+}
+
+}  // namespace
 
 void ViewTabOrder::setView(QQuickItem* view) {
     if (view == view_) return;
@@ -28,8 +43,7 @@ void ViewTabOrder::order() {
     std::vector<std::pair<int, QQuickItem*>> rows;
     for (QQuickItem* child : content_->childItems()) {
         if (child == header || child == footer) continue;
-        const QVariant index = child->property("index");
-        // A row on its way out has no place any more (-1); other children are no rows.
+        const QVariant index = placeOf(child);
         if (!index.isValid() || index.toInt() < 0) continue;
         rows.emplace_back(index.toInt(), child);
     }
@@ -42,4 +56,4 @@ void ViewTabOrder::order() {
     if (footer && footer->parentItem() == content_ && previous) footer->stackAfter(previous);
 }
 
-}  // namespace norvanta::parent
+}  // namespace norvanta::app

@@ -5,16 +5,20 @@
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
-namespace norvanta::parent {
+namespace norvanta::app {
 
 // Keeps Tab going through a list view's rows in the order they stand: its header, the rows by their
-// place in the list (each row's `index`), then its footer. Tab follows the order of the items among
-// their siblings, and a view makes a row when it comes into view, after the rows made before it, so
-// without this a row made above the others on scrolling back would be reached last.
+// place in the list, then its footer. Tab follows the order of the items among their siblings, and
+// a view makes a row when it comes into view, after the rows made before it, so without this a row
+// made above the others on scrolling back would be reached last.
 //     ListView { id: list; ... }
 //     ViewTabOrder { view: list }
 // It puts the rows in order as the view makes or drops rows, and when `order()` is called (after a
 // change of the model that moved rows has been laid out, e.g. with `forceLayout()`).
+//
+// A row's place is its `index`: the one a delegate declares (`required property int index`), else
+// the one the view gives a delegate that reads the model's roles by name. The place, not where the
+// row is drawn: a row that a transition is moving to its new place is ordered there already.
 class ViewTabOrder : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -36,4 +40,4 @@ private:
     bool ordering_ = false;
 };
 
-}  // namespace norvanta::parent
+}  // namespace norvanta::app
