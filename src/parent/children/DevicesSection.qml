@@ -13,6 +13,15 @@ Card {
     property Flickable scroller: null
     radius: Theme.cardRadius
     padding: Theme.standardPadding
+
+    // Whether the keyboard focus is on `item` or on a control inside it.
+    function holdsFocus(item) {
+        for (let at = Window.activeFocusItem; at; at = at.parent) {
+            if (at === item) return true
+        }
+        return false
+    }
+
     ColumnLayout {
         width: parent.width
         spacing: ChildrenTheme.cardSpacing
@@ -60,6 +69,7 @@ Card {
                 id: deviceRows
                 model: root.view.devices
                 SwipeableDeviceRow {
+                    id: deviceRow
                     readonly property string rowKey: model.key
                     objectName: "deviceRow_" + model.key
                     width: deviceColumn.width
@@ -69,7 +79,13 @@ Card {
                     iconName: model.iconName
                     isOnline: model.isOnline
                     animated: root.animated
-                    onUnlink: root.view.requestUnlink(deviceId)
+                    // A click on the row's cross takes no focus: the row holds it while the
+                    // question is asked, as it does for its strip, so that the focus (and the
+                    // view with it) comes back to this row, not to where it was before the click.
+                    onUnlink: {
+                        if (!root.holdsFocus(deviceRow)) deviceRow.forceActiveFocus(Qt.OtherFocusReason)
+                        root.view.requestUnlink(deviceId)
+                    }
                 }
             }
         }

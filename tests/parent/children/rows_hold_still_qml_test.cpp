@@ -428,6 +428,48 @@ TEST_P(MouseFocusTest, AFocusTheMouseGaveHoldsNothingOnceThePointerHasLeft) {
 INSTANTIATE_TEST_SUITE_P(Dismissals, MouseFocusTest, ::testing::ValuesIn(dismissals),
                          [](const auto& info) { return std::string(info.param.name); });
 
+class CrossFocusTest : public RowsHoldStillTest, public ::testing::WithParamInterface<Dismissal> {};
+
+// A row's cross clicked after the person had typed in a field further down: the question it asks
+// gives the focus back to that row, not to the field, so that the focus and the view stay where
+// the person aimed; and the row held by that click holds nothing once the pointer has left.
+TEST_P(CrossFocusTest, AQuestionAskedByARowsCrossGivesTheFocusBackToTheRow) {
+    showRealTime(*this);
+    QQuickItem* field = reach("blockedField");
+    ASSERT_TRUE(field);
+    const QPointF fieldAt = sceneCentre(field);
+    hover(fieldAt);
+    press(fieldAt);
+    release(fieldAt);
+    ASSERT_EQ(harness.focused(), QStringLiteral("blockedField")) << "the click did not reach the field";
+
+    QQuickItem* row = reach("deviceRow_d-2");
+    ASSERT_TRUE(row);
+    QQuickItem* cross = partOf(row, "removeDeviceButton");
+    ASSERT_TRUE(cross);
+    const QPointF crossAt = sceneCentre(cross);
+    hover(crossAt);
+    press(crossAt);
+    release(crossAt);
+    ASSERT_TRUE(view->showUnlinkConfirmation()) << "the cross asked nothing";
+    const QPointF asked = sceneCentre(cross);
+    GetParam().close(*this);
+    settle();
+    ASSERT_FALSE(view->showUnlinkConfirmation());
+    QQuickItem* focused = harness.window.activeFocusItem();
+    EXPECT_TRUE(focused == row || row->isAncestorOf(focused))
+        << "the focus went back to " << harness.focused().toStdString() << ", not to the row asked about";
+    EXPECT_DOUBLE_EQ(sceneCentre(cross).y(), asked.y()) << "the view moved away from the row asked about";
+
+    moveAway();
+    poll(entries(visitsWithNewEntry, false, 10));
+    EXPECT_EQ(keysOf(view->recentLogs()), visitsWithNewEntry);
+    EXPECT_FALSE(view->rowsHeld());
+}
+
+INSTANTIATE_TEST_SUITE_P(Dismissals, CrossFocusTest, ::testing::ValuesIn(dismissals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A control that the pointer rests on, at the foot of the scroll view, while a change comes to wait
 // behind the hold: the tab that shows it, the change, and what a click on it does.
 struct AimedControl {
