@@ -44,10 +44,12 @@ Card {
                 objectName: "summaryRefreshButton"
                 implicitWidth: root.refreshButtonSize
                 implicitHeight: root.refreshButtonSize
-                enabled: !root.model.isBackgroundRefreshing
                 accessibleName: "Refresh"
                 focusRadius: Theme.buttonRadius
-                onClicked: root.model.loadChildren()
+                // While the timer's refresh runs (the spinner shows) a press asks for nothing more.
+                // The button stays enabled all the same: a disabled item loses the keyboard focus,
+                // and a person resting on it would find the next Tab back at the top of the screen.
+                onClicked: if (!root.model.isBackgroundRefreshing) root.model.loadChildren()
                 Rectangle {
                     anchors.fill: parent
                     radius: Theme.buttonRadius

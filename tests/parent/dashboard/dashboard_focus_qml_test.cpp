@@ -205,5 +205,35 @@ TEST_F(DashboardFocusTest, AListMadeAfreshForARepeatedChildWarnsOfNoNegativeDela
     EXPECT_EQ(warnings.containing(QStringLiteral("Cannot set a duration")).join(u'\n').toStdString(), "");
 }
 
+
+// A keyboard user who rests on the summary's refresh button keeps the focus there while the
+// 30-second refresh runs (the button shows its spinner) and after it: a refresh that took the
+// focus away would send the next Tab back to the top of the screen every half minute.
+TEST_F(DashboardFocusTest, TheSummaryRefreshKeepsTheKeyboardFocusThroughTheTimersRefresh) {
+    service.on("GET", childrenPath, json(200, childrenJson({"c-1"})));
+    service.on("GET", childrenPath, gate.hold(json(200, childrenJson({"c-1", "c-2"}))));
+    ASSERT_TRUE(showDashboard());
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-1"); }));
+    for (int presses = 0; presses < 8 && ui.focused() != "summaryRefreshButton"; ++presses) ui.press(Qt::Key_Tab);
+    ASSERT_EQ(ui.focused().toStdString(), "summaryRefreshButton");
+
+    loop.advance(std::chrono::seconds(30));
+    ASSERT_TRUE(runUntil([&] { return requestsTo(childrenPath) == 2; }));
+    settle();
+    EXPECT_EQ(ui.focused().toStdString(), "summaryRefreshButton") << "while the refresh runs";
+    // A press meanwhile asks for nothing more: the refresh under way brings the family.
+    ui.press(Qt::Key_Space);
+    settle();
+    EXPECT_EQ(requestsTo(childrenPath), 2u);
+
+    gate.open();
+    QObject* model = ui.screen->property("model").value<QObject*>();
+    ASSERT_TRUE(runUntil([&] { return !model->property("isBackgroundRefreshing").toBool(); }));
+    settle();
+    EXPECT_EQ(ui.focused().toStdString(), "summaryRefreshButton") << "after the refresh";
+    ui.press(Qt::Key_Tab);
+    EXPECT_EQ(ui.focused().toStdString(), "homeNetworkCard");
+}
+
 }  // namespace
 }  // namespace norvanta::parent::test
