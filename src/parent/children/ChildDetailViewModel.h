@@ -299,8 +299,11 @@ private:
     // Devices.
     void startDeviceStatusTimer();
     void refreshDeviceStatus();
-    // Asks for the child and its devices; `then` takes the answer on the main queue.
-    void getChild(
+    // Asks for the child and its devices. An answer that the child is not found means that it is
+    // gone, whatever asked (the first load, the status check, a reload after a link, or a check
+    // after another request's not-found): the screen leaves (leaveGoneChild). Any other answer goes
+    // to `then`, on the main queue.
+    void askForChild(
         std::function<void(ChildDetailViewModel&, const client::Result<records::ChildProfileWithDevices>&)> then);
     // Says that the device aimed at is no longer linked to the child; the dashboard, which counts
     // the child's devices too, is brought up to date.
@@ -308,10 +311,6 @@ private:
     // The service no longer has the child (deleted on another device): the dashboard says so and
     // shows the family of now, and this screen, which has nothing left to show, closes, once.
     void leaveGoneChild();
-    // After a not-found answer to a request about the child: asks for the child, leaves when it is
-    // gone, and otherwise hands its answer to `stillThere`.
-    void unlessChildGone(
-        std::function<void(ChildDetailViewModel&, const client::Result<records::ChildProfileWithDevices>&)> stillThere);
     bool childGone_ = false;
     void setDevices(std::vector<records::Device> devices, KeyedListModel::Arrival arrival);
     // Makes the device rows show `devices_`, presence read from the clock now; only the rows that

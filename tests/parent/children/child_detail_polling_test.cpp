@@ -637,5 +637,47 @@ TEST_F(ServiceTest, AChildDeletedElsewhereTakesTheParentBackToTheDashboardThatSa
     })) << "Mia's screen stayed open over the dashboard";
 }
 
+// Mia deleted on another device before her screen's first load came back: her card still stood on
+// the dashboard and was clicked. The first load's not-found is the status check's: no alert over
+// an empty screen of a child that is gone, the screen closes and the dashboard says so, its list
+// brought up to date.
+TEST_F(ServiceTest, AChildFoundGoneAtTheFirstLoadClosesTheScreenAndTheDashboardSaysSo) {
+    defaults.set(app::AuthState::tokenTimestampKey, platform::clock().now());
+    app::AuthState authState;
+    authState.login("token-1", "p-1", "pat@example.com", "Pat Lee");
+    app::AppearanceManager appearance;
+    const std::string theo = R"({"id":"c-2","family_id":"f-1","name":"Theo","is_active":true,)"
+                             R"("created_at":"2026-01-01T00:00:00Z","updated_at":"2026-01-01T00:00:00Z","devices":[]})";
+    service.on("GET", "/api/v1/children", json(R"({"children":[)" + childWithDevice + "," + theo + "]}"));
+    service.on("GET", "/api/v1/children", json(R"({"children":[)" + theo + "]}"));
+    service.on("GET", childPath, json(R"({"error":"Child not found"})", 404));
+    service.on("GET", logsPath, json(goodLogs));
+    app::test::QmlHarness ui;
+    ASSERT_TRUE(ui.show(
+        "DeviceListView", "animated: false",
+        {{"authState", QVariant::fromValue(&authState)}, {"appearanceManager", QVariant::fromValue(&appearance)}}));
+    auto* dashboard = ui.screen->property("model").value<DeviceListViewModel*>();
+    ASSERT_TRUE(dashboard);
+    ASSERT_TRUE(loop.runUntil([&] { return ui.isShown("childCard_c-1"); })) << "Mia's card never came";
+    ui.tap("childCard_c-1/childArea");
+
+    ASSERT_TRUE(loop.runUntil([&] {
+        QCoreApplication::processEvents();
+        return requestsTo("GET", childPath) == 1 && !ui.isShown("childDetailView");
+    })) << "Mia's screen stayed open after the service said she is gone"
+        << (ui.isShown("childDetailView/errorAlert") ? ", with its own alert" : "");
+    ASSERT_TRUE(loop.runUntil([&] {
+        QCoreApplication::processEvents();
+        return ui.isShown("dashboardNotice/alertBox") && !ui.isShown("childCard_c-1") && ui.isShown("childCard_c-2");
+    })) << "the dashboard did not say that Mia is gone, or does not show the family of now";
+    EXPECT_EQ(ui.text("dashboardNotice/alertMessage"),
+              QStringLiteral("This child is no longer in your family. The list now shows your family as it is now."));
+    EXPECT_FALSE(dashboard->selectedChild());
+    // Nothing is left asking about her.
+    loop.advance(30s);
+    loop.runPending();
+    EXPECT_EQ(requestsTo("GET", childPath), 1u);
+}
+
 }  // namespace
 }  // namespace norvanta::parent::test
