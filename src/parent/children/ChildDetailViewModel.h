@@ -268,6 +268,9 @@ private:
         bool asked = false;
         // The window, in seconds, that the rows shown were asked over; 0 before any answer.
         std::int64_t shownWindow = 0;
+        // The rows last applied, shown or waiting behind the hold: an answer that lacks some
+        // devices keeps theirs.
+        std::vector<ActivityRow> rows;
     };
     ListState& list(ActivityList which) { return lists_[static_cast<std::size_t>(which)]; }
     const ListState& list(ActivityList which) const { return lists_[static_cast<std::size_t>(which)]; }
@@ -289,7 +292,12 @@ private:
     // How the list's rows now arrive: asked for once, when the first rows after the asking come.
     static KeyedListModel::Arrival arrivalOf(ListState& state);
     void handleLogsResult(ActivityList which, std::uint64_t generation,
-                          const client::Result<std::vector<records::DNSLog>>& result);
+                          const client::Result<client::GatheredLogs>& result);
+    // The rows an answer's entries make in the list: of its kind, one per site, at most its cap.
+    std::vector<ActivityRow> rowsOf(ActivityList which, const std::vector<records::DNSLog>& entries);
+    static std::optional<std::size_t> capOf(ActivityList which);
+    void showRows(ActivityList which, std::vector<ActivityRow> rows, KeyedListModel::Arrival arrival,
+                  ActivityListModel::Completeness completeness = ActivityListModel::Completeness::whole);
     void setLoading(ActivityList which, bool value);
     ActivityTimeFilter filterOf(ActivityList which) const;
 

@@ -507,6 +507,116 @@ TEST_F(ServiceTest, AnEmptyAnswerStillSaysNoRecentActivity) {
     view->stopAllTimers();
 }
 
+// A child with two devices, one of whose activity the service cannot give while the other's comes:
+// what came is shown as a part and said to be one, never as the whole of the child's activity; the
+// rows the failing device showed before stay; an answer from both devices clears the note.
+const std::string secondLogsPath = "/api/v1/devices/d-2/logs";
+const std::string childWithTwoDevices =
+    childJson(deviceJson("d-1", "Leo laptop", true, true) + "," + deviceJson("d-2", "Leo phone", true, true),
+              policyJson(false, "blacklist", "", ""));
+
+// An entry of the second device.
+std::string secondDeviceLog(std::int64_t id, const std::string& domain, bool blocked, const std::string& timestamp) {
+    auto entry = logJson(id, domain, blocked, timestamp);
+    entry.replace(entry.find(R"("device_id":"d-1")"), 17, R"("device_id":"d-2")");
+    return entry;
+}
+
+class PartialActivityTest : public ServiceTest {
+protected:
+    void open() {
+        service.on("GET", childPath, json(childWithTwoDevices));
+        ASSERT_TRUE(ui.show(QStringLiteral("ChildDetailView"), QStringLiteral("animated: false")));
+        view = ui.screen->property("model").value<ChildDetailViewModel*>();
+        ASSERT_TRUE(view);
+        view->setChild(readJson<records::ChildProfileWithDevices>(childJson("")));
+        view->loadChild();
+        ASSERT_TRUE(loop.runUntil([&] { return view->deviceCount() == 2; })) << "the child never loaded";
+    }
+    void TearDown() override {
+        if (view) view->stopAllTimers();
+    }
+    // The next poll of the Real-Time list, answered by both devices.
+    void poll() {
+        const auto asked = requestsTo("GET", secondLogsPath);
+        loop.advance(2s);
+        ASSERT_TRUE(loop.runUntil([&] {
+            return requestsTo("GET", logsPath) > asked && requestsTo("GET", secondLogsPath) > asked &&
+                   !view->isLoadingRecentLogs();
+        })) << "the poll was not answered";
+        loop.runPending();
+        QCoreApplication::processEvents();
+    }
+    QString shownText(const char* name) {
+        QQuickItem* item = ui.findVisible(name);
+        return item ? item->property("text").toString() : QString();
+    }
+
+    app::test::QmlHarness ui;
+    ChildDetailViewModel* view = nullptr;
+};
+
+TEST_F(PartialActivityTest, RowsOfTheDevicesThatAnsweredAreSaidToBeAPartAndTheOthersRowsStay) {
+    service.on("GET", logsPath, json(R"({"logs":[)" + logJson(1, "www.tiktok.com", true, "2026-01-01T00:00:10Z") + "]}"));
+    service.on("GET", logsPath, json(R"({"logs":[)" + logJson(3, "news.example", false, "2026-01-01T00:00:20Z") + "]}"));
+    service.on("GET", secondLogsPath,
+               json(R"({"logs":[)" + secondDeviceLog(2, "discord.com", false, "2026-01-01T00:00:05Z") + "]}"));
+    service.on("GET", secondLogsPath, json(R"({"error":"Log store offline"})", 500));
+    service.on("GET", secondLogsPath,
+               json(R"({"logs":[)" + secondDeviceLog(2, "discord.com", false, "2026-01-01T00:00:05Z") + "]}"));
+    open();
+
+    poll();
+    ASSERT_TRUE(ui.isShown("recentRow_tiktok.com") && ui.isShown("recentRow_discord.com"))
+        << "the first answer of both devices was not shown";
+    EXPECT_EQ(shownText("recentPartialNote/partialActivityText"), QString()) << "a whole answer is said to be a part";
+
+    // The second device fails, the first answers with a new site.
+    poll();
+    EXPECT_EQ(view->recentLogs()->count(), 2);
+    EXPECT_TRUE(ui.isShown("recentRow_news.example")) << "the rows that came are not shown";
+    EXPECT_TRUE(ui.isShown("recentRow_discord.com")) << "the rows the failing device showed were taken away";
+    EXPECT_FALSE(ui.isShown("recentRow_tiktok.com")) << "a row the answering device no longer has stayed";
+    EXPECT_EQ(shownText("recentPartialNote/partialActivityText"), QStringLiteral("Some activity could not be loaded"))
+        << "a part of the activity is shown as the whole of it";
+    EXPECT_EQ(shownText("recentEmptyText"), QString());
+
+    // Both devices answer again: the list is whole, and says nothing more.
+    poll();
+    EXPECT_TRUE(ui.isShown("recentRow_news.example") && ui.isShown("recentRow_discord.com"));
+    EXPECT_EQ(shownText("recentPartialNote/partialActivityText"), QString()) << "a whole answer kept the note";
+}
+
+// The Sites tabs, chosen with the mouse, say the same of their own lists: under the rows that came,
+// and in place of "none" when none of what came is of the list.
+TEST_F(PartialActivityTest, TheSitesTabsSayThatTheirListIsAPart) {
+    service.on("GET", logsPath, json(R"({"logs":[)" + logJson(1, "cdn.khan.org", false) + "]}"));
+    service.on("GET", secondLogsPath, json(R"({"error":"Log store offline"})", 500));
+    open();
+    poll();
+    ASSERT_TRUE(ui.isShown("recentRow_khan.org"));
+    EXPECT_EQ(shownText("recentPartialNote/partialActivityText"), QStringLiteral("Some activity could not be loaded"));
+
+    ui.tap("tab1");
+    ASSERT_EQ(view->selectedTab(), ChildDetailViewModel::Tab::SitesBlocked) << "the tab was not chosen";
+    ASSERT_TRUE(loop.runUntil([&] {
+        QCoreApplication::processEvents();
+        return !view->isLoadingBlockedLogs() && requestsTo("GET", secondLogsPath) >= 2;
+    }));
+    loop.runPending();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownText("emptyText"), QStringLiteral("Some activity could not be loaded"))
+        << "a list that may lack blocked sites says there were none";
+
+    ui.tap("tab2");
+    ASSERT_EQ(view->selectedTab(), ChildDetailViewModel::Tab::SitesAllowed) << "the tab was not chosen";
+    ASSERT_TRUE(loop.runUntil([&] {
+        QCoreApplication::processEvents();
+        return !view->isLoadingAllowedLogs() && ui.isShown("siteRow_khan.org");
+    })) << "the allowed site that came is not shown";
+    EXPECT_EQ(shownText("partialActivityNote/partialActivityText"), QStringLiteral("Some activity could not be loaded"));
+}
+
 // A child deleted on another device while its screen is open. Whatever meets the service's "not
 // found" first, the 15-second status check or the parent's own action, the dashboard is told, which
 // says so and shows the family as it is now, and the screen closes: no "Resource not found", no
