@@ -17,6 +17,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 namespace norvanta::parent::test {
@@ -422,32 +423,44 @@ const FailedActivity failedActivities[] = {
     {"LogsAsAnObject", json(R"({"logs":{"id":1}})")},
 };
 
-class FailedActivityTest : public ServiceTest, public ::testing::WithParamInterface<FailedActivity> {
+// The child's screen in a window, its child answered by the scripted service.
+class ShownScreenTest : public ServiceTest {
 protected:
-    void SetUp() override {
-        service.on("GET", childPath, json(childWithDevice));
+    void open(const std::string& child, int devices) {
+        service.on("GET", childPath, json(child));
         ASSERT_TRUE(ui.show(QStringLiteral("ChildDetailView"), QStringLiteral("animated: false")));
         view = ui.screen->property("model").value<ChildDetailViewModel*>();
         ASSERT_TRUE(view);
         view->setChild(readJson<records::ChildProfileWithDevices>(childJson("")));
         view->loadChild();
-        ASSERT_TRUE(loop.runUntil([&] { return view->deviceCount() == 1; })) << "the child never loaded";
+        ASSERT_TRUE(loop.runUntil([&] { return view->deviceCount() == devices; })) << "the child never loaded";
     }
     void TearDown() override {
         if (view) view->stopAllTimers();
     }
-    // The next poll of the Real-Time list, answered.
-    void poll() {
-        const auto asked = requestsTo("GET", logsPath);
+    // The next poll of the Real-Time list, answered at each of the devices' `logsPaths`.
+    void pollAt(const std::vector<std::string>& logsPaths) {
+        std::vector<std::size_t> asked;
+        for (const auto& path : logsPaths) asked.push_back(requestsTo("GET", path));
         loop.advance(2s);
-        ASSERT_TRUE(loop.runUntil([&] { return requestsTo("GET", logsPath) > asked && !view->isLoadingRecentLogs(); }))
-            << "the poll was not answered";
+        ASSERT_TRUE(loop.runUntil([&] {
+            for (std::size_t i = 0; i < logsPaths.size(); ++i) {
+                if (requestsTo("GET", logsPaths[i]) <= asked[i]) return false;
+            }
+            return !view->isLoadingRecentLogs();
+        })) << "the poll was not answered";
         loop.runPending();
         QCoreApplication::processEvents();
     }
 
     app::test::QmlHarness ui;
     ChildDetailViewModel* view = nullptr;
+};
+
+class FailedActivityTest : public ShownScreenTest, public ::testing::WithParamInterface<FailedActivity> {
+protected:
+    void SetUp() override { open(childWithDevice, 1); }
+    void poll() { pollAt({logsPath}); }
 };
 
 TEST_P(FailedActivityTest, AFirstAnswerThatFailsSaysTheActivityCouldNotBeLoaded) {
@@ -522,38 +535,14 @@ std::string secondDeviceLog(std::int64_t id, const std::string& domain, bool blo
     return entry;
 }
 
-class PartialActivityTest : public ServiceTest {
+class PartialActivityTest : public ShownScreenTest {
 protected:
-    void open() {
-        service.on("GET", childPath, json(childWithTwoDevices));
-        ASSERT_TRUE(ui.show(QStringLiteral("ChildDetailView"), QStringLiteral("animated: false")));
-        view = ui.screen->property("model").value<ChildDetailViewModel*>();
-        ASSERT_TRUE(view);
-        view->setChild(readJson<records::ChildProfileWithDevices>(childJson("")));
-        view->loadChild();
-        ASSERT_TRUE(loop.runUntil([&] { return view->deviceCount() == 2; })) << "the child never loaded";
-    }
-    void TearDown() override {
-        if (view) view->stopAllTimers();
-    }
-    // The next poll of the Real-Time list, answered by both devices.
-    void poll() {
-        const auto asked = requestsTo("GET", secondLogsPath);
-        loop.advance(2s);
-        ASSERT_TRUE(loop.runUntil([&] {
-            return requestsTo("GET", logsPath) > asked && requestsTo("GET", secondLogsPath) > asked &&
-                   !view->isLoadingRecentLogs();
-        })) << "the poll was not answered";
-        loop.runPending();
-        QCoreApplication::processEvents();
-    }
+    void open() { ShownScreenTest::open(childWithTwoDevices, 2); }
+    void poll() { pollAt({logsPath, secondLogsPath}); }
     QString shownText(const char* name) {
         QQuickItem* item = ui.findVisible(name);
         return item ? item->property("text").toString() : QString();
     }
-
-    app::test::QmlHarness ui;
-    ChildDetailViewModel* view = nullptr;
 };
 
 TEST_F(PartialActivityTest, RowsOfTheDevicesThatAnsweredAreSaidToBeAPartAndTheOthersRowsStay) {
@@ -564,7 +553,7 @@ TEST_F(PartialActivityTest, RowsOfTheDevicesThatAnsweredAreSaidToBeAPartAndTheOt
     service.on("GET", secondLogsPath, json(R"({"error":"Log store offline"})", 500));
     service.on("GET", secondLogsPath,
                json(R"({"logs":[)" + secondDeviceLog(2, "discord.com", false, "2026-01-01T00:00:05Z") + "]}"));
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
 
     poll();
     ASSERT_TRUE(ui.isShown("recentRow_tiktok.com") && ui.isShown("recentRow_discord.com"))
@@ -592,7 +581,7 @@ TEST_F(PartialActivityTest, RowsOfTheDevicesThatAnsweredAreSaidToBeAPartAndTheOt
 TEST_F(PartialActivityTest, TheSitesTabsSayThatTheirListIsAPart) {
     service.on("GET", logsPath, json(R"({"logs":[)" + logJson(1, "cdn.khan.org", false) + "]}"));
     service.on("GET", secondLogsPath, json(R"({"error":"Log store offline"})", 500));
-    open();
+    ASSERT_NO_FATAL_FAILURE(open());
     poll();
     ASSERT_TRUE(ui.isShown("recentRow_khan.org"));
     EXPECT_EQ(shownText("recentPartialNote/partialActivityText"), QStringLiteral("Some activity could not be loaded"));
@@ -709,25 +698,38 @@ TEST_P(GoneTest, TheScreenSaysOnlyWhatIsSo) {
 INSTANTIATE_TEST_SUITE_P(Answers, GoneTest, ::testing::ValuesIn(goneCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The dashboard of a signed-in parent in a window, Mia's card clicked with the mouse.
+class FromTheDashboardTest : public ServiceTest {
+protected:
+    FromTheDashboardTest() {
+        defaults.set(app::AuthState::tokenTimestampKey, platform::clock().now());
+        authState.emplace();
+        authState->login("token-1", "p-1", "pat@example.com", "Pat Lee");
+    }
+    void openMiasScreen() {
+        ASSERT_TRUE(ui.show("DeviceListView", "animated: false",
+                            {{"authState", QVariant::fromValue(&*authState)},
+                             {"appearanceManager", QVariant::fromValue(&appearance)}}));
+        dashboard = ui.screen->property("model").value<DeviceListViewModel*>();
+        ASSERT_TRUE(dashboard);
+        ASSERT_TRUE(loop.runUntil([&] { return ui.isShown("childCard_c-1"); })) << "Mia's card never came";
+        ui.tap("childCard_c-1/childArea");
+    }
+
+    std::optional<app::AuthState> authState;
+    app::AppearanceManager appearance;
+    app::test::QmlHarness ui;
+    DeviceListViewModel* dashboard = nullptr;
+};
+
 // The whole way, as a parent meets it: Mia's screen opened with a click on her card, Mia deleted on
 // another device; the status check finds her gone, the screen closes and the dashboard says so.
-TEST_F(ServiceTest, AChildDeletedElsewhereTakesTheParentBackToTheDashboardThatSaysSo) {
-    defaults.set(app::AuthState::tokenTimestampKey, platform::clock().now());
-    app::AuthState authState;
-    authState.login("token-1", "p-1", "pat@example.com", "Pat Lee");
-    app::AppearanceManager appearance;
+TEST_F(FromTheDashboardTest, AChildDeletedElsewhereTakesTheParentBackToTheDashboardThatSaysSo) {
     service.on("GET", "/api/v1/children", json(R"({"children":[)" + childWithDevice + "]}"));
     service.on("GET", childPath, json(childWithDevice));
     service.on("GET", childPath, json(R"({"error":"Child not found"})", 404));
     service.on("GET", logsPath, json(goodLogs));
-    app::test::QmlHarness ui;
-    ASSERT_TRUE(ui.show(
-        "DeviceListView", "animated: false",
-        {{"authState", QVariant::fromValue(&authState)}, {"appearanceManager", QVariant::fromValue(&appearance)}}));
-    auto* dashboard = ui.screen->property("model").value<DeviceListViewModel*>();
-    ASSERT_TRUE(dashboard);
-    ASSERT_TRUE(loop.runUntil([&] { return ui.isShown("childCard_c-1"); })) << "Mia's card never came";
-    ui.tap("childCard_c-1/childArea");
+    ASSERT_NO_FATAL_FAILURE(openMiasScreen());
     ASSERT_TRUE(loop.runUntil([&] {
         QCoreApplication::processEvents();
         return ui.isShown("childDetailView") && ui.isShown("deviceRow_d-1");
@@ -751,25 +753,14 @@ TEST_F(ServiceTest, AChildDeletedElsewhereTakesTheParentBackToTheDashboardThatSa
 // the dashboard and was clicked. The first load's not-found is the status check's: no alert over
 // an empty screen of a child that is gone, the screen closes and the dashboard says so, its list
 // brought up to date.
-TEST_F(ServiceTest, AChildFoundGoneAtTheFirstLoadClosesTheScreenAndTheDashboardSaysSo) {
-    defaults.set(app::AuthState::tokenTimestampKey, platform::clock().now());
-    app::AuthState authState;
-    authState.login("token-1", "p-1", "pat@example.com", "Pat Lee");
-    app::AppearanceManager appearance;
+TEST_F(FromTheDashboardTest, AChildFoundGoneAtTheFirstLoadClosesTheScreenAndTheDashboardSaysSo) {
     const std::string theo = R"({"id":"c-2","family_id":"f-1","name":"Theo","is_active":true,)"
                              R"("created_at":"2026-01-01T00:00:00Z","updated_at":"2026-01-01T00:00:00Z","devices":[]})";
     service.on("GET", "/api/v1/children", json(R"({"children":[)" + childWithDevice + "," + theo + "]}"));
     service.on("GET", "/api/v1/children", json(R"({"children":[)" + theo + "]}"));
     service.on("GET", childPath, json(R"({"error":"Child not found"})", 404));
     service.on("GET", logsPath, json(goodLogs));
-    app::test::QmlHarness ui;
-    ASSERT_TRUE(ui.show(
-        "DeviceListView", "animated: false",
-        {{"authState", QVariant::fromValue(&authState)}, {"appearanceManager", QVariant::fromValue(&appearance)}}));
-    auto* dashboard = ui.screen->property("model").value<DeviceListViewModel*>();
-    ASSERT_TRUE(dashboard);
-    ASSERT_TRUE(loop.runUntil([&] { return ui.isShown("childCard_c-1"); })) << "Mia's card never came";
-    ui.tap("childCard_c-1/childArea");
+    ASSERT_NO_FATAL_FAILURE(openMiasScreen());
 
     ASSERT_TRUE(loop.runUntil([&] {
         QCoreApplication::processEvents();
