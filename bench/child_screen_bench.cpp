@@ -174,7 +174,7 @@ public:
         NetworkService::getChild(childId, counted(std::move(callback)));
     }
     void getLogs(const std::vector<std::string>& deviceIds, long long seconds, long long limit,
-                 norvanta::client::Callback<std::vector<norvanta::records::DNSLog>> callback) override {
+                 norvanta::client::Callback<norvanta::client::GatheredLogs> callback) override {
         begin();
         NetworkService::getLogs(deviceIds, seconds, limit, counted(std::move(callback)));
     }

@@ -74,14 +74,15 @@ struct NetworkService::LogsFetch {
     // Changed only by work on `queue`; read on the main queue once the group is empty.
     std::vector<records::DNSLog> gathered;
     std::optional<ClientError> firstError;
+    std::vector<std::string> failedDevices;
     platform::DispatchGroup group;
     std::shared_ptr<platform::DispatchQueue> queue = platform::makeSerialQueue("com.norvanta.logs-fetch");
 };
 
 void NetworkService::getLogs(const std::vector<std::string>& deviceIds, long long seconds, long long limit,
-                             Callback<std::vector<records::DNSLog>> callback) {
+                             Callback<GatheredLogs> callback) {
     if (deviceIds.empty()) {
-        callback(std::vector<records::DNSLog>{});
+        callback(GatheredLogs{});
         return;
     }
     // Callers pass 20 or 100; a negative limit keeps nothing rather than failing.
@@ -89,24 +90,28 @@ void NetworkService::getLogs(const std::vector<std::string>& deviceIds, long lon
     const long long perDeviceLimit = overallLimit / static_cast<long long>(deviceIds.size());
     auto fetch = std::make_shared<LogsFetch>();
 
-    const auto record = [fetch](Result<std::vector<records::DNSLog>> outcome) {
-        fetch->queue->async([fetch, outcome = std::move(outcome)] {
-            if (!outcome) {
-                if (!fetch->firstError) {
-                    fetch->firstError = outcome.error();
+    const auto record = [fetch](std::string deviceId) {
+        return [fetch, deviceId = std::move(deviceId)](Result<std::vector<records::DNSLog>> outcome) {
+            fetch->queue->async([fetch, deviceId, outcome = std::move(outcome)] {
+                if (!outcome) {
+                    if (!fetch->firstError) {
+                        fetch->firstError = outcome.error();
+                    }
+                    // Kept, so that what came is not taken for the whole of the devices' activity.
+                    fetch->failedDevices.push_back(deviceId);
+                } else {
+                    fetch->gathered.insert(fetch->gathered.end(), outcome->begin(), outcome->end());
                 }
-            } else {
-                fetch->gathered.insert(fetch->gathered.end(), outcome->begin(), outcome->end());
-            }
-            fetch->group.leave();
-        });
+                fetch->group.leave();
+            });
+        };
     };
 
     for (const auto& deviceId : deviceIds) {
         fetch->group.enter();
         const auto since =
             percentEncodeQueryValue(internetDateTime(platform::clock().now() - std::chrono::seconds(seconds)));
-        fetchDeviceLogs(deviceId, "limit=" + std::to_string(perDeviceLimit) + "&since=" + since, record);
+        fetchDeviceLogs(deviceId, "limit=" + std::to_string(perDeviceLimit) + "&since=" + since, record(deviceId));
     }
 
     fetch->group.notify(platform::mainQueue(), [fetch, overallLimit, callback] {
@@ -128,12 +133,15 @@ void NetworkService::getLogs(const std::vector<std::string>& deviceIds, long lon
         std::stable_sort(order.begin(), order.end(),
                          [&keys](std::size_t a, std::size_t b) { return keys[a] > keys[b]; });
         const auto kept = std::min(order.size(), static_cast<std::size_t>(overallLimit));
-        std::vector<records::DNSLog> entries;
-        entries.reserve(kept);
+        GatheredLogs answer;
+        answer.entries.reserve(kept);
         for (std::size_t i = 0; i < kept; ++i) {
-            entries.push_back(std::move(gathered[order[i]]));
+            answer.entries.push_back(std::move(gathered[order[i]]));
         }
-        callback(std::move(entries));
+        if (fetch->firstError) {
+            answer.missing = GatheredLogs::Missing{std::move(fetch->failedDevices), *fetch->firstError};
+        }
+        callback(std::move(answer));
     });
 }
 

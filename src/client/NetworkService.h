@@ -21,6 +21,23 @@ namespace norvanta::client {
 template <class T>
 using Callback = std::function<void(Result<T>)>;
 
+// What getLogs gathered from the devices it asked. `missing` is set when some devices' requests
+// failed while others answered: their entries are not among `entries`, which is then only part of
+// the devices' activity and must not be shown as the whole of it.
+struct GatheredLogs {
+    struct Missing {
+        std::vector<std::string> deviceIds;  // in the order their failures were recorded
+        ClientError firstError;
+    };
+
+    GatheredLogs() = default;
+    // Every device answered.
+    GatheredLogs(std::vector<records::DNSLog> entries) : entries(std::move(entries)) {}
+
+    std::vector<records::DNSLog> entries;
+    std::optional<Missing> missing;
+};
+
 // The one HTTPS client of the REST service.
 //
 // Every operation returns at once and calls its callback exactly once. A failure found while the
@@ -99,9 +116,10 @@ public:
     virtual void getDeviceLogs(const std::string& deviceId, long long limit, long long offset,
                                Callback<std::vector<records::DNSLog>> callback);
     // The devices' entries of the last `seconds`, merged newest first and cut to `limit`; calls
-    // back on the main queue (at once for an empty list of devices).
+    // back on the main queue (at once for an empty list of devices). It fails when no device's
+    // entries came; when some came and other devices failed, it says which are missing.
     virtual void getLogs(const std::vector<std::string>& deviceIds, long long seconds, long long limit,
-                         Callback<std::vector<records::DNSLog>> callback);
+                         Callback<GatheredLogs> callback);
 
     // Home network and family.
     virtual void getHomeNetwork(Callback<records::HomeNetworkResponse> callback);

@@ -33,27 +33,34 @@ protected:
         setToken("tok");
     }
 
-    Result<std::vector<records::DNSLog>> getLogs(const std::vector<std::string>& devices, long long seconds,
-                                                 long long limit) {
-        Outcome<std::vector<records::DNSLog>> outcome;
+    Result<GatheredLogs> gather(const std::vector<std::string>& devices, long long seconds, long long limit) {
+        Outcome<GatheredLogs> outcome;
         client->getLogs(devices, seconds, limit, outcome.callback());
         EXPECT_FALSE(outcome.arrived()) << "delivered before returning";
         EXPECT_TRUE(loop.runUntil([&] { return outcome.arrived(); }));
         EXPECT_EQ(outcome.thread(), std::this_thread::get_id()) << "not delivered on the main queue";
         EXPECT_EQ(outcome.calls(), 1);
-        return outcome.arrived()
-                   ? outcome.result()
-                   : Result<std::vector<records::DNSLog>>(std::unexpected(NetworkError::invalidResponse()));
+        return outcome.arrived() ? outcome.result()
+                                 : Result<GatheredLogs>(std::unexpected(NetworkError::invalidResponse()));
+    }
+    // The entries gathered, every device having answered.
+    Result<std::vector<records::DNSLog>> getLogs(const std::vector<std::string>& devices, long long seconds,
+                                                 long long limit) {
+        const auto result = gather(devices, seconds, limit);
+        if (!result) return std::unexpected(result.error());
+        EXPECT_FALSE(result->missing) << "a device's entries are said to be missing";
+        return result->entries;
     }
 };
 
 TEST_F(LogsTest, anEmptyDeviceListCompletesAtOnceAndSendsNothing) {
-    Outcome<std::vector<records::DNSLog>> outcome;
+    Outcome<GatheredLogs> outcome;
     client->getLogs({}, 60, 20, outcome.callback());
     ASSERT_TRUE(outcome.arrived());
     EXPECT_EQ(outcome.thread(), std::this_thread::get_id());
     ASSERT_TRUE(outcome.result().has_value());
-    EXPECT_TRUE(outcome.result()->empty());
+    EXPECT_TRUE(outcome.result()->entries.empty());
+    EXPECT_FALSE(outcome.result()->missing);
     expectNothingSentBefore();
 }
 
@@ -157,33 +164,46 @@ TEST_F(LogsTest, theEarliestAnswerBeatsTheFirstDevice) {
     EXPECT_TRUE(seen.load());
 }
 
-TEST_F(LogsTest, reportsAFailureOnlyWhenNothingWasGathered) {
+// A failure only when nothing was gathered; entries beside a device that failed say which device's
+// entries are missing, and with which error, so that a part is never taken for the whole.
+TEST_F(LogsTest, reportsAFailureOnlyWhenNothingWasGatheredAndWhatIsMissingBesideEntries) {
     struct Case {
         const char* name;
         Answer a;
         Answer b;
         std::optional<NetworkError> expected;  // absent: success
         std::size_t entries;
+        std::optional<NetworkError> missingError;  // absent: nothing missing
     };
     const auto some = json(200, logs({entry(1, "x", "2026-01-01T00:00:00Z")}));
     const std::vector<Case> cases = {
-        {"one 404 beside entries", Answer{404}, some, std::nullopt, 1},
+        {"one 404 beside entries", Answer{404}, some, std::nullopt, 1, NetworkError::notFound()},
+        {"a 500 beside entries", json(500, R"({"error":"Log store offline"})"), some, std::nullopt, 1,
+         NetworkError::serverError("Log store offline")},
         {"a 500 beside empty answers", json(500, R"({"error":"Log store offline"})"), json(200, bodies::emptyLogs),
-         NetworkError::serverError("Log store offline"), 0},
-        {"every device failed", Answer{404}, Answer{404}, NetworkError::notFound(), 0},
-        {"every device empty", json(200, bodies::emptyLogs), json(200, bodies::emptyLogs), std::nullopt, 0},
+         NetworkError::serverError("Log store offline"), 0, std::nullopt},
+        {"every device failed", Answer{404}, Answer{404}, NetworkError::notFound(), 0, std::nullopt},
+        {"every device empty", json(200, bodies::emptyLogs), json(200, bodies::emptyLogs), std::nullopt, 0,
+         std::nullopt},
+        {"every device answered", some, some, std::nullopt, 2, std::nullopt},
     };
     for (const auto& c : cases) {
         service.clearScript();
         service.on("GET", path("/devices/a/logs"), c.a);
         service.on("GET", path("/devices/b/logs"), c.b);
-        const auto result = getLogs({"a", "b"}, 60, 20);
+        const auto result = gather({"a", "b"}, 60, 20);
         if (c.expected) {
             EXPECT_EQ(networkErrorOf(result), c.expected) << c.name;
-        } else {
-            ASSERT_TRUE(result.has_value()) << c.name;
-            EXPECT_EQ(result->size(), c.entries) << c.name;
+            continue;
         }
+        ASSERT_TRUE(result.has_value()) << c.name;
+        EXPECT_EQ(result->entries.size(), c.entries) << c.name;
+        ASSERT_EQ(result->missing.has_value(), c.missingError.has_value()) << c.name;
+        if (!c.missingError) continue;
+        EXPECT_EQ(result->missing->deviceIds, (std::vector<std::string>{"a"})) << c.name;
+        const auto* error = result->missing->firstError.networkError();
+        ASSERT_TRUE(error) << c.name;
+        EXPECT_EQ(*error, *c.missingError) << c.name;
     }
 }
 

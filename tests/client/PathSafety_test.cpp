@@ -132,11 +132,11 @@ TEST_F(ClientTest, aRefusedDeviceIsRecordedAsOneFailureOfGetLogs) {
         json(
             200,
             R"({"logs":[{"id":1,"device_id":"d-1","parent_id":"p-1","domain":"a.example","query_type":"A","was_blocked":false,"timestamp":"2026-01-01T00:00:00Z"}]})"));
-    Outcome<std::vector<records::DNSLog>> outcome;
+    Outcome<GatheredLogs> outcome;
     client->getLogs({"..", "d-1"}, 60, 10, outcome.callback());
     ASSERT_TRUE(loop.runUntil([&] { return outcome.arrived(); }));
     ASSERT_TRUE(outcome.result().has_value());
-    EXPECT_EQ(outcome.result()->size(), 1u);
+    EXPECT_EQ(outcome.result()->entries.size(), 1u);
     EXPECT_EQ(service.requestCount(), 1u);
 }
 

@@ -28,10 +28,10 @@ protected:
         return run<records::ChildPolicy>([&](auto done) { ((*client).*operation)(childId, domain, done); });
     }
     std::vector<records::DNSLog> logs(const std::vector<std::string>& deviceIds, long long seconds, long long limit) {
-        auto result =
-            run<std::vector<records::DNSLog>>([&](auto done) { client->getLogs(deviceIds, seconds, limit, done); });
+        auto result = run<client::GatheredLogs>([&](auto done) { client->getLogs(deviceIds, seconds, limit, done); });
         EXPECT_TRUE(result) << describe(result);
-        return result ? *result : std::vector<records::DNSLog>{};
+        EXPECT_TRUE(!result || !result->missing) << "a device's entries are missing";
+        return result ? result->entries : std::vector<records::DNSLog>{};
     }
 };
 

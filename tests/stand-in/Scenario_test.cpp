@@ -73,17 +73,19 @@ TEST_F(ScenarioTest, ParentEnrolsChildDeviceAndSeesBlockedDomainInActivity) {
     }
 
     // The child's activity, as the child screen asks for it: the device's log over a window.
-    auto logs = run<std::vector<records::DNSLog>>([&](auto cb) { client->getLogs({started.deviceId}, 3600, 100, cb); });
-    ASSERT_TRUE(logs) << describe(logs);
-    ASSERT_FALSE(logs->empty());
+    auto gathered = run<client::GatheredLogs>([&](auto cb) { client->getLogs({started.deviceId}, 3600, 100, cb); });
+    ASSERT_TRUE(gathered) << describe(gathered);
+    ASSERT_FALSE(gathered->missing);
+    const auto& logs = gathered->entries;
+    ASSERT_FALSE(logs.empty());
     auto isYouTube = [](const records::DNSLog& log) { return log.baseDomain() == "youtube.com"; };
-    ASSERT_TRUE(std::any_of(logs->begin(), logs->end(), isYouTube))
+    ASSERT_TRUE(std::any_of(logs.begin(), logs.end(), isYouTube))
         << "the built-in traffic should reach youtube.com within three minutes";
-    for (const auto& log : *logs) {
+    for (const auto& log : logs) {
         EXPECT_EQ(log.deviceId, started.deviceId);
         EXPECT_EQ(log.wasBlocked, isYouTube(log)) << log.domain << " at " << log.timestamp;
     }
-    EXPECT_TRUE(std::is_sorted(logs->begin(), logs->end(),
+    EXPECT_TRUE(std::is_sorted(logs.begin(), logs.end(),
                                [](const auto& a, const auto& b) { return a.timestamp > b.timestamp; }));
 }
 

@@ -123,7 +123,7 @@ void ScriptedService::manualEnrollment(const std::string& deviceName, const std:
 
 // The script holds one answer of the service's logs, for every device asked about at once.
 void ScriptedService::getLogs(const std::vector<std::string>& deviceIds, long long seconds, long long limit,
-                              Callback<std::vector<records::DNSLog>> callback) {
+                              Callback<client::GatheredLogs> callback) {
     if (auto result = scripted<records::DNSLogsResponse>("getLogs")) {
         if (!*result) return callback(std::unexpected(result->error()));
         return callback(std::move((*result)->logs));

@@ -51,7 +51,7 @@ public:
                           const std::optional<std::string>& deviceIP, const std::optional<std::string>& childId,
                           client::Callback<records::ManualEnrollmentResponse> callback) override;
     void getLogs(const std::vector<std::string>& deviceIds, long long seconds, long long limit,
-                 client::Callback<std::vector<records::DNSLog>> callback) override;
+                 client::Callback<client::GatheredLogs> callback) override;
     void getHomeNetwork(client::Callback<records::HomeNetworkResponse> callback) override;
     void updateHomeNetworkIP(client::Callback<records::UpdateHomeNetworkIPResponse> callback) override;
     void getFamily(client::Callback<records::FamilyResponse> callback) override;

@@ -69,6 +69,11 @@ Card {
                 delegate: root.row
             }
         }
+        PartialActivityNote {
+            objectName: "partialActivityNote"
+            Layout.fillWidth: true
+            rows: root.rows
+        }
         ActivityEmptyState {
             visible: root.rows.count === 0
             Layout.fillWidth: true
@@ -77,6 +82,7 @@ Card {
             text: root.emptyText
             hasDevices: root.view.deviceCount > 0
             loadFailed: root.rows.loadFailed
+            partial: root.rows.partial
             waiting: root.rows.waitingChanges > 0
             realTimeWindow: root.realTimeWindow
         }

@@ -1,5 +1,6 @@
 #include "parent/children/ActivityListModel.h"
 
+#include "platform/PropertyAssign.h"
 #include "records/DisplayValues.h"
 #include "records/DomainNames.h"
 
@@ -43,8 +44,10 @@ ActivityListModel::ActivityListModel(QObject* parent)
                      ValuesWhileHeld::showAtOnce) {}
 
 void ActivityListModel::apply(const std::vector<ActivityRow>& rows, const std::vector<std::string>& allowedDomains,
-                              Arrival arrival) {
+                              Arrival arrival, Completeness completeness) {
     setLoadFailed(false);
+    platform::assignProperty(this, partial_, completeness == Completeness::partial,
+                             &ActivityListModel::partialChanged);
     const AllowedSet allowed(allowedDomains);
     std::vector<KeyedRow> keyed;
     keyed.reserve(rows.size());

@@ -18,18 +18,22 @@ namespace norvanta::parent {
 //
 // `loadFailed` says that the last answer for this list was a failure (the service failed, or its
 // answer could not be read): the rows shown are kept, and an empty list is not "no activity" then
-// but activity that could not be loaded.
+// but activity that could not be loaded. `partial` says that the last rows applied are only part of
+// the activity: some devices' activity could not be loaded beside the others'.
 class ActivityListModel : public KeyedListModel {
     Q_OBJECT
     Q_PROPERTY(bool loadFailed READ loadFailed NOTIFY loadFailedChanged)
+    Q_PROPERTY(bool partial READ partial NOTIFY partialChanged)
 
 public:
+    enum class Completeness { whole, partial };
+
     explicit ActivityListModel(QObject* parent = nullptr);
 
     // Applies the reduced rows, marking those whose domain is in `allowedDomains`. While the list is
     // held, rows that came by themselves wait (KeyedListModel).
     void apply(const std::vector<ActivityRow>& rows, const std::vector<std::string>& allowedDomains,
-               Arrival arrival = Arrival::byItself);
+               Arrival arrival = Arrival::byItself, Completeness completeness = Completeness::whole);
     // Marks the rows anew after the allowed list changed, the waiting ones too.
     void updateAllowed(const std::vector<std::string>& allowedDomains);
     // Works the relative times out anew, announcing the rows whose text now reads differently.
@@ -38,6 +42,7 @@ public:
     bool loadFailed() const { return loadFailed_; }
     // The last answer for the list failed: its rows stay as they were.
     void setLoadFailed(bool failed);
+    bool partial() const { return partial_; }
 
     // The row values by role name, for tests and the screen.
     QString domainAt(int row) const;
@@ -47,9 +52,11 @@ public:
 
 signals:
     void loadFailedChanged();
+    void partialChanged();
 
 private:
     bool loadFailed_ = false;
+    bool partial_ = false;
 };
 
 // Whether `domain` is on the allowed list: whole names compared as DNS compares them, without

@@ -44,4 +44,21 @@ std::vector<ActivityRow> ActivityReducer::reduce(const std::vector<records::DNSL
     return rows;
 }
 
+std::vector<ActivityRow> ActivityReducer::keepMissing(std::vector<ActivityRow> came,
+                                                      const std::vector<ActivityRow>& before,
+                                                      const std::vector<std::string>& missingDevices,
+                                                      std::optional<std::size_t> cap) {
+    const std::unordered_set<std::string_view> missing(missingDevices.begin(), missingDevices.end());
+    std::unordered_set<std::string> taken;
+    for (const auto& row : came) taken.insert(row.key);
+    for (const auto& row : before) {
+        if (missing.contains(row.log.deviceId) && !taken.contains(row.key)) came.push_back(row);
+    }
+    // Timestamps of one form in one zone order as texts, as the entries themselves were ordered.
+    std::stable_sort(came.begin(), came.end(),
+                     [](const ActivityRow& a, const ActivityRow& b) { return a.log.timestamp > b.log.timestamp; });
+    if (cap && came.size() > *cap) came.erase(came.begin() + static_cast<std::ptrdiff_t>(*cap), came.end());
+    return came;
+}
+
 }  // namespace norvanta::parent

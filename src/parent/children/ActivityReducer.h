@@ -36,6 +36,13 @@ public:
     // The case-folded form of a base domain, the key by which entries count as one site.
     static std::string keyOf(const std::string& baseDomain);
 
+    // The rows of an answer that lacks the entries of `missingDevices`, with the rows applied before
+    // that came from those devices kept beside them: activity that could not be loaded this time is
+    // not taken away. A site that came again keeps its new row. Newest first, at most `cap`.
+    static std::vector<ActivityRow> keepMissing(std::vector<ActivityRow> came, const std::vector<ActivityRow>& before,
+                                                const std::vector<std::string>& missingDevices,
+                                                std::optional<std::size_t> cap = std::nullopt);
+
 private:
     struct Names {
         std::string baseDomain;

@@ -134,7 +134,7 @@ void ChildDetailViewModel::fetchAsked(ActivityList which) {
 void ChildDetailViewModel::fetch(ActivityList which) {
     auto& state = list(which);
     if (devices_.empty()) {
-        state.model->apply({}, allowedDomains_, arrivalOf(state));
+        showRows(which, {}, arrivalOf(state));
         return;
     }
     // One request per list at a time: a tick while the last answer is awaited waits for the next.
@@ -151,47 +151,71 @@ void ChildDetailViewModel::fetch(ActivityList which) {
         ids, window, limit,
         app::completionOnMain(
             this,
-            [which, generation](ChildDetailViewModel& self, client::Result<std::vector<records::DNSLog>> result) {
+            [which, generation](ChildDetailViewModel& self, client::Result<client::GatheredLogs> result) {
                 self.handleLogsResult(which, generation, result);
             }));
 }
 
 void ChildDetailViewModel::handleLogsResult(ActivityList which, std::uint64_t generation,
-                                       const client::Result<std::vector<records::DNSLog>>& result) {
+                                            const client::Result<client::GatheredLogs>& result) {
     auto& state = list(which);
     if (generation != state.generation) return;
     state.inFlight = false;
     setLoading(which, false);
+    static constexpr const char* lines[] = {
+        "Failed to fetch recent activity: ", "Failed to fetch blocked logs: ", "Failed to fetch allowed logs: "};
+    const std::string line = lines[static_cast<std::size_t>(which)];
+    // Rows of another window than the one now chosen would stand under that window's name as if
+    // they were its activity: a failure never keeps them.
+    const bool sameWindow = state.shownWindow == windowOf(which);
     if (!result) {
-        static constexpr const char* lines[] = {
-            "Failed to fetch recent activity: ", "Failed to fetch blocked logs: ", "Failed to fetch allowed logs: "};
-        platform::log("ChildDetailView", lines[static_cast<std::size_t>(which)] + result.error().description());
+        platform::log("ChildDetailView", line + result.error().description());
         // The rows shown stay; what the list says without rows is that it could not be loaded,
         // never that there was no activity. One entry that cannot be read fails its device's
         // whole answer (a record is read whole or not at all), so a list never shows a batch with
-        // entries silently left out. Rows of another window than the one now chosen would stand
-        // under that window's name as if they were its activity: they go.
-        if (state.shownWindow != windowOf(which)) {
-            state.model->apply({}, allowedDomains_, KeyedListModel::Arrival::asked);
+        // entries silently left out.
+        if (!sameWindow) {
+            showRows(which, {}, KeyedListModel::Arrival::asked);
             state.shownWindow = 0;
         }
         state.model->setLoadFailed(true);
         return;
     }
-    state.shownWindow = windowOf(which);
+    auto rows = rowsOf(which, result->entries);
     const auto arrival = arrivalOf(state);
-    switch (which) {
-    case ActivityList::recent:
-        state.model->apply(reducer_.reduce(*result, ActivityReducer::Keep::all, recentDisplayCap), allowedDomains_,
-                           arrival);
-        break;
-    case ActivityList::blocked:
-        state.model->apply(reducer_.reduce(*result, ActivityReducer::Keep::blocked), allowedDomains_, arrival);
-        break;
-    case ActivityList::allowed:
-        state.model->apply(reducer_.reduce(*result, ActivityReducer::Keep::allowed), allowedDomains_, arrival);
-        break;
+    if (const auto& missing = result->missing) {
+        // Some devices answered and others failed: what came is shown as a part, never as the
+        // whole, and what those devices showed before stays.
+        platform::log("ChildDetailView", line + missing->firstError.description() + " (" +
+                                             std::to_string(missing->deviceIds.size()) + " of " +
+                                             std::to_string(devices_.size()) + " devices)");
+        if (sameWindow) {
+            rows = ActivityReducer::keepMissing(std::move(rows), state.rows, missing->deviceIds, capOf(which));
+        }
+        state.shownWindow = windowOf(which);
+        showRows(which, std::move(rows), arrival, ActivityListModel::Completeness::partial);
+        return;
     }
+    state.shownWindow = windowOf(which);
+    showRows(which, std::move(rows), arrival);
+}
+
+std::optional<std::size_t> ChildDetailViewModel::capOf(ActivityList which) {
+    return which == ActivityList::recent ? std::optional<std::size_t>(recentDisplayCap) : std::nullopt;
+}
+
+std::vector<ActivityRow> ChildDetailViewModel::rowsOf(ActivityList which, const std::vector<records::DNSLog>& entries) {
+    const auto keep = which == ActivityList::recent    ? ActivityReducer::Keep::all
+                      : which == ActivityList::blocked ? ActivityReducer::Keep::blocked
+                                                       : ActivityReducer::Keep::allowed;
+    return reducer_.reduce(entries, keep, capOf(which));
+}
+
+void ChildDetailViewModel::showRows(ActivityList which, std::vector<ActivityRow> rows,
+                                    KeyedListModel::Arrival arrival, ActivityListModel::Completeness completeness) {
+    auto& state = list(which);
+    state.rows = std::move(rows);
+    state.model->apply(state.rows, allowedDomains_, arrival, completeness);
 }
 
 KeyedListModel::Arrival ChildDetailViewModel::arrivalOf(ListState& state) {

@@ -198,26 +198,13 @@ void ChildDetailViewModel::notifyUpdate() {
 
 void ChildDetailViewModel::loadChild() {
     tick_.setShown(true);
-    app::networkService().getChild(child_.id,
-                                   app::completionOnMain(this, [](ChildDetailViewModel& self, auto result) {
-                                       self.applyLoadedChild(result);
-                                   }));
+    askForChild([](ChildDetailViewModel& self, const auto& result) { self.applyLoadedChild(result); });
     handleTabChange();
     startDeviceStatusTimer();
 }
 
 void ChildDetailViewModel::applyLoadedChild(const client::Result<records::ChildProfileWithDevices>& result) {
     if (!result) {
-        const auto* network = result.error().networkError();
-        if (network && network->kind() == client::NetworkError::Kind::notFound) {
-            // Deleted meanwhile, from another device: say so in the family's words, and let the
-            // dashboard drop its card.
-            alert_.show(app::isolatedName(childName()) +
-                        QStringLiteral(" is no longer in your family. The child may have been removed on another "
-                                       "device."));
-            notifyUpdate();
-            return;
-        }
         fail(result.error());
         return;
     }
@@ -251,15 +238,7 @@ void ChildDetailViewModel::startDeviceStatusTimer() {
 }
 
 void ChildDetailViewModel::refreshDeviceStatus() {
-    getChild([](ChildDetailViewModel& self, const auto& result) { self.applyDeviceStatus(result); });
-}
-
-void ChildDetailViewModel::getChild(
-    std::function<void(ChildDetailViewModel&, const client::Result<records::ChildProfileWithDevices>&)> then) {
-    app::networkService().getChild(
-        child_.id, app::completionOnMain(this, [then = std::move(then)](ChildDetailViewModel& self, auto result) {
-            then(self, result);
-        }));
+    askForChild([](ChildDetailViewModel& self, const auto& result) { self.applyDeviceStatus(result); });
 }
 
 namespace {
@@ -271,12 +250,21 @@ bool isNotFound(const client::ClientError& error) {
 
 }  // namespace
 
+void ChildDetailViewModel::askForChild(
+    std::function<void(ChildDetailViewModel&, const client::Result<records::ChildProfileWithDevices>&)> then) {
+    app::networkService().getChild(
+        child_.id, app::completionOnMain(this, [then = std::move(then)](ChildDetailViewModel& self, auto result) {
+            // The child's own address not found: the child is gone, whichever request asked.
+            if (!result && isNotFound(result.error())) {
+                self.leaveGoneChild();
+                return;
+            }
+            then(self, result);
+        }));
+}
+
 void ChildDetailViewModel::applyDeviceStatus(const client::Result<records::ChildProfileWithDevices>& result) {
-    if (!result && isNotFound(result.error())) {
-        leaveGoneChild();
-        return;
-    }
-    // Any other failed status refresh is silent; the next tick tries again.
+    // A failed status refresh is silent; the next tick tries again.
     if (result) setDevices(result->devices, KeyedListModel::Arrival::byItself);
 }
 
@@ -291,17 +279,6 @@ void ChildDetailViewModel::leaveGoneChild() {
     emit dismissRequested();
 }
 
-void ChildDetailViewModel::unlessChildGone(
-    std::function<void(ChildDetailViewModel&, const client::Result<records::ChildProfileWithDevices>&)> stillThere) {
-    getChild([stillThere = std::move(stillThere)](ChildDetailViewModel& self, const auto& result) {
-        if (!result && isNotFound(result.error())) {
-            self.leaveGoneChild();
-            return;
-        }
-        stillThere(self, result);
-    });
-}
-
 void ChildDetailViewModel::stopAllTimers() {
     tick_.setShown(false);
     for (const auto which : {ActivityList::recent, ActivityList::blocked, ActivityList::allowed}) stopTimer(which);
@@ -312,10 +289,7 @@ void ChildDetailViewModel::stopAllTimers() {
 }
 
 void ChildDetailViewModel::reloadAfterLink() {
-    app::networkService().getChild(child_.id,
-                                   app::completionOnMain(this, [](ChildDetailViewModel& self, auto result) {
-                                       self.applyLoadedChild(result);
-                                   }));
+    askForChild([](ChildDetailViewModel& self, const auto& result) { self.applyLoadedChild(result); });
 }
 
 void ChildDetailViewModel::attachLinkSheet(LinkDeviceViewModel* sheet) {
@@ -359,7 +333,7 @@ void ChildDetailViewModel::unlinkDevice() {
                 }
                 // No such link: the device was unlinked elsewhere since the list was fetched, or the
                 // child was deleted. Which one, the child of now tells.
-                self.unlessChildGone([](ChildDetailViewModel& screen, const auto& result) {
+                self.askForChild([](ChildDetailViewModel& screen, const auto& result) {
                     screen.sayDeviceGone();
                     if (result) screen.setDevices(result->devices, KeyedListModel::Arrival::asked);
                 });
@@ -443,7 +417,7 @@ client::Callback<records::ChildPolicy> ChildDetailViewModel::policyAnswer(
             if (!result) {
                 // A policy not found is the child's: deleted meanwhile, unless the child says otherwise.
                 if (isNotFound(result.error())) {
-                    self.unlessChildGone([error = result.error()](ChildDetailViewModel& screen, const auto&) {
+                    self.askForChild([error = result.error()](ChildDetailViewModel& screen, const auto&) {
                         screen.fail(error);
                     });
                     return;

@@ -268,6 +268,9 @@ private:
         bool asked = false;
         // The window, in seconds, that the rows shown were asked over; 0 before any answer.
         std::int64_t shownWindow = 0;
+        // The rows last applied, shown or waiting behind the hold: an answer that lacks some
+        // devices keeps theirs.
+        std::vector<ActivityRow> rows;
     };
     ListState& list(ActivityList which) { return lists_[static_cast<std::size_t>(which)]; }
     const ListState& list(ActivityList which) const { return lists_[static_cast<std::size_t>(which)]; }
@@ -289,7 +292,12 @@ private:
     // How the list's rows now arrive: asked for once, when the first rows after the asking come.
     static KeyedListModel::Arrival arrivalOf(ListState& state);
     void handleLogsResult(ActivityList which, std::uint64_t generation,
-                          const client::Result<std::vector<records::DNSLog>>& result);
+                          const client::Result<client::GatheredLogs>& result);
+    // The rows an answer's entries make in the list: of its kind, one per site, at most its cap.
+    std::vector<ActivityRow> rowsOf(ActivityList which, const std::vector<records::DNSLog>& entries);
+    static std::optional<std::size_t> capOf(ActivityList which);
+    void showRows(ActivityList which, std::vector<ActivityRow> rows, KeyedListModel::Arrival arrival,
+                  ActivityListModel::Completeness completeness = ActivityListModel::Completeness::whole);
     void setLoading(ActivityList which, bool value);
     ActivityTimeFilter filterOf(ActivityList which) const;
 
@@ -299,8 +307,11 @@ private:
     // Devices.
     void startDeviceStatusTimer();
     void refreshDeviceStatus();
-    // Asks for the child and its devices; `then` takes the answer on the main queue.
-    void getChild(
+    // Asks for the child and its devices. An answer that the child is not found means that it is
+    // gone, whatever asked (the first load, the status check, a reload after a link, or a check
+    // after another request's not-found): the screen leaves (leaveGoneChild). Any other answer goes
+    // to `then`, on the main queue.
+    void askForChild(
         std::function<void(ChildDetailViewModel&, const client::Result<records::ChildProfileWithDevices>&)> then);
     // Says that the device aimed at is no longer linked to the child; the dashboard, which counts
     // the child's devices too, is brought up to date.
@@ -308,10 +319,6 @@ private:
     // The service no longer has the child (deleted on another device): the dashboard says so and
     // shows the family of now, and this screen, which has nothing left to show, closes, once.
     void leaveGoneChild();
-    // After a not-found answer to a request about the child: asks for the child, leaves when it is
-    // gone, and otherwise hands its answer to `stillThere`.
-    void unlessChildGone(
-        std::function<void(ChildDetailViewModel&, const client::Result<records::ChildProfileWithDevices>&)> stillThere);
     bool childGone_ = false;
     void setDevices(std::vector<records::Device> devices, KeyedListModel::Arrival arrival);
     // Makes the device rows show `devices_`, presence read from the clock now; only the rows that

@@ -180,6 +180,11 @@ Card {
                     color: Theme.secondaryText
                 }
             }
+            PartialActivityNote {
+                objectName: "recentPartialNote"
+                Layout.fillWidth: true
+                rows: root.view.recentLogs
+            }
         }
 
         // ---- Allowed Sites ----

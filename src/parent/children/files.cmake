@@ -37,6 +37,7 @@ norvanta_app_files(
     DomainAddRow.qml
     EditChildNameView.qml
     LinkDeviceView.qml
+    PartialActivityNote.qml
     PermanentAllowedSiteRow.qml
     RealTimeCard.qml
     RecentActivityRow.qml

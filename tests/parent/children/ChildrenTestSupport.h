@@ -103,7 +103,7 @@ public:
 
     std::vector<RecordedCall> calls;
     Pending<records::ChildProfileWithDevices> child;
-    Pending<std::vector<records::DNSLog>> logs;
+    Pending<client::GatheredLogs> logs;
     Pending<records::ChildPolicy> policy;
     Pending<void> done;
     Pending<records::ChildProfile> updated;
@@ -130,7 +130,7 @@ public:
         child.hold(std::move(callback));
     }
     void getLogs(const std::vector<std::string>& deviceIds, long long seconds, long long limit,
-                 client::Callback<std::vector<records::DNSLog>> callback) override {
+                 client::Callback<client::GatheredLogs> callback) override {
         calls.push_back({"getLogs", deviceIds, seconds, limit});
         logs.hold(std::move(callback));
     }

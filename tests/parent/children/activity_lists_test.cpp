@@ -74,6 +74,29 @@ TEST(ActivityReducerTest, RecentActivityKeepsTheTenNewestOfTwelveSites) {
     EXPECT_EQ(rows.back().log.id, 9);
 }
 
+// An answer that lacks a device's entries keeps what that device showed before, and only that.
+TEST(ActivityReducerTest, AnAnswerLackingADeviceKeepsThatDevicesRowsNewestFirstWithinTheCap) {
+    ActivityReducer reducer;
+    const auto onDevice = [](std::string entry, const std::string& device) {
+        entry.replace(entry.find(R"("device_id":"d-1")"), 17, R"("device_id":")" + device + "\"");
+        return entry;
+    };
+    const auto before = reducer.reduce(
+        logs(onDevice(logJson(1, "discord.com", false, "2026-01-01T00:00:30Z"), "d-2") + "," +
+             logJson(2, "tiktok.com", true, "2026-01-01T00:00:20Z") + "," +
+             onDevice(logJson(3, "news.example", false, "2026-01-01T00:00:10Z"), "d-2") + "," +
+             onDevice(logJson(4, "gone.example", false, "2026-01-01T00:00:05Z"), "d-3")),
+        Keep::all);
+    const auto came = reducer.reduce(logs(logJson(5, "khan.org", false, "2026-01-01T00:00:40Z") + "," +
+                                          logJson(6, "www.news.example", false, "2026-01-01T00:00:01Z")),
+                                     Keep::all);
+    // d-2 is missing: its discord.com stays, in time order; its news.example came anew from d-1
+    // and keeps the new row; d-1's tiktok.com did not come again and d-3 answered: both go.
+    EXPECT_EQ(idsOf(ActivityReducer::keepMissing(came, before, {"d-2"})), (std::vector<std::int64_t>{5, 1, 6}));
+    EXPECT_EQ(idsOf(ActivityReducer::keepMissing(came, before, {"d-2"}, 2)), (std::vector<std::int64_t>{5, 1}));
+    EXPECT_EQ(idsOf(ActivityReducer::keepMissing(came, before, {"d-9"})), (std::vector<std::int64_t>{5, 6}));
+}
+
 TEST(ActivityReducerTest, RememberedNamesGiveTheSameRowsOnTheNextBatch) {
     ActivityReducer reducer;
     const auto batch = logs(logJson(1, "A.Example.com", false) + "," + logJson(2, "b.example.com", false));

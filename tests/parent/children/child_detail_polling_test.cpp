@@ -17,6 +17,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 namespace norvanta::parent::test {
@@ -422,32 +423,44 @@ const FailedActivity failedActivities[] = {
     {"LogsAsAnObject", json(R"({"logs":{"id":1}})")},
 };
 
-class FailedActivityTest : public ServiceTest, public ::testing::WithParamInterface<FailedActivity> {
+// The child's screen in a window, its child answered by the scripted service.
+class ShownScreenTest : public ServiceTest {
 protected:
-    void SetUp() override {
-        service.on("GET", childPath, json(childWithDevice));
+    void open(const std::string& child, int devices) {
+        service.on("GET", childPath, json(child));
         ASSERT_TRUE(ui.show(QStringLiteral("ChildDetailView"), QStringLiteral("animated: false")));
         view = ui.screen->property("model").value<ChildDetailViewModel*>();
         ASSERT_TRUE(view);
         view->setChild(readJson<records::ChildProfileWithDevices>(childJson("")));
         view->loadChild();
-        ASSERT_TRUE(loop.runUntil([&] { return view->deviceCount() == 1; })) << "the child never loaded";
+        ASSERT_TRUE(loop.runUntil([&] { return view->deviceCount() == devices; })) << "the child never loaded";
     }
     void TearDown() override {
         if (view) view->stopAllTimers();
     }
-    // The next poll of the Real-Time list, answered.
-    void poll() {
-        const auto asked = requestsTo("GET", logsPath);
+    // The next poll of the Real-Time list, answered at each of the devices' `logsPaths`.
+    void pollAt(const std::vector<std::string>& logsPaths) {
+        std::vector<std::size_t> asked;
+        for (const auto& path : logsPaths) asked.push_back(requestsTo("GET", path));
         loop.advance(2s);
-        ASSERT_TRUE(loop.runUntil([&] { return requestsTo("GET", logsPath) > asked && !view->isLoadingRecentLogs(); }))
-            << "the poll was not answered";
+        ASSERT_TRUE(loop.runUntil([&] {
+            for (std::size_t i = 0; i < logsPaths.size(); ++i) {
+                if (requestsTo("GET", logsPaths[i]) <= asked[i]) return false;
+            }
+            return !view->isLoadingRecentLogs();
+        })) << "the poll was not answered";
         loop.runPending();
         QCoreApplication::processEvents();
     }
 
     app::test::QmlHarness ui;
     ChildDetailViewModel* view = nullptr;
+};
+
+class FailedActivityTest : public ShownScreenTest, public ::testing::WithParamInterface<FailedActivity> {
+protected:
+    void SetUp() override { open(childWithDevice, 1); }
+    void poll() { pollAt({logsPath}); }
 };
 
 TEST_P(FailedActivityTest, AFirstAnswerThatFailsSaysTheActivityCouldNotBeLoaded) {
@@ -505,6 +518,92 @@ TEST_F(ServiceTest, AnEmptyAnswerStillSaysNoRecentActivity) {
     EXPECT_FALSE(view->recentLogs()->loadFailed());
     EXPECT_EQ(ui.text("recentEmptyText"), QStringLiteral("No recent activity"));
     view->stopAllTimers();
+}
+
+// A child with two devices, one of whose activity the service cannot give while the other's comes:
+// what came is shown as a part and said to be one, never as the whole of the child's activity; the
+// rows the failing device showed before stay; an answer from both devices clears the note.
+const std::string secondLogsPath = "/api/v1/devices/d-2/logs";
+const std::string childWithTwoDevices =
+    childJson(deviceJson("d-1", "Leo laptop", true, true) + "," + deviceJson("d-2", "Leo phone", true, true),
+              policyJson(false, "blacklist", "", ""));
+
+// An entry of the second device.
+std::string secondDeviceLog(std::int64_t id, const std::string& domain, bool blocked, const std::string& timestamp) {
+    auto entry = logJson(id, domain, blocked, timestamp);
+    entry.replace(entry.find(R"("device_id":"d-1")"), 17, R"("device_id":"d-2")");
+    return entry;
+}
+
+class PartialActivityTest : public ShownScreenTest {
+protected:
+    void open() { ShownScreenTest::open(childWithTwoDevices, 2); }
+    void poll() { pollAt({logsPath, secondLogsPath}); }
+    QString shownText(const char* name) {
+        QQuickItem* item = ui.findVisible(name);
+        return item ? item->property("text").toString() : QString();
+    }
+};
+
+TEST_F(PartialActivityTest, RowsOfTheDevicesThatAnsweredAreSaidToBeAPartAndTheOthersRowsStay) {
+    service.on("GET", logsPath, json(R"({"logs":[)" + logJson(1, "www.tiktok.com", true, "2026-01-01T00:00:10Z") + "]}"));
+    service.on("GET", logsPath, json(R"({"logs":[)" + logJson(3, "news.example", false, "2026-01-01T00:00:20Z") + "]}"));
+    service.on("GET", secondLogsPath,
+               json(R"({"logs":[)" + secondDeviceLog(2, "discord.com", false, "2026-01-01T00:00:05Z") + "]}"));
+    service.on("GET", secondLogsPath, json(R"({"error":"Log store offline"})", 500));
+    service.on("GET", secondLogsPath,
+               json(R"({"logs":[)" + secondDeviceLog(2, "discord.com", false, "2026-01-01T00:00:05Z") + "]}"));
+    ASSERT_NO_FATAL_FAILURE(open());
+
+    poll();
+    ASSERT_TRUE(ui.isShown("recentRow_tiktok.com") && ui.isShown("recentRow_discord.com"))
+        << "the first answer of both devices was not shown";
+    EXPECT_EQ(shownText("recentPartialNote/partialActivityText"), QString()) << "a whole answer is said to be a part";
+
+    // The second device fails, the first answers with a new site.
+    poll();
+    EXPECT_EQ(view->recentLogs()->count(), 2);
+    EXPECT_TRUE(ui.isShown("recentRow_news.example")) << "the rows that came are not shown";
+    EXPECT_TRUE(ui.isShown("recentRow_discord.com")) << "the rows the failing device showed were taken away";
+    EXPECT_FALSE(ui.isShown("recentRow_tiktok.com")) << "a row the answering device no longer has stayed";
+    EXPECT_EQ(shownText("recentPartialNote/partialActivityText"), QStringLiteral("Some activity could not be loaded"))
+        << "a part of the activity is shown as the whole of it";
+    EXPECT_EQ(shownText("recentEmptyText"), QString());
+
+    // Both devices answer again: the list is whole, and says nothing more.
+    poll();
+    EXPECT_TRUE(ui.isShown("recentRow_news.example") && ui.isShown("recentRow_discord.com"));
+    EXPECT_EQ(shownText("recentPartialNote/partialActivityText"), QString()) << "a whole answer kept the note";
+}
+
+// The Sites tabs, chosen with the mouse, say the same of their own lists: under the rows that came,
+// and in place of "none" when none of what came is of the list.
+TEST_F(PartialActivityTest, TheSitesTabsSayThatTheirListIsAPart) {
+    service.on("GET", logsPath, json(R"({"logs":[)" + logJson(1, "cdn.khan.org", false) + "]}"));
+    service.on("GET", secondLogsPath, json(R"({"error":"Log store offline"})", 500));
+    ASSERT_NO_FATAL_FAILURE(open());
+    poll();
+    ASSERT_TRUE(ui.isShown("recentRow_khan.org"));
+    EXPECT_EQ(shownText("recentPartialNote/partialActivityText"), QStringLiteral("Some activity could not be loaded"));
+
+    ui.tap("tab1");
+    ASSERT_EQ(view->selectedTab(), ChildDetailViewModel::Tab::SitesBlocked) << "the tab was not chosen";
+    ASSERT_TRUE(loop.runUntil([&] {
+        QCoreApplication::processEvents();
+        return !view->isLoadingBlockedLogs() && requestsTo("GET", secondLogsPath) >= 2;
+    }));
+    loop.runPending();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(shownText("emptyText"), QStringLiteral("Some activity could not be loaded"))
+        << "a list that may lack blocked sites says there were none";
+
+    ui.tap("tab2");
+    ASSERT_EQ(view->selectedTab(), ChildDetailViewModel::Tab::SitesAllowed) << "the tab was not chosen";
+    ASSERT_TRUE(loop.runUntil([&] {
+        QCoreApplication::processEvents();
+        return !view->isLoadingAllowedLogs() && ui.isShown("siteRow_khan.org");
+    })) << "the allowed site that came is not shown";
+    EXPECT_EQ(shownText("partialActivityNote/partialActivityText"), QStringLiteral("Some activity could not be loaded"));
 }
 
 // A child deleted on another device while its screen is open. Whatever meets the service's "not
@@ -599,25 +698,38 @@ TEST_P(GoneTest, TheScreenSaysOnlyWhatIsSo) {
 INSTANTIATE_TEST_SUITE_P(Answers, GoneTest, ::testing::ValuesIn(goneCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// The dashboard of a signed-in parent in a window, Mia's card clicked with the mouse.
+class FromTheDashboardTest : public ServiceTest {
+protected:
+    FromTheDashboardTest() {
+        defaults.set(app::AuthState::tokenTimestampKey, platform::clock().now());
+        authState.emplace();
+        authState->login("token-1", "p-1", "pat@example.com", "Pat Lee");
+    }
+    void openMiasScreen() {
+        ASSERT_TRUE(ui.show("DeviceListView", "animated: false",
+                            {{"authState", QVariant::fromValue(&*authState)},
+                             {"appearanceManager", QVariant::fromValue(&appearance)}}));
+        dashboard = ui.screen->property("model").value<DeviceListViewModel*>();
+        ASSERT_TRUE(dashboard);
+        ASSERT_TRUE(loop.runUntil([&] { return ui.isShown("childCard_c-1"); })) << "Mia's card never came";
+        ui.tap("childCard_c-1/childArea");
+    }
+
+    std::optional<app::AuthState> authState;
+    app::AppearanceManager appearance;
+    app::test::QmlHarness ui;
+    DeviceListViewModel* dashboard = nullptr;
+};
+
 // The whole way, as a parent meets it: Mia's screen opened with a click on her card, Mia deleted on
 // another device; the status check finds her gone, the screen closes and the dashboard says so.
-TEST_F(ServiceTest, AChildDeletedElsewhereTakesTheParentBackToTheDashboardThatSaysSo) {
-    defaults.set(app::AuthState::tokenTimestampKey, platform::clock().now());
-    app::AuthState authState;
-    authState.login("token-1", "p-1", "pat@example.com", "Pat Lee");
-    app::AppearanceManager appearance;
+TEST_F(FromTheDashboardTest, AChildDeletedElsewhereTakesTheParentBackToTheDashboardThatSaysSo) {
     service.on("GET", "/api/v1/children", json(R"({"children":[)" + childWithDevice + "]}"));
     service.on("GET", childPath, json(childWithDevice));
     service.on("GET", childPath, json(R"({"error":"Child not found"})", 404));
     service.on("GET", logsPath, json(goodLogs));
-    app::test::QmlHarness ui;
-    ASSERT_TRUE(ui.show(
-        "DeviceListView", "animated: false",
-        {{"authState", QVariant::fromValue(&authState)}, {"appearanceManager", QVariant::fromValue(&appearance)}}));
-    auto* dashboard = ui.screen->property("model").value<DeviceListViewModel*>();
-    ASSERT_TRUE(dashboard);
-    ASSERT_TRUE(loop.runUntil([&] { return ui.isShown("childCard_c-1"); })) << "Mia's card never came";
-    ui.tap("childCard_c-1/childArea");
+    ASSERT_NO_FATAL_FAILURE(openMiasScreen());
     ASSERT_TRUE(loop.runUntil([&] {
         QCoreApplication::processEvents();
         return ui.isShown("childDetailView") && ui.isShown("deviceRow_d-1");
@@ -635,6 +747,37 @@ TEST_F(ServiceTest, AChildDeletedElsewhereTakesTheParentBackToTheDashboardThatSa
         QCoreApplication::processEvents();
         return !ui.isShown("childDetailView");
     })) << "Mia's screen stayed open over the dashboard";
+}
+
+// Mia deleted on another device before her screen's first load came back: her card still stood on
+// the dashboard and was clicked. The first load's not-found is the status check's: no alert over
+// an empty screen of a child that is gone, the screen closes and the dashboard says so, its list
+// brought up to date.
+TEST_F(FromTheDashboardTest, AChildFoundGoneAtTheFirstLoadClosesTheScreenAndTheDashboardSaysSo) {
+    const std::string theo = R"({"id":"c-2","family_id":"f-1","name":"Theo","is_active":true,)"
+                             R"("created_at":"2026-01-01T00:00:00Z","updated_at":"2026-01-01T00:00:00Z","devices":[]})";
+    service.on("GET", "/api/v1/children", json(R"({"children":[)" + childWithDevice + "," + theo + "]}"));
+    service.on("GET", "/api/v1/children", json(R"({"children":[)" + theo + "]}"));
+    service.on("GET", childPath, json(R"({"error":"Child not found"})", 404));
+    service.on("GET", logsPath, json(goodLogs));
+    ASSERT_NO_FATAL_FAILURE(openMiasScreen());
+
+    ASSERT_TRUE(loop.runUntil([&] {
+        QCoreApplication::processEvents();
+        return requestsTo("GET", childPath) == 1 && !ui.isShown("childDetailView");
+    })) << "Mia's screen stayed open after the service said she is gone"
+        << (ui.isShown("childDetailView/errorAlert") ? ", with its own alert" : "");
+    ASSERT_TRUE(loop.runUntil([&] {
+        QCoreApplication::processEvents();
+        return ui.isShown("dashboardNotice/alertBox") && !ui.isShown("childCard_c-1") && ui.isShown("childCard_c-2");
+    })) << "the dashboard did not say that Mia is gone, or does not show the family of now";
+    EXPECT_EQ(ui.text("dashboardNotice/alertMessage"),
+              QStringLiteral("This child is no longer in your family. The list now shows your family as it is now."));
+    EXPECT_FALSE(dashboard->selectedChild());
+    // Nothing is left asking about her.
+    loop.advance(30s);
+    loop.runPending();
+    EXPECT_EQ(requestsTo("GET", childPath), 1u);
 }
 
 }  // namespace

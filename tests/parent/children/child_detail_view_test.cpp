@@ -91,16 +91,18 @@ TEST_F(ChildDetailViewTest, AFailedLoadShowsTheErrorAndTheStatusTimerFillsTheDev
     EXPECT_EQ(view.deviceCount(), 1);
 }
 
-// A child deleted from another device while its card stood on the dashboard: the screen says so in
-// words a parent understands, not the service's "Resource not found", and the dashboard reloads.
-TEST_F(ChildDetailViewTest, ALoadOfAChildDeletedMeanwhileSaysSoAndReloadsTheDashboard) {
+// A child deleted from another device while its card stood on the dashboard: the screen shows no
+// "Resource not found" over a child that is gone; it stops asking, tells the list it came from
+// (here without a dashboard, its reload) and closes.
+TEST_F(ChildDetailViewTest, ALoadOfAChildDeletedMeanwhileReloadsTheListAndCloses) {
+    QSignalSpy dismissed(&view, &ChildDetailViewModel::dismissRequested);
     view.loadChild();
     client.child.fail(client::NetworkError::notFound());
     loop.runPending();
-    EXPECT_TRUE(view.showError());
-    EXPECT_EQ(view.errorMessage(), QStringLiteral("\u2068Mia\u2069 is no longer in your family. The child may have "
-                                                  "been removed on another device."));
+    EXPECT_FALSE(view.showError()) << view.errorMessage().toStdString();
     EXPECT_EQ(updates, 1);
+    EXPECT_EQ(dismissed.count(), 1);
+    EXPECT_FALSE(view.hasDeviceStatusTimer());
 }
 
 TEST_F(ChildDetailViewTest, UnlinkNamesTheDeviceThenRemovesEveryEntryOfItsIdAndReloadsTheDashboardOnce) {
