@@ -4,8 +4,9 @@ import Norvanta
 
 // The dashboard's list of a family with children: the summary, the home network card, one card per
 // child and "Add Another Child", scrolling under the bar, with the waiting cue in a strip of its own
-// at the foot. Its taps set the dashboard's state on `model`; the cards fade in one after another as
-// `model.cardsAppeared` turns true.
+// at the foot. Its taps set the dashboard's state on `model`, but for "Add Another Child", which asks
+// with `addChild` (its screen notes the button, where the focus returns when the sheet goes); the
+// cards fade in one after another as `model.cardsAppeared` turns true.
 //
 // The cards are a view over the model's rows, so only the cards in view (and a little beyond) are
 // made: a family of a hundred children costs what a screenful of cards costs.
@@ -27,6 +28,7 @@ Item {
     readonly property real columnWidth: Theme.limitedWidth(width, Theme.wideContentMaxWidth) - 2 * Theme.standardPadding
     readonly property real columnX: (width - columnWidth) / 2
     readonly property Item addAnotherChildButton: cards.footerItem ? cards.footerItem.button : null
+    signal addChild()
 
     Binding { target: root.model; property: "rowsHeld"; value: hold.holding }
 
@@ -127,7 +129,7 @@ Item {
                 width: root.columnWidth
                 text: "Add Another Child"
                 symbol: "plus.circle.fill"
-                onClicked: root.model.showAddChild = true
+                onClicked: root.addChild()
             }
         }
 
