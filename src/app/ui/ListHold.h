@@ -24,9 +24,9 @@ namespace norvanta::app {
 //   that a row's strip asked): only a key that moves the focus (Tab, an arrow) makes it the
 //   keyboard's;
 // - likewise while the keyboard focus is on `waitingBar`, the bar that says what waits behind the
-//   hold (WaitingChangesBar), when it stands outside the area: the person came to it to bring the
-//   changes in with a key, and a hold that let go then would take the bar away from under the
-//   focus (and bring the changes in all the same).
+//   hold (the `bar` of a WaitingChangesPlace), when it stands outside the area: the person came to
+//   it to bring the changes in with a key, and a hold that let go then would take the bar away
+//   from under the focus (and bring the changes in all the same).
 // The area is best the whole content the pointer crosses on its way to a row (the header, the tab
 // bar), so that the hold begins before the pointer reaches the rows, not once it is on them.
 // A hidden or disabled hold (a sheet or an alert over the screen) holds nothing: what lies over it

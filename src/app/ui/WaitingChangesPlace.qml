@@ -14,15 +14,18 @@ import Norvanta
 // Give `enabled: false` while the screen is covered, so that the key goes to what covers it.
 //
 // Reached by Tab, the bar goes once what waits has come in (by its own key, or by itself): the
-// keyboard focus then goes to the first control in `rows`, the top of the list as it now stands,
-// where the person reads on from what came in. A list left with no row has the control that follows
-// its rows there (put it in `rows` after them), so that the next Tab goes on from the list, never
-// from the window's start.
+// keyboard focus then goes to the control of the list right beside the bar, where the person was,
+// and the view stays where it is. Name that control's place in `rows`: the rows of a list that
+// follows the bar (their first control takes the focus, the next control after the bar), or the
+// control of a list above the bar that comes last before it (the one the focus left to reach the
+// bar). A list left with no row has the control that takes its place there (put it in `rows` after
+// them), so that the next Tab goes on from the list, never from the window's start.
 Item {
     id: root
     property int changes: 0
-    // The item that holds the list's rows, or an array of items tried in turn (a list whose last
-    // row takes it away names the empty state's control next); see above.
+    // The item beside the bar that holds the list's control nearest it, or an array of items tried
+    // in turn (a list whose last row takes it away names the empty state's control next); see
+    // above.
     property var rows: null
     // Room kept above and below the bar, inside the place.
     property real padding: 0

@@ -4,8 +4,9 @@ import Norvanta
 
 // The dashboard's list of a family with children: the summary, the home network card, one card per
 // child and "Add Another Child", scrolling under the bar, with the waiting cue in a strip of its own
-// at the foot. Its taps set the dashboard's state on `model`; the cards fade in one after another as
-// `model.cardsAppeared` turns true.
+// at the foot. Its taps set the dashboard's state on `model`, but for "Add Another Child", which asks
+// with `addChild` (its screen notes the button, where the focus returns when the sheet goes); the
+// cards fade in one after another as `model.cardsAppeared` turns true.
 //
 // The cards are a view over the model's rows, so only the cards in view (and a little beyond) are
 // made: a family of a hundred children costs what a screenful of cards costs.
@@ -26,9 +27,8 @@ Item {
     // The cards' column: the list's width, limited on wide windows, less the margins.
     readonly property real columnWidth: Theme.limitedWidth(width, Theme.wideContentMaxWidth) - 2 * Theme.standardPadding
     readonly property real columnX: (width - columnWidth) / 2
-    // The card at the top of the list, once made; see `cardsShown`.
-    property Item firstCard: null
     readonly property Item addAnotherChildButton: cards.footerItem ? cards.footerItem.button : null
+    signal addChild()
 
     Binding { target: root.model; property: "rowsHeld"; value: hold.holding }
 
@@ -129,7 +129,7 @@ Item {
                 width: root.columnWidth
                 text: "Add Another Child"
                 symbol: "plus.circle.fill"
-                onClicked: root.model.showAddChild = true
+                onClicked: root.addChild()
             }
         }
 
@@ -151,8 +151,8 @@ Item {
 
     // The cue's place: a strip of its own below the list, kept whether or not anything waits, so
     // that its coming and going moves nothing and covers nothing. Tab reaches it right after the
-    // list it speaks for. Its changes come in with the focus on the first card, else on "Add
-    // Another Child", else (the last child gone) on the empty family's control.
+    // list it speaks for, from "Add Another Child": its changes come in with the focus back there
+    // and the view where it was, else (the last child gone) on the empty family's control.
     WaitingChangesPlace {
         id: cue
         objectName: "waitingCueStrip"
@@ -163,20 +163,18 @@ Item {
         anchors.bottom: parent.bottom
         padding: Theme.standardPadding
         changes: root.model.waitingChanges
-        rows: [root.firstCard, root.addAnotherChildButton, root.emptyFamilyControl]
+        rows: [root.addAnotherChildButton, root.emptyFamilyControl]
         onClicked: root.model.showWaitingChanges()
     }
 
     ViewTabOrder { id: tabOrder; view: cards }
 
-    // The cards shown changed: the first card is made now, so that the focus can go to it when it
-    // leaves the cue; a card that held the focus and went gives it to the card that took its place.
+    // The cards shown changed: a card that held the focus and went gives it to the card that took
+    // its place.
     Connections {
         target: root.model
         function onShownChildrenChanged() {
             cards.forceLayout()
-            if (cue.focusedLast && cards.count > 0 && !cards.itemAtIndex(0)) cards.positionViewAtBeginning()
-            root.firstCard = cards.itemAtIndex(0)
             tabOrder.order()
             Qt.callLater(root.refocus)
         }

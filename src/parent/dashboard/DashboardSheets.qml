@@ -15,6 +15,8 @@ Item {
     property bool settled: true
     // Where the focus returns when the settings close.
     property Item accountButton
+    // The control that opened the new child's sheet, where the focus returns when it closes.
+    property Item addChildOpener
 
     SheetPresenter {
         presented: root.view.showSettings
@@ -52,6 +54,7 @@ Item {
     SheetPresenter {
         presented: root.view.showAddChild
         animated: root.animated
+        returnFocusTo: root.addChildOpener
         settled: root.settled
         screen: root.dashboard
         onDismissRequested: root.view.addChildClosed()

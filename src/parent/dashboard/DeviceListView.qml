@@ -34,6 +34,13 @@ FocusScope {
                             list.item ? FocusReturn.firstControl(list.item) : null,
                             emptyFamily.item ? emptyFamily.item.addChildButton : null], root)
     }
+    // The control that opened the new child's sheet, by a click as by a key: the focus returns
+    // there when the sheet goes, not to whatever had it before the click.
+    property Item addChildOpener: null
+    function addChild(opener) {
+        addChildOpener = opener
+        view.showAddChild = true
+    }
 
     DeviceListViewModel {
         id: view
@@ -121,11 +128,12 @@ FocusScope {
                     onClicked: view.loadChildren()
                 }
                 BarSymbolButton {
+                    id: barAddChildButton
                     objectName: "barAddChildButton"
                     symbol: "plus"
                     bold: true
                     accessibleName: "Add Child"
-                    onClicked: view.showAddChild = true
+                    onClicked: root.addChild(barAddChildButton)
                 }
             }
             Rectangle {
@@ -176,7 +184,7 @@ FocusScope {
             }
             Connections {
                 target: emptyFamily.item
-                function onAddChild() { view.showAddChild = true }
+                function onAddChild() { root.addChild(emptyFamily.item.addChildButton) }
                 function onHomeNetwork() { view.showHomeNetwork = true }
             }
 
@@ -211,6 +219,10 @@ FocusScope {
                     })
                     view.listShown()
                 }
+            }
+            Connections {
+                target: list.item
+                function onAddChild() { root.addChild(list.item.addAnotherChildButton) }
             }
         }
     }
@@ -267,7 +279,8 @@ FocusScope {
             appearanceManager: Qt.binding(() => root.appearanceManager),
             animated: Qt.binding(() => root.animated),
             settled: Qt.binding(() => root.settled),
-            accountButton: accountButton
+            accountButton: accountButton,
+            addChildOpener: Qt.binding(() => root.addChildOpener)
         })
     }
 

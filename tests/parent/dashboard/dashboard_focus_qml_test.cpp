@@ -8,6 +8,7 @@
 #include "QmlHarness.h"
 #include "app/AppearanceManager.h"
 #include "app/AuthState.h"
+#include "parent/dashboard/DeviceListViewModel.h"
 
 #include <QImage>
 #include <QMutex>
@@ -149,6 +150,52 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(MenuSheet{"Settings", 0, "settingsView", nullptr},
                       MenuSheet{"FamilyMembers", 1, "familyMembersView", "sheetLeadingButton"},
                       MenuSheet{"HomeNetwork", 2, "homeNetworkView", nullptr}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// Each control that opens the new child's sheet, clicked with the mouse: the family shown (none,
+// or one child) and the control.
+struct AddChildOpener {
+    const char* name;
+    std::vector<std::string> children;
+    const char* opener;
+};
+void PrintTo(const AddChildOpener& c, std::ostream* os) { *os << c.name; }
+
+class AddChildSheetFocus : public DashboardFocusTest, public ::testing::WithParamInterface<AddChildOpener> {};
+
+// The sheet opened by a click, closed by Escape, gives the focus to the control that opened it,
+// not to the account button (which the focus had never left for the click).
+TEST_P(AddChildSheetFocus, EscapeInTheSheetOpenedByAClickGivesTheFocusBackToItsButton) {
+    const AddChildOpener& c = GetParam();
+    for (int load = 0; load < 3; ++load) service.on("GET", childrenPath, json(200, childrenJson(c.children)));
+    ASSERT_TRUE(showDashboard());
+    ASSERT_TRUE(runUntil([&] { return ui.isShown(c.opener); }));
+    settle();
+    ui.tap(c.opener);
+    settle();
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("addChildView"); })) << "the click opened no sheet";
+    settle();
+
+    ui.press(Qt::Key_Escape);
+    settle();
+    ASSERT_TRUE(runUntil([&] { return !ui.isShown("addChildView"); })) << "Escape closes the sheet";
+    // Closing reloads the family; the focus returns once the dashboard shows again.
+    auto* view = ui.screen->property("model").value<DeviceListViewModel*>();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(runUntil([&] {
+        return requestsTo(childrenPath) == 2 && !view->isLoading() &&
+               view->content() != DeviceListViewModel::Content::Loading && ui.isShown(c.opener);
+    })) << "the reload never came";
+    settle();
+    EXPECT_EQ(ui.focused().toStdString(), c.opener);
+    EXPECT_TRUE(focusRingShowsWhole(ui.window));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, AddChildSheetFocus,
+    ::testing::Values(AddChildOpener{"AddAnotherChild", {"c-1"}, "addAnotherChildButton"},
+                      AddChildOpener{"BarButton", {"c-1"}, "barAddChildButton"},
+                      AddChildOpener{"AddFirstChild", {}, "addFirstChildButton"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 int contrast(QRgb a, QRgb b) {

@@ -78,16 +78,23 @@ protected:
     void moveAway() { mouse(QEvent::MouseMove, QPointF(ui.window.width() / 2.0, 10)); }
     // The dashboard showing Mia and Leo, with the pointer on its bar; the refresh brings `refreshed`.
     DeviceListViewModel* showMiaAndLeo(const std::string& refreshed, int height = 844) {
-        service.on("GET", childrenPath, json(200, childrenJson({{"c-1", "Mia"}, {"c-2", "Leo"}})));
+        return showChildren(childrenJson({{"c-1", "Mia"}, {"c-2", "Leo"}}), refreshed, "c-2", 390, height);
+    }
+    // The dashboard showing the family `first`, with the pointer on its bar once the card of
+    // `shownKey` shows; the refresh brings `refreshed`.
+    DeviceListViewModel* showChildren(const std::string& first, const std::string& refreshed,
+                                      const std::string& shownKey, int width, int height) {
+        service.on("GET", childrenPath, json(200, first));
         service.on("GET", childrenPath, json(200, refreshed));
         EXPECT_TRUE(ui.show(
             "DeviceListView", "animated: false",
             {{"authState", QVariant::fromValue(&authState)}, {"appearanceManager", QVariant::fromValue(&appearance)}},
-            390, height));
+            width, height));
         auto* view = ui.screen->property("model").value<DeviceListViewModel*>();
         if (!view) return nullptr;
         moveAway();
-        EXPECT_TRUE(runUntil([&] { return ui.isShown("childCard_c-2"); }));
+        const QByteArray card = QByteArray("childCard_") + shownKey.c_str();
+        EXPECT_TRUE(runUntil([&] { return ui.find(card.constData()) != nullptr; }));
         settle();
         return view;
     }
@@ -260,8 +267,8 @@ TEST_F(DashboardHeldCardsTest, HeldCardsComeInWithTheTimeOfTheirAnswerNotOfAFail
 
 // What comes in when a key on the waiting bar, reached by Tab, brings it (a second refresh, one
 // that takes the last child away, landing first behind the hold like any other), and where the
-// focus must be then: on the first card, else on the empty family's control; and where the next
-// Tab must take it.
+// focus must be then: back on "Add Another Child", where it left the list for the bar, else on the
+// empty family's control; and where the next Tab (Shift+Tab up the list) must take it.
 struct BarArrival {
     const char* name;
     // Pressed on the bar.
@@ -270,20 +277,24 @@ struct BarArrival {
     std::string secondRefresh;
     std::vector<std::string> keys;
     const char* focusedIn;
+    Qt::Key nextKey;
     const char* nextFocusedIn;
 };
 void PrintTo(const BarArrival& a, std::ostream* os) { *os << a.name; }
 const BarArrival barArrivals[] = {
-    {"Space", Qt::Key_Space, "", {"c-0", "c-1", "c-2"}, "childCard_c-0/childArea", "childCard_c-0/addDeviceTile"},
-    {"Return", Qt::Key_Return, "", {"c-0", "c-1", "c-2"}, "childCard_c-0/childArea", "childCard_c-0/addDeviceTile"},
-    {"LastChildGone", Qt::Key_Space, childrenJson({}), {}, "addFirstChildButton", "setUpHomeNetworkButton"},
+    {"Space", Qt::Key_Space, "", {"c-0", "c-1", "c-2"}, "addAnotherChildButton", Qt::Key_Backtab,
+     "childCard_c-2/addDeviceTile"},
+    {"Return", Qt::Key_Return, "", {"c-0", "c-1", "c-2"}, "addAnotherChildButton", Qt::Key_Backtab,
+     "childCard_c-2/addDeviceTile"},
+    {"LastChildGone", Qt::Key_Space, childrenJson({}), {}, "addFirstChildButton", Qt::Key_Tab,
+     "setUpHomeNetworkButton"},
 };
 
 class DashboardBarArrivalTest : public DashboardCardsTest, public ::testing::WithParamInterface<BarArrival> {};
 
 // The bar reached by Tab from "Add Another Child" stays while it has the focus, and once what
-// waits has come in the focus is on the list with its ring shown, and the next Tab goes on from
-// there rather than from the window's first control.
+// waits has come in the focus is on the list with its ring shown, and the keys go on from there
+// rather than from the window's first control.
 TEST_P(DashboardBarArrivalTest, TheFocusGoesFromTheBarToTheList) {
     const BarArrival& arrival = GetParam();
     auto* view = showMiaAndLeo(childrenJson({{"c-0", "Ava"}, {"c-1", "Mia"}, {"c-2", "Leo"}}));
@@ -317,13 +328,89 @@ TEST_P(DashboardBarArrivalTest, TheFocusGoesFromTheBarToTheList) {
     ASSERT_TRUE(landing);
     EXPECT_EQ(ui.window.activeFocusItem(), landing) << "the focus is on " << ui.focused().toStdString();
     EXPECT_TRUE(focusRingShowsWhole(ui.window));
-    ui.press(Qt::Key_Tab);
+    ui.press(arrival.nextKey);
     settle();
     EXPECT_EQ(ui.window.activeFocusItem(), ui.findVisible(arrival.nextFocusedIn))
         << "the focus is on " << ui.focused().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Arrivals, DashboardBarArrivalTest, ::testing::ValuesIn(barArrivals),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The keys that bring in what waits, pressed on the waiting bar.
+struct BarKey {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+void PrintTo(const BarKey& k, std::ostream* os) { *os << k.name; }
+const BarKey barKeys[] = {
+    {"Space", Qt::Key_Space, Qt::NoModifier},
+    {"Return", Qt::Key_Return, Qt::NoModifier},
+    {"KeypadEnter", Qt::Key_Enter, Qt::KeypadModifier},
+};
+
+class DashboardBarKeyTest : public DashboardCardsTest, public ::testing::WithParamInterface<BarKey> {};
+
+// A family long enough that the list scrolls, at 1024 x 768, scrolled to the end: the keyboard
+// focus on the last card holds the list, a refresh brings a child before all others, and Tab goes
+// on to the bar. The key on the bar brings the new child in and moves nothing: the view stays at
+// the end, where the person was, and the focus goes to the control it left to reach the bar.
+TEST_P(DashboardBarKeyTest, TheKeyOnTheBarBringsTheChangesInWhereThePersonIs) {
+    const BarKey& barKey = GetParam();
+    std::vector<std::pair<std::string, std::string>> family;
+    for (int i = 1; i <= 8; ++i) family.emplace_back("c-" + std::to_string(i), "Child " + std::to_string(i));
+    auto grown = family;
+    grown.insert(grown.begin(), {"c-0", "Ava"});
+    auto* view = showChildren(childrenJson(family), childrenJson(grown), "c-1", 1024, 768);
+    ASSERT_TRUE(view);
+    if (HasFailure()) return;
+    auto* list = ui.find("dashboardList");
+    ASSERT_TRUE(list);
+    list->setProperty("contentY", list->property("contentHeight").toReal() - list->height() +
+                                      list->property("originY").toReal());
+    settle();
+    const auto sceneRect = [](QQuickItem* item) {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    };
+    // The summary at the top of the list, scrolled out of it.
+    const auto summaryOutOfView = [&] {
+        QQuickItem* summary = ui.find("summaryCard");
+        return !summary || !summary->isVisible() || !sceneRect(summary).intersects(sceneRect(list));
+    };
+    QQuickItem* lastCard = ui.findVisible("childCard_c-8/childArea");
+    ASSERT_TRUE(lastCard) << "scrolled to the end";
+    ASSERT_TRUE(summaryOutOfView()) << "the list is short enough to show whole";
+    lastCard->forceActiveFocus(Qt::TabFocusReason);
+    settle();
+
+    refreshLands(view);
+    ASSERT_EQ(keysOf(view->childCardRows()).size(), family.size()) << "the focused list let go";
+    QString leftFrom;
+    for (int tabs = 0; tabs < 4 && ui.focused() != QStringLiteral("waitingChangesBar"); ++tabs) {
+        leftFrom = ui.focused();
+        ui.press(Qt::Key_Tab);
+        settle();
+    }
+    ASSERT_EQ(ui.focused().toStdString(), "waitingChangesBar");
+    ASSERT_EQ(leftFrom.toStdString(), "addAnotherChildButton");
+    QQuickItem* addChild = ui.findVisible("addAnotherChildButton");
+    ASSERT_TRUE(addChild);
+    const QRectF lastCardAt = sceneRect(lastCard);
+    const QRectF addChildAt = sceneRect(addChild);
+
+    ui.press(barKey.key, barKey.modifiers);
+    settle();
+    ASSERT_EQ(keysOf(view->childCardRows()).size(), grown.size()) << "the key brought nothing in";
+    QQuickItem* lastCardNow = ui.findVisible("childCard_c-8/childArea");
+    EXPECT_TRUE(lastCardNow && sceneRect(lastCardNow) == lastCardAt) << "the view moved";
+    EXPECT_EQ(sceneRect(addChild), addChildAt) << "the view moved";
+    EXPECT_TRUE(summaryOutOfView()) << "the view went to the top";
+    EXPECT_EQ(ui.window.activeFocusItem(), addChild) << "the focus is on " << ui.focused().toStdString();
+    EXPECT_TRUE(focusRingShowsWhole(ui.window));
+}
+
+INSTANTIATE_TEST_SUITE_P(Keys, DashboardBarKeyTest, ::testing::ValuesIn(barKeys),
                          [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
