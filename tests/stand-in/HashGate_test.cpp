@@ -4,8 +4,10 @@
 // lightest first, and a stop turns waiters away.
 // The gate reads the stand-in's clock, so time is virtual.
 
+#include <condition_variable>
 #include <future>
 #include <list>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -381,6 +383,125 @@ TEST(HashGateTest, AnAddressThatAsksAgainAsAPersonDoesGetsAheadOfAOneShotFlood) 
             EXPECT_EQ(served.order().front(), asking) << "it took a place but did not go first";
         }
     }
+}
+
+// A request from `source` on a thread of its own that, once let in, holds its slot until let go.
+class Holding {
+public:
+    Holding(HashGate& gate, std::string source) : gate_(gate), source_(std::move(source)) {
+        done_ = std::async(std::launch::async, [this] {
+            if (!gate_.enter(source_)) return false;
+            std::unique_lock lock(mutex_);
+            holds_ = true;
+            letGo_.wait(lock, [this] { return release_; });
+            holds_ = false;
+            lock.unlock();
+            gate_.leave(source_);
+            return true;
+        });
+    }
+    Holding(const Holding&) = delete;
+    Holding& operator=(const Holding&) = delete;
+    ~Holding() {
+        letGo();
+        done_.wait();
+    }
+
+    const std::string& source() const { return source_; }
+    bool holdsTheSlot() const {
+        std::lock_guard lock(mutex_);
+        return holds_;
+    }
+    // Turned away (at once or from its waiting place), or let in and gone again.
+    bool done() const { return done_.wait_for(0s) == std::future_status::ready; }
+    void letGo() {
+        std::lock_guard lock(mutex_);
+        release_ = true;
+        letGo_.notify_all();
+    }
+
+private:
+    HashGate& gate_;
+    std::string source_;
+    mutable std::mutex mutex_;
+    std::condition_variable letGo_;
+    bool holds_ = false;
+    bool release_ = false;
+    std::future<bool> done_;
+};
+
+// A flood that goes round a few addresses, each asking again about once a second as a person
+// does, holds every place, and one hash is done a second. Each of its addresses is owed a place
+// for its pauses as a person would be, but when nearly everyone turned away comes back, coming back
+// is no sign of a person: an address that asks for the first time takes a waiting place at its
+// first try and goes first when the slot frees, as it would if the flood came from fresh
+// addresses or asked again at once.
+TEST(HashGateTest, AnAddressThatAsksForTheFirstTimeGetsAheadOfACrowdThatComesBack) {
+    platform::TestRunLoop loop;
+    HashGate gate(HashGate::Settings{.slots = 1, .waiting = 2});
+    std::list<Holding> requests;
+    LetWaitersGoAtEnd letGo{gate};
+    auto finished = [&] {
+        std::size_t count = 0;
+        for (const Holding& request : requests) count += request.done() ? 1 : 0;
+        return count;
+    };
+    // Asks, and waits until the request is turned away at once, holds the slot or a waiting place.
+    auto ask = [&](const std::string& source) -> Holding& {
+        const std::size_t waitingBefore = gate.waiting();
+        const std::size_t finishedBefore = finished();
+        Holding& request = requests.emplace_back(gate, source);
+        const bool answered = loop.runUntil([&] {
+            return request.done() || request.holdsTheSlot() || gate.waiting() > waitingBefore ||
+                   finished() > finishedBefore;
+        });
+        EXPECT_TRUE(answered) << source << " was not answered and took no place";
+        return request;
+    };
+    auto holder = [&]() -> Holding* {
+        for (Holding& request : requests) {
+            if (request.holdsTheSlot()) return &request;
+        }
+        return nullptr;
+    };
+    // One hash a second: whoever holds the slot lets it go, and the lightest waiter takes it.
+    auto hashDone = [&] {
+        Holding* current = holder();
+        if (current == nullptr) return;
+        const std::size_t waitingBefore = gate.waiting();
+        current->letGo();
+        ASSERT_TRUE(loop.runUntil([&] {
+            return current->done() && (waitingBefore == 0 || gate.waiting() == waitingBefore - 1) &&
+                   (waitingBefore == 0 || holder() != nullptr);
+        }));
+    };
+
+    std::vector<std::string> crowd;
+    for (int i = 1; i <= 12; ++i) crowd.push_back("10.12.0." + std::to_string(i));
+    std::map<std::string, Holding*> latest;
+    // Each address of the crowd that is not waiting or hashing asks again.
+    auto crowdAsks = [&] {
+        for (const std::string& source : crowd) {
+            Holding* last = latest[source];
+            if (last != nullptr && !last->done()) continue;
+            latest[source] = &ask(source);
+        }
+    };
+    for (int second = 0; second < 15; ++second) {
+        hashDone();
+        crowdAsks();
+        loop.advance(1s);
+    }
+    ASSERT_EQ(gate.waiting(), 2u);
+    ASSERT_NE(holder(), nullptr);
+
+    Holding& person = ask("10.12.1.1");
+    ASSERT_FALSE(person.done()) << "the first try was turned away while the crowd kept every place";
+    loop.advance(1s);
+    crowdAsks();
+    EXPECT_FALSE(person.done()) << "the crowd, coming back, took its waiting place";
+    hashDone();
+    EXPECT_TRUE(person.holdsTheSlot()) << "it waited but others went first";
 }
 
 }  // namespace

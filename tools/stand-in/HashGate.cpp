@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <thread>
 #include <utility>
 
@@ -24,6 +25,13 @@ constexpr double sameCount = 1e-9;
 // long banks nothing beyond what one try earns.
 constexpr double turnedAwayCharge = 0.25;
 constexpr double owedCredit = 0.5;
+
+// How fast the gate forgets whom it turned away: a flood that begins or ends changes its view of
+// who asks within a few seconds.
+constexpr std::chrono::seconds turnedAwayLatelyHalfLife{5};
+// A crowd comes back when those turned away again outnumber those turned away for the first time
+// by this much or more (and are more than the gate has places).
+constexpr double comingBackPrevails = 2;
 
 }  // namespace
 
@@ -119,7 +127,12 @@ double HashGate::countOf(const std::string& source, platform::MonotonicTime now)
 }
 
 double HashGate::placeWorth(platform::MonotonicTime at, platform::MonotonicTime now) const {
-    const double halfLives = std::chrono::duration<double>(now - at) / settings_.halfLife;
+    return placeWorthOver(at, now, settings_.halfLife);
+}
+
+double HashGate::placeWorthOver(platform::MonotonicTime at, platform::MonotonicTime now,
+                                std::chrono::duration<double> halfLife) {
+    const double halfLives = std::chrono::duration<double>(now - at) / halfLife;
     return halfLives <= 0 ? 1 : std::exp2(-halfLives);
 }
 
@@ -154,19 +167,38 @@ void HashGate::turnedAwayAtOnce(const std::string& source, platform::MonotonicTi
     auto found = kept(source);
     Share& share = found->second;
     const double count = countOf(share, now);
+    const bool again = share.turnedAwayAt && now - *share.turnedAwayAt < settings_.halfLife;
     const bool patient = !share.turnedAwayAt || now - *share.turnedAwayAt >= settings_.patience;
     share.turnedAwayAt = now;
-    if (patient) {
+    // While a crowd comes back, as a flood that goes round its addresses does, an address that
+    // comes back is one of it however long it paused: it is owed nothing for the pause, so that the
+    // crowd does not stand ahead of a person who asks for the first time.
+    const bool withTheCrowd = crowdComesBack(again, now) && again;
+    if (patient && !withTheCrowd) {
         // Asked again no sooner than a person would: owed a place more, so that asking again
         // brings it nearer a place rather than further from one.
         share.owed = std::min(share.owed + owedCredit, count + owedCredit);
     } else {
         // Asking again at once costs a little and loses what was owed, so that an address that
         // asks again and again grows heavier than one that asks now and then, and is owed nothing
-        // for the pauses between its bursts.
+        // for the pauses between its bursts. Coming back with a crowd costs as much, so that of
+        // those who keep coming back the ones that came latest are the lighter.
         share.owed = 0;
         setCount(found, count + turnedAwayCharge, now);
     }
+}
+
+bool HashGate::crowdComesBack(bool again, platform::MonotonicTime now) {
+    const double kept = placeWorthOver(turnedAwayLately_.at, now, turnedAwayLatelyHalfLife);
+    turnedAwayLately_.firstTime = turnedAwayLately_.firstTime * kept + (again ? 0 : 1);
+    turnedAwayLately_.again = turnedAwayLately_.again * kept + (again ? 1 : 0);
+    turnedAwayLately_.at = now;
+    // A tally that halves every h seconds settles at rate * h / ln 2: so many addresses, each
+    // turned away again once a second as a person tries, come back at once.
+    const double comingBack =
+        turnedAwayLately_.again * std::numbers::ln2 / std::chrono::duration<double>(turnedAwayLatelyHalfLife).count();
+    return turnedAwayLately_.again >= comingBackPrevails * turnedAwayLately_.firstTime &&
+           comingBack > static_cast<double>(settings_.slots + settings_.waiting);
 }
 
 void HashGate::forgive(const std::string& source) {

@@ -39,12 +39,17 @@ namespace norvanta::standin {
 // had that much less, down to half a place below nothing, and keeps that while it waits. So an
 // address that has had nothing is ahead of those who merely came before it at its next try, and
 // one that has had a place lately after a few patient tries, however fresh the addresses that
-// flood the gate. What it was owed is spent when it takes a place. When a slot frees, the waiter
-// whose address has had the least goes first, the earliest among equals. So a flood from many
-// addresses keeps an address of its own waiting behind a few hashes at most, even when each of
-// the flood's addresses comes only once (it gets in at its first try or its second when it has
-// had nothing lately, within a few when it has); addresses that come once are served in the order
-// they came; and one address asking again and again only ever competes with itself.
+// flood the gate. But while a crowd comes back (over a few seconds, addresses turned away again
+// outnumber those turned away for the first time two to one, and the gate's places too), patience
+// is no sign of a person: an address of the crowd turned away again is charged and loses what it
+// was owed, however long it paused, so that a person who asks for the first time is lighter than
+// those who have come back again and again. What it was owed is spent when it takes a place.
+// When a slot frees, the waiter whose address has had the least goes first, the earliest among
+// equals. So a flood from many addresses keeps an address of its own waiting behind a few hashes
+// at most, whether each of the flood's addresses comes only once (it gets in at its first try or
+// its second when it has had nothing lately, within a few when it has) or they come back (at its
+// first try when it has had nothing); addresses that come once are served in the order they came;
+// and one address asking again and again only ever competes with itself.
 //
 // What is kept is bounded: the waiters, and the counts of at most `addressesKept` addresses (when
 // a new one comes, the address with the smallest count that has nothing in the gate is forgotten;
@@ -117,6 +122,8 @@ private:
     double had(const Waiter& waiter, platform::MonotonicTime now) const;
     // What one place counted at `at` still adds to a count at `now`.
     double placeWorth(platform::MonotonicTime at, platform::MonotonicTime now) const;
+    static double placeWorthOver(platform::MonotonicTime at, platform::MonotonicTime now,
+                                 std::chrono::duration<double> halfLife);
     // The share of `source`, kept from now on (another address may be forgotten for it).
     std::unordered_map<std::string, Share>::iterator kept(const std::string& source);
     // What a newcomer from `source` counts as having had: its count less what it is owed.
@@ -126,6 +133,10 @@ private:
     double charge(const std::string& source, platform::MonotonicTime now);
     // Charges, or owes, an address turned away without waiting.
     void turnedAwayAtOnce(const std::string& source, platform::MonotonicTime now);
+    // Counts one address turned away at once, for the first time lately or `again`; whether a
+    // crowd comes back: more addresses turned away again than the gate has places, well more
+    // than those turned away for the first time.
+    bool crowdComesBack(bool again, platform::MonotonicTime now);
     // Takes the charge for a waiter's place off its address's count again (and owes it again what
     // it came with).
     void giveBack(const Waiter& waiter, platform::MonotonicTime now);
@@ -144,6 +155,13 @@ private:
     std::vector<Waiter*> waiters_;  // at most settings_.waiting
     std::unordered_map<std::string, Share> shares_;
     ByWeight byWeight_;
+    // Addresses turned away at once lately, for the first time and again: each halves every few
+    // seconds.
+    struct {
+        double firstTime = 0;
+        double again = 0;
+        platform::MonotonicTime at{};
+    } turnedAwayLately_;
     std::uint64_t nextTicket_ = 0;
     bool draining_ = false;
     bool closed_ = false;
