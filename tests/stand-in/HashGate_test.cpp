@@ -432,77 +432,94 @@ private:
 
 // A flood that goes round a few addresses, each asking again about once a second as a person
 // does, holds every place, and one hash is done a second. Each of its addresses is owed a place
-// for its pauses as a person would be, but when nearly everyone turned away comes back, coming back
-// is no sign of a person: an address that asks for the first time takes a waiting place at its
-// first try and goes first when the slot frees, as it would if the flood came from fresh
-// addresses or asked again at once.
+// for its first pause, as a person would be; but when nearly everyone turned away comes back,
+// coming back is no sign of a person: an address that asks for the first time takes a waiting
+// place at its first try and goes first when the slot frees, as it would if the flood came from
+// fresh addresses or asked again at once. So too while those owed a place at the flood's start
+// still wait.
 TEST(HashGateTest, AnAddressThatAsksForTheFirstTimeGetsAheadOfACrowdThatComesBack) {
-    platform::TestRunLoop loop;
-    HashGate gate(HashGate::Settings{.slots = 1, .waiting = 2});
-    std::list<Holding> requests;
-    LetWaitersGoAtEnd letGo{gate};
-    auto finished = [&] {
-        std::size_t count = 0;
-        for (const Holding& request : requests) count += request.done() ? 1 : 0;
-        return count;
+    struct Case {
+        const char* name;
+        std::size_t waiting;
+        int crowd;    // addresses
+        int seconds;  // that the crowd has been coming back
     };
-    // Asks, and waits until the request is turned away at once, holds the slot or a waiting place.
-    auto ask = [&](const std::string& source) -> Holding& {
-        const std::size_t waitingBefore = gate.waiting();
-        const std::size_t finishedBefore = finished();
-        Holding& request = requests.emplace_back(gate, source);
-        const bool answered = loop.runUntil([&] {
-            return request.done() || request.holdsTheSlot() || gate.waiting() > waitingBefore ||
-                   finished() > finishedBefore;
-        });
-        EXPECT_TRUE(answered) << source << " was not answered and took no place";
-        return request;
+    const Case cases[] = {
+        {"every place taken since the crowd was known", 2, 12, 15},
+        {"places still held by those owed at its start", 8, 100, 4},
     };
-    auto holder = [&]() -> Holding* {
-        for (Holding& request : requests) {
-            if (request.holdsTheSlot()) return &request;
-        }
-        return nullptr;
-    };
-    // One hash a second: whoever holds the slot lets it go, and the lightest waiter takes it.
-    auto hashDone = [&] {
-        Holding* current = holder();
-        if (current == nullptr) return;
-        const std::size_t waitingBefore = gate.waiting();
-        current->letGo();
-        ASSERT_TRUE(loop.runUntil([&] {
-            return current->done() && (waitingBefore == 0 || gate.waiting() == waitingBefore - 1) &&
-                   (waitingBefore == 0 || holder() != nullptr);
-        }));
-    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++round;
+        platform::TestRunLoop loop;
+        HashGate gate(HashGate::Settings{.slots = 1, .waiting = c.waiting});
+        std::list<Holding> requests;
+        LetWaitersGoAtEnd letGo{gate};
+        auto finished = [&] {
+            std::size_t count = 0;
+            for (const Holding& request : requests) count += request.done() ? 1 : 0;
+            return count;
+        };
+        // Asks, and waits until the request is turned away at once, holds the slot or a waiting
+        // place.
+        auto ask = [&](const std::string& source) -> Holding& {
+            const std::size_t waitingBefore = gate.waiting();
+            const std::size_t finishedBefore = finished();
+            Holding& request = requests.emplace_back(gate, source);
+            const bool answered = loop.runUntil([&] {
+                return request.done() || request.holdsTheSlot() || gate.waiting() > waitingBefore ||
+                       finished() > finishedBefore;
+            });
+            EXPECT_TRUE(answered) << source << " was not answered and took no place";
+            return request;
+        };
+        auto holder = [&]() -> Holding* {
+            for (Holding& request : requests) {
+                if (request.holdsTheSlot()) return &request;
+            }
+            return nullptr;
+        };
+        // One hash a second: whoever holds the slot lets it go, and the lightest waiter takes it.
+        auto hashDone = [&] {
+            Holding* current = holder();
+            if (current == nullptr) return;
+            const std::size_t waitingBefore = gate.waiting();
+            current->letGo();
+            ASSERT_TRUE(loop.runUntil([&] {
+                return current->done() && (waitingBefore == 0 || gate.waiting() == waitingBefore - 1) &&
+                       (waitingBefore == 0 || holder() != nullptr);
+            }));
+        };
 
-    std::vector<std::string> crowd;
-    for (int i = 1; i <= 12; ++i) crowd.push_back("10.12.0." + std::to_string(i));
-    std::map<std::string, Holding*> latest;
-    // Each address of the crowd that is not waiting or hashing asks again.
-    auto crowdAsks = [&] {
-        for (const std::string& source : crowd) {
-            Holding* last = latest[source];
-            if (last != nullptr && !last->done()) continue;
-            latest[source] = &ask(source);
+        const std::string prefix = "10.12." + std::to_string(round) + ".";
+        std::vector<std::string> crowd;
+        for (int i = 1; i <= c.crowd; ++i) crowd.push_back(prefix + std::to_string(i));
+        std::map<std::string, Holding*> latest;
+        // Each address of the crowd that is not waiting or hashing asks again.
+        auto crowdAsks = [&] {
+            for (const std::string& source : crowd) {
+                Holding* last = latest[source];
+                if (last != nullptr && !last->done()) continue;
+                latest[source] = &ask(source);
+            }
+        };
+        for (int second = 0; second < c.seconds; ++second) {
+            hashDone();
+            crowdAsks();
+            loop.advance(1s);
         }
-    };
-    for (int second = 0; second < 15; ++second) {
-        hashDone();
-        crowdAsks();
+        ASSERT_EQ(gate.waiting(), c.waiting);
+        ASSERT_NE(holder(), nullptr);
+
+        Holding& person = ask("10.13." + std::to_string(round) + ".1");
+        ASSERT_FALSE(person.done()) << "the first try was turned away while the crowd kept every place";
         loop.advance(1s);
+        crowdAsks();
+        EXPECT_FALSE(person.done()) << "the crowd, coming back, took its waiting place";
+        hashDone();
+        EXPECT_TRUE(person.holdsTheSlot()) << "it waited but others went first";
     }
-    ASSERT_EQ(gate.waiting(), 2u);
-    ASSERT_NE(holder(), nullptr);
-
-    Holding& person = ask("10.12.1.1");
-    ASSERT_FALSE(person.done()) << "the first try was turned away while the crowd kept every place";
-    loop.advance(1s);
-    crowdAsks();
-    EXPECT_FALSE(person.done()) << "the crowd, coming back, took its waiting place";
-    hashDone();
-    EXPECT_TRUE(person.holdsTheSlot()) << "it waited but others went first";
 }
-
 }  // namespace
 }  // namespace norvanta::standin::testing

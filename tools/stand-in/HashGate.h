@@ -103,6 +103,7 @@ private:
         std::size_t inGate = 0;  // running or waiting: never forgotten meanwhile
         double owed = 0;         // places owed for patient turnings away, taken off at the next place
         std::optional<platform::MonotonicTime> turnedAwayAt;  // at once, the last time
+        std::optional<platform::MonotonicTime> placeTakenAt;  // its waiting place, the last time
         platform::MonotonicTime lastPlaceAt{};
         bool forgivable = false;  // the last place may still be forgiven
         ByWeight::iterator weight;
@@ -113,13 +114,15 @@ private:
         std::uint64_t ticket;
         platform::MonotonicTime chargedAt;  // when its place was counted against its address
         double cameWith = 0;                // what it was owed, taken off its count when it came
+        bool cameBack = false;              // its address had been turned away lately, at once or not
         Turn turn = Turn::waiting;
     };
 
     double countOf(const std::string& source, platform::MonotonicTime now) const;
     double countOf(const Share& share, platform::MonotonicTime now) const;
-    // What a waiter's address has had lately, the waiter's own place left out.
-    double had(const Waiter& waiter, platform::MonotonicTime now) const;
+    // What a waiter's address has had lately, the waiter's own place left out (and, while a crowd
+    // comes back, what it was owed when it came left in).
+    double had(const Waiter& waiter, platform::MonotonicTime now, bool crowd) const;
     // What one place counted at `at` still adds to a count at `now`.
     double placeWorth(platform::MonotonicTime at, platform::MonotonicTime now) const;
     static double placeWorthOver(platform::MonotonicTime at, platform::MonotonicTime now,
@@ -133,10 +136,14 @@ private:
     double charge(const std::string& source, platform::MonotonicTime now);
     // Charges, or owes, an address turned away without waiting.
     void turnedAwayAtOnce(const std::string& source, platform::MonotonicTime now);
-    // Counts one address turned away at once, for the first time lately or `again`; whether a
-    // crowd comes back: more addresses turned away again than the gate has places, well more
-    // than those turned away for the first time.
-    bool crowdComesBack(bool again, platform::MonotonicTime now);
+    // Turned away within a half-life, at once or from its waiting place.
+    bool turnedAwayLately(const Share& share, platform::MonotonicTime now) const;
+    bool turnedAwayLately(const std::string& source, platform::MonotonicTime now) const;
+    // Counts one address turned away at once, for the first time lately or `again`.
+    void countTurnedAway(bool again, platform::MonotonicTime now);
+    // Whether a crowd comes back: more addresses turned away again lately than the gate has
+    // places, well more than those turned away for the first time.
+    bool crowdComesBack(platform::MonotonicTime now) const;
     // Takes the charge for a waiter's place off its address's count again (and owes it again what
     // it came with).
     void giveBack(const Waiter& waiter, platform::MonotonicTime now);
@@ -145,8 +152,9 @@ private:
     void turnAway(Waiter& waiter, platform::MonotonicTime now);
     void forgetOneAddress();
     void out(const std::string& source);  // one of the source's requests left the gate
-    // Whether `a` is to be served after `b`: it has had more, or as much and came later.
-    bool heavier(const Waiter& a, const Waiter& b, platform::MonotonicTime now) const;
+    // Whether `a` is to be served after `b`: it has had more, or as much and came later (while a
+    // crowd comes back, one that came back is served after one that did not).
+    bool heavier(const Waiter& a, const Waiter& b, platform::MonotonicTime now, bool crowd) const;
 
     Settings settings_;
     mutable std::mutex mutex_;
