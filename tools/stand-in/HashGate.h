@@ -42,8 +42,11 @@ namespace norvanta::standin {
 // flood the gate. But while a crowd comes back (over a few seconds, addresses turned away again
 // outnumber those turned away for the first time two to one, and the gate's places too), patience
 // is no sign of a person: an address of the crowd turned away again is charged and loses what it
-// was owed, however long it paused, so that a person who asks for the first time is lighter than
-// those who have come back again and again. What it was owed is spent when it takes a place.
+// was owed, however long it paused; what a waiter was owed when it came no longer counts; and
+// among equals, a waiter or newcomer whose address was not turned away lately (at once or from
+// its place) is the lighter. So a person who asks for the first time is lighter than those who
+// come back again and again, even than those the crowd placed while it still looked like people.
+// What an address was owed is spent when it takes a place.
 // When a slot frees, the waiter whose address has had the least goes first, the earliest among
 // equals. So a flood from many addresses keeps an address of its own waiting behind a few hashes
 // at most, whether each of the flood's addresses comes only once (it gets in at its first try or
