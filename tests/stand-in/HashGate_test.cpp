@@ -4,6 +4,7 @@
 // lightest first, and a stop turns waiters away.
 // The gate reads the stand-in's clock, so time is virtual.
 
+#include <algorithm>
 #include <condition_variable>
 #include <future>
 #include <list>
@@ -430,6 +431,76 @@ private:
     std::future<bool> done_;
 };
 
+// A gate whose one slot is held until the test says a hash is done, and the requests made to it,
+// each on a thread of its own.
+class HashedOnceASecond {
+public:
+    HashedOnceASecond(platform::TestRunLoop& loop, std::size_t waiting)
+        : loop_(loop), gate_(HashGate::Settings{.slots = 1, .waiting = waiting}) {}
+    ~HashedOnceASecond() {
+        // Waiters go before the requests are waited for; the one holding the slot is let go then.
+        if (gate_.waiting() > 0) gate_.drain();
+    }
+
+    HashGate& gate() { return gate_; }
+
+    // Asks, and waits until the request is turned away at once, holds the slot or a waiting place.
+    Holding& ask(const std::string& source) {
+        const std::size_t waitingBefore = gate_.waiting();
+        const std::size_t finishedBefore = finished();
+        Holding& request = requests_.emplace_back(gate_, source);
+        const bool answered = loop_.runUntil([&] {
+            return request.done() || request.holdsTheSlot() || gate_.waiting() > waitingBefore ||
+                   finished() > finishedBefore;
+        });
+        EXPECT_TRUE(answered) << source << " was not answered and took no place";
+        return request;
+    }
+    // Each of `sources` that is not waiting or hashing asks again.
+    void askAgain(const std::vector<std::string>& sources) {
+        for (const std::string& source : sources) {
+            Holding*& last = latest_[source];
+            if (last != nullptr && !last->done()) continue;
+            last = &ask(source);
+        }
+    }
+    Holding* holder() {
+        for (Holding& request : requests_) {
+            if (request.holdsTheSlot()) return &request;
+        }
+        return nullptr;
+    }
+    // Whoever holds the slot lets it go, and the lightest waiter takes it; the one that took it.
+    Holding* hashDone() {
+        Holding* current = holder();
+        if (current == nullptr) return nullptr;
+        const std::size_t waitingBefore = gate_.waiting();
+        current->letGo();
+        EXPECT_TRUE(loop_.runUntil([&] {
+            return current->done() && (waitingBefore == 0 || (gate_.waiting() == waitingBefore - 1 && holder()));
+        }));
+        return holder();
+    }
+
+private:
+    std::size_t finished() const {
+        std::size_t count = 0;
+        for (const Holding& request : requests_) count += request.done() ? 1 : 0;
+        return count;
+    }
+
+    platform::TestRunLoop& loop_;
+    HashGate gate_;
+    std::list<Holding> requests_;
+    std::map<std::string, Holding*> latest_;
+};
+
+std::vector<std::string> addresses(const std::string& prefix, int count) {
+    std::vector<std::string> list;
+    for (int i = 1; i <= count; ++i) list.push_back(prefix + std::to_string(i));
+    return list;
+}
+
 // A flood that goes round a few addresses, each asking again about once a second as a person
 // does, holds every place, and one hash is done a second. Each of its addresses is owed a place
 // for its first pause, as a person would be; but when nearly everyone turned away comes back,
@@ -453,73 +524,48 @@ TEST(HashGateTest, AnAddressThatAsksForTheFirstTimeGetsAheadOfACrowdThatComesBac
         SCOPED_TRACE(c.name);
         ++round;
         platform::TestRunLoop loop;
-        HashGate gate(HashGate::Settings{.slots = 1, .waiting = c.waiting});
-        std::list<Holding> requests;
-        LetWaitersGoAtEnd letGo{gate};
-        auto finished = [&] {
-            std::size_t count = 0;
-            for (const Holding& request : requests) count += request.done() ? 1 : 0;
-            return count;
-        };
-        // Asks, and waits until the request is turned away at once, holds the slot or a waiting
-        // place.
-        auto ask = [&](const std::string& source) -> Holding& {
-            const std::size_t waitingBefore = gate.waiting();
-            const std::size_t finishedBefore = finished();
-            Holding& request = requests.emplace_back(gate, source);
-            const bool answered = loop.runUntil([&] {
-                return request.done() || request.holdsTheSlot() || gate.waiting() > waitingBefore ||
-                       finished() > finishedBefore;
-            });
-            EXPECT_TRUE(answered) << source << " was not answered and took no place";
-            return request;
-        };
-        auto holder = [&]() -> Holding* {
-            for (Holding& request : requests) {
-                if (request.holdsTheSlot()) return &request;
-            }
-            return nullptr;
-        };
-        // One hash a second: whoever holds the slot lets it go, and the lightest waiter takes it.
-        auto hashDone = [&] {
-            Holding* current = holder();
-            if (current == nullptr) return;
-            const std::size_t waitingBefore = gate.waiting();
-            current->letGo();
-            ASSERT_TRUE(loop.runUntil([&] {
-                return current->done() && (waitingBefore == 0 || gate.waiting() == waitingBefore - 1) &&
-                       (waitingBefore == 0 || holder() != nullptr);
-            }));
-        };
-
-        const std::string prefix = "10.12." + std::to_string(round) + ".";
-        std::vector<std::string> crowd;
-        for (int i = 1; i <= c.crowd; ++i) crowd.push_back(prefix + std::to_string(i));
-        std::map<std::string, Holding*> latest;
-        // Each address of the crowd that is not waiting or hashing asks again.
-        auto crowdAsks = [&] {
-            for (const std::string& source : crowd) {
-                Holding* last = latest[source];
-                if (last != nullptr && !last->done()) continue;
-                latest[source] = &ask(source);
-            }
-        };
+        HashedOnceASecond hashing(loop, c.waiting);
+        const std::vector<std::string> crowd = addresses("10.12." + std::to_string(round) + ".", c.crowd);
         for (int second = 0; second < c.seconds; ++second) {
-            hashDone();
-            crowdAsks();
+            hashing.hashDone();
+            hashing.askAgain(crowd);
             loop.advance(1s);
         }
-        ASSERT_EQ(gate.waiting(), c.waiting);
-        ASSERT_NE(holder(), nullptr);
+        ASSERT_EQ(hashing.gate().waiting(), c.waiting);
+        ASSERT_NE(hashing.holder(), nullptr);
 
-        Holding& person = ask("10.13." + std::to_string(round) + ".1");
+        Holding& person = hashing.ask("10.13." + std::to_string(round) + ".1");
         ASSERT_FALSE(person.done()) << "the first try was turned away while the crowd kept every place";
         loop.advance(1s);
-        crowdAsks();
+        hashing.askAgain(crowd);
         EXPECT_FALSE(person.done()) << "the crowd, coming back, took its waiting place";
-        hashDone();
-        EXPECT_TRUE(person.holdsTheSlot()) << "it waited but others went first";
+        EXPECT_EQ(hashing.hashDone(), &person) << "it waited but others went first";
     }
+}
+
+// A few people who try again once a second while a one-shot flood fills the places are fewer than
+// the places, however much they outnumber the flood's refused newcomers: they are no crowd, they
+// keep what they are owed, and each is served before the flood's newcomers.
+TEST(HashGateTest, AFewPeopleTryingAgainAreNoCrowd) {
+    platform::TestRunLoop loop;
+    HashedOnceASecond hashing(loop, 2);
+    const std::vector<std::string> people = addresses("10.14.1.", 4);
+    int fresh = 0;
+    auto newcomer = [&] { hashing.ask("10.14.2." + std::to_string(++fresh)); };
+    hashing.ask("10.14.0.1");  // holds the slot
+    newcomer();
+    newcomer();
+    std::vector<std::string> served;
+    for (int second = 0; second < 8; ++second) {
+        newcomer();
+        hashing.askAgain(people);
+        loop.advance(1s);
+        if (Holding* next = hashing.hashDone()) served.push_back(next->source());
+    }
+    ASSERT_GE(served.size(), 6u);
+    std::vector<std::string> firstServed(served.begin() + 2, served.begin() + 6);  // after the two first newcomers
+    std::sort(firstServed.begin(), firstServed.end());
+    EXPECT_EQ(firstServed, people) << "the flood's newcomers went before people owed a place";
 }
 }  // namespace
 }  // namespace norvanta::standin::testing
