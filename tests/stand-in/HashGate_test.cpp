@@ -4,8 +4,11 @@
 // lightest first, and a stop turns waiters away.
 // The gate reads the stand-in's clock, so time is virtual.
 
+#include <algorithm>
+#include <condition_variable>
 #include <future>
 #include <list>
+#include <map>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -383,5 +386,186 @@ TEST(HashGateTest, AnAddressThatAsksAgainAsAPersonDoesGetsAheadOfAOneShotFlood) 
     }
 }
 
+// A request from `source` on a thread of its own that, once let in, holds its slot until let go.
+class Holding {
+public:
+    Holding(HashGate& gate, std::string source) : gate_(gate), source_(std::move(source)) {
+        done_ = std::async(std::launch::async, [this] {
+            if (!gate_.enter(source_)) return false;
+            std::unique_lock lock(mutex_);
+            holds_ = true;
+            letGo_.wait(lock, [this] { return release_; });
+            holds_ = false;
+            lock.unlock();
+            gate_.leave(source_);
+            return true;
+        });
+    }
+    Holding(const Holding&) = delete;
+    Holding& operator=(const Holding&) = delete;
+    ~Holding() {
+        letGo();
+        done_.wait();
+    }
+
+    const std::string& source() const { return source_; }
+    bool holdsTheSlot() const {
+        std::lock_guard lock(mutex_);
+        return holds_;
+    }
+    // Turned away (at once or from its waiting place), or let in and gone again.
+    bool done() const { return done_.wait_for(0s) == std::future_status::ready; }
+    void letGo() {
+        std::lock_guard lock(mutex_);
+        release_ = true;
+        letGo_.notify_all();
+    }
+
+private:
+    HashGate& gate_;
+    std::string source_;
+    mutable std::mutex mutex_;
+    std::condition_variable letGo_;
+    bool holds_ = false;
+    bool release_ = false;
+    std::future<bool> done_;
+};
+
+// A gate whose one slot is held until the test says a hash is done, and the requests made to it,
+// each on a thread of its own.
+class HashedOnceASecond {
+public:
+    HashedOnceASecond(platform::TestRunLoop& loop, std::size_t waiting)
+        : loop_(loop), gate_(HashGate::Settings{.slots = 1, .waiting = waiting}) {}
+    ~HashedOnceASecond() {
+        // Waiters go before the requests are waited for; the one holding the slot is let go then.
+        if (gate_.waiting() > 0) gate_.drain();
+    }
+
+    HashGate& gate() { return gate_; }
+
+    // Asks, and waits until the request is turned away at once, holds the slot or a waiting place.
+    Holding& ask(const std::string& source) {
+        const std::size_t waitingBefore = gate_.waiting();
+        const std::size_t finishedBefore = finished();
+        Holding& request = requests_.emplace_back(gate_, source);
+        const bool answered = loop_.runUntil([&] {
+            return request.done() || request.holdsTheSlot() || gate_.waiting() > waitingBefore ||
+                   finished() > finishedBefore;
+        });
+        EXPECT_TRUE(answered) << source << " was not answered and took no place";
+        return request;
+    }
+    // Each of `sources` that is not waiting or hashing asks again.
+    void askAgain(const std::vector<std::string>& sources) {
+        for (const std::string& source : sources) {
+            Holding*& last = latest_[source];
+            if (last != nullptr && !last->done()) continue;
+            last = &ask(source);
+        }
+    }
+    Holding* holder() {
+        for (Holding& request : requests_) {
+            if (request.holdsTheSlot()) return &request;
+        }
+        return nullptr;
+    }
+    // Whoever holds the slot lets it go, and the lightest waiter takes it; the one that took it.
+    Holding* hashDone() {
+        Holding* current = holder();
+        if (current == nullptr) return nullptr;
+        const std::size_t waitingBefore = gate_.waiting();
+        current->letGo();
+        EXPECT_TRUE(loop_.runUntil([&] {
+            return current->done() && (waitingBefore == 0 || (gate_.waiting() == waitingBefore - 1 && holder()));
+        }));
+        return holder();
+    }
+
+private:
+    std::size_t finished() const {
+        std::size_t count = 0;
+        for (const Holding& request : requests_) count += request.done() ? 1 : 0;
+        return count;
+    }
+
+    platform::TestRunLoop& loop_;
+    HashGate gate_;
+    std::list<Holding> requests_;
+    std::map<std::string, Holding*> latest_;
+};
+
+std::vector<std::string> addresses(const std::string& prefix, int count) {
+    std::vector<std::string> list;
+    for (int i = 1; i <= count; ++i) list.push_back(prefix + std::to_string(i));
+    return list;
+}
+
+// A flood that goes round a few addresses, each asking again about once a second as a person
+// does, holds every place, and one hash is done a second. Each of its addresses is owed a place
+// for its first pause, as a person would be; but when nearly everyone turned away comes back,
+// coming back is no sign of a person: an address that asks for the first time takes a waiting
+// place at its first try and goes first when the slot frees, as it would if the flood came from
+// fresh addresses or asked again at once. So too while those owed a place at the flood's start
+// still wait.
+TEST(HashGateTest, AnAddressThatAsksForTheFirstTimeGetsAheadOfACrowdThatComesBack) {
+    struct Case {
+        const char* name;
+        std::size_t waiting;
+        int crowd;    // addresses
+        int seconds;  // that the crowd has been coming back
+    };
+    const Case cases[] = {
+        {"every place taken since the crowd was known", 2, 12, 15},
+        {"places still held by those owed at its start", 8, 100, 4},
+    };
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ++round;
+        platform::TestRunLoop loop;
+        HashedOnceASecond hashing(loop, c.waiting);
+        const std::vector<std::string> crowd = addresses("10.12." + std::to_string(round) + ".", c.crowd);
+        for (int second = 0; second < c.seconds; ++second) {
+            hashing.hashDone();
+            hashing.askAgain(crowd);
+            loop.advance(1s);
+        }
+        ASSERT_EQ(hashing.gate().waiting(), c.waiting);
+        ASSERT_NE(hashing.holder(), nullptr);
+
+        Holding& person = hashing.ask("10.13." + std::to_string(round) + ".1");
+        ASSERT_FALSE(person.done()) << "the first try was turned away while the crowd kept every place";
+        loop.advance(1s);
+        hashing.askAgain(crowd);
+        EXPECT_FALSE(person.done()) << "the crowd, coming back, took its waiting place";
+        EXPECT_EQ(hashing.hashDone(), &person) << "it waited but others went first";
+    }
+}
+
+// A few people who try again once a second while a one-shot flood fills the places are fewer than
+// the places, however much they outnumber the flood's refused newcomers: they are no crowd, they
+// keep what they are owed, and each is served before the flood's newcomers.
+TEST(HashGateTest, AFewPeopleTryingAgainAreNoCrowd) {
+    platform::TestRunLoop loop;
+    HashedOnceASecond hashing(loop, 2);
+    const std::vector<std::string> people = addresses("10.14.1.", 4);
+    int fresh = 0;
+    auto newcomer = [&] { hashing.ask("10.14.2." + std::to_string(++fresh)); };
+    hashing.ask("10.14.0.1");  // holds the slot
+    newcomer();
+    newcomer();
+    std::vector<std::string> served;
+    for (int second = 0; second < 8; ++second) {
+        newcomer();
+        hashing.askAgain(people);
+        loop.advance(1s);
+        if (Holding* next = hashing.hashDone()) served.push_back(next->source());
+    }
+    ASSERT_GE(served.size(), 6u);
+    std::vector<std::string> firstServed(served.begin() + 2, served.begin() + 6);  // after the two first newcomers
+    std::sort(firstServed.begin(), firstServed.end());
+    EXPECT_EQ(firstServed, people) << "the flood's newcomers went before people owed a place";
+}
 }  // namespace
 }  // namespace norvanta::standin::testing

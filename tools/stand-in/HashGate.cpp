@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <thread>
 #include <utility>
 
@@ -24,6 +25,13 @@ constexpr double sameCount = 1e-9;
 // long banks nothing beyond what one try earns.
 constexpr double turnedAwayCharge = 0.25;
 constexpr double owedCredit = 0.5;
+
+// How fast the gate forgets whom it turned away: a flood that begins or ends changes its view of
+// who asks within a few seconds.
+constexpr std::chrono::seconds turnedAwayLatelyHalfLife{5};
+// A crowd comes back when those turned away again outnumber those turned away for the first time
+// by this much or more (and are more than the gate has places).
+constexpr double comingBackPrevails = 2;
 
 }  // namespace
 
@@ -46,13 +54,21 @@ bool HashGate::enter(const std::string& source) {
         return true;
     }
     if (draining_ || settings_.waiting == 0) return false;
+    const bool cameBack = turnedAwayLately(source, now);
     if (waiters_.size() >= settings_.waiting) {
-        auto heaviest = std::max_element(waiters_.begin(), waiters_.end(),
-                                         [&](const Waiter* a, const Waiter* b) { return heavier(*b, *a, now); });
+        const bool crowd = crowdComesBack(now);
+        auto heaviest = std::max_element(waiters_.begin(), waiters_.end(), [&](const Waiter* a, const Waiter* b) {
+            return heavier(*b, *a, now, crowd);
+        });
         // Only one who has had more gives way: a newcomer equal to every waiter would otherwise
         // take the newest one's place, and the next newcomer its own, so that none of them ever
-        // reaches a slot.
-        if (!(standing(source, now) + sameCount < had(**heaviest, now))) {
+        // reaches a slot. While a crowd comes back, one that comes for the first time is lighter
+        // than an equal waiter that came back.
+        const double newcomer = standing(source, now);
+        const double waiter = had(**heaviest, now, crowd);
+        const bool lighter = newcomer + sameCount < waiter ||
+                             (crowd && !cameBack && (*heaviest)->cameBack && newcomer < waiter + sameCount);
+        if (!lighter) {
             turnedAwayAtOnce(source, now);
             return false;
         }
@@ -61,7 +77,7 @@ bool HashGate::enter(const std::string& source) {
         changed_.notify_all();
     }
     const double cameWith = charge(source, now);
-    Waiter me{source, nextTicket_++, now, cameWith};
+    Waiter me{source, nextTicket_++, now, cameWith, cameBack};
     waiters_.push_back(&me);
     changed_.wait(lock, [&] { return me.turn != Turn::waiting; });
     // Whoever decided this turn took the waiter out of the list and did the counting.
@@ -77,8 +93,10 @@ void HashGate::leave(const std::string& source) {
     }
     // The slot passes straight to the lightest waiter, so that no newcomer slips in between.
     const platform::MonotonicTime now = platform::clock().monotonicNow();
-    auto lightest = std::min_element(waiters_.begin(), waiters_.end(),
-                                     [&](const Waiter* a, const Waiter* b) { return heavier(*b, *a, now); });
+    const bool crowd = crowdComesBack(now);
+    auto lightest = std::min_element(waiters_.begin(), waiters_.end(), [&](const Waiter* a, const Waiter* b) {
+        return heavier(*b, *a, now, crowd);
+    });
     (*lightest)->turn = Turn::granted;
     waiters_.erase(lightest);
     changed_.notify_all();
@@ -119,12 +137,19 @@ double HashGate::countOf(const std::string& source, platform::MonotonicTime now)
 }
 
 double HashGate::placeWorth(platform::MonotonicTime at, platform::MonotonicTime now) const {
-    const double halfLives = std::chrono::duration<double>(now - at) / settings_.halfLife;
+    return placeWorthOver(at, now, settings_.halfLife);
+}
+
+double HashGate::placeWorthOver(platform::MonotonicTime at, platform::MonotonicTime now,
+                                std::chrono::duration<double> halfLife) {
+    const double halfLives = std::chrono::duration<double>(now - at) / halfLife;
     return halfLives <= 0 ? 1 : std::exp2(-halfLives);
 }
 
-double HashGate::had(const Waiter& waiter, platform::MonotonicTime now) const {
-    return countOf(waiter.source, now) - placeWorth(waiter.chargedAt, now) - waiter.cameWith;
+double HashGate::had(const Waiter& waiter, platform::MonotonicTime now, bool crowd) const {
+    // While a crowd comes back, what a waiter was owed for coming back no longer puts it ahead:
+    // the crowd was owed as much before anyone could tell it from people.
+    return countOf(waiter.source, now) - placeWorth(waiter.chargedAt, now) - (crowd ? 0 : waiter.cameWith);
 }
 
 double HashGate::standing(const Share& share, platform::MonotonicTime now) const {
@@ -154,19 +179,53 @@ void HashGate::turnedAwayAtOnce(const std::string& source, platform::MonotonicTi
     auto found = kept(source);
     Share& share = found->second;
     const double count = countOf(share, now);
+    const bool again = turnedAwayLately(share, now);
     const bool patient = !share.turnedAwayAt || now - *share.turnedAwayAt >= settings_.patience;
     share.turnedAwayAt = now;
-    if (patient) {
+    // While a crowd comes back, as a flood that goes round its addresses does, an address that
+    // comes back is one of it however long it paused: it is owed nothing for the pause, so that the
+    // crowd does not stand ahead of a person who asks for the first time.
+    countTurnedAway(again, now);
+    const bool withTheCrowd = again && crowdComesBack(now);
+    if (patient && !withTheCrowd) {
         // Asked again no sooner than a person would: owed a place more, so that asking again
         // brings it nearer a place rather than further from one.
         share.owed = std::min(share.owed + owedCredit, count + owedCredit);
     } else {
         // Asking again at once costs a little and loses what was owed, so that an address that
         // asks again and again grows heavier than one that asks now and then, and is owed nothing
-        // for the pauses between its bursts.
+        // for the pauses between its bursts. Coming back with a crowd costs as much, so that of
+        // those who keep coming back the ones that came latest are the lighter.
         share.owed = 0;
         setCount(found, count + turnedAwayCharge, now);
     }
+}
+
+bool HashGate::turnedAwayLately(const Share& share, platform::MonotonicTime now) const {
+    auto lately = [&](const std::optional<platform::MonotonicTime>& at) { return at && now - *at < settings_.halfLife; };
+    return lately(share.turnedAwayAt) || lately(share.placeTakenAt);
+}
+
+bool HashGate::turnedAwayLately(const std::string& source, platform::MonotonicTime now) const {
+    auto found = shares_.find(source);
+    return found != shares_.end() && turnedAwayLately(found->second, now);
+}
+
+void HashGate::countTurnedAway(bool again, platform::MonotonicTime now) {
+    const double kept = placeWorthOver(turnedAwayLately_.at, now, turnedAwayLatelyHalfLife);
+    turnedAwayLately_.firstTime = turnedAwayLately_.firstTime * kept + (again ? 0 : 1);
+    turnedAwayLately_.again = turnedAwayLately_.again * kept + (again ? 1 : 0);
+    turnedAwayLately_.at = now;
+}
+
+bool HashGate::crowdComesBack(platform::MonotonicTime now) const {
+    const double kept = placeWorthOver(turnedAwayLately_.at, now, turnedAwayLatelyHalfLife);
+    const double again = turnedAwayLately_.again * kept;
+    // A tally that halves every h seconds settles at rate * h / ln 2: so many addresses, each
+    // turned away again once a second as a person tries, come back at once.
+    const double comingBack = again * std::numbers::ln2 / std::chrono::duration<double>(turnedAwayLatelyHalfLife).count();
+    return again >= comingBackPrevails * turnedAwayLately_.firstTime * kept &&
+           comingBack > static_cast<double>(settings_.slots + settings_.waiting);
 }
 
 void HashGate::forgive(const std::string& source) {
@@ -210,6 +269,7 @@ void HashGate::setCount(std::unordered_map<std::string, Share>::iterator found, 
 
 void HashGate::turnAway(Waiter& waiter, platform::MonotonicTime now) {
     waiter.turn = Turn::refused;
+    if (auto found = shares_.find(waiter.source); found != shares_.end()) found->second.placeTakenAt = now;
     giveBack(waiter, now);
     out(waiter.source);
 }
@@ -231,11 +291,12 @@ void HashGate::out(const std::string& source) {
     }
 }
 
-bool HashGate::heavier(const Waiter& a, const Waiter& b, platform::MonotonicTime now) const {
-    const double hadA = had(a, now);
-    const double hadB = had(b, now);
+bool HashGate::heavier(const Waiter& a, const Waiter& b, platform::MonotonicTime now, bool crowd) const {
+    const double hadA = had(a, now, crowd);
+    const double hadB = had(b, now, crowd);
     if (hadA > hadB + sameCount) return true;
     if (hadB > hadA + sameCount) return false;
+    if (crowd && a.cameBack != b.cameBack) return a.cameBack;
     return a.ticket > b.ticket;
 }
 

@@ -39,12 +39,20 @@ namespace norvanta::standin {
 // had that much less, down to half a place below nothing, and keeps that while it waits. So an
 // address that has had nothing is ahead of those who merely came before it at its next try, and
 // one that has had a place lately after a few patient tries, however fresh the addresses that
-// flood the gate. What it was owed is spent when it takes a place. When a slot frees, the waiter
-// whose address has had the least goes first, the earliest among equals. So a flood from many
-// addresses keeps an address of its own waiting behind a few hashes at most, even when each of
-// the flood's addresses comes only once (it gets in at its first try or its second when it has
-// had nothing lately, within a few when it has); addresses that come once are served in the order
-// they came; and one address asking again and again only ever competes with itself.
+// flood the gate. But while a crowd comes back (over a few seconds, addresses turned away again
+// outnumber those turned away for the first time two to one, and the gate's places too), patience
+// is no sign of a person: an address of the crowd turned away again is charged and loses what it
+// was owed, however long it paused; what a waiter was owed when it came no longer counts; and
+// among equals, a waiter or newcomer whose address was not turned away lately (at once or from
+// its place) is the lighter. So a person who asks for the first time is lighter than those who
+// come back again and again, even than those the crowd placed while it still looked like people.
+// What an address was owed is spent when it takes a place.
+// When a slot frees, the waiter whose address has had the least goes first, the earliest among
+// equals. So a flood from many addresses keeps an address of its own waiting behind a few hashes
+// at most, whether each of the flood's addresses comes only once (it gets in at its first try or
+// its second when it has had nothing lately, within a few when it has) or they come back (at its
+// first try when it has had nothing); addresses that come once are served in the order they came;
+// and one address asking again and again only ever competes with itself.
 //
 // What is kept is bounded: the waiters, and the counts of at most `addressesKept` addresses (when
 // a new one comes, the address with the smallest count that has nothing in the gate is forgotten;
@@ -98,6 +106,7 @@ private:
         std::size_t inGate = 0;  // running or waiting: never forgotten meanwhile
         double owed = 0;         // places owed for patient turnings away, taken off at the next place
         std::optional<platform::MonotonicTime> turnedAwayAt;  // at once, the last time
+        std::optional<platform::MonotonicTime> placeTakenAt;  // its waiting place, the last time
         platform::MonotonicTime lastPlaceAt{};
         bool forgivable = false;  // the last place may still be forgiven
         ByWeight::iterator weight;
@@ -108,15 +117,19 @@ private:
         std::uint64_t ticket;
         platform::MonotonicTime chargedAt;  // when its place was counted against its address
         double cameWith = 0;                // what it was owed, taken off its count when it came
+        bool cameBack = false;              // its address had been turned away lately, at once or not
         Turn turn = Turn::waiting;
     };
 
     double countOf(const std::string& source, platform::MonotonicTime now) const;
     double countOf(const Share& share, platform::MonotonicTime now) const;
-    // What a waiter's address has had lately, the waiter's own place left out.
-    double had(const Waiter& waiter, platform::MonotonicTime now) const;
+    // What a waiter's address has had lately, the waiter's own place left out (and, while a crowd
+    // comes back, what it was owed when it came left in).
+    double had(const Waiter& waiter, platform::MonotonicTime now, bool crowd) const;
     // What one place counted at `at` still adds to a count at `now`.
     double placeWorth(platform::MonotonicTime at, platform::MonotonicTime now) const;
+    static double placeWorthOver(platform::MonotonicTime at, platform::MonotonicTime now,
+                                 std::chrono::duration<double> halfLife);
     // The share of `source`, kept from now on (another address may be forgotten for it).
     std::unordered_map<std::string, Share>::iterator kept(const std::string& source);
     // What a newcomer from `source` counts as having had: its count less what it is owed.
@@ -126,6 +139,14 @@ private:
     double charge(const std::string& source, platform::MonotonicTime now);
     // Charges, or owes, an address turned away without waiting.
     void turnedAwayAtOnce(const std::string& source, platform::MonotonicTime now);
+    // Turned away within a half-life, at once or from its waiting place.
+    bool turnedAwayLately(const Share& share, platform::MonotonicTime now) const;
+    bool turnedAwayLately(const std::string& source, platform::MonotonicTime now) const;
+    // Counts one address turned away at once, for the first time lately or `again`.
+    void countTurnedAway(bool again, platform::MonotonicTime now);
+    // Whether a crowd comes back: more addresses turned away again lately than the gate has
+    // places, well more than those turned away for the first time.
+    bool crowdComesBack(platform::MonotonicTime now) const;
     // Takes the charge for a waiter's place off its address's count again (and owes it again what
     // it came with).
     void giveBack(const Waiter& waiter, platform::MonotonicTime now);
@@ -134,8 +155,9 @@ private:
     void turnAway(Waiter& waiter, platform::MonotonicTime now);
     void forgetOneAddress();
     void out(const std::string& source);  // one of the source's requests left the gate
-    // Whether `a` is to be served after `b`: it has had more, or as much and came later.
-    bool heavier(const Waiter& a, const Waiter& b, platform::MonotonicTime now) const;
+    // Whether `a` is to be served after `b`: it has had more, or as much and came later (while a
+    // crowd comes back, one that came back is served after one that did not).
+    bool heavier(const Waiter& a, const Waiter& b, platform::MonotonicTime now, bool crowd) const;
 
     Settings settings_;
     mutable std::mutex mutex_;
@@ -144,6 +166,13 @@ private:
     std::vector<Waiter*> waiters_;  // at most settings_.waiting
     std::unordered_map<std::string, Share> shares_;
     ByWeight byWeight_;
+    // Addresses turned away at once lately, for the first time and again: each halves every few
+    // seconds.
+    struct {
+        double firstTime = 0;
+        double again = 0;
+        platform::MonotonicTime at{};
+    } turnedAwayLately_;
     std::uint64_t nextTicket_ = 0;
     bool draining_ = false;
     bool closed_ = false;
