@@ -603,6 +603,56 @@ TEST_F(RowsHoldStillTest, AHeldListSaysWhatIsTrueOfItsRowsAndOfWhatWaits) {
     EXPECT_TRUE(harness.text("recentCaption").contains(QStringLiteral("last 60 seconds")));
 }
 
+// A Sites tab whose activity holds under the pointer: its line above the card says that the rows
+// are those of when it stopped, not the sites of the window now, and the line's change moves no
+// row; once the pointer leaves, the rows and the line are those of now again.
+struct HeldSitesTab {
+    const char* name;
+    const char* tab;
+    bool blocked;
+    const char* caption;
+    const char* held;
+    const char* live;
+    const KeyedListModel* (*model)(RowsHoldStillTest&);
+};
+void PrintTo(const HeldSitesTab& t, std::ostream* os) { *os << t.name; }
+
+const HeldSitesTab heldSitesTabs[] = {
+    {"SitesVisited", "tab2", false, "sitesVisitedCaption", "Held while you aim at it: sites visited until then.",
+     "Sites visited in the last 60 seconds.",
+     [](RowsHoldStillTest& t) -> const KeyedListModel* { return t.view->allowedLogs(); }},
+    {"SitesBlocked", "tab1", true, "blockedSitesCaption", "Held while you aim at it: sites blocked until then.",
+     "Sites blocked in the last 60 seconds.",
+     [](RowsHoldStillTest& t) -> const KeyedListModel* { return t.view->blockedLogs(); }},
+};
+
+class HeldSitesTabTest : public RowsHoldStillTest, public ::testing::WithParamInterface<HeldSitesTab> {};
+
+TEST_P(HeldSitesTabTest, ItsCaptionSaysTheRowsAreThoseOfWhenItStopped) {
+    const HeldSitesTab& tab = GetParam();
+    openTab(tab.tab, entries(visits, tab.blocked, 1));
+    QQuickItem* caption = harness.findVisible(tab.caption);
+    ASSERT_TRUE(caption) << "the tab has no line that says what its rows are";
+    EXPECT_EQ(caption->property("text").toString(), QLatin1String(tab.live));
+
+    QQuickItem* row = reach("siteRow_reddit.com");
+    ASSERT_TRUE(row);
+    const QPointF at = sceneCentre(row);
+    hover(at);
+    poll(entries(visitsWithNewEntry, tab.blocked, 10));
+    ASSERT_EQ(keysOf(tab.model(*this)), visits) << "the list did not hold";
+    ASSERT_TRUE(harness.findVisible("waitingChangesBar"));
+    EXPECT_EQ(caption->property("text").toString(), QLatin1String(tab.held));
+    EXPECT_EQ(sceneCentre(row), at) << "the aimed row moved when the line changed";
+
+    moveAway();
+    EXPECT_EQ(keysOf(tab.model(*this)), visitsWithNewEntry);
+    EXPECT_EQ(caption->property("text").toString(), QLatin1String(tab.live));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabs, HeldSitesTabTest, ::testing::ValuesIn(heldSitesTabs),
+                         [](const auto& info) { return std::string(info.param.name); });
+
 // A thousand allowed and a thousand blocked sites make only the rows that come into view, and the
 // tabs not chosen are not made at all; scrolled to its end, a list shows its last rows.
 TEST_F(RowsHoldStillTest, AThousandSitesMakeOnlyTheRowsInView) {
