@@ -104,6 +104,12 @@ FocusScope {
                     contentWidth: width
                     contentHeight: content.implicitHeight + ChildrenTheme.bottomSpace
                     boundsBehavior: Flickable.DragOverBounds
+                    // A tab chosen shows from its top: the place read down to in another tab means
+                    // nothing in it, and a tab shorter than that would open at its end.
+                    Connections {
+                        target: view
+                        function onSelectedTabChanged() { scroller.contentY = scroller.originY }
+                    }
 
                     AdaptiveContent {
                         width: scroller.width

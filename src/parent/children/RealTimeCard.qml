@@ -132,12 +132,11 @@ Card {
                     color: Theme.secondaryText
                 }
             }
-            // While the list holds, its rows are those of when it stopped, and newer ones wait.
-            Caption {
+            HeldListCaption {
                 objectName: "recentCaption"
-                text: root.view.recentLogs.waitingChanges > 0
-                      ? "Held while you aim at it: sites visited until then. Swipe right to add to allowed list."
-                      : "Sites visited in the last 60 seconds will appear here. Swipe right to add to allowed list."
+                rows: root.view.recentLogs
+                liveText: "Sites visited in the last 60 seconds will appear here."
+                after: "Swipe right to add to allowed list."
             }
             RoundedBox {
                 objectName: "recentActivityBox"

@@ -31,6 +31,15 @@ ColumnLayout {
         rows: activityCard
         onClicked: root.view.showWaitingChanges()
     }
+    // What the card's rows are; while they hold, that they are those of when they stopped.
+    HeldListCaption {
+        objectName: "sitesVisitedCaption"
+        rows: root.view.allowedLogs
+        what: "sites visited"
+        liveText: root.view.allowedTimeFilter === ChildDetailViewModel.RealTime
+                  ? "Sites visited in the last 60 seconds."
+                  : "Sites visited during this time period."
+    }
     ActivityCard {
         id: activityCard
         Layout.fillWidth: true

@@ -29,6 +29,15 @@ ColumnLayout {
         rows: activityCard
         onClicked: root.view.showWaitingChanges()
     }
+    // What the card's rows are; while they hold, that they are those of when they stopped.
+    HeldListCaption {
+        objectName: "blockedSitesCaption"
+        rows: root.view.blockedLogs
+        what: "sites blocked"
+        liveText: root.view.blockedTimeFilter === ChildDetailViewModel.RealTime
+                  ? "Sites blocked in the last 60 seconds."
+                  : "Sites blocked during this time period."
+    }
     ActivityCard {
         id: activityCard
         Layout.fillWidth: true

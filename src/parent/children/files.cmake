@@ -36,6 +36,7 @@ norvanta_app_files(
     DevicesSection.qml
     DomainAddRow.qml
     EditChildNameView.qml
+    HeldListCaption.qml
     LinkDeviceView.qml
     PartialActivityNote.qml
     PermanentAllowedSiteRow.qml

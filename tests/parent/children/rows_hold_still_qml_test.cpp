@@ -11,6 +11,8 @@
 #include "parent/children/ChildDetailViewModel.h"
 
 #include <QQuickItem>
+#include <QRectF>
+#include <QSize>
 #include <QWindow>
 
 #include <chrono>
@@ -44,7 +46,9 @@ public:
     using ChildScreenTest::loop;
 
     void SetUp() override {
-        ASSERT_TRUE(harness.show(QStringLiteral("ChildDetailView"), QStringLiteral("animated: false")));
+        const QSize size = windowSize();
+        ASSERT_TRUE(harness.show(QStringLiteral("ChildDetailView"), QStringLiteral("animated: false"), {},
+                                 size.width(), size.height()));
         view = harness.screen->property("model").value<ChildDetailViewModel*>();
         ASSERT_TRUE(view);
         moveAway();
@@ -56,6 +60,7 @@ public:
         settle();
     }
     void TearDown() override { view->stopAllTimers(); }
+    virtual QSize windowSize() const { return {390, 844}; }
     // Runs what is due and lets the window lay out and draw a frame, as it would before the
     // person's next move: positioners place their rows only then.
     void settle() {
@@ -602,6 +607,116 @@ TEST_F(RowsHoldStillTest, AHeldListSaysWhatIsTrueOfItsRowsAndOfWhatWaits) {
     EXPECT_EQ(keysOf(view->recentLogs()), (std::vector<std::string>{"reddit.com"}));
     EXPECT_TRUE(harness.text("recentCaption").contains(QStringLiteral("last 60 seconds")));
 }
+
+// A Sites tab whose activity holds under the pointer: its line above the card says that the rows
+// are those of when it stopped, not the sites of the window now, and the line's change moves no
+// row; once the pointer leaves, the rows and the line are those of now again.
+struct HeldSitesTab {
+    const char* name;
+    const char* tab;
+    bool blocked;
+    const char* caption;
+    const char* held;
+    const char* live;
+    const KeyedListModel* (*model)(RowsHoldStillTest&);
+};
+void PrintTo(const HeldSitesTab& t, std::ostream* os) { *os << t.name; }
+
+const HeldSitesTab heldSitesTabs[] = {
+    {"SitesVisited", "tab2", false, "sitesVisitedCaption", "Held while you aim at it: sites visited until then.",
+     "Sites visited in the last 60 seconds.",
+     [](RowsHoldStillTest& t) -> const KeyedListModel* { return t.view->allowedLogs(); }},
+    {"SitesBlocked", "tab1", true, "blockedSitesCaption", "Held while you aim at it: sites blocked until then.",
+     "Sites blocked in the last 60 seconds.",
+     [](RowsHoldStillTest& t) -> const KeyedListModel* { return t.view->blockedLogs(); }},
+};
+
+class HeldSitesTabTest : public RowsHoldStillTest, public ::testing::WithParamInterface<HeldSitesTab> {};
+
+TEST_P(HeldSitesTabTest, ItsCaptionSaysTheRowsAreThoseOfWhenItStopped) {
+    const HeldSitesTab& tab = GetParam();
+    openTab(tab.tab, entries(visits, tab.blocked, 1));
+    QQuickItem* caption = harness.findVisible(tab.caption);
+    ASSERT_TRUE(caption) << "the tab has no line that says what its rows are";
+    EXPECT_EQ(caption->property("text").toString(), QLatin1String(tab.live));
+
+    QQuickItem* row = reach("siteRow_reddit.com");
+    ASSERT_TRUE(row);
+    const QPointF at = sceneCentre(row);
+    hover(at);
+    poll(entries(visitsWithNewEntry, tab.blocked, 10));
+    ASSERT_EQ(keysOf(tab.model(*this)), visits) << "the list did not hold";
+    ASSERT_TRUE(harness.findVisible("waitingChangesBar"));
+    EXPECT_EQ(caption->property("text").toString(), QLatin1String(tab.held));
+    EXPECT_EQ(sceneCentre(row), at) << "the aimed row moved when the line changed";
+
+    moveAway();
+    EXPECT_EQ(keysOf(tab.model(*this)), visitsWithNewEntry);
+    EXPECT_EQ(caption->property("text").toString(), QLatin1String(tab.live));
+}
+
+INSTANTIATE_TEST_SUITE_P(Tabs, HeldSitesTabTest, ::testing::ValuesIn(heldSitesTabs),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The screen in a window as wide as a phone's, then a tablet's, its tabs chosen from the keyboard.
+class TabTopTest : public RowsHoldStillTest, public ::testing::WithParamInterface<int> {
+public:
+    QSize windowSize() const override { return {GetParam(), 768}; }
+    // The tab button `name` chosen from the keyboard: the focus on it, then Space.
+    void choose(const char* name) {
+        QQuickItem* button = harness.findVisible(name);
+        ASSERT_TRUE(button) << name;
+        button->forceActiveFocus(Qt::TabFocusReason);
+        harness.press(Qt::Key_Space);
+        settle();
+    }
+};
+
+// Where `name` stands in the window, and how big it is.
+QRectF placeOf(app::test::QmlHarness& harness, const char* name) {
+    QQuickItem* item = harness.find(name);
+    return item ? QRectF(item->mapToScene({0, 0}), item->size()) : QRectF();
+}
+
+// Sites Allowed seen once, the Real-Time tab then read to its end, and Sites Allowed chosen again:
+// the tab shows from its top, its time picker in view, and the focus coming to the picker moves
+// nothing. (The scroll view kept the place read in the other tab, cut to the new tab's length, so a
+// tab a little taller than the view opened at its end, its picker out of sight until the focus
+// brought it in and moved everything below it.)
+TEST_P(TabTopTest, ATabChosenAfterAnotherWasScrolledShowsItsTopAndMovesNothingLater) {
+    QQuickItem* scroller = harness.find("tabScroller");
+    ASSERT_TRUE(scroller);
+    choose("tab2");
+    ASSERT_GT(client.logs.size(), 0u) << "choosing the tab fetched nothing";
+    // Enough sites that the tab is taller than its view.
+    std::string visits;
+    for (int i = 0; i < 8; ++i) visits += (i ? "," : "") + logJson(i + 1, "site-" + std::to_string(i) + ".com", false);
+    client.logs.answer(logs(visits), client.logs.size() - 1);
+    settle();
+    ASSERT_GT(scroller->property("contentHeight").toReal(), scroller->height() + 100);
+
+    choose("tab0");
+    QQuickItem* end = harness.findVisible("deleteChildButton");
+    ASSERT_TRUE(end);
+    harness.scrollTo(end);
+    settle();
+    ASSERT_GT(scroller->property("contentY").toReal(), 100) << "the Real-Time tab did not scroll";
+
+    choose("tab2");
+    const QRectF viewport(scroller->mapToScene({0, 0}), scroller->size());
+    const QRectF picker = placeOf(harness, "allowedFilterPicker");
+    EXPECT_TRUE(viewport.contains(picker)) << "the picker stands at " << picker.y() << " outside the view from "
+                                           << viewport.top() << " to " << viewport.bottom();
+    const QRectF caption = placeOf(harness, "sitesVisitedCaption");
+
+    harness.press(Qt::Key_Tab);
+    settle();
+    ASSERT_EQ(harness.focused(), QStringLiteral("allowedFilter0"));
+    EXPECT_EQ(placeOf(harness, "allowedFilterPicker").y(), picker.y()) << "the picker moved when the focus came to it";
+    EXPECT_EQ(placeOf(harness, "sitesVisitedCaption").y(), caption.y()) << "the content moved when the focus came to it";
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, TabTopTest, ::testing::Values(390, 1024));
 
 // A thousand allowed and a thousand blocked sites make only the rows that come into view, and the
 // tabs not chosen are not made at all; scrolled to its end, a list shows its last rows.
