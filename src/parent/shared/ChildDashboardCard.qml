@@ -25,7 +25,26 @@ Card {
     readonly property real presenceDotSize: 6
 
     padding: 0
-    implicitHeight: column.implicitHeight
+    // Worked out at once, in one step, whenever the child changes, rather than read from the column,
+    // whose layout follows only at the next frame, part by part: the list of cards places the cards
+    // below by this height as soon as a refresh changes the devices, and a card that fades in or
+    // moves aside meanwhile would keep a place worked out from a height before or half-way.
+    property real devicesHeight: 0
+    implicitHeight: Math.max(headerMinHeight, headerRow.implicitHeight) + devicesHeight
+    onChildChanged: showDevices()
+    Component.onCompleted: showDevices()
+    function showDevices() {
+        deviceRowList.model = root.child.devices || []
+        deviceRowList.forceLayout()
+        fitDevices()
+    }
+    function fitDevices() {
+        const shown = (root.child.devices || []).length
+        const overflow = (root.child.overflowText || "") !== ""
+        devicesHeight = shown > 0 ? Theme.hairline + 2 * deviceRowVerticalPadding + deviceRowList.contentHeight
+                                    + (overflow ? dashboardDeviceRowSpacing + overflowLine.implicitHeight : 0)
+                                  : 0
+    }
 
     ColumnLayout {
         id: column
@@ -33,6 +52,7 @@ Card {
         spacing: 0
 
         RowLayout {
+            id: headerRow
             Layout.fillWidth: true
             Layout.minimumHeight: root.headerMinHeight
             spacing: 0
@@ -180,14 +200,16 @@ Card {
             spacing: root.dashboardDeviceRowSpacing
             // A view over the devices shown (three at most), made with the card.
             ListView {
+                id: deviceRowList
                 objectName: "deviceRowList"
                 Layout.fillWidth: true
                 implicitHeight: contentHeight
+                onContentHeightChanged: root.fitDevices()
                 interactive: false
                 keyNavigationEnabled: false
                 currentIndex: -1
                 spacing: root.dashboardDeviceRowSpacing
-                model: root.devices
+                // Set with the card's height (showDevices).
                 delegate: RowLayout {
                     required property var modelData
                     width: ListView.view.width
@@ -210,6 +232,7 @@ Card {
                 }
             }
             PlainText {
+                id: overflowLine
                 objectName: "overflowLine"
                 visible: (root.child.overflowText || "") !== ""
                 Layout.alignment: Qt.AlignHCenter

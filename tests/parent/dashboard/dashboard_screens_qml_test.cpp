@@ -5,13 +5,13 @@
 #include "DashboardTestSupport.h"
 #include "FocusRingCheck.h"
 #include "QmlHarness.h"
+#include "SteppedAnimations.h"
 #include "app/AppearanceManager.h"
 #include "app/AuthState.h"
 #include "parent/dashboard/DeviceListViewModel.h"
 #include "parent/shared/ChildListSource.h"
 #include "platform/qt/CameraNotificationCenter.h"
 
-#include <QAnimationDriver>
 #include <QTest>
 
 #include <chrono>
@@ -367,23 +367,6 @@ TEST_F(DashboardScreensTest, KeysTypedWhileTheCameraWaitsReachNoHiddenField) {
     EXPECT_EQ(ui.text("deviceNameField").toStdString(), "") << "keys typed at the camera reached the name field";
     EXPECT_EQ(ui.focused().toStdString(), "deviceNameField") << "the name field takes the focus once it is shown";
 }
-
-// Qt Quick's animations on a clock the test moves, so that an animation is seen part-way through.
-class SteppedAnimations : public QAnimationDriver {
-public:
-    SteppedAnimations() { install(); }
-    ~SteppedAnimations() override { uninstall(); }
-    // Animations started since the last step join the clock through queued events first.
-    void step(int milliseconds) {
-        QCoreApplication::processEvents();
-        elapsed_ += milliseconds;
-        advance();
-    }
-    qint64 elapsed() const override { return elapsed_; }
-
-private:
-    qint64 elapsed_ = 0;
-};
 
 TEST_F(DashboardScreensTest, ABackgroundRefreshMovesTheCardsToTheirNewPlacesWithTheListsEaseInOut) {
     const std::string twoChildren =
