@@ -763,6 +763,14 @@ protected:
         ASSERT_TRUE(loop.runUntil([&] { return ui.isShown("childCard_c-1"); })) << "Mia's card never came";
         ui.tap("childCard_c-1/childArea");
     }
+    // Mia's screen, opened so, once her device shows on it.
+    void openMiasLoadedScreen() {
+        ASSERT_NO_FATAL_FAILURE(openMiasScreen());
+        ASSERT_TRUE(loop.runUntil([&] {
+            QCoreApplication::processEvents();
+            return ui.isShown("childDetailView") && ui.isShown("deviceRow_d-1");
+        })) << "Mia's screen did not open with her device";
+    }
 
     std::optional<app::AuthState> authState;
     app::AppearanceManager appearance;
@@ -871,11 +879,7 @@ TEST_F(FromTheDashboardTest, ADeviceTheStatusCheckFindsGoneIsGoneFromTheDashboar
     service.on("GET", childPath, json(childWithDevice));
     service.on("GET", childPath, json(miaWithoutDevices));
     service.on("GET", logsPath, json(goodLogs));
-    ASSERT_NO_FATAL_FAILURE(openMiasScreen());
-    ASSERT_TRUE(loop.runUntil([&] {
-        QCoreApplication::processEvents();
-        return ui.isShown("childDetailView") && ui.isShown("deviceRow_d-1");
-    })) << "Mia's screen did not open with her device";
+    ASSERT_NO_FATAL_FAILURE(openMiasLoadedScreen());
     ASSERT_EQ(dashboard->deviceCount(), 1);
     const auto dashboardLoads = requestsTo("GET", "/api/v1/children");
 
@@ -907,11 +911,7 @@ TEST_F(FromTheDashboardTest, AChildDeletedElsewhereTakesTheParentBackToTheDashbo
     service.on("GET", childPath, json(childWithDevice));
     service.on("GET", childPath, json(R"({"error":"Child not found"})", 404));
     service.on("GET", logsPath, json(goodLogs));
-    ASSERT_NO_FATAL_FAILURE(openMiasScreen());
-    ASSERT_TRUE(loop.runUntil([&] {
-        QCoreApplication::processEvents();
-        return ui.isShown("childDetailView") && ui.isShown("deviceRow_d-1");
-    })) << "Mia's screen did not open with her device";
+    ASSERT_NO_FATAL_FAILURE(openMiasLoadedScreen());
 
     loop.advance(15s);
     ASSERT_TRUE(loop.runUntil([&] {
