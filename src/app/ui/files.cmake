@@ -56,6 +56,8 @@ norvanta_app_files(
     InitialText.qml
     LargeActivityIndicator.qml
     LinkButton.qml
+    LoadFailed.qml
+    LoadingNote.qml
     NameText.qml
     NavigationBar.qml
     OnlineStatusIndicator.qml

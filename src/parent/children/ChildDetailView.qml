@@ -22,12 +22,21 @@ FocusScope {
     readonly property real deleteRadius: 12
     readonly property real deletePadding: 12
     signal closeRequested()
+    // "Try Again" pressed from the keyboard: the spinner takes its place, and once the answer has
+    // come the focus goes to what the screen shows then.
+    property bool retryFocused: false
+    function focusAfterRetry() {
+        retryFocused = false
+        FocusReturn.moveTo([loadFailed.item ? loadFailed.item.tryAgainButton : null,
+                            FocusReturn.firstControl(scroller)], root)
+    }
 
     ChildDetailViewModel {
         id: view
         dashboard: root.dashboard
         rowsHeld: hold.holding
         onDismissRequested: root.closeRequested()
+        onLoadStateChanged: if (root.retryFocused && loadState !== ChildDetailViewModel.Loading) Qt.callLater(root.focusAfterRetry)
     }
     Component.onCompleted: if (view.childId !== "") view.loadChild()
     Component.onDestruction: view.stopAllTimers()
@@ -95,11 +104,36 @@ FocusScope {
                     }
                 }
 
+                // Until the child's first load has answered, nothing of its devices and sites is
+                // known: the tabs wait, built once it has come, and the screen says so instead.
+                LoadingNote {
+                    objectName: "childLoading"
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    visible: view.loadState === ChildDetailViewModel.Loading
+                }
+                Loader {
+                    id: loadFailed
+                    Layout.fillWidth: true
+                    Layout.fillHeight: true
+                    visible: view.loadState === ChildDetailViewModel.LoadFailed
+                    active: visible || item !== null
+                    sourceComponent: LoadFailed {
+                        objectName: "childLoadFailed"
+                        title: "This child could not be loaded"
+                        failure: view.loadFailure
+                        onRetry: {
+                            root.retryFocused = tryAgainButton.activeFocus
+                            view.retryLoad()
+                        }
+                    }
+                }
                 Flickable {
                     id: scroller
                     objectName: "tabScroller"
                     Layout.fillWidth: true
                     Layout.fillHeight: true
+                    visible: view.loadState === ChildDetailViewModel.Loaded
                     clip: true
                     contentWidth: width
                     contentHeight: content.implicitHeight + ChildrenTheme.bottomSpace

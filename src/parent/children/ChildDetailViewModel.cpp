@@ -196,22 +196,47 @@ void ChildDetailViewModel::notifyUpdate() {
 
 // --- Life cycle ---
 
+void ChildDetailViewModel::setLoadState(LoadState state, QString failure) {
+    if (loadState_ == state && loadFailure_ == failure) return;
+    loadState_ = state;
+    loadFailure_ = std::move(failure);
+    emit loadStateChanged();
+}
+
 void ChildDetailViewModel::loadChild() {
     tick_.setShown(true);
+    if (loadState_ == LoadState::LoadFailed) setLoadState(LoadState::Loading);
     askForChild([](ChildDetailViewModel& self, const auto& result) { self.applyLoadedChild(result); });
     handleTabChange();
     startDeviceStatusTimer();
 }
 
+void ChildDetailViewModel::retryLoad() {
+    if (loadState_ != LoadState::LoadFailed) return;
+    setLoadState(LoadState::Loading);
+    askForChild([](ChildDetailViewModel& self, const auto& result) { self.applyLoadedChild(result); });
+}
+
 void ChildDetailViewModel::applyLoadedChild(const client::Result<records::ChildProfileWithDevices>& result) {
     if (!result) {
+        // Nothing of the child was ever shown: the screen says that it could not be loaded, in
+        // place of devices and sites it does not know.
+        if (loadState_ != LoadState::Loaded) {
+            setLoadState(LoadState::LoadFailed, QString::fromStdString(result.error().description()));
+            return;
+        }
         fail(result.error());
         return;
     }
     // The child as the screen opens, or after the person linked a device: shown at once.
     setDevices(result->devices, KeyedListModel::Arrival::asked);
-    if (!result->policy) return;
-    const auto& policy = *result->policy;
+    // The devices and the policy are in place before the screen shows them in place of its
+    // "Loading...": their first frame is the child's, never an empty list.
+    if (result->policy) applyPolicy(*result->policy);
+    setLoadState(LoadState::Loaded);
+}
+
+void ChildDetailViewModel::applyPolicy(const records::ChildPolicy& policy) {
     // Every policy field is in place before anything hears of the change, so the switch's change
     // hook sends the loaded block mode, not the one shown before.
     const bool blockChanged = isBlocked_ != policy.isBlocked;
@@ -263,9 +288,32 @@ void ChildDetailViewModel::askForChild(
         }));
 }
 
+namespace {
+
+// The ids of `devices`, in no particular order.
+std::vector<std::string> sortedIds(const std::vector<records::Device>& devices) {
+    std::vector<std::string> ids;
+    ids.reserve(devices.size());
+    for (const auto& device : devices) ids.push_back(device.id);
+    std::sort(ids.begin(), ids.end());
+    return ids;
+}
+
+}  // namespace
+
 void ChildDetailViewModel::applyDeviceStatus(const client::Result<records::ChildProfileWithDevices>& result) {
     // A failed status refresh is silent; the next tick tries again.
-    if (result) setDevices(result->devices, KeyedListModel::Arrival::byItself);
+    if (!result) return;
+    // The first load failed or is still out: this is the first the screen hears of the child.
+    if (loadState_ != LoadState::Loaded) {
+        applyLoadedChild(result);
+        return;
+    }
+    // A device unlinked or linked elsewhere: the dashboard counts the child's devices too. Told
+    // when the set of devices changes, not at every check that finds it as it was.
+    const bool changed = sortedIds(devices_) != sortedIds(result->devices);
+    setDevices(result->devices, KeyedListModel::Arrival::byItself);
+    if (changed) notifyUpdate();
 }
 
 void ChildDetailViewModel::leaveGoneChild() {

@@ -56,6 +56,12 @@ class ChildDetailViewModel : public QObject {
     Q_PROPERTY(QString initial READ initial NOTIFY childChanged)
     Q_PROPERTY(QColor avatarColor READ avatarColor NOTIFY childChanged)
     Q_PROPERTY(QString ageText READ ageText NOTIFY childChanged)
+    // Whether the child's devices and policy are known: until the first load has answered, the
+    // screen says that it is loading, and after a failed first load that the child could not be
+    // loaded, never that the child has no devices or sites.
+    Q_PROPERTY(LoadState loadState READ loadState NOTIFY loadStateChanged)
+    // Why the first load failed (the failure's own description), while `loadState` is LoadFailed.
+    Q_PROPERTY(QString loadFailure READ loadFailure NOTIFY loadStateChanged)
     Q_PROPERTY(norvanta::parent::KeyedListModel* devices READ deviceRows CONSTANT)
     // Of the device rows shown: the header counts what the list below it shows, held or not.
     Q_PROPERTY(int deviceCount READ deviceCount NOTIFY shownDevicesChanged)
@@ -99,6 +105,8 @@ class ChildDetailViewModel : public QObject {
     Q_PROPERTY(int waitingChanges READ waitingChanges NOTIFY waitingChangesChanged)
 
 public:
+    enum class LoadState { Loading, LoadFailed, Loaded };
+    Q_ENUM(LoadState)
     enum class Tab { RealTime, SitesBlocked, SitesAllowed };
     Q_ENUM(Tab)
     enum class TimeFilter { RealTime, Last5Minutes, LastHour, Today };
@@ -129,6 +137,9 @@ public:
     QColor avatarColor() const;
     // "N years old", or empty when the child has no birth year or the age does not fit.
     QString ageText() const;
+
+    LoadState loadState() const { return loadState_; }
+    QString loadFailure() const { return loadFailure_; }
 
     const std::vector<records::Device>& devices() const { return devices_; }
     KeyedListModel* deviceRows() { return &deviceRows_; }
@@ -195,6 +206,8 @@ public:
     // Life cycle: appearing loads the child and starts the timers; disappearing stops them all.
     Q_INVOKABLE void loadChild();
     Q_INVOKABLE void stopAllTimers();
+    // "Try Again" after a failed first load: asks for the child once more, saying that it loads.
+    Q_INVOKABLE void retryLoad();
     // "Done": closes the screen.
     Q_INVOKABLE void done() { emit dismissRequested(); }
 
@@ -222,7 +235,12 @@ public:
     Q_INVOKABLE void removeBlockedDomain(const QString& domain);
 
     // The answers of the service, on the main queue. Public so that tests can feed them.
+    // A load's answer. A failure before the child was ever loaded is said in place of the child's
+    // devices and sites (LoadFailed); a later one in the error alert, over what was loaded.
     void applyLoadedChild(const client::Result<records::ChildProfileWithDevices>& result);
+    // The status check's answer. Until a load has answered it is the child's first answer, taken
+    // whole as a load's; after that it replaces the devices only, and when it finds a device gone
+    // or a new one the dashboard, which counts them too, is brought up to date, once per change.
     void applyDeviceStatus(const client::Result<records::ChildProfileWithDevices>& result);
 
     // The cleaned form of a typed domain: lower-cased, then stripped of leading and trailing
@@ -230,6 +248,7 @@ public:
     static std::string cleanedDomain(const QString& typed);
 
 signals:
+    void loadStateChanged();
     void childChanged();
     void devicesChanged();
     void selectedTabChanged();
@@ -335,6 +354,8 @@ private:
     using PolicyCall = void (client::NetworkService::*)(const std::string&, const std::string&,
                                                         client::Callback<records::ChildPolicy>);
     void sendDomain(PolicyCall call, const std::string& domain, std::function<void(ChildDetailViewModel&)> then);
+    // Takes a loaded policy's switch, mode and lists.
+    void applyPolicy(const records::ChildPolicy& policy);
     // Shows the policy's blocked and allowed lists.
     void showDomainLists(const records::ChildPolicy& policy);
     // Makes the allowed rows and the activity lists' "allowed" marks show `allowedDomains_`.
@@ -356,7 +377,11 @@ private:
             std::move(before), std::move(after));
     }
 
+    void setLoadState(LoadState state, QString failure = {});
+
     records::ChildProfileWithDevices child_;
+    LoadState loadState_ = LoadState::Loading;
+    QString loadFailure_;
     std::function<void()> onUpdate_;
     QPointer<ChildListSource> dashboard_;
 

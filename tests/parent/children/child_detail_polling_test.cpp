@@ -4,6 +4,7 @@
 
 #include "ChildrenTestSupport.h"
 #include "QmlHarness.h"
+#include "dashboard/DashboardTestSupport.h"
 #include "SessionTestSupport.h"
 #include "app/AppearanceManager.h"
 #include "app/AuthState.h"
@@ -698,6 +699,53 @@ TEST_P(GoneTest, TheScreenSaysOnlyWhatIsSo) {
 INSTANTIATE_TEST_SUITE_P(Answers, GoneTest, ::testing::ValuesIn(goneCases),
                          [](const auto& info) { return std::string(info.param.name); });
 
+// A device unlinked or linked elsewhere, found by the status check: the dashboard, which counts the
+// child's devices too, is told once per change of the child's devices, not at every check.
+TEST_F(ServiceTest, TheStatusCheckTellsTheDashboardOfEachChangeOfTheDevicesOnce) {
+    const std::string twoDevices =
+        childJson(deviceJson("d-1", "Leo laptop", true, true) + "," + deviceJson("d-2", "Leo TV", true, false),
+                  policyJson(false, "blacklist", "", ""));
+    const std::string withNewDevice =
+        childJson(deviceJson("d-1", "Leo laptop", true, true) + "," + deviceJson("d-3", "Leo phone", true, true),
+                  policyJson(false, "blacklist", "", ""));
+    // The first load; a check that finds the devices as they were, though one went offline; a check
+    // that finds d-2 gone; one that finds it still gone; one that finds d-3 new.
+    service.on("GET", childPath, json(twoDevices));
+    service.on("GET", childPath, json(twoDevices.substr(0, twoDevices.find(R"("is_online":false)")) +
+                                      R"("is_online":true)" +
+                                      twoDevices.substr(twoDevices.find(R"("is_online":false)") + 17)));
+    service.on("GET", childPath, json(childWithDevice));
+    service.on("GET", childPath, json(childWithDevice));
+    service.on("GET", childPath, json(withNewDevice));
+    service.on("GET", logsPath, json(goodLogs));
+    RecordingDashboard dashboard(twoDevices);
+    ChildDetailViewModel view;
+    view.setDashboard(&dashboard);
+    view.loadChild();
+    ASSERT_TRUE(loop.runUntil([&] { return view.deviceCount() == 2; })) << "the child never loaded";
+
+    // Each check, answered and applied.
+    QSignalSpy applied(&view, &ChildDetailViewModel::devicesChanged);
+    const auto check = [&] {
+        const auto before = applied.count();
+        loop.advance(15s);
+        return loop.runUntil([&] { return applied.count() > before; });
+    };
+    ASSERT_TRUE(check());
+    EXPECT_EQ(view.onlineDeviceCount(), 2);
+    EXPECT_EQ(dashboard.reloads, 0) << "a check that found the same devices reloaded the dashboard";
+    ASSERT_TRUE(check());
+    EXPECT_EQ(view.deviceCount(), 1);
+    EXPECT_EQ(dashboard.reloads, 1) << "a device gone from the child was not told to the dashboard";
+    ASSERT_TRUE(check());
+    EXPECT_EQ(dashboard.reloads, 1) << "a device still gone was told to the dashboard again";
+    ASSERT_TRUE(check());
+    EXPECT_EQ(view.deviceCount(), 2);
+    EXPECT_EQ(dashboard.reloads, 2) << "a new device of the child was not told to the dashboard";
+    EXPECT_FALSE(view.showError());
+    view.stopAllTimers();
+}
+
 // The dashboard of a signed-in parent in a window, Mia's card clicked with the mouse.
 class FromTheDashboardTest : public ServiceTest {
 protected:
@@ -715,12 +763,146 @@ protected:
         ASSERT_TRUE(loop.runUntil([&] { return ui.isShown("childCard_c-1"); })) << "Mia's card never came";
         ui.tap("childCard_c-1/childArea");
     }
+    // Mia's screen, opened so, once her device shows on it.
+    void openMiasLoadedScreen() {
+        ASSERT_NO_FATAL_FAILURE(openMiasScreen());
+        ASSERT_TRUE(loop.runUntil([&] {
+            QCoreApplication::processEvents();
+            return ui.isShown("childDetailView") && ui.isShown("deviceRow_d-1");
+        })) << "Mia's screen did not open with her device";
+    }
 
     std::optional<app::AuthState> authState;
     app::AppearanceManager appearance;
     app::test::QmlHarness ui;
     DeviceListViewModel* dashboard = nullptr;
 };
+
+// Texts that say a child has nothing: shown only once the service said so.
+const QStringList emptyStates = {
+    QStringLiteral("No devices linked yet"),
+    QStringLiteral("Link a device to see activity"),
+    QStringLiteral("No recent activity"),
+    QStringLiteral("No sites allowed yet. Default sites (Norvanta, Microsoft, Apple, Google) are always allowed."),
+    QStringLiteral("No blocked sites yet"),
+    QStringLiteral("No sites manually allowed yet"),
+};
+
+// The texts drawn in `item` and inside it: of every item shown, not hidden or faded out.
+void collectShownTexts(QQuickItem* item, QStringList& texts) {
+    if (!item->isVisible() || item->opacity() == 0) return;
+    const QVariant text = item->property("text");
+    if (text.isValid() && !text.toString().isEmpty()) texts.append(text.toString());
+    for (QQuickItem* child : item->childItems()) collectShownTexts(child, texts);
+}
+
+// The empty states among the texts the window shows, one after the other ("" for none).
+std::string shownEmptyStates(app::test::QmlHarness& ui) {
+    QCoreApplication::processEvents();
+    QStringList texts;
+    collectShownTexts(ui.window.contentItem(), texts);
+    QStringList shown;
+    for (const auto& text : texts) {
+        if (emptyStates.contains(text)) shown.append(text);
+    }
+    return shown.join(QStringLiteral(" | ")).toStdString();
+}
+
+// Mia's screen opened while the service fails: while her first load waits the screen says that it
+// loads; its failure says that she could not be loaded, with "Try Again", which asks once more, from
+// the keyboard (failing again, the focus back on it) and with the mouse (her devices and sites
+// come). Never, meanwhile, that she has no devices, no activity or no sites.
+TEST_F(FromTheDashboardTest, UntilMiasFirstLoadAnswersHerScreenSaysItLoadsOrCouldNotNeverThatSheHasNothing) {
+    Gate gate;
+    service.on("GET", "/api/v1/children", json(R"({"children":[)" + childWithDevice + "]}"));
+    service.on("GET", childPath, gate.hold(json(R"({"error":"Database unavailable"})", 500)));
+    service.on("GET", childPath, json(R"({"error":"Database still unavailable"})", 500));
+    service.on("GET", childPath, json(childWithDevice));
+    service.on("GET", logsPath, json(goodLogs));
+    ASSERT_NO_FATAL_FAILURE(openMiasScreen());
+    ASSERT_TRUE(loop.runUntil([&] {
+        QCoreApplication::processEvents();
+        return ui.isShown("childDetailView") && requestsTo("GET", childPath) == 1;
+    })) << "Mia's screen did not open";
+    auto* view = ui.find("childDetailView")->property("model").value<ChildDetailViewModel*>();
+    ASSERT_TRUE(view);
+
+    // The first load waits.
+    EXPECT_TRUE(ui.isShown("childDetailView/childLoading")) << "nothing says that Mia's screen is loading";
+    EXPECT_EQ(shownEmptyStates(ui), "") << "while her first load waits";
+
+    // It fails.
+    gate.open();
+    ASSERT_TRUE(loop.runUntil([&] {
+        QCoreApplication::processEvents();
+        return ui.isShown("childDetailView/childLoadFailed");
+    })) << "nothing says that Mia could not be loaded";
+    EXPECT_EQ(ui.text("childLoadFailed/loadFailedTitle"), QStringLiteral("This child could not be loaded"));
+    EXPECT_EQ(ui.text("childLoadFailed/loadFailedMessage"), QStringLiteral("Database unavailable"));
+    EXPECT_FALSE(ui.isShown("childDetailView/childLoading"));
+    EXPECT_FALSE(view->showError()) << "the failure is said twice, the second time over the first";
+    EXPECT_EQ(shownEmptyStates(ui), "") << "after her first load failed";
+
+    // "Try Again" from the keyboard: it fails again, and the focus is back on it.
+    for (int i = 0; i < 20 && ui.focused() != QStringLiteral("tryAgainButton"); ++i) ui.press(Qt::Key_Tab);
+    ASSERT_EQ(ui.focused(), QStringLiteral("tryAgainButton")) << "Tab never reaches Try Again";
+    ui.press(Qt::Key_Space);
+    ASSERT_TRUE(loop.runUntil([&] {
+        QCoreApplication::processEvents();
+        return requestsTo("GET", childPath) == 2 && ui.isShown("childDetailView/childLoadFailed");
+    })) << "Try Again did not ask again, or its failure was not said";
+    loop.runPending();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(ui.text("childLoadFailed/loadFailedMessage"), QStringLiteral("Database still unavailable"));
+    EXPECT_EQ(ui.focused(), QStringLiteral("tryAgainButton"));
+    EXPECT_EQ(shownEmptyStates(ui), "") << "after Try Again failed";
+
+    // "Try Again" with the mouse: Mia as the service has her.
+    ui.tap("childDetailView/childLoadFailed/tryAgainButton");
+    ASSERT_TRUE(loop.runUntil([&] {
+        QCoreApplication::processEvents();
+        return ui.isShown("deviceRow_d-1");
+    })) << "Mia's device did not come after Try Again";
+    EXPECT_FALSE(ui.isShown("childDetailView/childLoadFailed"));
+    EXPECT_TRUE(ui.isShown("removeAllowed_khan.org") && ui.isShown("removeBlocked_ads.example"))
+        << "Mia's allowed and blocked sites did not come with her devices";
+    EXPECT_FALSE(view->showError());
+    view->stopAllTimers();
+}
+
+// Mia's device unlinked on another device while her screen is open: the status check finds it gone
+// and the dashboard, which still counted it, is brought up to date then, not at its own refresh.
+TEST_F(FromTheDashboardTest, ADeviceTheStatusCheckFindsGoneIsGoneFromTheDashboardToo) {
+    const std::string miaWithoutDevices = childJson("", policyJson(false, "blacklist", R"("ads.example")", ""));
+    service.on("GET", "/api/v1/children", json(R"({"children":[)" + childWithDevice + "]}"));
+    service.on("GET", "/api/v1/children", json(R"({"children":[)" + miaWithoutDevices + "]}"));
+    service.on("GET", childPath, json(childWithDevice));
+    service.on("GET", childPath, json(miaWithoutDevices));
+    service.on("GET", logsPath, json(goodLogs));
+    ASSERT_NO_FATAL_FAILURE(openMiasLoadedScreen());
+    ASSERT_EQ(dashboard->deviceCount(), 1);
+    const auto dashboardLoads = requestsTo("GET", "/api/v1/children");
+
+    // The status check, 15 seconds on: half the dashboard's own 30.
+    loop.advance(15s);
+    ASSERT_TRUE(loop.runUntil([&] {
+        QCoreApplication::processEvents();
+        return !ui.isShown("deviceRow_d-1") && ui.isShown("noDevicesText");
+    })) << "the status check did not drop the device";
+    EXPECT_TRUE(loop.runUntil([&] {
+        QCoreApplication::processEvents();
+        return requestsTo("GET", "/api/v1/children") > dashboardLoads && dashboard->deviceCount() == 0;
+    })) << "the dashboard still counts Mia's device";
+
+    // Back on the dashboard with "Done": Mia's card, with no device.
+    ui.tap("childDetailView/sheetLeadingButton");
+    ASSERT_TRUE(loop.runUntil([&] {
+        QCoreApplication::processEvents();
+        return !ui.isShown("childDetailView");
+    }));
+    EXPECT_EQ(dashboard->deviceCount(), 0);
+    EXPECT_EQ(requestsTo("GET", "/api/v1/children"), dashboardLoads + 1) << "one change, one reload";
+}
 
 // The whole way, as a parent meets it: Mia's screen opened with a click on her card, Mia deleted on
 // another device; the status check finds her gone, the screen closes and the dashboard says so.
@@ -729,11 +911,7 @@ TEST_F(FromTheDashboardTest, AChildDeletedElsewhereTakesTheParentBackToTheDashbo
     service.on("GET", childPath, json(childWithDevice));
     service.on("GET", childPath, json(R"({"error":"Child not found"})", 404));
     service.on("GET", logsPath, json(goodLogs));
-    ASSERT_NO_FATAL_FAILURE(openMiasScreen());
-    ASSERT_TRUE(loop.runUntil([&] {
-        QCoreApplication::processEvents();
-        return ui.isShown("childDetailView") && ui.isShown("deviceRow_d-1");
-    })) << "Mia's screen did not open with her device";
+    ASSERT_NO_FATAL_FAILURE(openMiasLoadedScreen());
 
     loop.advance(15s);
     ASSERT_TRUE(loop.runUntil([&] {

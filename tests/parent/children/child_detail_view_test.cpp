@@ -79,16 +79,24 @@ TEST_F(ChildDetailViewTest, ALoadedChildWithoutAPolicyKeepsTheDefaults) {
     EXPECT_FALSE(view.showError());
 }
 
-TEST_F(ChildDetailViewTest, AFailedLoadShowsTheErrorAndTheStatusTimerFillsTheDevicesLater) {
+// A failed first load is said in place of the child's devices and sites, with its description, not
+// as an alert over empty lists; the status timer's first answer then loads the child whole.
+TEST_F(ChildDetailViewTest, AFailedLoadSaysSoInPlaceAndTheStatusTimerLoadsTheChildLater) {
     view.loadChild();
+    EXPECT_EQ(view.loadState(), ChildDetailViewModel::LoadState::Loading);
     client.child.fail(client::NetworkError::forbidden());
     loop.runPending();
-    EXPECT_TRUE(view.showError());
-    EXPECT_EQ(view.errorMessage(), QString::fromStdString(client::NetworkError::forbidden().description()));
+    EXPECT_EQ(view.loadState(), ChildDetailViewModel::LoadState::LoadFailed);
+    EXPECT_EQ(view.loadFailure(), QString::fromStdString(client::NetworkError::forbidden().description()));
+    EXPECT_FALSE(view.showError());
     loop.advance(std::chrono::seconds(15));
-    client.child.answer(readJson<records::ChildProfileWithDevices>(childJson(deviceJson("d-1"))));
+    client.child.answer(readJson<records::ChildProfileWithDevices>(
+        childJson(deviceJson("d-1"), policyJson(false, "blacklist", R"("x.com")", ""))));
     loop.runPending();
+    EXPECT_EQ(view.loadState(), ChildDetailViewModel::LoadState::Loaded);
     EXPECT_EQ(view.deviceCount(), 1);
+    EXPECT_EQ(view.blockedDomains(), std::vector<std::string>{"x.com"});
+    EXPECT_EQ(updates, 0) << "the first the screen heard of the child is no change to tell the dashboard";
 }
 
 // A child deleted from another device while its card stood on the dashboard: the screen shows no

@@ -108,7 +108,8 @@ TEST_F(DashboardScreensTest, ADeviceLinkedFromTheChildsScreenShowsOnTheDashboard
     ASSERT_EQ(ui.find("deviceCounter")->property("number").toInt(), 0);
 
     ui.tap("childCard_c-1/childArea");
-    ASSERT_TRUE(runUntil([&] { return ui.isShown("childDetailView"); }));
+    // The child's devices, "Link Device" among them, show once the child has come.
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("childDetailView") && ui.isShown("linkDeviceButton"); }));
     ui.tap("linkDeviceButton");
     ASSERT_TRUE(runUntil([&] { return ui.isShown("unassignedRow_d-1"); }));
     ui.tap("unassignedRow_d-1");
