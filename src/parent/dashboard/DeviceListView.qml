@@ -16,7 +16,6 @@ FocusScope {
     readonly property alias model: view
     readonly property bool sheetShown: view.showAddChild || Object.keys(view.selectedChild).length > 0
         || view.showSettings || view.showHomeNetwork || view.showFamilyMembers || view.showAddDevice
-    readonly property real loadingSpacing: 16
     readonly property real accountCircleSize: 32
     readonly property real accountSpacing: 6
     readonly property real barItemSpacing: 8
@@ -152,26 +151,10 @@ FocusScope {
             anchors.right: parent.right
             anchors.bottom: parent.bottom
 
-            Column {
+            LoadingNote {
                 objectName: "loadingView"
                 visible: view.content === DeviceListViewModel.Loading
-                anchors.centerIn: parent
-                // Whole points wide, as a layout would size it, so that the centring falls on the
-                // same pixel.
-                width: Math.ceil(Math.max(spinner.implicitWidth, loadingText.implicitWidth))
-                spacing: root.loadingSpacing
-                LargeActivityIndicator {
-                    id: spinner
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    isAnimating: parent.visible
-                }
-                PlainText {
-                    id: loadingText
-                    text: "Loading..."
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.subheadlineSize
-                    color: Theme.secondaryText
-                }
+                anchors.fill: parent
             }
 
             // The empty family and the list are made when they first show (named by file, so that
