@@ -206,15 +206,20 @@ void ChildDetailViewModel::setLoadState(LoadState state, QString failure) {
 void ChildDetailViewModel::loadChild() {
     tick_.setShown(true);
     if (loadState_ == LoadState::LoadFailed) setLoadState(LoadState::Loading);
-    askForChild([](ChildDetailViewModel& self, const auto& result) { self.applyLoadedChild(result); });
+    fetchChild();
     handleTabChange();
     startDeviceStatusTimer();
+}
+
+// The child whole, shown as the screen shows a loaded child.
+void ChildDetailViewModel::fetchChild() {
+    askForChild([](ChildDetailViewModel& self, const auto& result) { self.applyLoadedChild(result); });
 }
 
 void ChildDetailViewModel::retryLoad() {
     if (loadState_ != LoadState::LoadFailed) return;
     setLoadState(LoadState::Loading);
-    askForChild([](ChildDetailViewModel& self, const auto& result) { self.applyLoadedChild(result); });
+    fetchChild();
 }
 
 void ChildDetailViewModel::applyLoadedChild(const client::Result<records::ChildProfileWithDevices>& result) {
@@ -290,7 +295,7 @@ void ChildDetailViewModel::askForChild(
 
 namespace {
 
-// The ids of `devices`, in no particular order.
+// The ids of `devices`, sorted, so that the same devices in another order compare equal.
 std::vector<std::string> sortedIds(const std::vector<records::Device>& devices) {
     std::vector<std::string> ids;
     ids.reserve(devices.size());
@@ -337,7 +342,7 @@ void ChildDetailViewModel::stopAllTimers() {
 }
 
 void ChildDetailViewModel::reloadAfterLink() {
-    askForChild([](ChildDetailViewModel& self, const auto& result) { self.applyLoadedChild(result); });
+    fetchChild();
 }
 
 void ChildDetailViewModel::attachLinkSheet(LinkDeviceViewModel* sheet) {

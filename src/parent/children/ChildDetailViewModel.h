@@ -326,6 +326,8 @@ private:
     // Devices.
     void startDeviceStatusTimer();
     void refreshDeviceStatus();
+    // Asks for the child whole and shows it as loaded (the first load, a retry, a reload after a link).
+    void fetchChild();
     // Asks for the child and its devices. An answer that the child is not found means that it is
     // gone, whatever asked (the first load, the status check, a reload after a link, or a check
     // after another request's not-found): the screen leaves (leaveGoneChild). Any other answer goes
