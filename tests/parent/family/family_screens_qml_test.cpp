@@ -277,6 +277,12 @@ TEST_F(FamilyScreensTest, ALongNameOrEmailUsesTheWidthThereIsAndKeepsTheEmailsDo
         EXPECT_EQ(text->property("lineCount").toInt(), 1) << what;
     };
     const auto shown = [](QQuickItem* text) { return text->property("text").toString().remove(QChar(0x200E)); };
+    // What the e-mail's line draws (its text, not cut further by the Text) ends with `end`.
+    const auto expectDomainShown = [&](QQuickItem* text, const char* end) {
+        EXPECT_FALSE(text->property("truncated").toBool()) << "the domain is cut: " << shown(text).toStdString();
+        EXPECT_TRUE(shown(text).endsWith(QString::fromUtf8(end))) << shown(text).toStdString();
+        EXPECT_TRUE(shown(text).contains(QLatin1Char('@'))) << shown(text).toStdString();
+    };
     for (const QSize& size : sizes) {
         for (const Email& email : emails) {
             SCOPED_TRACE(std::to_string(size.width()) + " " + email.address);
@@ -290,11 +296,13 @@ TEST_F(FamilyScreensTest, ALongNameOrEmailUsesTheWidthThereIsAndKeepsTheEmailsDo
             ASSERT_TRUE(runUntil([&] { return ui.isShown("memberRow_m-2/memberEmail"); }));
             QCoreApplication::processEvents();
             QQuickItem* listed = ui.find("memberRow_m-2/memberEmail");
-            EXPECT_TRUE(shown(listed).endsWith(QString::fromUtf8(email.shownEnd))) << shown(listed).toStdString();
-            EXPECT_TRUE(shown(listed).contains(QLatin1Char('@'))) << shown(listed).toStdString();
-            EXPECT_EQ(QAccessible::queryAccessibleInterface(listed)->text(QAccessible::Name),
-                      QString::fromUtf8(email.address));
+            expectDomainShown(listed, email.shownEnd);
             expectFills(listed, "the listed e-mail");
+            if (QAccessibleInterface* read = QAccessible::queryAccessibleInterface(listed)) {
+                EXPECT_EQ(read->text(QAccessible::Name), QString::fromUtf8(email.address));
+            } else {
+                ADD_FAILURE() << "the e-mail is not read out";
+            }
 
             ui.tap("memberRow_m-2");
             ASSERT_TRUE(ui.isShown("familyMemberSheet"));
@@ -310,9 +318,7 @@ TEST_F(FamilyScreensTest, ALongNameOrEmailUsesTheWidthThereIsAndKeepsTheEmailsDo
                 EXPECT_LE(value->x(), label->x() + label->width() + 16.5);
                 expectFills(value, name);
             }
-            QQuickItem* emailValue = ui.findVisible("memberEmailValue");
-            EXPECT_TRUE(shown(emailValue).endsWith(QString::fromUtf8(email.shownEnd))) << shown(emailValue).toStdString();
-            EXPECT_TRUE(shown(emailValue).contains(QLatin1Char('@'))) << shown(emailValue).toStdString();
+            expectDomainShown(ui.findVisible("memberEmailValue"), email.shownEnd);
             // A binding loop leaves a text measured for a width it no longer has.
             for (const std::string& warning : ui.warnings) ADD_FAILURE() << "QML warning: " << warning;
             ui.warnings.clear();
