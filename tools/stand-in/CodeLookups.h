@@ -1,11 +1,13 @@
 #pragma once
 
-// Look-ups that anyone may make with a short code or an identifier (checking an invitation,
-// joining with it, asking after an enrolment, completing one): each failed one counts against the
-// caller's address, as failed sign-ins do, and against all addresses together, so that trying
-// codes one after another takes longer than a code lives however many addresses try. A look-up is counted when it starts and taken back when it finds what it
-// looked for; while the address must wait, nothing is looked up at all, so a right code then gets
-// the same answer as a wrong one.
+// Look-ups that anyone may make with a short code (checking an invitation, joining with it,
+// completing an enrolment): each failed one counts against the caller's address, as failed
+// sign-ins do, and against all addresses together, so that trying codes one after another takes
+// longer than a code lives however many addresses try. A look-up is counted when it starts and
+// taken back when it finds what it looked for; while the address must wait, nothing is looked up
+// at all, so a right code then gets the same answer as a wrong one. Asking after an enrolment is
+// none of these: it names the random device id that only the device was given, and is never
+// counted nor held back, so that a device hears of its enrolment however many guess codes.
 
 #include <chrono>
 #include <string_view>

@@ -37,9 +37,10 @@ struct ServiceLimits {
     // registered or not) and per remote address; beyond them sign-in answers 429 with Retry-After.
     std::size_t failedSignInsPerAccount = 5;
     std::size_t failedSignInsPerSource = 20;
-    // Failed look-ups by code or enrolment id (invitation checks, joins, enrolment status and
-    // completion) within ServiceOptions::codeLookupWindow per remote address; beyond them those
-    // routes answer 429 with Retry-After without looking the code up.
+    // Failed look-ups by code (invitation checks, joins, enrolment completion) within
+    // ServiceOptions::codeLookupWindow per remote address; beyond them those routes answer 429
+    // with Retry-After without looking the code up. Enrolment status, asked by device id, is not
+    // counted.
     std::size_t failedCodeLookupsPerSource = 20;
     // The same from all addresses together, so that guessing from ever more addresses gains
     // nothing: about two a second over any five minutes, so that fifty invitations waiting their

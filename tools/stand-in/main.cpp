@@ -54,7 +54,7 @@ constexpr std::string_view usage = R"(usage: norvanta-stand-in [options]
   --failed-sign-ins-per-account N failed sign-ins for one account within 5 minutes before it must wait (default 5)
   --failed-sign-ins-per-address N failed sign-ins from one address within 5 minutes before it must wait (default 20)
   --failed-code-lookups-per-address N
-                                  wrong invitation or enrolment codes (or enrolment ids) from one address
+                                  wrong invitation or enrolment codes from one address
                                   within 5 minutes before it must wait (default 20)
   --failed-code-lookups-overall N the same from all addresses together; the last sixth of them (at most 100)
                                   is kept for addresses that have failed none lately (default 600)

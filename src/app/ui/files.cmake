@@ -51,6 +51,7 @@ norvanta_app_files(
     Card.qml
     CodeText.qml
     DomainText.qml
+    EmailText.qml
     FocusRing.qml
     GradientButton.qml
     InitialText.qml

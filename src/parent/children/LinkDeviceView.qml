@@ -17,12 +17,19 @@ FocusScope {
         || view.showError
     signal closeRequested()
     signal deviceLinked()
+    // "Try Again" had the keyboard: once the answer is in, the focus goes where the person can go on.
+    property bool retryFocused: false
+    function focusAfterRetry() {
+        retryFocused = false
+        FocusReturn.moveTo([loadFailed.tryAgainButton, devices.count > 0 ? devices.itemAt(0) : null], root)
+    }
 
     LinkDeviceViewModel {
         id: view
         childId: root.childId
         onDeviceLinked: root.deviceLinked()
         onDismissRequested: root.closeRequested()
+        onIsLoadingChanged: if (root.retryFocused && !isLoading) Qt.callLater(root.focusAfterRetry)
     }
     Component.onCompleted: if (view.childId !== "") view.loadUnassignedDevices()
 
@@ -156,24 +163,34 @@ FocusScope {
                         ColumnLayout {
                             width: parent.width
                             spacing: 0
-                            ColumnLayout {
-                                objectName: "loadingRow"
+                            LoadingNote {
+                                objectName: "loadingNote"
+                                Layout.fillWidth: true
+                                // Its spinner and text, which it centres in the height it is given.
+                                implicitHeight: children[0].implicitHeight + 2 * Theme.standardPadding
                                 visible: view.isLoading
-                                Layout.alignment: Qt.AlignHCenter
-                                Layout.margins: Theme.standardPadding
-                                spacing: ChildrenTheme.cardSpacing
-                                ActivityIndicator { Layout.alignment: Qt.AlignHCenter; isAnimating: view.isLoading }
-                                PlainText {
-                                    Layout.alignment: Qt.AlignHCenter
-                                    text: "Loading existing devices..."
-                                    font.family: Theme.fontFamily
-                                    font.pixelSize: Theme.captionSize
-                                    color: Theme.secondaryText
+                                text: "Loading existing devices..."
+                            }
+                            // A load that failed before any list came says so, with the way to ask
+                            // again; never that the family has no such devices.
+                            LoadFailed {
+                                id: loadFailed
+                                objectName: "devicesLoadFailed"
+                                Layout.fillWidth: true
+                                // Its column of symbol, texts and button, which it spreads over
+                                // the height it is given.
+                                implicitHeight: tryAgainButton.parent.implicitHeight + 2 * Theme.standardPadding
+                                visible: !view.isLoading && view.loadFailure !== ""
+                                title: "Existing devices could not be loaded"
+                                failure: view.loadFailure
+                                onRetry: {
+                                    root.retryFocused = tryAgainButton.activeFocus
+                                    view.loadUnassignedDevices()
                                 }
                             }
                             PlainText {
                                 objectName: "noUnassignedText"
-                                visible: !view.isLoading && view.unassignedDevices.count === 0
+                                visible: !view.isLoading && view.loadFailure === "" && view.unassignedDevices.count === 0
                                 Layout.margins: Theme.standardPadding
                                 text: "No unassigned devices available"
                                 font.family: Theme.fontFamily
@@ -181,6 +198,7 @@ FocusScope {
                                 color: Theme.secondaryText
                             }
                             Repeater {
+                                id: devices
                                 model: view.isLoading ? null : view.unassignedDevices
                                 UnassignedDeviceRow {
                                     objectName: "unassignedRow_" + model.key

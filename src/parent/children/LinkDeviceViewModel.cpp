@@ -22,6 +22,10 @@ void LinkDeviceViewModel::setIsLoading(bool value) {
     platform::assignProperty(this, isLoading_, value, &LinkDeviceViewModel::isLoadingChanged);
 }
 
+void LinkDeviceViewModel::setLoadFailure(QString value) {
+    platform::assignProperty(this, loadFailure_, std::move(value), &LinkDeviceViewModel::loadFailureChanged);
+}
+
 void LinkDeviceViewModel::setShowDeleteConfirmation(bool value) {
     platform::assignProperty(this, showDeleteConfirmation_, value, &LinkDeviceViewModel::showDeleteConfirmationChanged);
 }
@@ -64,6 +68,7 @@ void LinkDeviceViewModel::setUnassignedDevices(std::vector<records::Device> devi
 }
 
 void LinkDeviceViewModel::loadUnassignedDevices() {
+    setLoadFailure({});
     setIsLoading(true);
     app::networkService().getChildren(
         app::completionOnMain(this, [](LinkDeviceViewModel& self, client::Result<records::ChildrenResponse> result) {
@@ -72,12 +77,20 @@ void LinkDeviceViewModel::loadUnassignedDevices() {
 }
 
 void LinkDeviceViewModel::childrenAnswered(const client::Result<records::ChildrenResponse>& result) {
-    setIsLoading(false);
     if (!result) {
-        alert_.show(result.error().description());
+        // Before any list came the sheet says that the devices could not be loaded, never that
+        // there are none; a list once shown stays, under the alert.
+        if (loaded_) {
+            alert_.show(result.error().description());
+        } else {
+            setLoadFailure(QString::fromStdString(result.error().description()));
+        }
+        setIsLoading(false);
         return;
     }
+    loaded_ = true;
     setUnassignedDevices(result->unassignedDevices);
+    setIsLoading(false);
 }
 
 void LinkDeviceViewModel::linkDevice(int index) {

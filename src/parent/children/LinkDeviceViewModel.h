@@ -27,6 +27,8 @@ class LinkDeviceViewModel : public QObject {
     // Roles: key, id, name, platformName, iconName, isOnline.
     Q_PROPERTY(norvanta::parent::KeyedListModel* unassignedDevices READ unassignedDeviceRows CONSTANT)
     Q_PROPERTY(bool isLoading READ isLoading NOTIFY isLoadingChanged)
+    // Why the devices could not be loaded, while none were ever shown; empty otherwise.
+    Q_PROPERTY(QString loadFailure READ loadFailure NOTIFY loadFailureChanged)
     Q_PROPERTY(bool showError READ showError WRITE setShowError NOTIFY showErrorChanged)
     Q_PROPERTY(QString errorMessage READ errorMessage NOTIFY errorMessageChanged)
     Q_PROPERTY(bool showDeleteConfirmation READ showDeleteConfirmation WRITE setShowDeleteConfirmation NOTIFY
@@ -48,6 +50,7 @@ public:
     const std::vector<records::Device>& unassignedDevices() const { return unassignedDevices_; }
     KeyedListModel* unassignedDeviceRows() { return &rows_; }
     bool isLoading() const { return isLoading_; }
+    const QString& loadFailure() const { return loadFailure_; }
     bool showError() const { return alert_.shown(); }
     void setShowError(bool value) { alert_.setShown(value); }
     QString errorMessage() const { return alert_.message(); }
@@ -60,7 +63,7 @@ public:
     bool showManualEnrollment() const { return showManualEnrollment_; }
     void setShowManualEnrollment(bool value);
 
-    // Every appearance.
+    // Every appearance, and "Try Again" once a load failed.
     Q_INVOKABLE void loadUnassignedDevices();
     // A device row, by its position in the list.
     Q_INVOKABLE void linkDevice(int index);
@@ -74,6 +77,7 @@ public:
 signals:
     void childIdChanged();
     void isLoadingChanged();
+    void loadFailureChanged();
     void showErrorChanged();
     void errorMessageChanged();
     void showDeleteConfirmationChanged();
@@ -86,6 +90,7 @@ signals:
 
 private:
     void setIsLoading(bool value);
+    void setLoadFailure(QString value);
     void setUnassignedDevices(std::vector<records::Device> devices);
     void childrenAnswered(const client::Result<records::ChildrenResponse>& result);
     void tellDeviceLinked();
@@ -101,6 +106,8 @@ private:
     std::vector<records::Device> unassignedDevices_;
     KeyedListModel rows_;
     bool isLoading_ = true;
+    bool loaded_ = false;
+    QString loadFailure_;
     app::ErrorAlert<LinkDeviceViewModel> alert_{this, &LinkDeviceViewModel::errorMessageChanged,
                                                 &LinkDeviceViewModel::showErrorChanged};
     bool showDeleteConfirmation_ = false;

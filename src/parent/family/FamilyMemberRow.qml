@@ -82,11 +82,11 @@ Pressable {
                 }
                 Item { Layout.fillWidth: true }
             }
-            NameText {
+            EmailText {
                 objectName: "memberEmail"
                 Layout.fillWidth: true
                 visible: root.member.hasEmail === true
-                name: root.member.email || ""
+                email: root.member.email || ""
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.captionSize
                 color: Theme.secondaryText

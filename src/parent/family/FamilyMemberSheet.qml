@@ -46,7 +46,7 @@ FocusScope {
 
                 Group {
                     ValueRow { valueName: "memberNameValue"; label: "Name"; value: root.member.displayName || "" }
-                    ValueRow { valueName: "memberEmailValue"; visible: root.member.hasEmail === true; divider: true; label: "Email"; value: root.member.email || "" }
+                    ValueRow { valueName: "memberEmailValue"; isEmail: true; visible: root.member.hasEmail === true; divider: true; label: "Email"; value: root.member.email || "" }
                     ValueRow { divider: true; label: "Role"; value: "Member" }
                 }
 
@@ -121,11 +121,14 @@ FocusScope {
             spacing: 0
         }
     }
+    // A label on the leading side and its value on the trailing side: the value takes all the room
+    // the label leaves, up to the row's inner edge.
     component ValueRow: Item {
         id: valueRow
         property string label
         property string value
         property string valueName
+        property bool isEmail: false
         property bool divider: false
         Layout.fillWidth: true
         // Taller only for a value whose script draws far above or below its line.
@@ -146,12 +149,32 @@ FocusScope {
             anchors.fill: parent
             anchors.leftMargin: Theme.standardPadding
             anchors.rightMargin: Theme.standardPadding
-            PlainText { text: valueRow.label; font.family: Theme.fontFamily; font.pixelSize: Theme.bodySize; color: Theme.primaryText }
-            Item { Layout.fillWidth: true }
+            spacing: Theme.standardPadding
+            PlainText {
+                Layout.minimumWidth: implicitWidth
+                text: valueRow.label
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.bodySize
+                color: Theme.primaryText
+            }
             NameText {
-                objectName: valueRow.valueName
-                Layout.maximumWidth: valueRow.width / 2
+                objectName: valueRow.isEmail ? "" : valueRow.valueName
+                visible: !valueRow.isEmail
+                Layout.fillWidth: true
+                Layout.preferredWidth: 0
+                horizontalAlignment: Text.AlignRight
                 name: valueRow.value
+                font.family: Theme.fontFamily
+                font.pixelSize: Theme.bodySize
+                color: Theme.secondaryText
+            }
+            EmailText {
+                objectName: valueRow.isEmail ? valueRow.valueName : ""
+                visible: valueRow.isEmail
+                Layout.fillWidth: true
+                Layout.preferredWidth: 0
+                horizontalAlignment: Text.AlignRight
+                email: valueRow.isEmail ? valueRow.value : ""
                 font.family: Theme.fontFamily
                 font.pixelSize: Theme.bodySize
                 color: Theme.secondaryText

@@ -1,9 +1,13 @@
 // The link device sheet: the first frame's loading row, the unassigned devices of the answer (never
-// its children), linking, deleting with its confirmation, and enrolment completion.
+// its children), a load that failed, linking, deleting with its confirmation, and enrolment
+// completion.
 
 #include "ChildrenTestSupport.h"
+#include "QmlHarness.h"
+#include "dashboard/DashboardTestSupport.h"
 #include "parent/children/LinkDeviceViewModel.h"
 
+#include <QQuickItem>
 #include <QSignalSpy>
 
 #include <memory>
@@ -43,12 +47,27 @@ TEST_F(LinkDeviceViewTest, LoadingFromTheFirstFrameThenOnlyTheUnassignedDevices)
     EXPECT_EQ(rows->data(rows->index(0), rows->role("name")).toString(), "iPad");
 }
 
-TEST_F(LinkDeviceViewTest, AFailedLoadKeepsTheListAndShowsTheError) {
+// Before any list came, a failed load is said in place of the list; once a list was shown, a
+// failed load keeps it and shows the error.
+TEST_F(LinkDeviceViewTest, AFailedLoadSaysSoUntilAListCameThenKeepsTheListAndShowsTheError) {
     sheet.loadUnassignedDevices();
     client.children.fail(client::NetworkError::unauthorized());
     loop.runPending();
     EXPECT_FALSE(sheet.isLoading());
     EXPECT_TRUE(sheet.unassignedDevices().empty());
+    EXPECT_EQ(sheet.loadFailure(), "Please log in again");
+    EXPECT_FALSE(sheet.showError()) << "the failure is said twice";
+
+    sheet.loadUnassignedDevices();
+    EXPECT_EQ(sheet.loadFailure(), "") << "a load under way is not a failed one";
+    client.children.answer(readJson<records::ChildrenResponse>(childrenAnswer));
+    loop.runPending();
+    sheet.loadUnassignedDevices();
+    client.children.fail(client::NetworkError::unauthorized());
+    loop.runPending();
+    EXPECT_EQ(sheet.unassignedDevices().size(), 3u);
+    EXPECT_EQ(sheet.loadFailure(), "");
+    EXPECT_TRUE(sheet.showError());
     EXPECT_EQ(sheet.errorMessage(), "Please log in again");
 }
 
@@ -156,6 +175,58 @@ TEST_F(LinkDeviceViewTest, EnrolmentCompletionTellsOnceAndCloses) {
     EXPECT_EQ(closed.count(), 1);
     sheet.cancel();
     EXPECT_EQ(linked, 1) << "cancel tells nothing";
+}
+
+// The sheet in a window, its devices answered by the scripted service.
+class LinkDeviceSheetTest : public ParentScreenTest {
+protected:
+    app::test::QmlHarness ui;
+};
+
+// The family's devices cannot be loaded: the sheet says so in their place, never that there are
+// none, and "Try Again" (a key or a click) loads them, saying meanwhile that they load.
+TEST_F(LinkDeviceSheetTest, AFailedLoadSaysTheDevicesCouldNotBeLoadedAndTryAgainLoadsThem) {
+    const std::string unassigned = R"({"children":[],"unassigned_devices":[)" + deviceJson("u-1", "Den TV") + "]}";
+    for (const bool byKey : {true, false}) {
+        SCOPED_TRACE(byKey ? "by key" : "by click");
+        Gate held;
+        service.clearScript();
+        service.on("GET", childrenPath, json(500, R"({"error":"Database unavailable"})"));
+        service.on("GET", childrenPath, held.hold(json(200, unassigned)));
+        const std::size_t asked = requestsTo(childrenPath);
+        ASSERT_TRUE(ui.show("LinkDeviceView", R"(childId: "c-1"; animated: false)"));
+        auto* sheet = ui.screen->property("model").value<LinkDeviceViewModel*>();
+        ASSERT_TRUE(sheet);
+        ASSERT_TRUE(runUntil([&] { return requestsTo(childrenPath) == asked + 1 && !sheet->isLoading(); }));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(ui.isShown("noUnassignedText")) << "a failed load passed for a family without such devices";
+        EXPECT_FALSE(ui.find("linkErrorAlert")->property("shown").toBool()) << "the failure is said twice";
+        ASSERT_TRUE(ui.isShown("devicesLoadFailed")) << "the sheet does not say that the devices could not be loaded";
+        EXPECT_EQ(ui.text("devicesLoadFailed/loadFailedTitle"), "Existing devices could not be loaded");
+        EXPECT_EQ(ui.text("devicesLoadFailed/loadFailedMessage"), "Database unavailable");
+
+        if (byKey) {
+            ui.find("devicesLoadFailed/tryAgainButton")->forceActiveFocus(Qt::TabFocusReason);
+            ui.press(Qt::Key_Space);
+        } else {
+            ui.tap("devicesLoadFailed/tryAgainButton");
+        }
+        ASSERT_TRUE(runUntil([&] { return requestsTo(childrenPath) == asked + 2; }));
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(ui.isShown("loadingNote"));
+        EXPECT_EQ(ui.text("loadingNote/loadingText"), "Loading existing devices...");
+        EXPECT_FALSE(ui.isShown("noUnassignedText")) << "a load under way passed for a family without such devices";
+        EXPECT_FALSE(ui.isShown("devicesLoadFailed"));
+
+        held.open();
+        ASSERT_TRUE(runUntil([&] { return ui.isShown("unassignedRow_u-1"); }));
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(ui.isShown("loadingNote"));
+        EXPECT_FALSE(ui.isShown("devicesLoadFailed"));
+        if (byKey) {
+            EXPECT_EQ(ui.focused(), "unassignedRow_u-1") << "the keyboard's place went with the button";
+        }
+    }
 }
 
 }  // namespace

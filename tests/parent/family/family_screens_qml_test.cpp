@@ -7,6 +7,8 @@
 #include "app/AuthState.h"
 #include "records/DateFormats.h"
 
+#include <QAccessible>
+#include <QFont>
 #include <QQuickItem>
 #include <QWindow>
 
@@ -241,6 +243,87 @@ TEST_F(FamilyScreensTest, AnInvitationsTimeLeftCountsDownInPlace) {
         EXPECT_TRUE(cancel->hasActiveFocus());
     }
     EXPECT_EQ(requestsTo(familyPath), 1u);
+}
+
+// A long name or e-mail uses the width there is, in the family's list and in the member sheet
+// (where the value takes the room beside its label up to the sheet's inner edge), and an e-mail
+// keeps what names whose address it is: its whole "@domain" where that fits beside a "…", else the
+// domain's end, the site's own name.
+TEST_F(FamilyScreensTest, ALongNameOrEmailUsesTheWidthThereIsAndKeepsTheEmailsDomainInSight) {
+    const QString longName = QStringLiteral("Maximilian Alexander Hohenzollern-Sigmaringen von Habsburg-Lothringen");
+    struct Email {
+        const char* address;
+        const char* shownEnd;  // what the shown text ends with, whatever the width
+    };
+    const Email emails[] = {
+        {"maximilian.alexander.hohenzollern-sigmaringen.von.habsburg-lothringen@example.com", "@example.com"},
+        {"max@mail.accounts.family-services.hohenzollern-sigmaringen.habsburg-lothringen.wittelsbach.wettin."
+         "nassau-oranien.oldenburg-gottorp.evil.example",
+         "evil.example"},
+    };
+    const QSize sizes[] = {{1024, 768}, {390, 844}};
+    // The text is one line inside its box, and a text that is cut short fills nearly all of the box.
+    const auto expectFills = [](QQuickItem* text, const char* what) {
+        const bool cut = text->property("truncated").toBool() || text->property("text").toString().contains(QChar(0x2026));
+        const qreal painted = text->property("contentWidth").toReal();
+        const qreal room = text->width() - text->property("leftPadding").toReal() -
+                           text->property("rightPadding").toReal();
+        const qreal oneCharacter = text->property("font").value<QFont>().pixelSize();
+        EXPECT_LE(painted, room + 0.5) << what << " runs past its box";
+        if (cut) {
+            EXPECT_GE(painted, room - 1.5 * oneCharacter) << what << " is cut short with " << room - painted << " of "
+                                                          << room << " unused";
+        }
+        EXPECT_EQ(text->property("lineCount").toInt(), 1) << what;
+    };
+    const auto shown = [](QQuickItem* text) { return text->property("text").toString().remove(QChar(0x200E)); };
+    // What the e-mail's line draws (its text, not cut further by the Text) ends with `end`.
+    const auto expectDomainShown = [&](QQuickItem* text, const char* end) {
+        EXPECT_FALSE(text->property("truncated").toBool()) << "the domain is cut: " << shown(text).toStdString();
+        EXPECT_TRUE(shown(text).endsWith(QString::fromUtf8(end))) << shown(text).toStdString();
+        EXPECT_TRUE(shown(text).contains(QLatin1Char('@'))) << shown(text).toStdString();
+    };
+    for (const QSize& size : sizes) {
+        for (const Email& email : emails) {
+            SCOPED_TRACE(std::to_string(size.width()) + " " + email.address);
+            service.clearScript();
+            service.on("GET", familyPath,
+                       json(200, familyJson(true, memberJson("m-1", "primary", "Pat Lee") + "," +
+                                                      memberJson("m-2", "member", longName.toStdString(),
+                                                                 std::string(R"("email":")") + email.address + "\""))));
+            ASSERT_TRUE(ui.show("FamilyMembersView", "animated: false",
+                                {{"authState", QVariant::fromValue(&authState)}}, size.width(), size.height()));
+            ASSERT_TRUE(runUntil([&] { return ui.isShown("memberRow_m-2/memberEmail"); }));
+            QCoreApplication::processEvents();
+            QQuickItem* listed = ui.find("memberRow_m-2/memberEmail");
+            expectDomainShown(listed, email.shownEnd);
+            expectFills(listed, "the listed e-mail");
+            if (QAccessibleInterface* read = QAccessible::queryAccessibleInterface(listed)) {
+                EXPECT_EQ(read->text(QAccessible::Name), QString::fromUtf8(email.address));
+            } else {
+                ADD_FAILURE() << "the e-mail is not read out";
+            }
+
+            ui.tap("memberRow_m-2");
+            ASSERT_TRUE(ui.isShown("familyMemberSheet"));
+            QCoreApplication::processEvents();
+            for (const char* name : {"memberNameValue", "memberEmailValue"}) {
+                SCOPED_TRACE(name);
+                QQuickItem* value = ui.findVisible(name);
+                ASSERT_TRUE(value);
+                QQuickItem* row = value->parentItem();
+                QQuickItem* label = row->childItems().front();
+                // From beside its label up to the sheet's inner edge.
+                EXPECT_NEAR(value->x() + value->width(), row->width(), 0.5);
+                EXPECT_LE(value->x(), label->x() + label->width() + 16.5);
+                expectFills(value, name);
+            }
+            expectDomainShown(ui.findVisible("memberEmailValue"), email.shownEnd);
+            // A binding loop leaves a text measured for a width it no longer has.
+            for (const std::string& warning : ui.warnings) ADD_FAILURE() << "QML warning: " << warning;
+            ui.warnings.clear();
+        }
+    }
 }
 
 TEST_F(FamilyScreensTest, CreatingTheHomeNetworkConfirmsThenShowsItWithTheBanner) {
