@@ -302,15 +302,16 @@ struct PolicyAnswerCase {
 };
 void PrintTo(const PolicyAnswerCase& c, std::ostream* os) { *os << c.name; }
 
-class PolicyAnswerTest : public app::test::SessionTest, public ::testing::WithParamInterface<PolicyAnswerCase> {
+// The child's screen, signed in to the scripted HTTPS service.
+class ScreenOverHttpsTest : public app::test::SessionTest {
 protected:
-    PolicyAnswerTest() {
+    ScreenOverHttpsTest() {
         platform::installEnvironment({"en_US", "UTC"});
         EXPECT_TRUE(client::NetworkService::saveToken("token-1"));
         view = std::make_unique<ChildDetailViewModel>();
         view->setChild(readJson<records::ChildProfileWithDevices>(childJson("")));
     }
-    ~PolicyAnswerTest() override {
+    ~ScreenOverHttpsTest() override {
         view->stopAllTimers();
         // An answer still in flight finds the screen gone and is dropped.
         view.reset();
@@ -321,6 +322,8 @@ protected:
 
     std::unique_ptr<ChildDetailViewModel> view;
 };
+
+class PolicyAnswerTest : public ScreenOverHttpsTest, public ::testing::WithParamInterface<PolicyAnswerCase> {};
 
 TEST_P(PolicyAnswerTest, TheScreenShowsBothListsOfTheReturnedPolicy) {
     const auto& c = GetParam();
@@ -476,35 +479,20 @@ const FailedAnswer failedAnswers[] = {
      }},
 };
 
-class FailedChangeAnswerTest : public app::test::SessionTest,
+class FailedChangeAnswerTest : public ScreenOverHttpsTest,
                                public ::testing::WithParamInterface<std::tuple<FailedChange, FailedAnswer>> {
 protected:
-    FailedChangeAnswerTest() {
-        platform::installEnvironment({"en_US", "UTC"});
-        EXPECT_TRUE(client::NetworkService::saveToken("token-1"));
-        view = std::make_unique<ChildDetailViewModel>();
-        view->setChild(readJson<records::ChildProfileWithDevices>(childJson("")));
-    }
-    ~FailedChangeAnswerTest() override {
-        view->stopAllTimers();
-        view.reset();
-        platform::resetEnvironment();
-    }
     std::size_t childReads() const {
         std::size_t n = 0;
         for (const auto& request : service.requests()) n += request.method == "GET" && request.path() == "/api/v1/children/c-1";
         return n;
     }
-
-    std::unique_ptr<ChildDetailViewModel> view;
 };
 
 TEST_P(FailedChangeAnswerTest, TheListsShowWhatTheServiceHoldsUnderTheError) {
     const auto& [change, failure] = GetParam();
     const auto child = [](const std::string& blocked, const std::string& allowed) {
-        return Answer{200,
-                      {{"Content-Type", "application/json"}},
-                      childJson(deviceJson("d-1"), policyJson(false, "blacklist", blocked, allowed))};
+        return json(childJson(deviceJson("d-1"), policyJson(false, "blacklist", blocked, allowed)));
     };
     service.on("GET", "/api/v1/children/c-1", child(change.blockedBefore, change.allowedBefore));
     // Every later read: the service made the change.
