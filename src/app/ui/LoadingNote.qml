@@ -1,15 +1,20 @@
 import QtQuick
 import Norvanta
 
-// A screen's first load, in place of what it will show until the answer comes: the large spinner
-// over "Loading...", centred in the space it is given. It says nothing of what is being loaded, so
-// that no "none yet" stands for what is not known.
+// A first load, in place of what a screen or a box will show until the answer comes: the large
+// spinner over "Loading...", centred in the space it is given (at least its own size and `padding`
+// around it). It says nothing of what is being loaded, so that no "none yet" stands for what is not
+// known.
 Item {
     id: root
     property string text: "Loading..."
+    property real padding: 0
     readonly property real loadingSpacing: 16
+    implicitWidth: column.width + 2 * root.padding
+    implicitHeight: column.implicitHeight + 2 * root.padding
 
     Column {
+        id: column
         anchors.centerIn: parent
         // Whole points wide, as a layout would size it, so that the centring falls on the same pixel.
         width: Math.ceil(Math.max(spinner.implicitWidth, label.implicitWidth))

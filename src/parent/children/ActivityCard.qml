@@ -75,6 +75,7 @@ Card {
             rows: root.rows
         }
         ActivityEmptyState {
+            objectName: "activityEmptyState"
             visible: root.rows.count === 0
             Layout.fillWidth: true
             symbol: root.emptySymbol
@@ -84,6 +85,7 @@ Card {
             loadFailed: root.rows.loadFailed
             partial: root.rows.partial
             waiting: root.rows.waitingChanges > 0
+            loading: root.rows.awaitingAnswer
             realTimeWindow: root.realTimeWindow
         }
     }

@@ -46,6 +46,7 @@ ActivityListModel::ActivityListModel(QObject* parent)
 void ActivityListModel::apply(const std::vector<ActivityRow>& rows, const std::vector<std::string>& allowedDomains,
                               Arrival arrival, Completeness completeness) {
     setLoadFailed(false);
+    setAwaitingAnswer(false);
     platform::assignProperty(this, partial_, completeness == Completeness::partial,
                              &ActivityListModel::partialChanged);
     const AllowedSet allowed(allowedDomains);
@@ -62,9 +63,11 @@ void ActivityListModel::apply(const std::vector<ActivityRow>& rows, const std::v
 }
 
 void ActivityListModel::setLoadFailed(bool failed) {
-    if (failed == loadFailed_) return;
-    loadFailed_ = failed;
-    emit loadFailedChanged();
+    platform::assignProperty(this, loadFailed_, failed, &ActivityListModel::loadFailedChanged);
+}
+
+void ActivityListModel::setAwaitingAnswer(bool awaiting) {
+    platform::assignProperty(this, awaitingAnswer_, awaiting, &ActivityListModel::awaitingAnswerChanged);
 }
 
 void ActivityListModel::updateAllowed(const std::vector<std::string>& allowedDomains) {

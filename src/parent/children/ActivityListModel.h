@@ -19,11 +19,15 @@ namespace norvanta::parent {
 // `loadFailed` says that the last answer for this list was a failure (the service failed, or its
 // answer could not be read): the rows shown are kept, and an empty list is not "no activity" then
 // but activity that could not be loaded. `partial` says that the last rows applied are only part of
-// the activity: some devices' activity could not be loaded beside the others'.
+// the activity: some devices' activity could not be loaded beside the others'. `awaitingAnswer`
+// says that no answer has come yet for the devices and the window the list is asked over: an
+// empty list is not "no activity" then either, but activity that loads. It holds from the start;
+// rows applied or a failure end it.
 class ActivityListModel : public KeyedListModel {
     Q_OBJECT
     Q_PROPERTY(bool loadFailed READ loadFailed NOTIFY loadFailedChanged)
     Q_PROPERTY(bool partial READ partial NOTIFY partialChanged)
+    Q_PROPERTY(bool awaitingAnswer READ awaitingAnswer NOTIFY awaitingAnswerChanged)
 
 public:
     enum class Completeness { whole, partial };
@@ -43,6 +47,8 @@ public:
     // The last answer for the list failed: its rows stay as they were.
     void setLoadFailed(bool failed);
     bool partial() const { return partial_; }
+    bool awaitingAnswer() const { return awaitingAnswer_; }
+    void setAwaitingAnswer(bool awaiting);
 
     // The row values by role name, for tests and the screen.
     QString domainAt(int row) const;
@@ -53,10 +59,12 @@ public:
 signals:
     void loadFailedChanged();
     void partialChanged();
+    void awaitingAnswerChanged();
 
 private:
     bool loadFailed_ = false;
     bool partial_ = false;
+    bool awaitingAnswer_ = true;
 };
 
 // Whether `domain` is on the allowed list: whole names compared as DNS compares them, without

@@ -70,6 +70,8 @@ void ChildDetailViewModel::handleAllowedFilterChange() {
 }
 
 void ChildDetailViewModel::handleFilterChange(ActivityList which, ChildDetailTab tab) {
+    // No answer for the new window is in yet.
+    list(which).model->setAwaitingAnswer(true);
     // A window chosen for a tab not on screen takes effect when that tab is selected.
     if (selectedTab_ != tab) return;
     stopTimer(which);
@@ -111,13 +113,27 @@ void ChildDetailViewModel::retire(ActivityList which) {
 
 // A request out asked for the devices of before: its answer would draw rows of a device the child
 // no longer has, beside "No devices linked yet" once the last one is gone. A list that had one out
-// asks again for the devices of now, and without devices every list empties at once.
+// asks again for the devices of now, and so does the list on screen, at once: when the devices
+// first come (the screen opening), its first rows are not left to the next tick of its timer.
+// Without devices every list empties at once. Until a list's first answer for the devices of now
+// is in, it says that it loads.
 void ChildDetailViewModel::handleDevicesChange() {
     for (const auto which : {ActivityList::recent, ActivityList::blocked, ActivityList::allowed}) {
-        if (!list(which).inFlight && !devices_.empty()) continue;
+        auto& state = list(which);
+        state.model->setAwaitingAnswer(true);
+        if (!state.inFlight && !devices_.empty() && which != shownList()) continue;
         retire(which);
         fetch(which);
     }
+}
+
+ChildDetailViewModel::ActivityList ChildDetailViewModel::shownList() const {
+    switch (selectedTab_) {
+    case ChildDetailTab::realTime: return ActivityList::recent;
+    case ChildDetailTab::sitesBlocked: return ActivityList::blocked;
+    case ChildDetailTab::sitesAllowed: return ActivityList::allowed;
+    }
+    return ActivityList::recent;
 }
 
 void ChildDetailViewModel::setLoading(ActivityList which, bool value) {
@@ -134,6 +150,9 @@ void ChildDetailViewModel::fetchAsked(ActivityList which) {
 void ChildDetailViewModel::fetch(ActivityList which) {
     auto& state = list(which);
     if (devices_.empty()) {
+        // Before the child has come its devices are not known, so neither is its activity: the
+        // list is asked for when they come.
+        if (!devicesKnown_) return;
         showRows(which, {}, arrivalOf(state));
         return;
     }
@@ -179,6 +198,7 @@ void ChildDetailViewModel::handleLogsResult(ActivityList which, std::uint64_t ge
             state.shownWindow = 0;
         }
         state.model->setLoadFailed(true);
+        state.model->setAwaitingAnswer(false);
         return;
     }
     auto rows = rowsOf(which, result->entries);

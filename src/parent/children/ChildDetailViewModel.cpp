@@ -113,12 +113,13 @@ void ChildDetailViewModel::speakForTab() {
 }
 
 void ChildDetailViewModel::setDevices(std::vector<records::Device> devices, KeyedListModel::Arrival arrival) {
+    const bool knownBefore = std::exchange(devicesKnown_, true);
     const bool sameDevices = std::equal(devices_.begin(), devices_.end(), devices.begin(), devices.end(),
                                         [](const auto& a, const auto& b) { return a.id == b.id; });
     devices_ = std::move(devices);
     showDeviceRows(arrival);
     emit devicesChanged();
-    if (!sameDevices) handleDevicesChange();
+    if (!sameDevices || !knownBefore) handleDevicesChange();
 }
 
 void ChildDetailViewModel::redrawRelativeTimes() {
@@ -268,7 +269,11 @@ void ChildDetailViewModel::startDeviceStatusTimer() {
 }
 
 void ChildDetailViewModel::refreshDeviceStatus() {
-    askForChild([](ChildDetailViewModel& self, const auto& result) { self.applyDeviceStatus(result); });
+    askForChild([asked = policyEvents_](ChildDetailViewModel& self, const auto& result) {
+        self.applyDeviceStatus(result);
+        // The check after a failed change could not say what the service holds: this answer can.
+        if (self.listsInDoubt_) self.takeDomainLists(result, asked);
+    });
 }
 
 namespace {
@@ -434,7 +439,8 @@ void ChildDetailViewModel::setNewBlockedDomain(const QString& value) {
 void ChildDetailViewModel::showDomainLists(const records::ChildPolicy& policy) {
     // Both lists, and the rows and activity marks that follow the allowed one, are in place before
     // either change is announced: a domain that moved from one list to the other is never seen on
-    // both, nor on neither.
+    // both, nor on neither. They are the service's lists of now.
+    listsInDoubt_ = false;
     const bool blockedChanged = platform::assignProperty(this, blockedDomains_, policy.blockedDomains);
     if (blockedChanged) blockedDomainRows_.replace(domainRows(blockedDomains_));
     const bool allowedChanged = platform::assignProperty(this, allowedDomains_, policy.allowedDomains,
@@ -460,6 +466,7 @@ void ChildDetailViewModel::handleBlockChange(bool newValue) {
 }
 
 void ChildDetailViewModel::updatePolicy() {
+    ++policyEvents_;
     app::networkService().updateChildPolicy(child_.id, isBlocked_, blockMode_, policyAnswer({}));
 }
 
@@ -467,15 +474,21 @@ client::Callback<records::ChildPolicy> ChildDetailViewModel::policyAnswer(
     std::function<void(ChildDetailViewModel&)> then) {
     return app::completionOnMain(
         this, [then = std::move(then)](ChildDetailViewModel& self, client::Result<records::ChildPolicy> result) {
+            ++self.policyEvents_;
             if (!result) {
-                // A policy not found is the child's: deleted meanwhile, unless the child says otherwise.
-                if (isNotFound(result.error())) {
-                    self.askForChild([error = result.error()](ChildDetailViewModel& screen, const auto&) {
-                        screen.fail(error);
-                    });
-                    return;
-                }
-                self.fail(result.error());
+                // A policy not found is the child's: deleted meanwhile (the screen leaves), unless the
+                // child of now says otherwise. Any other failure is said at once.
+                const client::ClientError error = result.error();
+                const bool notFound = isNotFound(error);
+                if (!notFound) self.fail(error);
+                // Either way the service may have made the change: the lists shown are brought up
+                // to date from the child of now, under the error.
+                self.listsInDoubt_ = true;
+                self.askForChild([error, notFound, asked = self.policyEvents_](ChildDetailViewModel& screen,
+                                                                              const auto& child) {
+                    if (notFound) screen.fail(error);
+                    screen.takeDomainLists(child, asked);
+                });
                 return;
             }
             // Both lists, whichever one the request named: the service moves a domain off the
@@ -495,8 +508,15 @@ std::string ChildDetailViewModel::cleanedDomain(const QString& typed) {
     return lowered.mid(first, last - first).toStdString();
 }
 
+void ChildDetailViewModel::takeDomainLists(const client::Result<records::ChildProfileWithDevices>& result,
+                                           std::uint64_t policyEventsAsked) {
+    if (!result || !result->policy || policyEventsAsked != policyEvents_) return;
+    showDomainLists(*result->policy);
+}
+
 void ChildDetailViewModel::sendDomain(PolicyCall call, const std::string& domain,
                                       std::function<void(ChildDetailViewModel&)> then) {
+    ++policyEvents_;
     (app::networkService().*call)(child_.id, domain, policyAnswer(std::move(then)));
 }
 

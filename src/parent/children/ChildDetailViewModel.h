@@ -38,6 +38,8 @@ namespace norvanta::parent {
 // the screen is shown, between loadChild and stopAllTimers.
 //
 // Activity is polled every 2 seconds only for the list on screen and only for a 60-second window.
+// The list on screen is asked for at once when the child's devices come or change, and until the
+// first answer for its devices and window is in, it says that it loads (ActivityListModel).
 // Each list keeps one request out at a time (a tick while its answer is awaited is skipped) and a
 // generation that tab and window changes and the screen's disappearance move on: an answer asked
 // for under an older generation is dropped, so a late answer for a window no longer shown never
@@ -305,6 +307,8 @@ private:
     // Drops the answer of the list's request out, if any: it is for what is no longer shown.
     void retire(ActivityList which);
     void handleDevicesChange();
+    // The activity list of the selected tab.
+    ActivityList shownList() const;
     void fetch(ActivityList which);
     // Fetches a list that the person asked for.
     void fetchAsked(ActivityList which);
@@ -356,6 +360,10 @@ private:
     using PolicyCall = void (client::NetworkService::*)(const std::string&, const std::string&,
                                                         client::Callback<records::ChildPolicy>);
     void sendDomain(PolicyCall call, const std::string& domain, std::function<void(ChildDetailViewModel&)> then);
+    // Shows the lists of a child answered, asked for when `policyEventsAsked` policy requests had
+    // been sent or answered; a request sent or answered since brings lists as new, or newer.
+    void takeDomainLists(const client::Result<records::ChildProfileWithDevices>& result,
+                         std::uint64_t policyEventsAsked);
     // Takes a loaded policy's switch, mode and lists.
     void applyPolicy(const records::ChildPolicy& policy);
     // Shows the policy's blocked and allowed lists.
@@ -388,6 +396,8 @@ private:
     QPointer<ChildListSource> dashboard_;
 
     std::vector<records::Device> devices_;
+    // The child's devices have come: until then no list can be asked for, and none is empty.
+    bool devicesKnown_ = false;
     KeyedListModel deviceRows_;
     app::ErrorAlert<ChildDetailViewModel> alert_{this, &ChildDetailViewModel::errorMessageChanged,
                                                  &ChildDetailViewModel::showErrorChanged};
@@ -402,6 +412,13 @@ private:
     std::string blockMode_ = "blacklist";
     std::vector<std::string> blockedDomains_;
     std::vector<std::string> allowedDomains_;
+    // Policy requests sent and answered, counted together.
+    std::uint64_t policyEvents_ = 0;
+    // A change that failed may have been made by the service all the same (an answer that could
+    // not be read, a timeout, a dropped connection): the lists shown may not be what the service
+    // holds until its policy of now has been read. The failure asks for it at once; while that
+    // does not answer, each status check's answer brings it.
+    bool listsInDoubt_ = false;
     KeyedListModel allowedDomainRows_;
     KeyedListModel blockedDomainRows_;
     QString newDomain_;

@@ -139,9 +139,14 @@ Card {
                 after: "Swipe right to add to allowed list."
             }
             RoundedBox {
+                id: recentBox
                 objectName: "recentActivityBox"
+                // No answer for the child's devices is in yet: the activity loads, it is not empty.
+                readonly property bool loads: root.view.recentLogs.count === 0 && root.view.deviceCount > 0
+                                              && root.view.recentLogs.awaitingAnswer
                 Layout.fillWidth: true
-                implicitHeight: recentRows.count > 0 ? recentRows.implicitHeight : recentEmptyText.implicitHeight
+                implicitHeight: recentRows.count > 0 ? recentRows.implicitHeight
+                                : loads ? recentLoading.implicitHeight : recentEmptyText.implicitHeight
                 radius: ChildrenTheme.boxRadius
                 color: root.inset
                 outside: root.color
@@ -162,10 +167,21 @@ Card {
                         onAllow: root.view.allowDomainFromLog(model.domain)
                     }
                 }
+                LoadingNote {
+                    id: recentLoading
+                    objectName: "recentLoading"
+                    visible: recentBox.loads
+                    width: parent.width
+                    height: implicitHeight
+                    padding: Theme.standardPadding
+                }
+                // What the box says without rows is read out as its rows are.
                 PlainText {
                     id: recentEmptyText
                     objectName: "recentEmptyText"
-                    visible: root.view.recentLogs.count === 0
+                    visible: root.view.recentLogs.count === 0 && !recentBox.loads
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: text
                     width: parent.width
                     padding: Theme.standardPadding
                     horizontalAlignment: Text.AlignHCenter

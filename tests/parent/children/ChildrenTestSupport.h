@@ -13,7 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+
 #include <cstddef>
+#include <cstdlib>
+#include <filesystem>
 #include <deque>
 #include <optional>
 #include <string>
@@ -203,6 +209,24 @@ public:
         enrolled.hold(std::move(callback));
     }
 };
+
+// Cuts every connection the scripted HTTPS service listening on `port` has open, from its side: a
+// handler that calls it answers with a dropped connection, as a network that fails mid-request
+// does (the client gets no answer at all). The sockets are found among this process's descriptors:
+// the connected ones whose own port is the service's.
+inline void dropConnectionsTo(int port) {
+    for (const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) {
+        const int fd = std::atoi(entry.path().filename().c_str());
+        sockaddr_storage own{};
+        sockaddr_storage peer{};
+        socklen_t ownLength = sizeof own;
+        socklen_t peerLength = sizeof peer;
+        if (::getsockname(fd, reinterpret_cast<sockaddr*>(&own), &ownLength) != 0 || own.ss_family != AF_INET) continue;
+        if (ntohs(reinterpret_cast<const sockaddr_in*>(&own)->sin_port) != port) continue;
+        if (::getpeername(fd, reinterpret_cast<sockaddr*>(&peer), &peerLength) != 0) continue;  // the listener
+        ::shutdown(fd, SHUT_RDWR);
+    }
+}
 
 class ChildScreenTest : public ::testing::Test {
 protected:

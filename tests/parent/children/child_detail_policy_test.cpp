@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 #include <ostream>
+#include <tuple>
 #include <utility>
 
 namespace norvanta::parent::test {
@@ -233,6 +234,52 @@ TEST_F(PolicyTest, ANewAllowedListMarksTheActivityRowsAsAllowed) {
     EXPECT_TRUE(view.recentLogs()->isAlreadyAllowedAt(0));
 }
 
+// A change whose answer failed may have been made all the same. When the read of the child that
+// follows the failure fails too, the status check's answer brings the lists the service holds; with
+// nothing in doubt, the status check leaves them alone.
+TEST_F(PolicyTest, ListsInDoubtAfterAFailedChangeComeWithTheNextStatusCheck) {
+    load(policyJson(false, "blacklist", "", R"("khan.org")"));
+    view.allowDomainFromLog(QStringLiteral("discord.com"));
+    client.policy.fail(client::NetworkError::invalidResponse());
+    loop.runPending();
+    ASSERT_TRUE(view.showError());
+    ASSERT_EQ(client.child.size(), 1u) << "the failure did not ask for the lists the service holds";
+    client.child.fail(client::NetworkError::serverError("Busy"));
+    loop.runPending();
+    EXPECT_EQ(view.allowedDomains(), (std::vector<std::string>{"khan.org"}));
+
+    const auto withDiscord = childJson(deviceJson("d-1"), policyJson(false, "blacklist", "", R"("khan.org","discord.com")"));
+    loop.advance(std::chrono::seconds(15));
+    ASSERT_EQ(client.child.size(), 1u);
+    client.child.answer(readJson<records::ChildProfileWithDevices>(withDiscord));
+    loop.runPending();
+    EXPECT_EQ(view.allowedDomains(), (std::vector<std::string>{"khan.org", "discord.com"}))
+        << "the status check dropped the lists the service holds";
+    EXPECT_TRUE(view.isDomainAllowed(QStringLiteral("discord.com")));
+
+    // Nothing in doubt now: the next check's lists are not taken.
+    loop.advance(std::chrono::seconds(15));
+    client.child.answer(readJson<records::ChildProfileWithDevices>(childJson(deviceJson("d-1"), policyJson(false, "blacklist", "", ""))));
+    loop.runPending();
+    EXPECT_EQ(view.allowedDomains().size(), 2u);
+}
+
+// The read after a failure is answered after a later change was answered: its lists are older
+// than those shown and are not taken.
+TEST_F(PolicyTest, TheReadAfterAFailureNeverOverwritesTheListsOfALaterChange) {
+    load(policyJson(false, "blacklist", "", ""));
+    view.allowDomainFromLog(QStringLiteral("discord.com"));
+    client.policy.fail(client::NetworkError::invalidResponse());
+    loop.runPending();
+    ASSERT_EQ(client.child.size(), 1u);
+    view.allowDomainFromLog(QStringLiteral("khan.org"));
+    answerPolicy("", R"("discord.com","khan.org")");
+    client.child.answer(readJson<records::ChildProfileWithDevices>(
+        childJson(deviceJson("d-1"), policyJson(false, "blacklist", "", R"("discord.com")"))));
+    loop.runPending();
+    EXPECT_EQ(view.allowedDomains(), (std::vector<std::string>{"discord.com", "khan.org"}));
+}
+
 // ---- Both lists from every answer, over HTTPS -------------------------------------------------
 
 // The service moves a domain from one list to the other when it is blocked or allowed, and other
@@ -255,15 +302,16 @@ struct PolicyAnswerCase {
 };
 void PrintTo(const PolicyAnswerCase& c, std::ostream* os) { *os << c.name; }
 
-class PolicyAnswerTest : public app::test::SessionTest, public ::testing::WithParamInterface<PolicyAnswerCase> {
+// The child's screen, signed in to the scripted HTTPS service.
+class ScreenOverHttpsTest : public app::test::SessionTest {
 protected:
-    PolicyAnswerTest() {
+    ScreenOverHttpsTest() {
         platform::installEnvironment({"en_US", "UTC"});
         EXPECT_TRUE(client::NetworkService::saveToken("token-1"));
         view = std::make_unique<ChildDetailViewModel>();
         view->setChild(readJson<records::ChildProfileWithDevices>(childJson("")));
     }
-    ~PolicyAnswerTest() override {
+    ~ScreenOverHttpsTest() override {
         view->stopAllTimers();
         // An answer still in flight finds the screen gone and is dropped.
         view.reset();
@@ -274,6 +322,8 @@ protected:
 
     std::unique_ptr<ChildDetailViewModel> view;
 };
+
+class PolicyAnswerTest : public ScreenOverHttpsTest, public ::testing::WithParamInterface<PolicyAnswerCase> {};
 
 TEST_P(PolicyAnswerTest, TheScreenShowsBothListsOfTheReturnedPolicy) {
     const auto& c = GetParam();
@@ -297,7 +347,9 @@ TEST_P(PolicyAnswerTest, TheScreenShowsBothListsOfTheReturnedPolicy) {
 
     c.act(*view);
     ASSERT_TRUE(loop.runUntil([&] { return blocked.count() + allowed.count() > 0; })) << "no answer was shown";
-    const auto requests = service.requests();
+    // The child's load and the change; the activity asked for beside them is not counted.
+    auto requests = service.requests();
+    std::erase_if(requests, [](const auto& request) { return request.path().starts_with("/api/v1/devices/"); });
     ASSERT_EQ(requests.size(), 2u);
     EXPECT_EQ(requests[1].method, c.method);
     EXPECT_EQ(requests[1].path(), c.path);
@@ -348,6 +400,128 @@ INSTANTIATE_TEST_SUITE_P(
                                        "PUT", "/api/v1/children/c-1/policy", "", R"("school.example")", Domains{},
                                        Domains{"school.example"}}),
     [](const ::testing::TestParamInfo<PolicyAnswerCase>& info) { return std::string(info.param.name); });
+
+// ---- A change whose answer failed, over HTTPS ------------------------------------------------
+
+// An allow, a block or a removal whose answer failed (an answer that cannot be read, a server
+// error, a dropped connection) may still have been made by the service. The screen says that it
+// failed, and the lists then show what the service holds, read once from the child, under the
+// alert.
+struct FailedChange {
+    const char* name;
+    std::string blockedBefore;  // the loaded policy's lists, as JSON array items
+    std::string allowedBefore;
+    std::function<void(ChildDetailViewModel&)> act;
+    const char* method;
+    const char* path;
+    std::string blockedAfter;  // the service's lists once it made the change
+    std::string allowedAfter;
+    Domains blockedShown;
+    Domains allowedShown;
+};
+void PrintTo(const FailedChange& c, std::ostream* os) { *os << c.name; }
+
+struct FailedAnswer {
+    const char* name;
+    // The answer to the change, given the service's port.
+    std::function<norvanta::testing::Handler(int)> answer;
+};
+void PrintTo(const FailedAnswer& c, std::ostream* os) { *os << c.name; }
+
+const FailedChange failedChanges[] = {
+    {"AllowATypedDomain", R"("ads.example")", R"("khan.org")",
+     [](auto& v) {
+         v.setNewDomain(QStringLiteral("Discord.com"));
+         v.addAllowedDomain();
+     },
+     "POST", "/api/v1/children/c-1/policy/allow", R"("ads.example")", R"("khan.org","discord.com")",
+     Domains{"ads.example"}, Domains{"khan.org", "discord.com"}},
+    {"BlockATypedDomain", R"("ads.example")", R"("khan.org")",
+     [](auto& v) {
+         v.setNewBlockedDomain(QStringLiteral("discord.com"));
+         v.addBlockedDomain();
+     },
+     "POST", "/api/v1/children/c-1/policy/block", R"("ads.example","discord.com")", R"("khan.org")",
+     Domains{"ads.example", "discord.com"}, Domains{"khan.org"}},
+    {"AllowFromAnActivityRow", "", R"("khan.org")", [](auto& v) { v.allowDomainFromLog(QStringLiteral("discord.com")); },
+     "POST", "/api/v1/children/c-1/policy/allow", "", R"("khan.org","discord.com")", Domains{},
+     Domains{"khan.org", "discord.com"}},
+    {"BlockFromAnActivityRow", R"("ads.example")", "", [](auto& v) { v.blockDomainFromLog(QStringLiteral("discord.com")); },
+     "POST", "/api/v1/children/c-1/policy/block", R"("ads.example","discord.com")", "",
+     Domains{"ads.example", "discord.com"}, Domains{}},
+    {"RemoveAnAllowedSite", "", R"("khan.org","discord.com")",
+     [](auto& v) { v.removeAllowedDomain(QStringLiteral("discord.com")); }, "DELETE",
+     "/api/v1/children/c-1/policy/allow/discord.com", "", R"("khan.org")", Domains{}, Domains{"khan.org"}},
+    {"RemoveABlockedSite", R"("discord.com","ads.example")", "",
+     [](auto& v) { v.removeBlockedDomain(QStringLiteral("discord.com")); }, "DELETE",
+     "/api/v1/children/c-1/policy/block/discord.com", R"("ads.example")", "", Domains{"ads.example"}, Domains{}},
+    {"TurnTheSwitchOn", R"("ads.example")", "", [](auto& v) { v.setIsBlocked(true); }, "PUT",
+     "/api/v1/children/c-1/policy", "", R"("discord.com")", Domains{}, Domains{"discord.com"}},
+};
+
+norvanta::testing::Handler answering(Answer answer) {
+    return [answer](const norvanta::testing::RecordedRequest&) { return answer; };
+}
+
+const FailedAnswer failedAnswers[] = {
+    {"AMalformedAnswer",
+     [](int) {
+         return answering(Answer{200, {{"Content-Type", "application/json"}}, R"({"id":"pol-1","allowed_domains":["disc)"});
+     }},
+    {"AServerError",
+     [](int) { return answering(Answer{500, {{"Content-Type", "application/json"}}, R"({"error":"Database unavailable"})"}); }},
+    {"ADroppedConnection",
+     [](int port) {
+         return [port](const norvanta::testing::RecordedRequest&) {
+             dropConnectionsTo(port);
+             return Answer{200, {{"Content-Type", "application/json"}}, policyJson(false, "blacklist", "", "")};
+         };
+     }},
+};
+
+class FailedChangeAnswerTest : public ScreenOverHttpsTest,
+                               public ::testing::WithParamInterface<std::tuple<FailedChange, FailedAnswer>> {
+protected:
+    std::size_t childReads() const {
+        std::size_t n = 0;
+        for (const auto& request : service.requests()) n += request.method == "GET" && request.path() == "/api/v1/children/c-1";
+        return n;
+    }
+};
+
+TEST_P(FailedChangeAnswerTest, TheListsShowWhatTheServiceHoldsUnderTheError) {
+    const auto& [change, failure] = GetParam();
+    const auto child = [](const std::string& blocked, const std::string& allowed) {
+        return json(childJson(deviceJson("d-1"), policyJson(false, "blacklist", blocked, allowed)));
+    };
+    service.on("GET", "/api/v1/children/c-1", child(change.blockedBefore, change.allowedBefore));
+    // Every later read: the service made the change.
+    service.on("GET", "/api/v1/children/c-1", child(change.blockedAfter, change.allowedAfter));
+    service.on(change.method, change.path, failure.answer(service.port()));
+    view->loadChild();
+    ASSERT_TRUE(loop.runUntil([&] { return view->loadState() == ChildDetailViewModel::LoadState::Loaded; }));
+    const auto shown = [&] { return std::pair(view->blockedDomains(), view->allowedDomains()); };
+    const auto held = std::pair(change.blockedShown, change.allowedShown);
+    ASSERT_NE(shown(), held);
+
+    change.act(*view);
+    ASSERT_TRUE(loop.runUntil([&] { return view->showError(); })) << "the failure was not said";
+    const QString error = view->errorMessage();
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(loop.runUntil([&] { return shown() == held; }))
+        << "the lists do not show what the service holds after the failed change";
+    EXPECT_EQ(view->blockedDomainRows()->count(), static_cast<int>(change.blockedShown.size()));
+    EXPECT_EQ(view->allowedDomainRows()->count(), static_cast<int>(change.allowedShown.size()));
+    EXPECT_TRUE(view->showError()) << "the alert was taken away";
+    EXPECT_EQ(view->errorMessage(), error);
+    EXPECT_EQ(childReads(), 2u) << "the child is read once after the failure";
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryChange, FailedChangeAnswerTest,
+                         ::testing::Combine(::testing::ValuesIn(failedChanges), ::testing::ValuesIn(failedAnswers)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
 
 }  // namespace
 }  // namespace norvanta::parent::test

@@ -13,6 +13,8 @@
 #include "parent/dashboard/DeviceListViewModel.h"
 #include "parent/shared/ChildListSource.h"
 
+#include <QAccessible>
+#include <QQuickItem>
 #include <QSignalSpy>
 
 #include <chrono>
@@ -53,30 +55,158 @@ protected:
     ChildDetailViewModel view;
 };
 
-TEST_F(PollingTest, FirstAppearanceSendsNothingUntilTheDevicesHaveArrivedThenPollsEveryTwoSeconds) {
+TEST_F(PollingTest, FirstAppearanceAsksAtOnceWhenTheDevicesHaveArrivedThenPollsEveryTwoSeconds) {
     view.loadChild();
-    // The devices are not known yet: the first fetch empties the list and sends nothing.
+    // The devices are not known yet: nothing is asked, and the list is not taken for an empty one.
     EXPECT_EQ(client.count("getLogs"), 0u);
     EXPECT_FALSE(view.isLoadingRecentLogs());
+    EXPECT_TRUE(view.recentLogs()->awaitingAnswer());
     EXPECT_TRUE(view.hasTimer(List::recent));
     client.child.answer(readJson<records::ChildProfileWithDevices>(childJson(threeDevices)));
     loop.runPending();
-    EXPECT_EQ(client.count("getLogs"), 0u);
 
-    loop.advance(2s);
+    // At once, not at the next tick.
     ASSERT_EQ(client.count("getLogs"), 1u);
     const RecordedCall& call = client.last("getLogs");
     EXPECT_EQ(call.arguments, (std::vector<std::string>{"d-1", "d-2", "d-3"}));
     EXPECT_EQ(call.seconds, 60);
     EXPECT_EQ(call.limit, 20);
     EXPECT_TRUE(view.isLoadingRecentLogs());
+    EXPECT_TRUE(view.recentLogs()->awaitingAnswer());
     answerLogs(logJson(1, "a.example.com", false));
     EXPECT_FALSE(view.isLoadingRecentLogs());
+    EXPECT_FALSE(view.recentLogs()->awaitingAnswer());
     EXPECT_EQ(view.recentLogs()->count(), 1);
 
     loop.advance(2s);
     EXPECT_EQ(client.count("getLogs"), 2u);
     EXPECT_EQ(activityTimers(), 1);
+}
+
+// The words drawn inside `box`: the texts shown, in the order of the items (a symbol's glyph is no
+// word).
+std::vector<QQuickItem*> drawnTexts(QQuickItem* box) {
+    std::vector<QQuickItem*> texts;
+    if (!box || !box->isVisible() || box->opacity() == 0) return texts;
+    if (QLatin1String(box->metaObject()->className()).startsWith(QLatin1String("SymbolIcon"))) return texts;
+    if (box->inherits("QQuickText") && !box->property("text").toString().isEmpty()) texts.push_back(box);
+    for (QQuickItem* child : box->childItems()) {
+        const auto inner = drawnTexts(child);
+        texts.insert(texts.end(), inner.begin(), inner.end());
+    }
+    return texts;
+}
+
+std::vector<std::string> wordsOf(const std::vector<QQuickItem*>& texts) {
+    std::vector<std::string> words;
+    for (QQuickItem* text : texts) words.push_back(text->property("text").toString().toStdString());
+    return words;
+}
+
+// Whether a screen reader, walking the window's accessibility tree from its root, meets `text` as
+// static text named by what it draws.
+bool heardInTree(QAccessibleInterface* node, QQuickItem* text, int depth = 0) {
+    if (!node || depth > 64) return false;
+    if (node->object() == text) {
+        return node->role() == QAccessible::StaticText &&
+               node->text(QAccessible::Name) == text->property("text").toString();
+    }
+    for (int i = 0; i < node->childCount(); ++i) {
+        if (heardInTree(node->child(i), text, depth + 1)) return true;
+    }
+    return false;
+}
+
+// The child's screen in a window, opened on a child with `devices`, its load answered.
+ChildDetailViewModel* openOn(app::test::QmlHarness& ui, CountingClient& client, platform::TestRunLoop& loop,
+                             const std::string& devices) {
+    if (!ui.show(QStringLiteral("ChildDetailView"), QStringLiteral("animated: false"))) return nullptr;
+    auto* screen = ui.screen->property("model").value<ChildDetailViewModel*>();
+    if (!screen) return nullptr;
+    screen->setChild(readJson<records::ChildProfileWithDevices>(childJson("")));
+    screen->loadChild();
+    client.child.answer(
+        readJson<records::ChildProfileWithDevices>(childJson(devices, policyJson(false, "blacklist", "", ""))));
+    loop.runPending();
+    QCoreApplication::processEvents();
+    return screen;
+}
+
+// Expects the box named `box` to draw `words`, each heard by a screen reader as well.
+void expectSaysAndIsHeard(app::test::QmlHarness& ui, const char* box, const std::vector<std::string>& words) {
+    SCOPED_TRACE(box);
+    QCoreApplication::processEvents();
+    const auto texts = drawnTexts(ui.findVisible(box));
+    EXPECT_EQ(wordsOf(texts), words);
+    QAccessibleInterface* root = QAccessible::queryAccessibleInterface(&ui.window);
+    ASSERT_TRUE(root);
+    for (QQuickItem* text : texts) {
+        EXPECT_TRUE(heardInTree(root, text))
+            << "a screen reader does not hear \"" << text->property("text").toString().toStdString() << "\"";
+    }
+}
+
+// The screen opens on a child whose device is online. The activity is asked for as the devices
+// come, not at the next 2-second tick; until its answer is in, the box says that it loads, never
+// "No recent activity"; the Sites tabs, chosen with the mouse, say the same of their lists.
+TEST_F(PollingTest, TheOpeningScreenSaysItsActivityLoadsUntilTheFirstAnswer) {
+    app::test::QmlHarness ui;
+    ChildDetailViewModel* screen = openOn(ui, client, loop, deviceJson("d-1", "Leo laptop", true, true));
+    ASSERT_TRUE(screen);
+    EXPECT_EQ(client.count("getLogs"), 1u) << "the activity was not asked for when the devices came";
+    expectSaysAndIsHeard(ui, "recentActivityBox", {"Loading..."});
+
+    const struct {
+        const char* tab;
+        Tab selected;
+        std::string none;
+    } sitesTabs[] = {{"tab1", Tab::SitesBlocked, "No sites blocked"}, {"tab2", Tab::SitesAllowed, "No sites visited"}};
+    for (const auto& sites : sitesTabs) {
+        SCOPED_TRACE(sites.tab);
+        ui.tap(sites.tab);
+        ASSERT_EQ(screen->selectedTab(), sites.selected) << "the tab was not chosen";
+        ASSERT_GT(client.logs.size(), 0u);
+        expectSaysAndIsHeard(ui, "activityEmptyState", {"Loading..."});
+        answerLogs("", client.logs.size() - 1);
+        expectSaysAndIsHeard(ui, "activityEmptyState", {sites.none, "in the last 60 seconds"});
+    }
+    screen->stopAllTimers();
+}
+
+// Whatever the Real-Time box says without rows (no device, no activity, a failure) a screen reader
+// hears as well, as it hears the rows.
+TEST_F(PollingTest, WhatTheActivityBoxSaysIsHeardByAScreenReader) {
+    struct Case {
+        const char* name;
+        std::string devices;
+        void (*answer)(Pending<client::GatheredLogs>&);
+        std::string says;
+    };
+    const Case cases[] = {
+        {"no device", "", nullptr, "Link a device to see activity"},
+        {"no activity", deviceJson("d-1"), [](Pending<client::GatheredLogs>& out) { out.answer(logs(""), out.size() - 1); },
+         "No recent activity"},
+        {"a failure", deviceJson("d-1"),
+         [](Pending<client::GatheredLogs>& out) {
+             out.fail(client::NetworkError::serverError("Log store offline"), out.size() - 1);
+         },
+         "Activity could not be loaded"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        app::test::QmlHarness ui;
+        ChildDetailViewModel* screen = openOn(ui, client, loop, c.devices);
+        ASSERT_TRUE(screen);
+        if (c.answer) {
+            // A request is out by now, whether asked for as the devices came or by the tick.
+            loop.advance(2s);
+            ASSERT_GT(client.logs.size(), 0u);
+            c.answer(client.logs);
+            loop.runPending();
+        }
+        expectSaysAndIsHeard(ui, "recentActivityBox", {c.says});
+        screen->stopAllTimers();
+    }
 }
 
 // The devices' "Last seen" and the activity's times are read from the clock: while the screen is
@@ -135,6 +265,8 @@ TEST_F(PollingTest, ATickWhileTheListsRequestIsOutSendsNothing) {
 
 TEST_F(PollingTest, SitesTabsFetchWithTheirWindowAndLimitAndPollOnlyTheRealTimeWindow) {
     appearWith(threeDevices);
+    answerLogs("");  // the Real-Time list, asked for as the devices came
+    client.calls.clear();
     view.setBlockedTimeFilter(Filter::LastHour);
     EXPECT_EQ(client.count("getLogs"), 0u) << "a filter of a tab not on screen sends nothing";
 
@@ -182,6 +314,7 @@ TEST_F(PollingTest, SelectingTheShownTabOrWindowAgainSendsNothing) {
 
 TEST_F(PollingTest, ALateAnswerForAnOldWindowDoesNotOverwriteTheList) {
     appearWith(threeDevices);
+    answerLogs("");  // the Real-Time list, asked for as the devices came
     view.setSelectedTab(Tab::SitesBlocked);
     view.setBlockedTimeFilter(Filter::Today);  // retires the Real-Time request still out
     ASSERT_EQ(client.logs.size(), 2u);
@@ -237,6 +370,7 @@ TEST_F(PollingTest, AFailedFetchKeepsTheListAndWritesOneLine) {
 // Rows of the window shown before would stand under the new window's name as its activity.
 TEST_F(PollingTest, AFailedAnswerForANewWindowShowsNoRowsOfTheOldOne) {
     appearWith(threeDevices);
+    answerLogs("");  // the Real-Time list, asked for as the devices came
     view.setSelectedTab(Tab::SitesBlocked);
     answerLogs(logJson(1, "minute.example.com", true));
     ASSERT_EQ(view.blockedLogs()->count(), 1);
@@ -434,7 +568,11 @@ protected:
         ASSERT_TRUE(view);
         view->setChild(readJson<records::ChildProfileWithDevices>(childJson("")));
         view->loadChild();
-        ASSERT_TRUE(loop.runUntil([&] { return view->deviceCount() == devices; })) << "the child never loaded";
+        // The devices, and the first answer of the activity asked for as they came.
+        ASSERT_TRUE(loop.runUntil([&] {
+            return view->deviceCount() == devices && !view->recentLogs()->awaitingAnswer();
+        })) << "the child never loaded";
+        loop.runPending();
     }
     void TearDown() override {
         if (view) view->stopAllTimers();
@@ -513,7 +651,6 @@ TEST_F(ServiceTest, AnEmptyAnswerStillSaysNoRecentActivity) {
     view->setChild(readJson<records::ChildProfileWithDevices>(childJson("")));
     view->loadChild();
     ASSERT_TRUE(loop.runUntil([&] { return view->deviceCount() == 1; }));
-    loop.advance(2s);
     ASSERT_TRUE(loop.runUntil([&] { return requestsTo("GET", logsPath) == 1 && !view->isLoadingRecentLogs(); }));
     QCoreApplication::processEvents();
     EXPECT_FALSE(view->recentLogs()->loadFailed());
@@ -547,6 +684,7 @@ protected:
 };
 
 TEST_F(PartialActivityTest, RowsOfTheDevicesThatAnsweredAreSaidToBeAPartAndTheOthersRowsStay) {
+    ASSERT_NO_FATAL_FAILURE(open());
     service.on("GET", logsPath, json(R"({"logs":[)" + logJson(1, "www.tiktok.com", true, "2026-01-01T00:00:10Z") + "]}"));
     service.on("GET", logsPath, json(R"({"logs":[)" + logJson(3, "news.example", false, "2026-01-01T00:00:20Z") + "]}"));
     service.on("GET", secondLogsPath,
@@ -554,7 +692,6 @@ TEST_F(PartialActivityTest, RowsOfTheDevicesThatAnsweredAreSaidToBeAPartAndTheOt
     service.on("GET", secondLogsPath, json(R"({"error":"Log store offline"})", 500));
     service.on("GET", secondLogsPath,
                json(R"({"logs":[)" + secondDeviceLog(2, "discord.com", false, "2026-01-01T00:00:05Z") + "]}"));
-    ASSERT_NO_FATAL_FAILURE(open());
 
     poll();
     ASSERT_TRUE(ui.isShown("recentRow_tiktok.com") && ui.isShown("recentRow_discord.com"))
