@@ -78,6 +78,7 @@ Basic.TextField {
         if (!event.accepted) return
         root.escapeFocus.forceActiveFocus(Qt.TabFocusReason)
         // A control that cannot take the focus leaves it to the next one Tab reaches.
-        if (root.activeFocus) root.nextItemInFocusChain(true).forceActiveFocus(Qt.TabFocusReason)
+        const next = root.activeFocus ? root.nextItemInFocusChain(true) : null
+        if (next) next.forceActiveFocus(Qt.TabFocusReason)
     }
 }
