@@ -4,6 +4,7 @@
 // the service reordered them; the waiting cue brings the changes in without moving the view; and
 // the add buttons read as what they do.
 
+#include "ChildScreenRows.h"
 #include "ChildrenTestSupport.h"
 #include "FocusRingCheck.h"
 #include "QmlHarness.h"
@@ -26,33 +27,6 @@ namespace norvanta::parent::test {
 namespace {
 
 using namespace std::chrono_literals;
-
-std::string entries(const std::vector<std::string>& domains, bool blocked, std::int64_t firstId) {
-    std::string json;
-    std::int64_t id = firstId;
-    for (const auto& domain : domains) json += (json.empty() ? "" : ",") + logJson(id++, domain, blocked);
-    return json;
-}
-
-std::string devices(const std::vector<std::string>& ids) {
-    std::string json;
-    for (const auto& id : ids) json += (json.empty() ? "" : ",") + deviceJson(id, "Tablet " + id);
-    return json;
-}
-
-std::string quoted(const std::vector<std::string>& texts) {
-    std::string list;
-    for (const auto& text : texts) list += (list.empty() ? "\"" : ",\"") + text + "\"";
-    return list;
-}
-
-// A part of `item` named `name`, or nullptr.
-QQuickItem* partOf(QQuickItem* item, const char* name) {
-    for (QQuickItem* child : item->findChildren<QQuickItem*>()) {
-        if (child->objectName() == QLatin1String(name)) return child;
-    }
-    return nullptr;
-}
 
 class ChildScreenKeysTest : public ChildScreenTest {
 public:
@@ -253,7 +227,8 @@ struct TypedField {
 void PrintTo(const TypedField& f, std::ostream* os) { *os << f.field; }
 
 const TypedField typedFields[] = {
-    {nullptr, "realTimeAllowedField", "realTimeAllowedAddButton", [](const ChildDetailViewModel& v) { return v.newDomain(); }},
+    {nullptr, "realTimeAllowedField", "realTimeAllowedAddButton",
+     [](const ChildDetailViewModel& v) { return v.newDomain(); }},
     {nullptr, "blockedField", "blockedAddButton", [](const ChildDetailViewModel& v) { return v.newBlockedDomain(); }},
     {"tab2", "sitesAllowedField", "sitesAllowedAddButton", [](const ChildDetailViewModel& v) { return v.newDomain(); }},
 };
@@ -311,7 +286,8 @@ const TabList tabLists[] = {
              t.poll(entries(sites, true, 100));
          }
      },
-     "blockedFilter3", "siteRow_", [](ChildScreenKeysTest& t) -> const KeyedListModel* { return t.view->blockedLogs(); }},
+     "blockedFilter3", "siteRow_",
+     [](ChildScreenKeysTest& t) -> const KeyedListModel* { return t.view->blockedLogs(); }},
     {"SitesVisited",
      [](ChildScreenKeysTest& t, const std::vector<std::string>& sites) {
          if (!t.harness.isShown("allowedFilter3")) {
@@ -320,7 +296,8 @@ const TabList tabLists[] = {
              t.poll(entries(sites, false, 100));
          }
      },
-     "allowedFilter3", "siteRow_", [](ChildScreenKeysTest& t) -> const KeyedListModel* { return t.view->allowedLogs(); }},
+     "allowedFilter3", "siteRow_",
+     [](ChildScreenKeysTest& t) -> const KeyedListModel* { return t.view->allowedLogs(); }},
     {"SitesYouveAllowed",
      [](ChildScreenKeysTest& t, const std::vector<std::string>& sites) {
          t.reload({"d-1", "d-2"}, {}, sites);
@@ -332,10 +309,12 @@ const TabList tabLists[] = {
      [](ChildScreenKeysTest& t, const std::vector<std::string>& sites) { t.poll(entries(sites, false, 100)); },
      "blockInternetSwitch", "recentRow_",
      [](ChildScreenKeysTest& t) -> const KeyedListModel* { return t.view->recentLogs(); }},
-    {"AllowedSites", [](ChildScreenKeysTest& t, const std::vector<std::string>& sites) { t.reload({"d-1"}, {}, sites); },
+    {"AllowedSites",
+     [](ChildScreenKeysTest& t, const std::vector<std::string>& sites) { t.reload({"d-1"}, {}, sites); },
      "blockInternetSwitch", "removeAllowed_",
      [](ChildScreenKeysTest& t) -> const KeyedListModel* { return t.view->allowedDomainRows(); }},
-    {"BlockedSites", [](ChildScreenKeysTest& t, const std::vector<std::string>& sites) { t.reload({"d-1"}, sites, {}); },
+    {"BlockedSites",
+     [](ChildScreenKeysTest& t, const std::vector<std::string>& sites) { t.reload({"d-1"}, sites, {}); },
      "realTimeAllowedField", "removeBlocked_",
      [](ChildScreenKeysTest& t) -> const KeyedListModel* { return t.view->blockedDomainRows(); }},
     {"Devices", [](ChildScreenKeysTest& t, const std::vector<std::string>& ids) { t.reload(ids, {}, {}); },
@@ -353,7 +332,9 @@ void PrintTo(const RowChange& c, std::ostream* os) { *os << c.name; }
 
 const RowChange rowChanges[] = {
     // The last one visited again: it comes first, the rows kept by their site.
-    {"LastComesFirst", {"one.example", "two.example", "three.example"}, {"three.example", "one.example", "two.example"}},
+    {"LastComesFirst",
+     {"one.example", "two.example", "three.example"},
+     {"three.example", "one.example", "two.example"}},
     {"FirstGoesLast", {"one.example", "two.example", "three.example"}, {"two.example", "three.example", "one.example"}},
     {"NewFirst", {"two.example", "three.example"}, {"one.example", "two.example", "three.example"}},
 };
@@ -405,7 +386,8 @@ TEST_P(TabOrderTest, TabVisitsTheRowsInTheOrderTheyStandOnScreen) {
     EXPECT_EQ(visited, shown);
 }
 
-INSTANTIATE_TEST_SUITE_P(Lists, TabOrderTest, ::testing::Combine(::testing::ValuesIn(tabLists), ::testing::ValuesIn(rowChanges)),
+INSTANTIATE_TEST_SUITE_P(Lists, TabOrderTest,
+                         ::testing::Combine(::testing::ValuesIn(tabLists), ::testing::ValuesIn(rowChanges)),
                          [](const ::testing::TestParamInfo<TabOrderTest::ParamType>& info) {
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });
@@ -433,11 +415,18 @@ const CuePlace cuePlaces[] = {
          t.poll(entries({"youtube.com", "reddit.com"}, false, 1));
      },
      "deviceRow_d-3/removeDeviceButton",
-     [](ChildScreenKeysTest& t) { t.poll(entries({"tiktok.com", "youtube.com", "reddit.com"}, false, 10)); },
+     [](ChildScreenKeysTest& t) {
+         t.poll(entries({"tiktok.com", "youtube.com", "reddit.com"}, false, 10));
+     },
      "blockInternetSwitch", "blockInternetSwitch"},
-    {"SitesBlocked", [](ChildScreenKeysTest& t) { t.openTab("tab1", entries({"youtube.com", "reddit.com"}, true, 1)); },
+    {"SitesBlocked",
+     [](ChildScreenKeysTest& t) {
+         t.openTab("tab1", entries({"youtube.com", "reddit.com"}, true, 1));
+     },
      "blockedFilter3",
-     [](ChildScreenKeysTest& t) { t.poll(entries({"tiktok.com", "youtube.com", "reddit.com"}, true, 10)); },
+     [](ChildScreenKeysTest& t) {
+         t.poll(entries({"tiktok.com", "youtube.com", "reddit.com"}, true, 10));
+     },
      "siteRow_youtube.com", "siteRow_tiktok.com"},
 };
 
@@ -482,7 +471,8 @@ TEST_P(WaitingCueKeyTest, ItsKeyBringsTheChangesInAndMovesNothing) {
     ASSERT_EQ(focused(), place.landing);
     EXPECT_EQ(scroller->property("contentY").toReal(), scrolled) << "the view scrolled";
     QQuickItem* landing = harness.find(place.landing);
-    EXPECT_EQ(placeOf(landing).y(), standingY) << place.landing << " does not stand where " << place.standing << " stood";
+    EXPECT_EQ(placeOf(landing).y(), standingY)
+        << place.landing << " does not stand where " << place.standing << " stood";
     EXPECT_TRUE(viewport().contains(placeOf(landing))) << "the focused control is out of view";
     EXPECT_TRUE(focusRingShowsWhole(harness.window));
 }
