@@ -14,12 +14,17 @@ import Norvanta
 // nothing here (a screen that wants it handles `accepted`). The typed text is always plain, but
 // the style draws `placeholderText` in Qt's default format, which reads anything like HTML as
 // markup: give it the screen's own words, never text from outside.
+// With `escapeFocus` set, Escape in the field while it holds text ends the editing instead of going
+// on to what holds the field (a sheet that would close and throw the text away): the text stays and
+// the focus goes to `escapeFocus` (the control that acts on the text). An empty field lets Escape go
+// on as before.
 Basic.TextField {
     id: root
     property string accessibleName
     property bool masked: false
     property bool outlined: false
     property bool placeholderFits: false
+    property Item escapeFocus: null
     readonly property color hintColor: outlined ? Theme.secondaryText : Colors.opacity(Theme.secondaryText, root.placeholderOpacity)
     readonly property color inputField: Theme.dark ? "#2C2C2E" : "#F2F2F7"
     // The placeholder's and the selection's share of their colours.
@@ -68,4 +73,12 @@ Basic.TextField {
         Accessible.ignored: true
     }
     onActiveFocusChanged: if (activeFocus) FocusReveal.show(root)
+    Keys.onEscapePressed: (event) => {
+        event.accepted = root.escapeFocus !== null && root.length > 0
+        if (!event.accepted) return
+        root.escapeFocus.forceActiveFocus(Qt.TabFocusReason)
+        // A control that cannot take the focus leaves it to the next one Tab reaches.
+        const next = root.activeFocus ? root.nextItemInFocusChain(true) : null
+        if (next) next.forceActiveFocus(Qt.TabFocusReason)
+    }
 }

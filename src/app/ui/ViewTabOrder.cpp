@@ -30,8 +30,22 @@ void ViewTabOrder::setView(QQuickItem* view) {
     view_ = view;
     content_ = view ? view->property("contentItem").value<QQuickItem*>() : nullptr;
     if (content_) connect(content_, &QQuickItem::childrenChanged, this, &ViewTabOrder::order);
+    if (view_ && view_->metaObject()->indexOfSignal("modelChanged()") >= 0) {
+        connect(view_, SIGNAL(modelChanged()), this, SLOT(watchModel()));
+    }
+    watchModel();
     emit viewChanged();
     order();
+}
+
+void ViewTabOrder::watchModel() {
+    if (model_) disconnect(model_, nullptr, this, nullptr);
+    model_ = view_ ? qobject_cast<QAbstractItemModel*>(view_->property("model").value<QObject*>()) : nullptr;
+    if (!model_) return;
+    // The view's model takes the move first (it was connected when the view was given the model),
+    // so the rows have their new places by the time the order is put right.
+    connect(model_, &QAbstractItemModel::rowsMoved, this, &ViewTabOrder::order);
+    connect(model_, &QAbstractItemModel::layoutChanged, this, &ViewTabOrder::order);
 }
 
 void ViewTabOrder::order() {

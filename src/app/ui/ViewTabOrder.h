@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QAbstractItemModel>
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
@@ -13,8 +14,9 @@ namespace norvanta::app {
 // made above the others on scrolling back would be reached last.
 //     ListView { id: list; ... }
 //     ViewTabOrder { view: list }
-// It puts the rows in order as the view makes or drops rows, and when `order()` is called (after a
-// change of the model that moved rows has been laid out, e.g. with `forceLayout()`).
+// It puts the rows in order as the view makes or drops rows, as its model moves rows (a row kept
+// by its key that a newer answer puts at another place stays made: no row is made or dropped, yet
+// the order changed), and when `order()` is called.
 //
 // A row's place is its `index`: the one a delegate declares (`required property int index`), else
 // the one the view gives a delegate that reads the model's roles by name. The place, not where the
@@ -35,8 +37,11 @@ signals:
     void viewChanged();
 
 private:
+    Q_SLOT void watchModel();
+
     QPointer<QQuickItem> view_;
     QPointer<QQuickItem> content_;
+    QPointer<QAbstractItemModel> model_;
     bool ordering_ = false;
 };
 

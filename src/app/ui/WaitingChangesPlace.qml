@@ -15,11 +15,13 @@ import Norvanta
 //
 // Reached by Tab, the bar goes once what waits has come in (by its own key, or by itself): the
 // keyboard focus then goes to the control of the list right beside the bar, where the person was,
-// and the view stays where it is. Name that control's place in `rows`: the rows of a list that
-// follows the bar (their first control takes the focus, the next control after the bar), or the
-// control of a list above the bar that comes last before it (the one the focus left to reach the
-// bar). A list left with no row has the control that takes its place there (put it in `rows` after
-// them), so that the next Tab goes on from the list, never from the window's start.
+// and the view stays where it is (the bar taking the focus scrolls that control into view with it,
+// so that the focus coming to it later moves nothing). Name that control's place in `rows`: the
+// rows of a list that follows the bar (their first control takes the focus, the next control after
+// the bar), or the control of a list above the bar that comes last before it (the one the focus
+// left to reach the bar). A list left with no row has the control that takes its place there (put
+// it in `rows` after them), so that the next Tab goes on from the list, never from the window's
+// start.
 Item {
     id: root
     property int changes: 0
@@ -77,15 +79,28 @@ Item {
 
         // A hidden control keeps the focus, and the next Tab would start at the window's first
         // control. The focus moves once the screen has settled: a list that went with the last row
-        // shows its empty state's control only then.
-        onVisibleChanged: if (!visible && root.focusedLast) Qt.callLater(root.giveFocusToRows)
+        // shows its empty state's control only then, and a list makes the rows that came in on the
+        // next turn of the event loop (so the move waits for the turn after it).
+        onVisibleChanged: if (!visible && root.focusedLast) Qt.callLater(root.giveFocusOnceSettled)
+        onActiveFocusChanged: if (activeFocus) root.revealWithRows()
     }
 
+    function rowControls() {
+        const candidates = Array.isArray(rows) ? rows : [rows]
+        return candidates.map(item => FocusReturn.firstControl(item))
+    }
+    function giveFocusOnceSettled() { Qt.callLater(root.giveFocusToRows) }
     function giveFocusToRows() {
         if (bar.visible || !focusedLast) return
         focusedLast = false
-        const candidates = Array.isArray(rows) ? rows : [rows]
-        FocusReturn.moveTo(candidates.map(item => FocusReturn.firstControl(item)), Window.contentItem)
+        FocusReturn.moveTo(rowControls(), Window.contentItem)
+    }
+    // The control that takes the focus from the bar in view, and the bar itself (when both do not
+    // fit, the bar has the focus now).
+    function revealWithRows() {
+        const next = rowControls().find(item => item !== null && item.visible)
+        if (next) FocusReveal.show(next)
+        FocusReveal.show(bar)
     }
     Connections {
         target: root.Window.window

@@ -40,6 +40,13 @@ FocusScope {
     }
     Component.onCompleted: if (view.childId !== "") view.loadChild()
     Component.onDestruction: view.stopAllTimers()
+    // Escape closes the innermost open thing first: a field with typed text, a row's strip and the
+    // questions and sheets over the screen take it where it arrives; a device row left open by a
+    // swipe, the focus elsewhere, is closed here, before the key goes on to close the screen.
+    Keys.onEscapePressed: (event) => {
+        const tab = realTimeTab.item
+        event.accepted = tab !== null && tab.visible && tab.devicesSection.closeOpenRows()
+    }
 
     Rectangle {
         anchors.fill: parent
@@ -156,13 +163,16 @@ FocusScope {
                             spacing: 0
 
                             Loader {
+                                id: realTimeTab
                                 objectName: "realTimeTab"
                                 Layout.fillWidth: true
                                 visible: view.selectedTab === ChildDetailViewModel.RealTime
                                 active: visible || item !== null
                                 sourceComponent: ColumnLayout {
+                                    readonly property alias devicesSection: devicesSection
                                     spacing: ChildrenTheme.tabSpacingBetweenCards
                                     DevicesSection {
+                                        id: devicesSection
                                         Layout.fillWidth: true
                                         view: root.model
                                         scroller: root.tabScroller

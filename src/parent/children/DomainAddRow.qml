@@ -3,7 +3,10 @@ import QtQuick.Layouts
 import Norvanta
 
 // A field for a domain and its "plus" button, which is enabled while the field holds any text
-// (blanks included). Return in the field adds nothing; only the button adds.
+// (blanks included). Return in the field adds nothing; only the button adds. Escape in the field
+// while it holds text keeps the text and moves the focus to the button; the next Escape goes on to
+// the screen. The button is named by what it does: the placeholder without its sample ("Add allowed
+// site").
 RowLayout {
     id: root
     property alias text: field.text
@@ -11,6 +14,7 @@ RowLayout {
     property color tint: Colors.brandGreen
     property string fieldName
     property string buttonName
+    readonly property string actionName: placeholder.replace(/\s*\(.*\)\s*$/, "")
     readonly property alias input: field
     signal edited(string text)
     signal addRequested()
@@ -26,6 +30,7 @@ RowLayout {
         accessibleName: root.placeholder
         inputMethodHints: Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText | Qt.ImhUrlCharactersOnly
         onTextEdited: root.edited(text)
+        escapeFocus: addButton
     }
     Pressable {
         id: addButton
@@ -34,7 +39,7 @@ RowLayout {
         implicitWidth: plus.implicitWidth
         implicitHeight: plus.implicitHeight
         focusRadius: width / 2
-        accessibleName: "Add " + root.placeholder
+        accessibleName: root.actionName
         opacity: enabled ? 1 : ChildrenTheme.childDetailPlaceholderOpacity
         onClicked: root.addRequested()
         SymbolIcon { id: plus; anchors.centerIn: parent; name: "plus.circle.fill"; size: Theme.title2Size; color: root.tint }

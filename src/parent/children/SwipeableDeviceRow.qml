@@ -5,7 +5,8 @@ import Norvanta
 // A device of the child as a swipe row: a drag to the left past the threshold opens it, the card
 // standing over the strip's "Unlink" button until a tap on the card, a drag back or the button
 // closes it. The card's own remove button asks to unlink at once. With the keyboard, Space or
-// Enter on the focused row opens and closes it, and Tab then reaches "Unlink".
+// Enter on the focused row opens and closes it, and Tab then reaches "Unlink"; Escape on the row or
+// on "Unlink" closes the open row, the focus on the row, and goes no further (the screen stays).
 Item {
     id: root
     property string deviceId
@@ -21,7 +22,14 @@ Item {
     readonly property real childDetailRowRadius: 8
     // The name as the row's sentences hold it.
     readonly property string isolatedName: TextIsolation.isolatedName(name)
+    readonly property bool open: controller.isSwiped
     signal unlink()
+
+    // Closes the open row as a tap on its card does; the focus on "Unlink" goes back to the row.
+    function close() {
+        if (FocusReturn.contains(root, Window.activeFocusItem)) root.forceActiveFocus(Qt.TabFocusReason)
+        controller.tapCard()
+    }
 
     implicitHeight: card.implicitHeight
     activeFocusOnTab: true
@@ -31,6 +39,11 @@ Item {
     Accessible.focusable: true
     Accessible.onPressAction: controller.activate()
     Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Escape && root.open) {
+            event.accepted = true
+            root.close()
+            return
+        }
         if (!Theme.pressKeys.includes(event.key)) return
         event.accepted = true
         if (!event.isAutoRepeat) controller.activate()

@@ -1,0 +1,506 @@
+// The child's screen as the dashboard presents it (a sheet) worked with the keyboard alone: Escape
+// closes the innermost open thing first (a device row's strip before the sheet) and never throws
+// away a typed site; Tab visits every list's rows in the order they stand on screen, also after
+// the service reordered them; the waiting cue brings the changes in without moving the view; and
+// the add buttons read as what they do.
+
+#include "ChildScreenRows.h"
+#include "ChildrenTestSupport.h"
+#include "FocusRingCheck.h"
+#include "QmlHarness.h"
+#include "RowPointer.h"
+#include "parent/children/ChildDetailViewModel.h"
+
+#include <QAccessible>
+#include <QSignalSpy>
+
+#include <algorithm>
+#include <chrono>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace norvanta::parent::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+class ChildScreenKeysTest : public ChildScreenTest {
+public:
+    using ChildScreenTest::client;
+    using ChildScreenTest::loop;
+
+    // The screen presented as the dashboard presents it, in a window of `size`, with two devices,
+    // two allowed and two blocked sites.
+    void open(QSize size) {
+        ASSERT_TRUE(harness.show(QStringLiteral("Item"),
+                                 QStringLiteral("SheetPresenter { objectName: \"childSheet\"; animated: false;"
+                                                " sheet: Component { ChildDetailView { animated: false } } }"),
+                                 {}, size.width(), size.height()));
+        QQuickItem* presenter = harness.find("childSheet");
+        ASSERT_TRUE(presenter);
+        closes = std::make_unique<QSignalSpy>(presenter, SIGNAL(dismissRequested()));
+        presenter->setProperty("presented", true);
+        QCoreApplication::processEvents();
+        QQuickItem* screen = harness.find("childDetailView");
+        ASSERT_TRUE(screen) << "the sheet shows no child's screen";
+        view = screen->property("model").value<ChildDetailViewModel*>();
+        ASSERT_TRUE(view);
+        moveAway();
+        view->setChild(readJson<records::ChildProfileWithDevices>(childJson("")));
+        view->loadChild();
+        client.child.answer(readJson<records::ChildProfileWithDevices>(
+            childJson(devices({"d-1", "d-2"}),
+                      policyJson(false, "blacklist", R"("blocked-1.com","blocked-2.com")", R"("a.com","b.com")"))));
+        settle();
+    }
+    void TearDown() override {
+        if (view) view->stopAllTimers();
+    }
+    void settle() {
+        loop.runPending();
+        QCoreApplication::processEvents();
+        harness.window.grabWindow();
+    }
+    // The next poll of the list on screen brings `json` entries.
+    void poll(const std::string& json) {
+        loop.advance(2s);
+        ASSERT_GT(client.logs.size(), 0u) << "no poll is out";
+        client.logs.answer(logs(json), client.logs.size() - 1);
+        settle();
+    }
+    // The tab `tab` chosen from the keyboard, showing the activity `json` at once.
+    void openTab(const char* tab, const std::string& json) {
+        focus(tab);
+        press(Qt::Key_Space);
+        ASSERT_GT(client.logs.size(), 0u) << "choosing " << tab << " fetched nothing";
+        client.logs.answer(logs(json), client.logs.size() - 1);
+        settle();
+        moveAway();
+    }
+    // The child's lists reloaded with these devices and sites.
+    void reload(const std::vector<std::string>& deviceIds, const std::vector<std::string>& blocked,
+                const std::vector<std::string>& allowed) {
+        view->reloadAfterLink();
+        client.child.answer(readJson<records::ChildProfileWithDevices>(
+            childJson(devices(deviceIds), policyJson(false, "blacklist", quoted(blocked), quoted(allowed)))));
+        settle();
+    }
+    // The pointer over the screen's bar, above the tab's content: it holds nothing.
+    void moveAway() {
+        QTest::mouseMove(&harness.window, QPoint(int(harness.window.width()) / 2, 10));
+        settle();
+    }
+    void focus(const char* name) {
+        QQuickItem* item = reach(harness, name);
+        ASSERT_TRUE(item);
+        item->forceActiveFocus(Qt::TabFocusReason);
+        settle();
+    }
+    void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+        harness.press(key, modifiers);
+        settle();
+    }
+    std::string focused() const { return harness.focused().toStdString(); }
+    // Where `item` stands in the window.
+    static QRectF placeOf(const QQuickItem* item) {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    }
+    // The part of the window the tab's scroll view shows.
+    QRectF viewport() const {
+        const QQuickItem* scroller = harness.find("tabScroller");
+        return scroller ? placeOf(scroller) : QRectF();
+    }
+    int sheetCloses() const { return closes ? int(closes->count()) : -1; }
+
+    app::test::QmlHarness harness;
+    ChildDetailViewModel* view = nullptr;
+    std::unique_ptr<QSignalSpy> closes;
+};
+
+// ---- Escape and a device row's strip ----
+
+// How a device row's strip came open, and where the keyboard focus is then.
+struct StripOpening {
+    const char* name;
+    void (*open)(ChildScreenKeysTest&);
+    // Where the focus is once the strip is open, and where Escape leaves it ("" for where it was).
+    const char* focusedOpen;
+    const char* focusedAfter;
+};
+void PrintTo(const StripOpening& o, std::ostream* os) { *os << o.name; }
+
+// Tab from "Link Device" to the first device row.
+void tabToTheFirstRow(ChildScreenKeysTest& t) {
+    t.focus("linkDeviceButton");
+    t.press(Qt::Key_Tab);
+    ASSERT_EQ(t.focused(), "deviceRow_d-1") << "Tab from Link Device did not reach the first device";
+}
+
+const StripOpening stripOpenings[] = {
+    {"SpaceOnTheRow",
+     [](ChildScreenKeysTest& t) {
+         tabToTheFirstRow(t);
+         t.press(Qt::Key_Space);
+     },
+     "deviceRow_d-1", "deviceRow_d-1"},
+    {"ReturnThenTabToUnlink",
+     [](ChildScreenKeysTest& t) {
+         tabToTheFirstRow(t);
+         t.press(Qt::Key_Return);
+         t.press(Qt::Key_Tab);
+     },
+     "unlinkStripButton", "deviceRow_d-1"},
+    // Swiped open with the mouse while the focus stayed on the tab bar.
+    {"SwipedWithTheMouse",
+     [](ChildScreenKeysTest& t) {
+         t.focus("tab0");
+         QQuickItem* row = reach(t.harness, "deviceRow_d-1");
+         ASSERT_TRUE(row);
+         const QPointF aim = sceneCentre(row);
+         QTest::mouseMove(&t.harness.window, aim.toPoint());
+         QTest::mousePress(&t.harness.window, Qt::LeftButton, {}, aim.toPoint());
+         movePressed(t.harness.window, aim, {-120, 0});
+         QTest::mouseRelease(&t.harness.window, Qt::LeftButton, {}, (aim + QPointF(-120, 0)).toPoint());
+         t.settle();
+         t.moveAway();
+     },
+     "tab0", "tab0"},
+};
+
+class StripEscapeTest : public ChildScreenKeysTest, public ::testing::WithParamInterface<StripOpening> {};
+
+// Escape closes the open strip and nothing more: the screen stays, the focus stays on the row (or
+// where it was, for a strip the mouse opened) with its ring; the next Escape closes the screen.
+TEST_P(StripEscapeTest, EscapeClosesTheStripAndLeavesTheScreenOpen) {
+    const StripOpening& opening = GetParam();
+    open({390, 560});
+    if (HasFatalFailure()) return;
+    opening.open(*this);
+    if (HasFatalFailure()) return;
+    QQuickItem* row = harness.find("deviceRow_d-1");
+    ASSERT_TRUE(row);
+    QQuickItem* card = partOf(row, "deviceCard");
+    ASSERT_TRUE(card);
+    ASSERT_LT(card->x(), 0) << "the strip did not open";
+    ASSERT_EQ(focused(), opening.focusedOpen);
+
+    press(Qt::Key_Escape);
+    EXPECT_EQ(sheetCloses(), 0) << "Escape closed the child's screen with a strip open";
+    EXPECT_EQ(card->x(), 0) << "the strip stayed open";
+    EXPECT_EQ(focused(), opening.focusedAfter);
+    EXPECT_TRUE(focusRingShowsWhole(harness.window));
+    EXPECT_FALSE(view->showUnlinkConfirmation()) << "Escape asked to unlink";
+
+    press(Qt::Key_Escape);
+    EXPECT_EQ(sheetCloses(), 1) << "with nothing open, Escape closes the screen";
+}
+
+INSTANTIATE_TEST_SUITE_P(Openings, StripEscapeTest, ::testing::ValuesIn(stripOpenings),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// The site rows have no strip that stays open: Space acts at once and leaves the row at rest, so
+// the Escape after it closes the screen.
+TEST_F(ChildScreenKeysTest, ASiteRowLeftAtRestByItsKeyLetsEscapeCloseTheScreen) {
+    open({390, 560});
+    if (HasFatalFailure()) return;
+    poll(entries({"youtube.com"}, false, 1));
+    focus("recentRow_youtube.com");
+    press(Qt::Key_Space);
+    ASSERT_EQ(client.count("allowChildDomain"), 1u);
+    EXPECT_EQ(partOf(harness.find("recentRow_youtube.com"), "rowCard")->x(), 0);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(sheetCloses(), 1);
+}
+
+// ---- Escape in a field with typed text ----
+
+struct TypedField {
+    const char* tab;  // chosen first, if not the Real-Time tab
+    const char* field;
+    const char* addButton;
+    QString (*typed)(const ChildDetailViewModel&);
+};
+void PrintTo(const TypedField& f, std::ostream* os) { *os << f.field; }
+
+const TypedField typedFields[] = {
+    {nullptr, "realTimeAllowedField", "realTimeAllowedAddButton",
+     [](const ChildDetailViewModel& v) { return v.newDomain(); }},
+    {nullptr, "blockedField", "blockedAddButton", [](const ChildDetailViewModel& v) { return v.newBlockedDomain(); }},
+    {"tab2", "sitesAllowedField", "sitesAllowedAddButton", [](const ChildDetailViewModel& v) { return v.newDomain(); }},
+};
+
+class TypedFieldEscapeTest : public ChildScreenKeysTest, public ::testing::WithParamInterface<TypedField> {};
+
+// One Escape keeps what was typed: the screen stays, the text stays in the field, and the focus
+// goes to the field's add button, shown with its ring. The next Escape closes the screen.
+TEST_P(TypedFieldEscapeTest, OneEscapeKeepsTheTypedTextAndTheNextClosesTheScreen) {
+    const TypedField& f = GetParam();
+    open({390, 560});
+    if (HasFatalFailure()) return;
+    if (f.tab) openTab(f.tab, entries({"youtube.com"}, false, 1));
+    focus(f.field);
+    for (const char c : std::string("typed.example")) QTest::keyClick(&harness.window, c);
+    settle();
+    ASSERT_EQ(harness.text(f.field), QStringLiteral("typed.example"));
+
+    press(Qt::Key_Escape);
+    EXPECT_EQ(sheetCloses(), 0) << "one Escape closed the screen and threw the typed site away";
+    EXPECT_EQ(harness.text(f.field), QStringLiteral("typed.example"));
+    EXPECT_EQ(f.typed(*view), QStringLiteral("typed.example"));
+    EXPECT_EQ(focused(), f.addButton) << "the focus did not leave the field for its add button";
+    EXPECT_TRUE(focusRingShowsWhole(harness.window));
+    QQuickItem* button = harness.find(f.addButton);
+    ASSERT_TRUE(button);
+    EXPECT_TRUE(viewport().contains(placeOf(button))) << "the focused button is out of view";
+
+    press(Qt::Key_Escape);
+    EXPECT_EQ(sheetCloses(), 1) << "the focus out of the field, Escape closes the screen";
+}
+
+INSTANTIATE_TEST_SUITE_P(Fields, TypedFieldEscapeTest, ::testing::ValuesIn(typedFields),
+                         [](const auto& info) { return std::string(info.param.field); });
+
+// ---- Tab in the order of the rows on screen ----
+
+// A list of the screen: how it shows three rows, how the service changes them, the control right
+// before the list, the prefix of the names Tab reaches in its rows, and its model.
+struct TabList {
+    const char* name;
+    void (*show)(ChildScreenKeysTest&, const std::vector<std::string>&);
+    const char* before;
+    const char* prefix;
+    const KeyedListModel* (*model)(ChildScreenKeysTest&);
+};
+void PrintTo(const TabList& l, std::ostream* os) { *os << l.name; }
+
+const TabList tabLists[] = {
+    {"SitesBlocked",
+     [](ChildScreenKeysTest& t, const std::vector<std::string>& sites) {
+         if (!t.harness.isShown("blockedFilter3")) {
+             t.openTab("tab1", entries(sites, true, 1));
+         } else {
+             t.poll(entries(sites, true, 100));
+         }
+     },
+     "blockedFilter3", "siteRow_",
+     [](ChildScreenKeysTest& t) -> const KeyedListModel* { return t.view->blockedLogs(); }},
+    {"SitesVisited",
+     [](ChildScreenKeysTest& t, const std::vector<std::string>& sites) {
+         if (!t.harness.isShown("allowedFilter3")) {
+             t.openTab("tab2", entries(sites, false, 1));
+         } else {
+             t.poll(entries(sites, false, 100));
+         }
+     },
+     "allowedFilter3", "siteRow_",
+     [](ChildScreenKeysTest& t) -> const KeyedListModel* { return t.view->allowedLogs(); }},
+    {"SitesYouveAllowed",
+     [](ChildScreenKeysTest& t, const std::vector<std::string>& sites) {
+         t.reload({"d-1", "d-2"}, {}, sites);
+         if (!t.harness.isShown("allowedFilter3")) t.openTab("tab2", "");
+     },
+     "allowedFilter3", "permanentRow_",
+     [](ChildScreenKeysTest& t) -> const KeyedListModel* { return t.view->allowedDomainRows(); }},
+    {"RecentActivity",
+     [](ChildScreenKeysTest& t, const std::vector<std::string>& sites) { t.poll(entries(sites, false, 100)); },
+     "blockInternetSwitch", "recentRow_",
+     [](ChildScreenKeysTest& t) -> const KeyedListModel* { return t.view->recentLogs(); }},
+    {"AllowedSites",
+     [](ChildScreenKeysTest& t, const std::vector<std::string>& sites) { t.reload({"d-1"}, {}, sites); },
+     "blockInternetSwitch", "removeAllowed_",
+     [](ChildScreenKeysTest& t) -> const KeyedListModel* { return t.view->allowedDomainRows(); }},
+    {"BlockedSites",
+     [](ChildScreenKeysTest& t, const std::vector<std::string>& sites) { t.reload({"d-1"}, sites, {}); },
+     "realTimeAllowedField", "removeBlocked_",
+     [](ChildScreenKeysTest& t) -> const KeyedListModel* { return t.view->blockedDomainRows(); }},
+    {"Devices", [](ChildScreenKeysTest& t, const std::vector<std::string>& ids) { t.reload(ids, {}, {}); },
+     "linkDeviceButton", "deviceRow_",
+     [](ChildScreenKeysTest& t) -> const KeyedListModel* { return t.view->deviceRows(); }},
+};
+
+// What the service's next answer does to the three rows shown.
+struct RowChange {
+    const char* name;
+    std::vector<std::string> first;
+    std::vector<std::string> then;
+};
+void PrintTo(const RowChange& c, std::ostream* os) { *os << c.name; }
+
+const RowChange rowChanges[] = {
+    // The last one visited again: it comes first, the rows kept by their site.
+    {"LastComesFirst",
+     {"one.example", "two.example", "three.example"},
+     {"three.example", "one.example", "two.example"}},
+    {"FirstGoesLast", {"one.example", "two.example", "three.example"}, {"two.example", "three.example", "one.example"}},
+    {"NewFirst", {"two.example", "three.example"}, {"one.example", "two.example", "three.example"}},
+};
+
+class TabOrderTest : public ChildScreenKeysTest,
+                     public ::testing::WithParamInterface<std::tuple<TabList, RowChange>> {};
+
+// Tab from the control before the list visits its rows top to bottom, as the screen shows them.
+TEST_P(TabOrderTest, TabVisitsTheRowsInTheOrderTheyStandOnScreen) {
+    const auto& [list, change] = GetParam();
+    open({390, 844});
+    if (HasFatalFailure()) return;
+    const bool devicesList = std::string(list.prefix) == "deviceRow_";
+    // Device ids are no domains: the same change, with ids.
+    const auto names = [&](const std::vector<std::string>& sites) {
+        std::vector<std::string> ids;
+        for (const auto& site : sites) ids.push_back(devicesList ? "d-" + site.substr(0, site.find('.')) : site);
+        return ids;
+    };
+    list.show(*this, names(change.first));
+    if (HasFatalFailure()) return;
+    list.show(*this, names(change.then));
+    if (HasFatalFailure()) return;
+    moveAway();
+    ASSERT_EQ(keysOf(list.model(*this)), names(change.then)) << "the list did not take the change";
+
+    // The rows as the screen shows them, top to bottom (each brought into view and laid out).
+    const QQuickItem* content = harness.find("tabScroller")->property("contentItem").value<QQuickItem*>();
+    std::vector<std::string> shown;
+    qreal lastY = -1e9;
+    for (const auto& key : keysOf(list.model(*this))) {
+        const std::string name = list.prefix + key;
+        QQuickItem* row = reach(harness, name.c_str());
+        ASSERT_TRUE(row);
+        settle();
+        const qreal y = row->mapToItem(content, QPointF(0, 0)).y();
+        EXPECT_GT(y, lastY) << name << " does not stand below the row before it";
+        lastY = y;
+        shown.push_back(name);
+    }
+
+    focus(list.before);
+    std::vector<std::string> visited;
+    for (const auto& name : harness.tabOrder(4 * int(shown.size()) + 4)) {
+        if (name.rfind(list.prefix, 0) != 0) continue;
+        if (std::find(visited.begin(), visited.end(), name) != visited.end()) break;
+        visited.push_back(name);
+    }
+    EXPECT_EQ(visited, shown);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, TabOrderTest,
+                         ::testing::Combine(::testing::ValuesIn(tabLists), ::testing::ValuesIn(rowChanges)),
+                         [](const ::testing::TestParamInfo<TabOrderTest::ParamType>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
+
+// ---- The waiting cue brings the changes in where the person is ----
+
+// A place of the cue: how its tab is shown, the control Tab leaves to reach the cue, what then
+// waits, and the control that has the focus once it has come in, with the one that stood there
+// before.
+struct CuePlace {
+    const char* name;
+    void (*show)(ChildScreenKeysTest&);
+    const char* from;
+    void (*bringChange)(ChildScreenKeysTest&);
+    const char* standing;
+    const char* landing;
+};
+void PrintTo(const CuePlace& p, std::ostream* os) { *os << p.name; }
+
+const CuePlace cuePlaces[] = {
+    // Three devices: at 390 x 560 the block switch below the cue stands just out of view.
+    {"RealTime",
+     [](ChildScreenKeysTest& t) {
+         t.reload({"d-1", "d-2", "d-3"}, {}, {});
+         t.poll(entries({"youtube.com", "reddit.com"}, false, 1));
+     },
+     "deviceRow_d-3/removeDeviceButton",
+     [](ChildScreenKeysTest& t) {
+         t.poll(entries({"tiktok.com", "youtube.com", "reddit.com"}, false, 10));
+     },
+     "blockInternetSwitch", "blockInternetSwitch"},
+    {"SitesBlocked",
+     [](ChildScreenKeysTest& t) {
+         t.openTab("tab1", entries({"youtube.com", "reddit.com"}, true, 1));
+     },
+     "blockedFilter3",
+     [](ChildScreenKeysTest& t) {
+         t.poll(entries({"tiktok.com", "youtube.com", "reddit.com"}, true, 10));
+     },
+     "siteRow_youtube.com", "siteRow_tiktok.com"},
+};
+
+struct CueKey {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+void PrintTo(const CueKey& k, std::ostream* os) { *os << k.name; }
+
+const CueKey cueKeys[] = {
+    {"Space", Qt::Key_Space, Qt::NoModifier},
+    {"Return", Qt::Key_Return, Qt::NoModifier},
+    {"KeypadEnter", Qt::Key_Enter, Qt::KeypadModifier},
+};
+
+class WaitingCueKeyTest : public ChildScreenKeysTest,
+                          public ::testing::WithParamInterface<std::tuple<CuePlace, CueKey, QSize>> {};
+
+// The cue reached by Tab and pressed: what waited comes in, the view stays scrolled where it was,
+// and the control that takes the focus stands where it stood, in view, with its ring.
+TEST_P(WaitingCueKeyTest, ItsKeyBringsTheChangesInAndMovesNothing) {
+    const auto& [place, key, size] = GetParam();
+    open(size);
+    if (HasFatalFailure()) return;
+    place.show(*this);
+    if (HasFatalFailure()) return;
+    focus(place.from);
+    place.bringChange(*this);
+    if (HasFatalFailure()) return;
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), "waitingChangesBar");
+    QQuickItem* scroller = harness.find("tabScroller");
+    ASSERT_TRUE(scroller);
+    const qreal scrolled = scroller->property("contentY").toReal();
+    QQuickItem* standing = harness.find(place.standing);
+    ASSERT_TRUE(standing);
+    const qreal standingY = placeOf(standing).y();
+
+    press(key.key, key.modifiers);
+    EXPECT_FALSE(harness.isShown("waitingChangesBar")) << "nothing came in";
+    ASSERT_EQ(focused(), place.landing);
+    EXPECT_EQ(scroller->property("contentY").toReal(), scrolled) << "the view scrolled";
+    QQuickItem* landing = harness.find(place.landing);
+    EXPECT_EQ(placeOf(landing).y(), standingY)
+        << place.landing << " does not stand where " << place.standing << " stood";
+    EXPECT_TRUE(viewport().contains(placeOf(landing))) << "the focused control is out of view";
+    EXPECT_TRUE(focusRingShowsWhole(harness.window));
+}
+
+INSTANTIATE_TEST_SUITE_P(Places, WaitingCueKeyTest,
+                         ::testing::Combine(::testing::ValuesIn(cuePlaces), ::testing::ValuesIn(cueKeys),
+                                            ::testing::Values(QSize(390, 560), QSize(1024, 768))),
+                         [](const ::testing::TestParamInfo<WaitingCueKeyTest::ParamType>& info) {
+                             const QSize size = std::get<2>(info.param);
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name +
+                                    "_" + std::to_string(size.width()) + "x" + std::to_string(size.height());
+                         });
+
+// ---- What the add buttons are called ----
+
+TEST_F(ChildScreenKeysTest, TheAddButtonsReadAsWhatTheyDo) {
+    open({390, 844});
+    if (HasFatalFailure()) return;
+    const auto nameOf = [&](const char* button) {
+        QQuickItem* item = reach(harness, button);
+        QAccessibleInterface* accessible = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+        return accessible ? accessible->text(QAccessible::Name).toStdString() : std::string("<none>");
+    };
+    EXPECT_EQ(nameOf("realTimeAllowedAddButton"), "Add allowed site");
+    EXPECT_EQ(nameOf("blockedAddButton"), "Add blocked site");
+    openTab("tab2", "");
+    EXPECT_EQ(nameOf("sitesAllowedAddButton"), "Add allowed site");
+}
+
+}  // namespace
+}  // namespace norvanta::parent::test
