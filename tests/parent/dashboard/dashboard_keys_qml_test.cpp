@@ -199,6 +199,72 @@ TEST_F(DashboardKeysTest, AfterTheChildsScreenClosesTabStillGoesRoundTheBarAndTh
     EXPECT_EQ(goRound(true), roundFrom(controls, card + 1, true)) << "backward";
 }
 
+// A control that opens a sheet, the key that presses it, the sheet, and its first control.
+struct KeyOpened {
+    const char* name;
+    const char* opener;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    const char* sheet;
+    const char* firstControl;
+};
+void PrintTo(const KeyOpened& c, std::ostream* os) { *os << c.name; }
+
+class SheetOpenedByKey : public DashboardKeysTest, public ::testing::WithParamInterface<KeyOpened> {};
+
+// The sheet opened with a key takes the focus at once, as the dashboard does when a sheet closes:
+// its first control has it and shows it (a field by its outline and cursor, any other control by
+// its ring), so that a person, or a screen reader, knows where the keys now go. Escape closes the
+// sheet back onto its opener.
+TEST_P(SheetOpenedByKey, TheSheetsFirstControlTakesTheFocusAndShowsIt) {
+    const KeyOpened& c = GetParam();
+    ASSERT_TRUE(showFamily(2));
+    ASSERT_TRUE(tabTo(c.opener));
+    ui.press(c.key, c.modifiers);
+    settle();
+    ASSERT_TRUE(runUntil([&] { return ui.isShown(c.sheet); })) << "the key opened no sheet";
+    settle();
+
+    QQuickItem* sheet = ui.findVisible(c.sheet);
+    QQuickItem* focus = ui.window.activeFocusItem();
+    ASSERT_TRUE(focus) << "nothing has the focus";
+    EXPECT_TRUE(sheet->isAncestorOf(focus)) << "the focus is on " << focusName();
+    EXPECT_TRUE(focus->activeFocusOnTab()) << "no control has the focus; it rests on " << focusName();
+    EXPECT_EQ(focusName(), c.firstControl);
+    if (!focus->inherits("QQuickTextInput")) {
+        EXPECT_TRUE(focusRingShowsWhole(ui.window));
+    }
+    // Shift+Tab from the first control goes round the sheet to its last one, and Tab back.
+    ui.press(Qt::Key_Backtab);
+    ui.press(Qt::Key_Tab);
+    EXPECT_EQ(focusName(), c.firstControl);
+
+    ui.press(Qt::Key_Escape);
+    settle();
+    ASSERT_TRUE(runUntil([&] { return !ui.isShown(c.sheet); })) << "Escape closes the sheet";
+    auto* view = ui.screen->property("model").value<DeviceListViewModel*>();
+    ASSERT_TRUE(runUntil([&] { return view->content() == DeviceListViewModel::Content::List; }));
+    settle();
+    EXPECT_EQ(focusName(), c.opener);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, SheetOpenedByKey,
+    ::testing::Values(
+        KeyOpened{"ChildsScreenByReturn", "childCard_c-1/childArea", Qt::Key_Return, Qt::NoModifier, "childDetailView",
+                  "sheetLeadingButton"},
+        KeyOpened{"ChildsScreenBySpace", "childCard_c-2/childArea", Qt::Key_Space, Qt::NoModifier, "childDetailView",
+                  "sheetLeadingButton"},
+        KeyOpened{"ChildsScreenByKeypadEnter", "childCard_c-1/childArea", Qt::Key_Enter, Qt::KeypadModifier,
+                  "childDetailView", "sheetLeadingButton"},
+        KeyOpened{"AddDeviceByReturn", "childCard_c-1/addDeviceTile", Qt::Key_Return, Qt::NoModifier, "addDeviceSheet",
+                  "scanOption"},
+        KeyOpened{"HomeNetworkBySpace", "homeNetworkCard", Qt::Key_Space, Qt::NoModifier, "homeNetworkView",
+                  "sheetTrailingButton"},
+        KeyOpened{"AddChildByReturn", "barAddChildButton", Qt::Key_Return, Qt::NoModifier, "addChildView",
+                  "nameField"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A card's name for a screen reader counts the child's devices in words that agree with the number.
 TEST_F(DashboardKeysTest, ACardsAccessibleNameCountsItsDevicesInTheRightNumber) {
     service.on("GET", childrenPath,
