@@ -8,7 +8,9 @@ import Norvanta
 // (`dismissRequested`); the owner clears its flag.
 //
 // Keyboard: the sheet's root should be a FocusScope with `focus: true` and give `focus: true` to
-// its first field; it then has the focus as soon as it opens. When the sheet goes, the focus
+// its first field; it then has the focus as soon as it opens. A sheet opened from the keyboard
+// that keeps the focus on itself rather than on a control gives it to its first control, so that
+// the person (and a screen reader) sees where the keys now go. When the sheet goes, the focus
 // returns to `returnFocusTo` (the control that opened it), or else to the control that had it before
 // (FocusReturn tells the exceptions). A screen that reloads as the sheet goes, showing a loading
 // view where its controls were, holds `settled` false meanwhile: the focus returns once the
@@ -69,10 +71,21 @@ Item {
             focusBefore = returnFocusTo !== null ? returnFocusTo : lastControl !== null ? lastControl : Window.activeFocusItem
             stage.active = true
             stage.forceActiveFocus(Qt.PopupFocusReason)
+            // Later: the bindings this change sets off make the sheet first.
+            Qt.callLater(focusFirstControl)
         } else {
             // Later: the screen beneath turns enabled again by its own binding first.
             Qt.callLater(restoreFocus)
         }
+    }
+    function focusFirstControl() {
+        const sheet = root.sheetItem
+        if (!presented || sheet === null || !KeyboardUse.active) return
+        const item = Window.activeFocusItem
+        // Where the sheet put the focus itself (its first field), or an alert over it did, it stays.
+        if (item !== null && (item.activeFocusOnTab || !FocusReturn.contains(sheet, item))) return
+        const first = FocusReturn.firstControl(sheet)
+        if (first !== null) first.forceActiveFocus(Qt.TabFocusReason)
     }
     function restoreFocus() {
         if (presented) return

@@ -28,6 +28,10 @@ QString ChildDashboardCard::overflowText(const records::ChildProfileWithDevices&
     return QStringLiteral("+ %1 more").arg(count - shownDevices);
 }
 
+QString ChildDashboardCard::devicesText(int count) {
+    return count == 1 ? QStringLiteral("1 device") : QStringLiteral("%1 devices").arg(count);
+}
+
 QVariantMap ChildDashboardCard::content(const records::ChildProfileWithDevices& child) {
     QVariantList devices;
     const auto shown = std::min<std::size_t>(child.devices.size(), shownDevices);
@@ -47,6 +51,7 @@ QVariantMap ChildDashboardCard::content(const records::ChildProfileWithDevices& 
         {QStringLiteral("initial"), avatarInitial(child.name)},
         {QStringLiteral("avatarColor"), avatarColor(child.name)},
         {QStringLiteral("deviceCount"), static_cast<int>(child.devices.size())},
+        {QStringLiteral("devicesText"), devicesText(static_cast<int>(child.devices.size()))},
         {QStringLiteral("onlineCount"), online},
         {QStringLiteral("showsOnlineChip"), !child.devices.empty()},
         {QStringLiteral("onlineText"), QStringLiteral("%1 online").arg(online)},

@@ -22,9 +22,12 @@ struct ChildDashboardCard {
     // "+ N more" for a child with more than three devices, else empty.
     static QString overflowText(const records::ChildProfileWithDevices& child);
 
+    // "1 device", else "N devices".
+    static QString devicesText(int count);
+
     // Everything the card's layout binds to: id, name, initial, avatarColor, deviceCount,
-    // onlineCount, showsOnlineChip, onlineText ("N online"), devices (at most three maps of id,
-    // label, iconName, isOnline) and overflowText.
+    // devicesText, onlineCount, showsOnlineChip, onlineText ("N online"), devices (at most three
+    // maps of id, label, iconName, isOnline) and overflowText.
     static QVariantMap content(const records::ChildProfileWithDevices& child);
 };
 

@@ -63,7 +63,7 @@ Card {
                 Layout.fillHeight: true
                 Layout.minimumHeight: root.headerMinHeight
                 implicitHeight: header.implicitHeight + 2 * Theme.standardPadding
-                accessibleName: TextIsolation.isolatedName(root.child.name || "") + ", " + (root.child.deviceCount || 0) + " devices"
+                accessibleName: TextIsolation.isolatedName(root.child.name || "") + ", " + (root.child.devicesText || "0 devices")
                 // Inside the area, which reaches the card's edges, rounded as the card's corners.
                 focusGap: -Theme.focusRingGap
                 focusRadius: root.radius

@@ -99,8 +99,8 @@ TEST_F(DashboardFocusTest, TheHomeNetworkOpenedFromTheMenuGivesTheFocusBackToThe
 }
 
 // Each sheet the account menu opens, reached from the keyboard: the menu entry (Tabs after the
-// first entry), the sheet, and the control inside it that has the focus once it opens (none: the
-// sheet itself holds it, and the first Tab reaches its first control).
+// first entry), the sheet, and the control inside it that has the focus, and shows it, once it
+// opens (its first control).
 struct MenuSheet {
     const char* name;
     int tabs;
@@ -129,13 +129,10 @@ TEST_P(MenuSheetFocus, OpensWithTheFocusInsideAndEscapeClosesItBackToTheAccountB
     QQuickItem* sheet = ui.findVisible(c.sheet);
     QQuickItem* focus = ui.window.activeFocusItem();
     ASSERT_TRUE(focus);
-    if (c.firstControl) {
-        EXPECT_TRUE(sheet->isAncestorOf(focus)) << "the focus is on " << ui.focused().toStdString();
-        EXPECT_TRUE(focus->activeFocusOnTab()) << "the focus is on " << ui.focused().toStdString();
-        EXPECT_EQ(ui.focused().toStdString(), c.firstControl);
-    } else {
-        EXPECT_EQ(focus, sheet) << "the focus is on " << ui.focused().toStdString();
-    }
+    EXPECT_TRUE(sheet->isAncestorOf(focus)) << "the focus is on " << ui.focused().toStdString();
+    EXPECT_TRUE(focus->activeFocusOnTab()) << "the focus is on " << ui.focused().toStdString();
+    EXPECT_EQ(ui.focused().toStdString(), c.firstControl);
+    EXPECT_TRUE(focusRingShowsWhole(ui.window));
 
     ui.press(Qt::Key_Escape);
     settle();
@@ -147,9 +144,9 @@ TEST_P(MenuSheetFocus, OpensWithTheFocusInsideAndEscapeClosesItBackToTheAccountB
 
 INSTANTIATE_TEST_SUITE_P(
     Table, MenuSheetFocus,
-    ::testing::Values(MenuSheet{"Settings", 0, "settingsView", nullptr},
+    ::testing::Values(MenuSheet{"Settings", 0, "settingsView", "sheetTrailingButton"},
                       MenuSheet{"FamilyMembers", 1, "familyMembersView", "sheetLeadingButton"},
-                      MenuSheet{"HomeNetwork", 2, "homeNetworkView", nullptr}),
+                      MenuSheet{"HomeNetwork", 2, "homeNetworkView", "sheetTrailingButton"}),
     [](const auto& info) { return std::string(info.param.name); });
 
 // Each control that opens the new child's sheet, clicked with the mouse: the family shown (none,
