@@ -46,17 +46,11 @@ void ListHold::itemChange(ItemChange change, const ItemChangeData& value) {
 }
 
 void ListHold::setFocusArea(QQuickItem* area) {
-    if (focusArea_ == area) return;
-    focusArea_ = area;
-    emit focusAreaChanged();
-    recheck();
+    platform::assignProperty(this, focusArea_, area, &ListHold::focusAreaChanged, &ListHold::recheck);
 }
 
 void ListHold::setWaitingBar(QQuickItem* bar) {
-    if (waitingBar_ == bar) return;
-    waitingBar_ = bar;
-    emit waitingBarChanged();
-    recheck();
+    platform::assignProperty(this, waitingBar_, bar, &ListHold::waitingBarChanged, &ListHold::recheck);
 }
 
 void ListHold::watch(QQuickWindow* window) {
