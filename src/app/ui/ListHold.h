@@ -1,13 +1,14 @@
 #pragma once
 
+#include <QList>
 #include <QPointF>
 #include <QPointer>
 #include <QQuickItem>
 #include <QtQml/qqmlregistration.h>
 
-#include <optional>
-
 namespace norvanta::app {
+
+class WindowPointer;
 
 // Tells a screen when the lists that update by themselves must hold still, so that a row never
 // moves under a pointer that aims at it: `holding` is true
@@ -35,6 +36,12 @@ namespace norvanta::app {
 // nothing and takes no event: it watches the window's input before anything in the window acts
 // on it, so the hold begins before the press reaches the row. It ends only once the release has
 // been delivered, so that the row acts on the list it was pressed in.
+// A pointer that rests aims as much as one that moves: the hold knows where the pointer is from the
+// window it is in (where its pointer last was, whichever item it was over, or where the platform
+// says it is when the window comes back to the front after the pointer had left it), not only from
+// the next motion. So it holds as soon as its area lies under a resting pointer: when its sheet
+// opens there, when a tab brings another list under it, when the window comes back. A pointer
+// known to have left the window holds nothing.
 class ListHold : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -58,20 +65,21 @@ signals:
     void waitingBarChanged();
 
 protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void itemChange(ItemChange change, const ItemChangeData& value) override;
 
 private:
     void watch(QQuickWindow* window);
+    // An input event of the window, before anything in the window acts on it.
+    void input(QEvent* event);
     // Whether `scenePoint` lies in the area where it shows: inside this item and inside every
     // ancestor that clips what it holds.
     bool shows(QPointF scenePoint) const;
-    void pointerAt(std::optional<QPointF> scenePoint);
     void recheck();
 
     QPointer<QQuickWindow> window_;
-    QMetaObject::Connection focusWatch_;
-    std::optional<QPointF> pointer_;
+    // Where the window's pointer rests, shared by the holds of the window.
+    QPointer<WindowPointer> pointer_;
+    QList<QMetaObject::Connection> windowWatch_;
     QPointer<QQuickItem> focusArea_;
     QPointer<QQuickItem> waitingBar_;
     bool pressed_ = false;
