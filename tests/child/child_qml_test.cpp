@@ -209,7 +209,8 @@ TEST_P(ProtectionButtonGone, HandsItsFocusToAControlOnScreen) {
     if (c.inSettings) {
         harness->press(Qt::Key_Space);
         ASSERT_TRUE(harness->isShown("childSettingsView"));
-        harness->press(Qt::Key_Tab);
+        // A sheet opened from the keyboard puts the focus on its first control.
+        ASSERT_EQ(harness->focused().toStdString(), "settingsDoneButton");
     }
     harness->press(Qt::Key_Tab);
     ASSERT_EQ(harness->focused().toStdString(), c.button);
@@ -299,9 +300,9 @@ TEST_F(ChildQmlTest, TheSettingsSheetAndItsResetQuestionWorkFromTheKeyboard) {
     EXPECT_EQ(harness->tabOrder(1), (std::vector<std::string>{"childSettingsButton"}));
     harness->press(Qt::Key_Space);
     ASSERT_TRUE(harness->isShown("childSettingsView"));
-    EXPECT_EQ(harness->tabOrder(5),
-              (std::vector<std::string>{"settingsDoneButton", "settingsEnableButton", "copyEndpointButton",
-                                        "forceSyncButton", "resetEnrollmentButton"}));
+    EXPECT_EQ(harness->focused().toStdString(), "settingsDoneButton");
+    EXPECT_EQ(harness->tabOrder(4), (std::vector<std::string>{"settingsEnableButton", "copyEndpointButton",
+                                                              "forceSyncButton", "resetEnrollmentButton"}));
     // The question starts on the answer that changes nothing; Escape gives that answer.
     harness->press(Qt::Key_Return);
     EXPECT_EQ(harness->focused().toStdString(), "cancelConfirmationButton");

@@ -208,7 +208,7 @@ void ChildDetailViewModel::handleLogsResult(ActivityList which, std::uint64_t ge
         // whole, and what those devices showed before stays.
         platform::log("ChildDetailView", line + missing->firstError.description() + " (" +
                                              std::to_string(missing->deviceIds.size()) + " of " +
-                                             std::to_string(devices_.size()) + " devices)");
+                                             std::to_string(devices_.size()) + (devices_.size() == 1 ? " device)" : " devices)"));
         if (sameWindow) {
             rows = ActivityReducer::keepMissing(std::move(rows), state.rows, missing->deviceIds, capOf(which));
         }

@@ -1017,6 +1017,8 @@ TEST_F(FromTheDashboardTest, ADeviceTheStatusCheckFindsGoneIsGoneFromTheDashboar
     service.on("GET", childPath, json(miaWithoutDevices));
     service.on("GET", logsPath, json(goodLogs));
     ASSERT_NO_FATAL_FAILURE(openMiasLoadedScreen());
+    // The pointer that opened her screen goes to the title, so that nothing holds her devices.
+    QTest::mouseMove(&ui.window, QPoint(int(ui.window.width()) / 2, 10));
     ASSERT_EQ(dashboard->deviceCount(), 1);
     const auto dashboardLoads = requestsTo("GET", "/api/v1/children");
 

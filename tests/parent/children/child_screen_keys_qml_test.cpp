@@ -23,6 +23,9 @@
 #include <tuple>
 #include <vector>
 
+// A window size as its test's name says it, so that ctest lists the case readably.
+void PrintTo(const QSize& size, std::ostream* os) { *os << size.width() << "x" << size.height(); }
+
 namespace norvanta::parent::test {
 namespace {
 

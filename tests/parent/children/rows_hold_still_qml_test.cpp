@@ -4,6 +4,7 @@
 // so that an allow, a block, a removal or an unlink goes to the row the person aimed at; and what
 // arrived meanwhile comes in once the pointer has left.
 
+#include "ChildScreenRows.h"
 #include "ChildrenTestSupport.h"
 #include "FocusRingCheck.h"
 #include "QmlHarness.h"
@@ -26,20 +27,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-// Activity entries, newest first, as the service sends them: `blocked` marks them all.
-std::string entries(const std::vector<std::string>& domains, bool blocked, std::int64_t firstId) {
-    std::string json;
-    std::int64_t id = firstId;
-    for (const auto& domain : domains) json += (json.empty() ? "" : ",") + logJson(id++, domain, blocked);
-    return json;
-}
-
-std::string devices(const std::vector<std::string>& ids) {
-    std::string json;
-    for (const auto& id : ids) json += (json.empty() ? "" : ",") + deviceJson(id, "Tablet " + id);
-    return json;
-}
-
 class RowsHoldStillTest : public ChildScreenTest {
 public:
     using ChildScreenTest::client;
@@ -57,6 +44,10 @@ public:
         client.child.answer(readJson<records::ChildProfileWithDevices>(
             childJson(devices({"d-1", "d-2"}),
                       policyJson(false, "blacklist", R"("blocked-1.com","blocked-2.com")", R"("a.com","b.com")"))));
+        settle();
+        // The Real-Time activity, asked for as the devices came: none yet.
+        ASSERT_EQ(client.logs.size(), 1u);
+        client.logs.answer(logs(""));
         settle();
     }
     void TearDown() override { view->stopAllTimers(); }
@@ -373,14 +364,6 @@ TEST_F(RowsHoldStillTest, AWindowChosenOnTheTabShowsAtOnce) {
     client.logs.answer(logs(entries({"news.example"}, true, 20)), client.logs.size() - 1);
     settle();
     EXPECT_EQ(keysOf(view->blockedLogs()), std::vector<std::string>{"news.example"});
-}
-
-// A device row's part named `name`, or nullptr.
-QQuickItem* partOf(QQuickItem* row, const char* name) {
-    for (QQuickItem* child : row->findChildren<QQuickItem*>()) {
-        if (child->objectName() == QLatin1String(name)) return child;
-    }
-    return nullptr;
 }
 
 // How the question that a row's strip asked with the mouse is closed without an answer.
