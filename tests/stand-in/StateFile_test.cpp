@@ -685,7 +685,9 @@ int freePort() {
 }
 
 // Registers an account over HTTPS without checking the certificate (its CA is not to be had): the
-// answer's status, 0 when nothing answered.
+// answer's status, -1 when nothing listens on the port yet, 0 when the request failed otherwise.
+// The answer is waited for as long as a very busy machine may take to hash the password: a request
+// given up early may still have been carried out, and a second one would find the account taken.
 long registerUnchecked(int port, const std::string& email) {
     CURL* curl = curl_easy_init();
     const std::string url = "https://127.0.0.1:" + std::to_string(port) + "/api/v1/auth/register";
@@ -696,11 +698,13 @@ long registerUnchecked(int port, const std::string& email) {
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 10000L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 90000L);
     curl_easy_setopt(
         curl, CURLOPT_WRITEFUNCTION, +[](char*, size_t size, size_t count, void*) { return size * count; });
     long status = 0;
-    if (curl_easy_perform(curl) == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    const CURLcode result = curl_easy_perform(curl);
+    if (result == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    if (result == CURLE_COULDNT_CONNECT) status = -1;
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);
     return status;
@@ -719,8 +723,9 @@ TEST_F(StateFileTest, AStopSignalEndsAStartThatWaitsAndKeepsWhatItServed) {
     ASSERT_NE(port, 0);
     StandInProgram program({"--quiet", "--port", std::to_string(port), "--ca-out", unread.string(), "--state-file",
                             stateFile.string()});
-    long registered = 0;
-    ASSERT_TRUE(loop.runUntil([&] { return (registered = registerUnchecked(port, "pat@example.com")) != 0; }, 20s))
+    // Tried again only while nothing listens: its start has not come to serving yet.
+    long registered = -1;
+    ASSERT_TRUE(loop.runUntil([&] { return (registered = registerUnchecked(port, "pat@example.com")) != -1; }, 60s))
         << "it did not serve: " << program.output();
     EXPECT_EQ(registered, 200) << program.output();
     EXPECT_EQ(program.output().find("NORVANTA_CA_FILE="), std::string::npos) << "its start did not wait";
