@@ -125,13 +125,12 @@ using SweepRow = OutsideTextRow<DashboardOutsideTextSweep>;
 class DashboardOutsideTextSweep : public OutsideTextBoundsTest, public ::testing::WithParamInterface<SweepRow> {};
 
 TEST_P(DashboardOutsideTextSweep, KeepsItsTextInsideItsBoxAndEveryButtonInTheWindow) {
-    sweepRow(
-        *this, GetParam(), ui,
-        [this] {
-            ui.screen.reset();
-            service.clearScript();
-        },
-        {QStringLiteral("alertBox"), QStringLiteral("noteBox")});
+    sweepRow(*this, GetParam(), ui,
+             [this] {
+                 ui.screen.reset();
+                 service.clearScript();
+             },
+             {QStringLiteral("alertBox"), QStringLiteral("noteBox")});
 }
 
 using Sweep = DashboardOutsideTextSweep;
@@ -141,27 +140,34 @@ constexpr app::test::OutsideKind code = app::test::OutsideKind::Code;
 INSTANTIATE_TEST_SUITE_P(
     DashboardFields, DashboardOutsideTextSweep,
     ::testing::Values(
-        SweepRow{"TheChildsNameOnTheDashboardCard", [](Sweep& t, const std::string& s) { return t.showDashboard(s, "Tablet"); },
+        SweepRow{"TheChildsNameOnTheDashboardCard",
+                 [](Sweep& t, const std::string& s) { return t.showDashboard(s, "Tablet"); },
                  {{"childCard_c-1/childName", name}}},
-        SweepRow{"ADevicesNameOnTheDashboardCard", [](Sweep& t, const std::string& s) { return t.showDashboard("Mia", s); },
+        SweepRow{"ADevicesNameOnTheDashboardCard",
+                 [](Sweep& t, const std::string& s) { return t.showDashboard("Mia", s); },
                  {{"childCard_c-1/deviceLabel", name}}},
-        SweepRow{"TheAccountsName", [](Sweep& t, const std::string& s) { return t.showSettings(s, "pat@example.com"); },
+        SweepRow{"TheAccountsName",
+                 [](Sweep& t, const std::string& s) { return t.showSettings(s, "pat@example.com"); },
                  {{"accountDisplayName", name}}},
-        SweepRow{"TheAccountsEmail", [](Sweep& t, const std::string& s) { return t.showSettings("Pat Lee", s); },
+        SweepRow{"TheAccountsEmail",
+                 [](Sweep& t, const std::string& s) { return t.showSettings("Pat Lee", s); },
                  {{"accountEmail", name}}},
         SweepRow{"TheChildsNameOnTheAddDeviceSheet",
                  [](Sweep& t, const std::string& s) {
-                     return t.ui.show("AddDeviceSheet", "animated: false; childId: \"c-1\"; childName: " +
-                                                            QString::fromStdString(nlohmann::json(s).dump()),
+                     return t.ui.show("AddDeviceSheet",
+                                      "animated: false; childId: \"c-1\"; childName: " +
+                                          QString::fromStdString(nlohmann::json(s).dump()),
                                       {{"authState", t.auth()}});
                  },
                  {{"addDeviceTitle", sentence}}},
         SweepRow{"TheConsolesPlatform",
                  [](Sweep& t, const std::string& s) { return t.showInstructions(s, "203.0.113.53", "Open settings"); },
                  {{"instructionsHeaderLine", sentence}, {"stepsHeading", sentence}}},
-        SweepRow{"TheDnsAddress", [](Sweep& t, const std::string& s) { return t.showInstructions("Smart TV", s, "Open settings"); },
+        SweepRow{"TheDnsAddress",
+                 [](Sweep& t, const std::string& s) { return t.showInstructions("Smart TV", s, "Open settings"); },
                  {{"dnsServerAddress", code}}},
-        SweepRow{"ASetUpStep", [](Sweep& t, const std::string& s) { return t.showInstructions("Smart TV", "203.0.113.53", s); },
+        SweepRow{"ASetUpStep",
+                 [](Sweep& t, const std::string& s) { return t.showInstructions("Smart TV", "203.0.113.53", s); },
                  {{"setupStepText", sentence}}},
         SweepRow{"TheSetUpNote",
                  [](Sweep& t, const std::string& s) {
@@ -177,7 +183,8 @@ INSTANTIATE_TEST_SUITE_P(
         SweepRow{"AnAlertsTitleWithANameInIt",
                  [](Sweep& t, const std::string& s) { return t.showAlert("Delete " + s + "?", "Sure?"); },
                  {{"alertTitle", sentence}}},
-        SweepRow{"AnAlertsMessageFromTheService", [](Sweep& t, const std::string& s) { return t.showAlert("Error", s); },
+        SweepRow{"AnAlertsMessageFromTheService",
+                 [](Sweep& t, const std::string& s) { return t.showAlert("Error", s); },
                  {{"alertMessage", sentence}}}),
     [](const auto& info) { return std::string(info.param.name); });
 
