@@ -122,12 +122,6 @@ api_each() {
   rm -f "$work"/body.*
 }
 
-field() { python3 -c 'import json, sys; v = json.load(sys.stdin)
-try:
-    for k in sys.argv[1].split("."): v = v[int(k)] if k.isdigit() else v[k]
-except (IndexError, KeyError, TypeError): sys.exit("tour: the stand-in answered without " + sys.argv[1])
-print(v)' "$1"; }
-
 fields() { python3 -c 'import json, sys
 for text in sys.argv[2:]:
     v = json.loads(text)
@@ -135,6 +129,7 @@ for text in sys.argv[2:]:
         for k in sys.argv[1].split("."): v = v[int(k)] if k.isdigit() else v[k]
     except (IndexError, KeyError, TypeError): sys.exit("tour: the stand-in answered without " + sys.argv[1])
     print(v)' "$@"; }
+field() { fields "$1" "$(cat)"; }
 
 keep_checking_in() {
   local device_id=$1 device_type=$2 period=${3:-30}
