@@ -3,7 +3,7 @@
 # made: a session that has ended is renewed once, on a 401, and the renewed one serves the calls
 # after it, one call or a row of them; a call that fails otherwise stops the tour and is not made a
 # second time; a row of calls leaves each one's status and answer in order; a device kept checking
-# in checks in until it is stopped.
+# in checks in until it is stopped; a tour's options reach its stand-in.
 set -euo pipefail
 
 source_root=${1:?usage: tour_api_test.sh <source tree> <stand-in binary>}
@@ -88,4 +88,13 @@ stop_checking_in
 [ -z "$checking_in" ] || fail "the check-ins were not forgotten"
 ! kill -0 "$pid" 2>/dev/null || fail "the check-ins go on"
 [ -z "$(pgrep -P "$pid" || true)" ] || fail "the check-ins left $(pgrep -P "$pid") running"
+
+echo "case: a tour's options reach its stand-in"
+stop_stand_in
+launch_stand_in "$binary" "$work/quiet" 0 --quiet >"$work/quiet.log" 2>&1 || fail "the stand-in did not start with --quiet: $(cat "$work/quiet.log")"
+origin=$(sed -n 's/^NORVANTA_API_ORIGIN_NEWZEALAND=//p' "$work/quiet/stand-in.env")
+ca=$(sed -n 's/^NORVANTA_CA_FILE=//p' "$work/quiet/stand-in.env")
+token=""
+[ "$(api_status GET family/invite/NOCODE)" = 404 ] || fail "the quiet stand-in did not answer"
+! grep -q '^\[StandIn\] GET' "$work/quiet.log" || fail "--quiet did not reach the stand-in: $(cat "$work/quiet.log")"
 echo "PASS"
