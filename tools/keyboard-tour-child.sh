@@ -30,12 +30,12 @@ tour_app_env=(NORVANTA_DEVICE_NAME="$tablet" NORVANTA_VPN_DECLINE=3 NORVANTA_VPN
 source tools/tour-common.sh
 
 fail() { tour_fail "$@"; }
-# The stand-in's REST API, as a parent's device calls it.
+# The stand-in's REST API, as a parent's device calls it (with the parent tour's calls: a session
+# that runs out on a slow machine is renewed).
 origin=$(stand_in_setting NORVANTA_API_ORIGIN_NEWZEALAND)
 ca=$(stand_in_setting NORVANTA_CA_FILE)
 [ -n "$origin" ] && [ -n "$ca" ] || fail "the stand-in's settings are not in the log"
-api() { curl -sS --fail-with-body --cacert "$ca" -H 'Content-Type: application/json' "$@"; }
-field() { python3 -c 'import json, sys; print(json.load(sys.stdin)[sys.argv[1]])' "$1"; }
+source tools/tour-api.sh
 json() { python3 -c 'import json, sys; print(json.dumps(dict(zip(sys.argv[1::2], sys.argv[2::2]))))' "$@"; }
 # The enrolment code in the QR code of a step's screenshot, read as a parent's camera would; the
 # screen is taken again until a code is read there (the code comes with the service's answer).
@@ -50,27 +50,41 @@ qr_code() {
   return 1
 }
 complete() { # code [child]
-  local body
-  if [ -n "${2:-}" ]; then body=$(json enrollment_code "$1" device_name "$tablet" child_id "$2")
-  else body=$(json enrollment_code "$1" device_name "$tablet"); fi
-  api -H "Authorization: Bearer $token" -d "$body" "$origin/api/v1/enrollment/complete" >/dev/null
+  if [ -n "${2:-}" ]; then api POST enrollment/complete "$(json enrollment_code "$1" device_name "$tablet" child_id "$2")"
+  else api POST enrollment/complete "$(json enrollment_code "$1" device_name "$tablet")"; fi
 }
 
 # A parent with a child, ready to enrol the device.
-token=$(api -d "$(json email pat@example.com password secret12! phone 0412345678 name 'Pat Lee' region newzealand)" \
-  "$origin/api/v1/auth/register" | field token)
-child=$(api -H "Authorization: Bearer $token" -d "$(json name Sam)" "$origin/api/v1/children" | field id)
+api POST auth/register "$(json email pat@example.com password secret12! phone 0412345678 name 'Pat Lee' region newzealand)"
+token=$(field token <<<"$answer")
+api POST children "$(json name Sam)"; child=$(field id <<<"$answer")
 # Every enrolment this address may keep waiting is taken, so the device's first start fails;
 # completing one of them makes room for one more start. Waiting enrolments run out after a while,
 # which a slow machine can reach: they are taken until the stand-in refuses one more, just before
-# the device starts.
+# the device starts. They are asked for a batch at a time, each batch over one connection.
 waiting=()
 take_waiting() {
-  local answer
-  while answer=$(api -d "$(json device_id "waiting-${#waiting[@]}" device_name "Waiting ${#waiting[@]}" device_type ios)" \
-    "$origin/api/v1/enrollment/init" 2>/dev/null); do
-    waiting+=("$(field enrollment_code <<<"$answer")")
+  # An enrolment is started without a session, as the device starts it.
+  local token="" batch=20 bodies n taken codes
+  while :; do
+    bodies=()
+    for ((n = ${#waiting[@]}; n < ${#waiting[@]} + batch; n++)); do
+      bodies+=("$(printf '{"device_id":"waiting-%d","device_name":"Waiting %d","device_type":"ios"}' "$n" "$n")")
+    done
+    api_each POST enrollment/init "${bodies[@]}"
+    taken=()
+    for n in "${!statuses[@]}"; do
+      [ "${statuses[$n]}" = 200 ] || break
+      taken+=("${answers[$n]}")
+    done
+    if [ "${#taken[@]}" -gt 0 ]; then
+      codes=$(fields enrollment_code "${taken[@]}")
+      mapfile -t -O "${#waiting[@]}" waiting <<<"$codes"
+    fi
+    [ "${#taken[@]}" = "$batch" ] || break
   done
+  [ "${statuses[${#taken[@]}]}" = 429 ] ||
+    fail "the stand-in answered a waiting enrolment with ${statuses[${#taken[@]}]}, not 429: ${answers[${#taken[@]}]}"
   [ "$(grep 'enrollment/init' "$out/app.log" | tail -1)" = "[StandIn] POST /api/v1/enrollment/init -> 429" ] ||
     fail "the stand-in did not refuse a waiting enrolment"
 }

@@ -93,7 +93,9 @@ key Return;                                          shot 021-scanner-success-do
 key Return; expect_shown "Mia, 1 devices" 022; holds_focus "Add Device for Mia" 022
                                                      shot 022-dashboard-tablet-added-tile-focused
 rm -f "$out/camera/code.png"
-api POST device/checkin "{\"device_id\":\"$tablet\",\"device_type\":\"tablet\"}"
+# The tablet checks in from now on, as a device does every minute, so that it stays online and its
+# lookups go on for as long as the tour needs its activity, however slow the machine.
+keep_checking_in "$tablet" tablet 30
 
 # ---- The manual enrolment and its instructions ----
 key space; expect_focus "Phone or Tablet, *" 023; tab_to "Game Console or Smart TV, *" 023; key space
@@ -113,12 +115,10 @@ blocked_logged() {
   api GET "devices/$tablet/logs?limit=100"
   python3 -c 'import json, sys; sys.exit(not any(l["was_blocked"] for l in json.load(sys.stdin)["logs"]))' <<<"$answer"
 }
-# The tablet looks sites up for a while after each check-in, and checks in again as a tablet does
-# while the tour waits (a slow machine can take longer than that while).
+# The tablet looks sites up for a while after each check-in (it keeps checking in, above).
 deadline=$((SECONDS + 300))
 until blocked_logged; do
   [ "$SECONDS" -lt "$deadline" ] || tour_fail "step 029: the tablet's activity shows no blocked site after 300 s"
-  api POST device/checkin "{\"device_id\":\"$tablet\",\"device_type\":\"tablet\"}"
   sleep 2
 done
 backtab_to "Mia, 2 devices" 029; key space; expect_shown "Recent Activity" 029
@@ -128,13 +128,15 @@ key space; expect_checked "Sites Blocked" 031;      shot 031-sites-blocked-shown
 tab_to "Last 5 min" 032;                             shot 032-blocked-window-last-5-min-focused
 tab_to Today 033; key space; expect_checked Today 033
                                                      shot 033-blocked-window-today-chosen Today
-# Which blocked site the tablet looked up first varies: the tour allows that one.
-tab_to "*.*, *" 034;                                 shot 034-blocked-site-row-focused
+# Which blocked site the tablet looked up first varies: the tour allows that one. A site's row is
+# known by what it offers ("Allow tiktok.com"): a pattern for its name would fit the add field's
+# example too.
+tab_to_described "Allow *" 034;                      shot 034-blocked-site-row-focused
 allowed=$(focused_name); allowed=${allowed%%,*}
 key Return;                                          shot 035-blocked-site-allowed-row-focused "$allowed, *, Now Allowed"
 backtab_to "Sites Allowed" 036;                      shot 036-sites-allowed-tab-focused
 key space; expect_checked "Sites Allowed" 037; tab_to Today 037; key space; expect_checked Today 037
-tab_to "*.*, *" 037;                                 shot 037-visited-site-row-focused
+tab_to_described "Block *" 037;                      shot 037-visited-site-row-focused
 backtab_to Done 038;                                 shot 038-done-focused
 backtab_to "Add allowed site*" 039; type_text "example.com"; tab_to "Add Add allowed site*" 039
                                                      shot 039-allowed-site-add-focused
@@ -158,13 +160,14 @@ key space;                                           shot 050-unlink-question-ca
 key Escape;                                          shot 051-unlink-cancelled-device-row-focused "Old TV, Last seen*"
 tab_to "Block the Internet" 052;                     shot 052-block-switch-focused
 key space; expect_checked "Block the Internet" 053;  shot 053-internet-blocked "Block the Internet"
-# A site the family has not allowed yet (which ones the tablet looked up varies): Return allows it.
-# The recent activity reloads by itself, and a reload may make its rows anew, taking the focus
-# from the row (then the tour tabs to one again); so the result is checked by the row's name.
+# A site the family has not allowed yet (which ones the tablet looked up varies; its row offers
+# "Allow" it): Return allows it. The recent activity reloads by itself, and a reload may make its
+# rows anew, taking the focus from the row (then the tour tabs to one again); so the result is
+# checked by the row's name.
 key space; expect_unchecked "Block the Internet" 054; expect_focus "Block the Internet" 054
 site=""
 for _ in 1 2 3; do
-  tab_to "*.*, *" 054 "*, Allowed"
+  tab_to_described "Allow *" 054
   site=$(focused_name); site=${site%%,*}
   [ -n "$site" ] && break
 done

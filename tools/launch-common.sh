@@ -12,19 +12,21 @@
 stand_in="" stand_in_state="" device=""
 device_pids=() device_pid_files=()
 
-# launch_stand_in STAND_IN SERVICE_DIR [PORT]
+# launch_stand_in STAND_IN SERVICE_DIR [PORT [OPTION...]]
 # Starts the stand-in binary STAND_IN with its state, CA and settings in SERVICE_DIR, on PORT
-# (default 0: a free one), and waits until it answers, which for a large state file takes a while:
-# as long as it runs. Afterwards $stand_in is its process and SERVICE_DIR/stand-in.env holds the
-# application's settings (NAME=value lines). Returns 1, having said why, when it ended instead.
+# (default 0: a free one), with the further OPTIONs (--token-ttl 60, say), and waits until it
+# answers, which for a large state file takes a while: as long as it runs. Afterwards $stand_in is
+# its process and SERVICE_DIR/stand-in.env holds the application's settings (NAME=value lines).
+# Returns 1, having said why, when it ended instead.
 launch_stand_in() {
   local binary=$1 service=$2 port=${3:-0} waited=0 status=0 session=()
+  shift $(($# < 3 ? $# : 3))
   [ "${launch_session:-}" != own ] || session=(setsid)
   mkdir -m 700 -p "$service"
   rm -f "$service/stand-in.env"
   stand_in_state="$service/state.json"
   ${session[@]+"${session[@]}"} "$binary" --port "$port" --state-file "$stand_in_state" \
-    --ca-out "$service/ca.pem" --env-out "$service/stand-in.env" &
+    --ca-out "$service/ca.pem" --env-out "$service/stand-in.env" "$@" &
   stand_in=$!
   until [ -f "$service/stand-in.env" ]; do
     if ! kill -0 "$stand_in" 2>/dev/null; then

@@ -6,6 +6,8 @@
 # Optional, set before sourcing: tour_app_env, an array of NAME=value pairs added to the
 # application's environment, and tour_app_args, an array of arguments passed on to it.
 # TOUR_WINDOW_TIMEOUT (seconds, default 180) bounds the wait for the application's window.
+# TOUR_STAND_IN_OPTIONS, words passed on to the stand-in (--token-ttl 60: sessions that run out
+# within the tour, as on a slow machine).
 #
 # Each step checks where the focus is by the focused control's accessible name, read from outside
 # over the accessibility bus (tools/tour-focus.py), and waits for it rather than for a fixed time:
@@ -22,6 +24,8 @@ xvfb=""
 source tools/launch-common.sh
 # The application first (its keyring and D-Bus after it), then the stand-in, then the display.
 cleanup() {
+  # A device of the tour's own that keeps checking in (tools/tour-api.sh).
+  ! declare -F stop_checking_in >/dev/null || stop_checking_in
   stop_devices
   stop_stand_in
   [ -n "$xvfb" ] && { kill "$xvfb" 2>/dev/null || true; wait "$xvfb" 2>/dev/null || true; }
@@ -49,7 +53,8 @@ export DISPLAY=":$(cat "$work/display")"
 # shows up, with no screen reader needed. The tour drives an X display whatever platform the
 # environment names (offscreen, say, draws no window).
 exec 4>"$out/app.log"
-launch_stand_in "$stand_in_binary" "$work/stand-in" >&4 2>&1 || tour_fail "the stand-in did not start (its log: $out/app.log)"
+# shellcheck disable=SC2086 # the options are words
+launch_stand_in "$stand_in_binary" "$work/stand-in" 0 ${TOUR_STAND_IN_OPTIONS:-} >&4 2>&1 || tour_fail "the stand-in did not start (its log: $out/app.log)"
 launch_env=(QT_QPA_PLATFORM=xcb QT_LINUX_ACCESSIBILITY_ALWAYS_ON=1 ${tour_app_env[@]+"${tour_app_env[@]}"})
 while IFS= read -r setting; do [ -n "$setting" ] && launch_env+=("$setting"); done <"$work/stand-in/stand-in.env"
 launch_device "$app" "$work/device" "$work/runtime" "Norvanta device 1" "$work/camera" \
@@ -91,6 +96,10 @@ focus_reader=(/usr/bin/python3 tools/tour-focus.py)
 #   tab_to NAME STEP [NOT]   presses Tab until NAME (and no control named NOT) has the focus,
 #                            each press waiting until the focus has moved; backtab_to presses
 #                            shift+Tab
+#   tab_to_described DESCRIPTION STEP
+#                            presses Tab until a control whose accessible description matches
+#                            DESCRIPTION has the focus: a row known by what only rows of its kind
+#                            say (a site's row, "Allow *"), whatever the names around it
 #   expect_shown NAME STEP   waits until a control named NAME is on screen (where the focus is on
 #                            nothing to name), expect_gone until none is; expect_checked until the option,
 #                            switch or tab named NAME is the chosen one, expect_unchecked until not
@@ -111,6 +120,7 @@ focus_check() { "${focus_reader[@]}" "$@" || tour_step_failed; }
 expect_focus() { focus_check expect "$2" "$1"; }
 tab_to() { focus_check tab "$2" "$1" Tab "${3:-}"; }
 backtab_to() { focus_check tab "$2" "$1" shift+Tab "${3:-}"; }
+tab_to_described() { focus_check tab-described "$2" "$1"; }
 expect_shown() { focus_check shown "$2" "$1"; }
 expect_gone() { focus_check gone "$2" "$1"; }
 expect_checked() { focus_check shown "$2" "$1" checked; }

@@ -12,6 +12,9 @@
                                              it for a moment
     tour-focus.py tab STEP NAME [KEY [NOT]]  presses Tab (or KEY) until NAME (but not a control
                                              that NOT names) has it
+    tour-focus.py tab-described STEP DESCRIPTION [KEY]
+                                             presses Tab (or KEY) until a control whose
+                                             accessible description is DESCRIPTION has it
     tour-focus.py text STEP TEXT             waits until the focused field holds TEXT
     tour-focus.py shown STEP NAME [STATE]    waits until a control named NAME is on screen (or,
                                              given a state such as checked, is in that state)
@@ -20,7 +23,9 @@
     tour-focus.py tree                       prints what is on screen, for a step that failed
     tour-focus.py tree-all                   prints the whole tree, hidden controls too
 
-NAME is the control's accessible name, exactly; a * in it stands for any run of characters.
+NAME is the control's accessible name, exactly; a * in it stands for any run of characters (and
+so in DESCRIPTION). A description tells a kind of control apart where names alone do not: a
+pattern for a site's name ("*.*, *") fits a field whose name gives an example site as well.
 Waits poll every 0.1 s for up to TOUR_FOCUS_TIMEOUT seconds (default 60), so a busy machine slows
 a tour down but does not fail it. On failure it prints "step STEP: expected focus on «NAME», but
 «other» (its role) has it" and exits with status 1. The bus is the one AT_SPI_BUS_ADDRESS names.
@@ -55,7 +60,7 @@ class Focus:
 
     def __init__(self, obj):
         self.obj = obj
-        self.name = self.role = self.text = ''
+        self.name = self.role = self.text = self.description = ''
         self.key = None
         if obj is None:
             return
@@ -64,8 +69,9 @@ class Focus:
             self.role = obj.get_role_name() or ''
             # Qt gives a password field no name (so that its text never becomes one): what
             # announces it is its description.
+            self.description = plain(obj.get_description())
             if not self.name and self.role == 'password text':
-                self.name = plain(obj.get_description())
+                self.name = self.description
             self.key = obj.path
             if 'Text' in obj.get_interfaces():
                 self.text = Atspi.Text.get_text(obj, 0, Atspi.Text.get_character_count(obj)) or ''
@@ -147,9 +153,11 @@ def focus():
     return Focus(deepest_focused(app))
 
 
-def matcher(name):
+def matcher(name, what='name'):
+    """Whether a Focus's name (or description) is name, where a * stands for any run of
+    characters."""
     pattern = '.*'.join(re.escape(part) for part in name.split('*'))
-    return lambda f: f.key is not None and re.fullmatch(pattern, f.name, re.S) is not None
+    return lambda f: f.key is not None and re.fullmatch(pattern, getattr(f, what), re.S) is not None
 
 
 def wait(test, timeout=TIMEOUT):
@@ -293,12 +301,15 @@ def stays(step, name, key=None):
         time.sleep(POLL)
 
 
-def tab(step, name, key='Tab', unless=''):
+def tab(step, name, key='Tab', unless='', what='name'):
     """Presses key until the control named name (and not unless) has the focus, each press
-    waiting until the focus has moved. Fails when it reaches a control twice (the order went
-    round without it) or the focus does not move."""
-    named, excluded = matcher(name), matcher(unless) if unless else (lambda f: False)
+    waiting until the focus has moved; with what='description', name is the control's
+    description. Fails when it reaches a control twice (the order went round without it) or the
+    focus does not move."""
+    named, excluded = matcher(name, what), matcher(unless, what) if unless else (lambda f: False)
     is_it = lambda f: named(f) and not excluded(f)  # noqa: E731
+    if what != 'name':
+        name = f'a control described "{name}"'
     f = focus()
     seen = []
     for _ in range(MAX_PRESSES):
@@ -375,6 +386,8 @@ def main(argv):
         stays(*argv[1:])
     elif len(argv) in (3, 4, 5) and argv[0] == 'tab':
         tab(*argv[1:])
+    elif len(argv) in (3, 4) and argv[0] == 'tab-described':
+        tab(*argv[1:], what='description')
     elif len(argv) in (3, 4) and argv[0] == 'shown':
         shown(*argv[1:])
     elif len(argv) in (3, 4) and argv[0] == 'gone':

@@ -287,7 +287,7 @@ TEST_F(ChildEnrollmentViewTest, AWorkerOfACancelledEnrolmentStopsAndTouchesNothi
     // The first worker wakes first (it slept earlier); it must not send.
     loop.advance(platform::Seconds(5));
     ASSERT_TRUE(loop.runUntil([&] { return network.statusRequestIds().size() >= 1 && view->showError(); }));
-    loop.runUntil([&] { return !view->hasRunningWorker(); }, std::chrono::milliseconds(2000));
+    ASSERT_TRUE(loop.runUntil([&] { return !view->hasRunningWorker(); })) << "a worker went on";
     loop.runPending();
     EXPECT_EQ(network.statusRequestIds(), (std::vector<std::string>{"srv-77"}));
     EXPECT_EQ(view->errorMessage(), "Enrollment expired. Please try again.");

@@ -12,6 +12,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -43,53 +44,85 @@ protected:
     std::unique_ptr<QmlHarness> harness = std::make_unique<QmlHarness>();
 };
 
-TEST_F(ChildTextBoundsTest, EveryOutsideFieldKeepsItsTextInsideItsBoxAndEveryButtonInTheWindow) {
-    using app::test::OutsideKind;
-    const auto enrolmentWithCode = [this](const std::string& code) {
-        if (!harness->show("ChildEnrollmentView", "animated: false", {{"childAppState", stateProperty()}}))
-            return false;
-        const std::size_t asked = network.inits.size();
-        harness->tap("startEnrollmentButton");
-        loop.runPending();
-        if (network.inits.size() != asked + 1) return false;
-        network.inits.back().callback(recordFrom<records::InitEnrollmentResponse>(
-            R"({"enrollment_code":)" + nlohmann::json(code).dump() + R"(,"device_id":"srv-42","expires_at":"x"})"));
-        loop.runPending();
-        QCoreApplication::processEvents();
-        // An empty code leaves the screen at its start, with no code to show.
-        return code.empty() || harness->isShown("enrollmentQRCode");
-    };
-    // The screen of the enrolled device, whose stored enrolment holds `value` where `field` says.
-    enum class Stored { endpoint, baseUrl, deviceId };
-    const auto enrolled = [this](const char* screen, Stored field) {
-        return [this, screen, field](const std::string& value) {
-            const QString text = QString::fromStdString(value);
-            state.saveEnrollment(field == Stored::deviceId ? text : QStringLiteral("dev-1"),
-                                 field == Stored::endpoint ? text : QStringLiteral("https://dns.example/q/dev-1"),
-                                 field == Stored::baseUrl ? std::optional<QString>(text) : std::nullopt, std::nullopt);
-            return harness->show(QLatin1String(screen), "", {{"childAppState", stateProperty()}});
+// Each field of outside text is a case of its own: a field's sweep looks at its screen with every
+// hostile value in every look, which is much work for a busy machine, and one case for all of them
+// came within seconds of its limit on a loaded one.
+struct SweptField {
+    std::size_t index;  // in ChildTextBoundsSweep::fields()
+    const char* name;
+};
+void PrintTo(const SweptField& field, std::ostream* os) { *os << field.name; }
+
+class ChildTextBoundsSweep : public ChildTextBoundsTest, public ::testing::WithParamInterface<SweptField> {
+protected:
+    std::vector<app::test::OutsideField> fields() {
+        using app::test::OutsideKind;
+        const auto enrolmentWithCode = [this](const std::string& code) {
+            if (!harness->show("ChildEnrollmentView", "animated: false", {{"childAppState", stateProperty()}}))
+                return false;
+            const std::size_t asked = network.inits.size();
+            harness->tap("startEnrollmentButton");
+            loop.runPending();
+            if (network.inits.size() != asked + 1) return false;
+            network.inits.back().callback(recordFrom<records::InitEnrollmentResponse>(
+                R"({"enrollment_code":)" + nlohmann::json(code).dump() + R"(,"device_id":"srv-42","expires_at":"x"})"));
+            loop.runPending();
+            QCoreApplication::processEvents();
+            // An empty code leaves the screen at its start, with no code to show.
+            return code.empty() || harness->isShown("enrollmentQRCode");
         };
-    };
-    const std::vector<app::test::OutsideField> fields = {
-        {"the enrolment code", enrolmentWithCode, {{"enrollmentCodeText", OutsideKind::Code}},
-         {"enrollmentCodeBox", "enrollmentQRCode"}},
-        {"the endpoint of the instructions", enrolled("DoHInstructionsView", Stored::endpoint),
-         {{"instructionsEndpoint", OutsideKind::Code}}},
-        {"the endpoint of the settings", enrolled("ChildSettingsView", Stored::endpoint),
-         {{"endpointText", OutsideKind::Code}}},
-        {"the base address of the settings", enrolled("ChildSettingsView", Stored::baseUrl),
-         {{"baseUrlText", OutsideKind::Code}}},
-        {"the device's identifier in the settings", enrolled("ChildSettingsView", Stored::deviceId),
-         {{"deviceIdRow/settingsRowValue", OutsideKind::Name}}},
-    };
+        // The screen of the enrolled device, whose stored enrolment holds `value` where `field` says.
+        enum class Stored { endpoint, baseUrl, deviceId };
+        const auto enrolled = [this](const char* screen, Stored field) {
+            return [this, screen, field](const std::string& value) {
+                const QString text = QString::fromStdString(value);
+                state.saveEnrollment(field == Stored::deviceId ? text : QStringLiteral("dev-1"),
+                                     field == Stored::endpoint ? text : QStringLiteral("https://dns.example/q/dev-1"),
+                                     field == Stored::baseUrl ? std::optional<QString>(text) : std::nullopt,
+                                     std::nullopt);
+                return harness->show(QLatin1String(screen), "", {{"childAppState", stateProperty()}});
+            };
+        };
+        return {
+            {"the enrolment code",
+             enrolmentWithCode,
+             {{"enrollmentCodeText", OutsideKind::Code}},
+             {"enrollmentCodeBox", "enrollmentQRCode"}},
+            {"the endpoint of the instructions",
+             enrolled("DoHInstructionsView", Stored::endpoint),
+             {{"instructionsEndpoint", OutsideKind::Code}}},
+            {"the endpoint of the settings",
+             enrolled("ChildSettingsView", Stored::endpoint),
+             {{"endpointText", OutsideKind::Code}}},
+            {"the base address of the settings",
+             enrolled("ChildSettingsView", Stored::baseUrl),
+             {{"baseUrlText", OutsideKind::Code}}},
+            {"the device's identifier in the settings",
+             enrolled("ChildSettingsView", Stored::deviceId),
+             {{"deviceIdRow/settingsRowValue", OutsideKind::Name}}},
+        };
+    }
+};
+
+TEST_P(ChildTextBoundsSweep, KeepsItsTextInsideItsBoxAndEveryButtonInTheWindow) {
+    const std::vector<app::test::OutsideField> all = fields();
+    ASSERT_EQ(all.size(), 5u) << "a field without a case of its own, or a case without its field";
     app::test::sweepOutsideText(
-        fields, [this]() -> QmlHarness& { return *harness; },
+        {all.at(GetParam().index)}, [this]() -> QmlHarness& { return *harness; },
         [this] {
             harness = std::make_unique<QmlHarness>();
             state.reset();
         },
         {QStringLiteral("enrollmentCodeBox"), QStringLiteral("instructionsEndpointBox")});
 }
+
+INSTANTIATE_TEST_SUITE_P(ChildFields, ChildTextBoundsSweep,
+                         ::testing::Values(SweptField{0, "TheEnrolmentCode"},
+                                           SweptField{1, "TheEndpointOfTheInstructions"},
+                                           SweptField{2, "TheEndpointOfTheSettings"},
+                                           SweptField{3, "TheBaseAddressOfTheSettings"},
+                                           SweptField{4, "TheDevicesIdentifierInTheSettings"}),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The card of the settings' protection rows is as tall as its rows, in light and dark, and follows
 // them when the stored endpoint grows onto more lines while the screen is shown.

@@ -43,8 +43,9 @@ public:
         };
     }
 
-    // Waits, bounded in real time, for the callback to have run.
-    bool wait(std::chrono::milliseconds bound = std::chrono::seconds(10)) const {
+    // Waits for the callback to have run; the real-time bound is for a machine far busier than
+    // any test expects, not a wait.
+    bool wait(std::chrono::milliseconds bound = std::chrono::seconds(60)) const {
         std::unique_lock lock(state_->mutex);
         return state_->arrived.wait_for(lock, bound, [&] { return state_->result.has_value(); });
     }

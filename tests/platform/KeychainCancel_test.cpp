@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
@@ -35,13 +36,26 @@ public:
               ::listen(socket_, 16) == 0;
     }
     ~SilentBus() {
+        for (int connection : connections_) ::close(connection);
         if (socket_ >= 0) ::close(socket_);
     }
     bool ok() const { return ok_; }
 
+    // Whether a client connected within `limit` (a bound for a very busy machine, not a wait):
+    // its connection is taken and kept open, and nothing is ever said on it.
+    bool tookAConnection(std::chrono::milliseconds limit) {
+        pollfd entry{socket_, POLLIN, 0};
+        if (::poll(&entry, 1, static_cast<int>(limit.count())) <= 0) return false;
+        const int connection = ::accept(socket_, nullptr, nullptr);
+        if (connection < 0) return false;
+        connections_.push_back(connection);
+        return true;
+    }
+
 private:
     int socket_ = -1;
     bool ok_ = false;
+    std::vector<int> connections_;
 };
 
 TEST(SecretServiceKeychain, CancelPendingEndsACallWaitingForTheServiceAndEveryLaterOne) {
@@ -57,8 +71,10 @@ TEST(SecretServiceKeychain, CancelPendingEndsACallWaitingForTheServiceAndEveryLa
     static auto* keychain = new SecretServiceKeychain;
     auto waiting =
         std::async(std::launch::async, [] { return keychain->copyMatching("app.norvanta.credentials", "authToken"); });
-    // The call is waiting on the bus; without a cancel it would wait for D-Bus's own timeout.
-    ASSERT_EQ(waiting.wait_for(300ms), std::future_status::timeout);
+    // The call is waiting on the bus, which took its connection and never answers; without a
+    // cancel it would wait for D-Bus's own timeout.
+    ASSERT_TRUE(bus.tookAConnection(60s)) << "the call never reached the bus";
+    ASSERT_EQ(waiting.wait_for(0s), std::future_status::timeout);
 
     keychain->cancelPending();
     ASSERT_EQ(waiting.wait_for(20s), std::future_status::ready);

@@ -597,7 +597,7 @@ TEST_F(PressureTest, AnAddressOverItsRegistrationLimitLearnsNothingOfTakenEmails
 TEST_F(PressureTest, AStopAnswersTheHashesStillWaitingAndEnds) {
     options.hashingSlots = 1;
     options.hashingWaiting = 2;
-    transport.stopGrace = 30s;  // beyond what the test waits for anything
+    transport.stopGrace = 10min;  // far beyond what the test waits for anything
     Gate hashing;
     options.hooks.whileHashing = [&hashing] { hashing.pass(); };
     start();
@@ -670,7 +670,7 @@ bool limitWhatTheStandInSends(int serverPort, int clientPort, int bytes) {
 // passed it by as busy) is closed once the answer is out, not kept waiting for another request
 // until the grace is over.
 TEST_F(PressureTest, AnAnswerGoingOutAtTheStopEndsItsConnection) {
-    transport.stopGrace = 15s;  // beyond what the test waits for anything
+    transport.stopGrace = 10min;  // far beyond what the test waits for anything
     options.tokenLifetime = 24h;  // the session outlives the hours of traffic
     start();
     registerParent();

@@ -52,9 +52,9 @@ public:
     StandInProgram(const StandInProgram&) = delete;
     StandInProgram& operator=(const StandInProgram&) = delete;
 
-    // Whether it printed its settings, which it does once it serves, within `limit`; false when
-    // it ended first.
-    bool serves(std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    // Whether it printed its settings, which it does once it serves, within `limit` (by default a
+    // bound for a machine far busier than any test expects, not a wait); false when it ended first.
+    bool serves(std::chrono::milliseconds limit = std::chrono::seconds(60)) {
         auto printedAll = [this] {
             auto at = printed_.find("NORVANTA_CA_FILE=");
             return at != std::string::npos && printed_.find('\n', at) != std::string::npos;
@@ -82,9 +82,10 @@ public:
         if (running()) ::kill(pid_, number);
     }
 
-    // Waits for it to end, reading what it prints meanwhile, at most `limit` (then it is killed):
-    // its exit status, or -1 when a signal ended it.
-    int status(std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    // Waits for it to end, reading what it prints meanwhile, at most `limit` (then it is killed; by
+    // default a bound for a busy machine whose disk is slow to sync the state file): its exit
+    // status, or -1 when a signal ended it.
+    int status(std::chrono::milliseconds limit = std::chrono::seconds(60)) {
         if (!running()) return status_;
         for (auto until = std::chrono::steady_clock::now() + limit; readSome(until);) {
         }

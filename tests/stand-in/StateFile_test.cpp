@@ -7,6 +7,7 @@
 #include <curl/curl.h>
 #include <fcntl.h>
 #include <netinet/in.h>
+#include <poll.h>
 #include <signal.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -87,7 +88,7 @@ protected:
 
     // Whether the state file comes to hold `text` while the stand-in keeps running (bounded in
     // real time; the writer needs no virtual time unless a write failed).
-    bool fileComesToHold(const std::string& text, std::chrono::milliseconds limit = 10s) {
+    bool fileComesToHold(const std::string& text, std::chrono::milliseconds limit = 60s) {
         return loop.runUntil([&] { return readFile(stateFile).find(text) != std::string::npos; }, limit);
     }
 
@@ -485,20 +486,42 @@ public:
     // In the program's process, before it starts (dup2 is async-signal-safe).
     void takeInChild() const { ::dup2(ends_[1], STDERR_FILENO); }
 
+    // Reads what it writes until a line holding `wanted` has come whole, at most for `limit` (a
+    // bound for a machine far busier than any test expects, not a wait); whether it came.
+    bool cameToHold(std::string_view wanted, std::chrono::milliseconds limit) {
+        const auto until = std::chrono::steady_clock::now() + limit;
+        for (;;) {
+            if (auto at = written_.find(wanted); at != std::string::npos && written_.find('\n', at) != std::string::npos) {
+                return true;
+            }
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(until - std::chrono::steady_clock::now());
+            pollfd entry{ends_[0], POLLIN, 0};
+            if (ends_[0] < 0 || left.count() <= 0 || ::poll(&entry, 1, static_cast<int>(left.count())) <= 0) return false;
+            if (!readSome()) return false;
+        }
+    }
+
     // What it wrote; call once it has ended.
     std::string text() {
         if (ends_[1] >= 0) ::close(std::exchange(ends_[1], -1));
-        std::string written;
-        char chunk[4096];
-        ssize_t count = 0;
-        while (ends_[0] >= 0 && (count = ::read(ends_[0], chunk, sizeof chunk)) > 0) {
-            written.append(chunk, static_cast<std::size_t>(count));
+        while (readSome()) {
         }
-        return written;
+        return written_;
     }
 
 private:
+    // Reads one chunk; false at the end (or on an error).
+    bool readSome() {
+        char chunk[4096];
+        const ssize_t count = ends_[0] >= 0 ? ::read(ends_[0], chunk, sizeof chunk) : -1;
+        if (count <= 0) return false;
+        written_.append(chunk, static_cast<std::size_t>(count));
+        return true;
+    }
+
     int ends_[2] = {-1, -1};
+    std::string written_;
 };
 
 // A disk that takes no more: the program under a file-size limit (which binds root as well) that
@@ -527,13 +550,16 @@ TEST_F(StateFileTest, TheProgramEndsWithAFailingStatusWhenItsLastChangeCannotBeW
     for (const char* name : {"Sam", "Alex", "Jo", "Kim", "Lee", "Max"}) createChild(name);
     auto children = run<records::ChildrenResponse>([&](auto done) { client->getChildren(done); });
     EXPECT_TRUE(children && children->children.size() == 6) << "it stopped serving: " << describe(children);
+    // The writer takes the changes in the background: the stop comes once it has tried them and
+    // said that it will try again.
+    const std::string failedWrite = "could not write " + stateFile.string() + ": ";
+    EXPECT_TRUE(errors.cameToHold(failedWrite, 120s)) << "no write was tried and failed";
 
     EXPECT_EQ(program.stop(SIGTERM), 1) << program.output();
     const std::string complaints = errors.text();
     EXPECT_NE(complaints.find("state file " + stateFile.string() + ": the last change could not be written"),
               std::string::npos)
         << complaints;
-    const std::string failedWrite = "could not write " + stateFile.string() + ": ";
     const auto failure = complaints.find(failedWrite);
     EXPECT_NE(failure, std::string::npos) << "a failed write was not told on standard error: " << complaints;
     EXPECT_NE(complaints.find("; trying again in ", failure), std::string::npos) << complaints;
@@ -659,7 +685,9 @@ int freePort() {
 }
 
 // Registers an account over HTTPS without checking the certificate (its CA is not to be had): the
-// answer's status, 0 when nothing answered.
+// answer's status, -1 when nothing listens on the port yet, 0 when the request failed otherwise.
+// The answer is waited for as long as a very busy machine may take to hash the password: a request
+// given up early may still have been carried out, and a second one would find the account taken.
 long registerUnchecked(int port, const std::string& email) {
     CURL* curl = curl_easy_init();
     const std::string url = "https://127.0.0.1:" + std::to_string(port) + "/api/v1/auth/register";
@@ -670,11 +698,13 @@ long registerUnchecked(int port, const std::string& email) {
     curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 0L);
     curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
-    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 10000L);
+    curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, 90000L);
     curl_easy_setopt(
         curl, CURLOPT_WRITEFUNCTION, +[](char*, size_t size, size_t count, void*) { return size * count; });
     long status = 0;
-    if (curl_easy_perform(curl) == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    const CURLcode result = curl_easy_perform(curl);
+    if (result == CURLE_OK) curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    if (result == CURLE_COULDNT_CONNECT) status = -1;
     curl_slist_free_all(headers);
     curl_easy_cleanup(curl);
     return status;
@@ -693,8 +723,9 @@ TEST_F(StateFileTest, AStopSignalEndsAStartThatWaitsAndKeepsWhatItServed) {
     ASSERT_NE(port, 0);
     StandInProgram program({"--quiet", "--port", std::to_string(port), "--ca-out", unread.string(), "--state-file",
                             stateFile.string()});
-    long registered = 0;
-    ASSERT_TRUE(loop.runUntil([&] { return (registered = registerUnchecked(port, "pat@example.com")) != 0; }, 20s))
+    // Tried again only while nothing listens: its start has not come to serving yet.
+    long registered = -1;
+    ASSERT_TRUE(loop.runUntil([&] { return (registered = registerUnchecked(port, "pat@example.com")) != -1; }, 60s))
         << "it did not serve: " << program.output();
     EXPECT_EQ(registered, 200) << program.output();
     EXPECT_EQ(program.output().find("NORVANTA_CA_FILE="), std::string::npos) << "its start did not wait";

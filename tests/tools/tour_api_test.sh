@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
-# The parent tour's calls to the stand-in's REST API (tools/tour-api.sh), against the stand-in the
-# build made: a session that has ended is renewed once, on a 401, and the renewed one serves the
-# calls after it; a call that fails otherwise stops the tour and is not made a second time.
+# The tours' calls to the stand-in's REST API (tools/tour-api.sh), against the stand-in the build
+# made: a session that has ended is renewed once, on a 401, and the renewed one serves the calls
+# after it, one call or a row of them; a call that fails otherwise stops the tour and is not made a
+# second time; a row of calls leaves each one's status and answer in order; a device kept checking
+# in checks in until it is stopped; a tour's options reach its stand-in.
 set -euo pipefail
 
 source_root=${1:?usage: tour_api_test.sh <source tree> <stand-in binary>}
@@ -52,4 +54,47 @@ status=0
 [ "$(answered 'POST /api/v1/auth/login')" = 2 ] || fail "a refusal other than 401 renewed the session"
 grep -q "^tour: the stand-in answered POST children/no-such-child/policy/block with 4" "$work/stopped" ||
   fail "the stop says: $(cat "$work/stopped")"
+echo "case: a row of calls leaves each status and answer in its place"
+before=$(answered 'POST /api/v1/auth/login -> 200')
+api_each POST children '{"name":"Ava"}' '{"name":""}' '{"name":"Kim"}'
+[ "${#statuses[@]}" = 3 ] && [ "${#answers[@]}" = 3 ] || fail "${#statuses[@]} statuses and ${#answers[@]} answers for 3 calls"
+[[ "${statuses[0]}" = 20[01] && "${statuses[1]}" = 400 && "${statuses[2]}" = 20[01] ]] || fail "statuses ${statuses[*]}"
+[ "$(fields name "${answers[0]}" "${answers[2]}" | tr '\n' ' ')" = "Ava Kim " ] || fail "answers ${answers[*]}"
+[ "$(answered 'POST /api/v1/auth/login -> 200')" = "$before" ] || fail "a row of calls with a live session signed in"
+
+echo "case: a row of calls with an ended session is renewed once, and only what was refused is made again"
+token=ended-session
+api_each POST children '{"name":"Jo"}' '{"name":"Lee"}'
+[[ "${statuses[0]}" = 20[01] && "${statuses[1]}" = 20[01] ]] || fail "statuses after the renewal: ${statuses[*]}"
+[ "$(fields name "${answers[@]}" | tr '\n' ' ')" = "Jo Lee " ] || fail "answers after the renewal: ${answers[*]}"
+[ "$(answered 'POST /api/v1/auth/login -> 200')" = $((before + 1)) ] || fail "not one sign-in for the ended session"
+[ "$(answered 'POST /api/v1/children -> 401')" = 3 ] || fail "$(answered 'POST /api/v1/children -> 401') refusals, not 1 + 2"
+api GET children
+[ "$(python3 -c 'import json, sys; print(" ".join(sorted(c["name"] for c in json.load(sys.stdin)["children"])))' <<<"$answer")" = \
+  "Ava Jo Kim Lee Mia" ] || fail "each child was to be made once: $answer"
+
+echo "case: a device kept checking in checks in until it is stopped, and leaves nothing running"
+api POST enrollment/init '{"device_id":"tour-tablet","device_name":"Tablet","device_type":"tablet"}'
+code=$(field enrollment_code <<<"$answer") device=$(field device_id <<<"$answer")
+api POST enrollment/complete "{\"enrollment_code\":\"$code\",\"device_name\":\"Tablet\"}"
+keep_checking_in "$device" tablet 1
+pid=$checking_in
+deadline=$((SECONDS + 60))
+until [ "$(answered 'POST /api/v1/device/checkin -> 200')" -ge 3 ]; do
+  [ "$SECONDS" -lt "$deadline" ] || fail "$(answered 'POST /api/v1/device/checkin') check-ins within 60 s, not 3"
+  sleep 0.1
+done
+stop_checking_in
+[ -z "$checking_in" ] || fail "the check-ins were not forgotten"
+! kill -0 "$pid" 2>/dev/null || fail "the check-ins go on"
+[ -z "$(pgrep -P "$pid" || true)" ] || fail "the check-ins left $(pgrep -P "$pid") running"
+
+echo "case: a tour's options reach its stand-in"
+stop_stand_in
+launch_stand_in "$binary" "$work/quiet" 0 --quiet >"$work/quiet.log" 2>&1 || fail "the stand-in did not start with --quiet: $(cat "$work/quiet.log")"
+origin=$(sed -n 's/^NORVANTA_API_ORIGIN_NEWZEALAND=//p' "$work/quiet/stand-in.env")
+ca=$(sed -n 's/^NORVANTA_CA_FILE=//p' "$work/quiet/stand-in.env")
+token=""
+[ "$(api_status GET family/invite/NOCODE)" = 404 ] || fail "the quiet stand-in did not answer"
+! grep -q '^\[StandIn\] GET' "$work/quiet.log" || fail "--quiet did not reach the stand-in: $(cat "$work/quiet.log")"
 echo "PASS"

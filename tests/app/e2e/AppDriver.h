@@ -60,7 +60,7 @@ public:
     }
 
     // Runs Qt's events and the main queue until `done` holds (at most `limit` of real time).
-    bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(10)) {
+    bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(60)) {
         const bool held = loop_.runUntil(
             [&] {
                 QCoreApplication::processEvents();

@@ -9,6 +9,7 @@
 #include "QmlHarness.h"
 #include "app/AppearanceManager.h"
 #include "app/AuthState.h"
+#include "OutsideTextRows.h"
 #include "qt/OutsideTextSweep.h"
 
 #include <nlohmann/json.hpp>
@@ -44,7 +45,7 @@ const std::vector<Length>& lengths() {
 }
 
 class OutsideTextBoundsTest : public ParentScreenTest {
-protected:
+public:
     OutsideTextBoundsTest() { authState.login("session-token", "p-1", "pat@example.com", "Pat Lee"); }
 
     QVariant auth() { return QVariant::fromValue(&authState); }
@@ -117,53 +118,75 @@ protected:
     app::test::QmlHarness ui;
 };
 
-TEST_F(OutsideTextBoundsTest, EveryDashboardFieldKeepsItsTextInsideItsBoxAndEveryButtonInTheWindow) {
-    using app::test::OutsideKind;
-    const std::vector<app::test::OutsideField> fields = {
-        {"the child's name on the dashboard card", [this](const std::string& s) { return showDashboard(s, "Tablet"); },
-         {{"childCard_c-1/childName", OutsideKind::Name}}},
-        {"a device's name on the dashboard card", [this](const std::string& s) { return showDashboard("Mia", s); },
-         {{"childCard_c-1/deviceLabel", OutsideKind::Name}}},
-        {"the account's name", [this](const std::string& s) { return showSettings(s, "pat@example.com"); },
-         {{"accountDisplayName", OutsideKind::Name}}},
-        {"the account's e-mail", [this](const std::string& s) { return showSettings("Pat Lee", s); },
-         {{"accountEmail", OutsideKind::Name}}},
-        {"the child's name on the add-device sheet",
-         [this](const std::string& s) {
-             return ui.show("AddDeviceSheet", "animated: false; childId: \"c-1\"; childName: " +
-                                                  QString::fromStdString(nlohmann::json(s).dump()),
-                            {{"authState", auth()}});
-         },
-         {{"addDeviceTitle", OutsideKind::Sentence}}},
-        {"the console's platform",
-         [this](const std::string& s) { return showInstructions(s, "203.0.113.53", "Open settings"); },
-         {{"instructionsHeaderLine", OutsideKind::Sentence}, {"stepsHeading", OutsideKind::Sentence}}},
-        {"the DNS address", [this](const std::string& s) { return showInstructions("Smart TV", s, "Open settings"); },
-         {{"dnsServerAddress", OutsideKind::Code}}},
-        {"a set-up step", [this](const std::string& s) { return showInstructions("Smart TV", "203.0.113.53", s); },
-         {{"setupStepText", OutsideKind::Sentence}}},
-        {"the set-up note",
-         [this](const std::string& s) { return showInstructions("Smart TV", "203.0.113.53", "Open settings", s); },
-         {{"setupNote", OutsideKind::Sentence}}},
-        {"a name as a bar's title",
-         [this](const std::string& s) {
-             return ui.show("SheetBar", "leadingText: \"Done\"; trailingText: \"Edit\"; title: " +
-                                            QString::fromStdString(nlohmann::json(s).dump()));
-         },
-         {{"navigationBarTitle", OutsideKind::Name}}},
-        {"an alert's title with a name in it", [this](const std::string& s) { return showAlert("Delete " + s + "?", "Sure?"); },
-         {{"alertTitle", OutsideKind::Sentence}}},
-        {"an alert's message from the service", [this](const std::string& s) { return showAlert("Error", s); },
-         {{"alertMessage", OutsideKind::Sentence}}},
-    };
-    app::test::sweepOutsideText(
-        fields, [this]() -> app::test::QmlHarness& { return ui; },
-        [this] {
-            ui.screen.reset();
-            service.clearScript();
-        },
-        {QStringLiteral("alertBox"), QStringLiteral("noteBox")});
+// Each field is a case of its own: a field's sweep looks at its screen with every hostile value in
+// every look, which is much work for a busy machine, and one case for all of them outran its limit.
+class DashboardOutsideTextSweep;
+using SweepRow = OutsideTextRow<DashboardOutsideTextSweep>;
+class DashboardOutsideTextSweep : public OutsideTextBoundsTest, public ::testing::WithParamInterface<SweepRow> {};
+
+TEST_P(DashboardOutsideTextSweep, KeepsItsTextInsideItsBoxAndEveryButtonInTheWindow) {
+    sweepRow(*this, GetParam(), ui,
+             [this] {
+                 ui.screen.reset();
+                 service.clearScript();
+             },
+             {QStringLiteral("alertBox"), QStringLiteral("noteBox")});
 }
+
+using Sweep = DashboardOutsideTextSweep;
+constexpr app::test::OutsideKind name = app::test::OutsideKind::Name;
+constexpr app::test::OutsideKind sentence = app::test::OutsideKind::Sentence;
+constexpr app::test::OutsideKind code = app::test::OutsideKind::Code;
+INSTANTIATE_TEST_SUITE_P(
+    DashboardFields, DashboardOutsideTextSweep,
+    ::testing::Values(
+        SweepRow{"TheChildsNameOnTheDashboardCard",
+                 [](Sweep& t, const std::string& s) { return t.showDashboard(s, "Tablet"); },
+                 {{"childCard_c-1/childName", name}}},
+        SweepRow{"ADevicesNameOnTheDashboardCard",
+                 [](Sweep& t, const std::string& s) { return t.showDashboard("Mia", s); },
+                 {{"childCard_c-1/deviceLabel", name}}},
+        SweepRow{"TheAccountsName",
+                 [](Sweep& t, const std::string& s) { return t.showSettings(s, "pat@example.com"); },
+                 {{"accountDisplayName", name}}},
+        SweepRow{"TheAccountsEmail",
+                 [](Sweep& t, const std::string& s) { return t.showSettings("Pat Lee", s); },
+                 {{"accountEmail", name}}},
+        SweepRow{"TheChildsNameOnTheAddDeviceSheet",
+                 [](Sweep& t, const std::string& s) {
+                     return t.ui.show("AddDeviceSheet",
+                                      "animated: false; childId: \"c-1\"; childName: " +
+                                          QString::fromStdString(nlohmann::json(s).dump()),
+                                      {{"authState", t.auth()}});
+                 },
+                 {{"addDeviceTitle", sentence}}},
+        SweepRow{"TheConsolesPlatform",
+                 [](Sweep& t, const std::string& s) { return t.showInstructions(s, "203.0.113.53", "Open settings"); },
+                 {{"instructionsHeaderLine", sentence}, {"stepsHeading", sentence}}},
+        SweepRow{"TheDnsAddress",
+                 [](Sweep& t, const std::string& s) { return t.showInstructions("Smart TV", s, "Open settings"); },
+                 {{"dnsServerAddress", code}}},
+        SweepRow{"ASetUpStep",
+                 [](Sweep& t, const std::string& s) { return t.showInstructions("Smart TV", "203.0.113.53", s); },
+                 {{"setupStepText", sentence}}},
+        SweepRow{"TheSetUpNote",
+                 [](Sweep& t, const std::string& s) {
+                     return t.showInstructions("Smart TV", "203.0.113.53", "Open settings", s);
+                 },
+                 {{"setupNote", sentence}}},
+        SweepRow{"ANameAsABarsTitle",
+                 [](Sweep& t, const std::string& s) {
+                     return t.ui.show("SheetBar", "leadingText: \"Done\"; trailingText: \"Edit\"; title: " +
+                                                      QString::fromStdString(nlohmann::json(s).dump()));
+                 },
+                 {{"navigationBarTitle", name}}},
+        SweepRow{"AnAlertsTitleWithANameInIt",
+                 [](Sweep& t, const std::string& s) { return t.showAlert("Delete " + s + "?", "Sure?"); },
+                 {{"alertTitle", sentence}}},
+        SweepRow{"AnAlertsMessageFromTheService",
+                 [](Sweep& t, const std::string& s) { return t.showAlert("Error", s); },
+                 {{"alertMessage", sentence}}}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 // An alert's message taller than the window scrolls inside the alert, which stays in the window:
 // scrolled to its end, the scroll view shows the message's last line, and the buttons stay in the
