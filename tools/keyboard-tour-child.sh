@@ -127,7 +127,7 @@ key space; wait_log "$refused" 60 3; holds_focus "Enable Internet Protection" 17
                                       shot 17-enable-declined-card-stays
 backtab_to Settings 18; key space; expect_shown "Copy DoH Endpoint" 18
                                       shot 18-settings-with-protection-off
-key Tab;                              shot 19-settings-done-focused Done
+                                      shot 19-settings-done-focused Done
 key Tab;                              shot 20-settings-enable-focused "Enable Internet Protection"
 key Escape;                           shot 21-settings-closed-gear-focused Settings
 tab_to "Setup Instructions" 22; key Return
@@ -210,7 +210,7 @@ key_makes_requests space "$checkins" 60 37; holds_focus Refresh 37
 key Tab;                              shot 38-home-tab-wraps-to-gear Settings
 key space; expect_shown "Copy DoH Endpoint" 39
                                       shot 39-settings-open
-key Tab;                              shot 40-settings-done-focused Done
+                                      shot 40-settings-done-focused Done
 key Tab;                              shot 41-settings-copy-endpoint-focused "Copy DoH Endpoint"
 key Tab;                              shot 42-settings-force-sync-focused "Force Sync"
 key Tab;                              shot 43-settings-reset-focused "Reset Enrollment"
@@ -223,7 +223,7 @@ tab_to "Reset Enrollment" 47; key Return
 key Tab;                              shot 48-reset-question-reset-focused Reset
 key Escape;                           shot 49-reset-question-closed-reset-focused "Reset Enrollment"
 key Escape;                           shot 50-settings-closed-gear-focused Settings
-key space; expect_shown "Copy DoH Endpoint" 51; key Tab
+key space; expect_shown "Copy DoH Endpoint" 51
                                       shot 51-settings-again-done-focused Done
 key space;                            shot 52-done-closed-gear-focused Settings
 key Return; expect_shown "Copy DoH Endpoint" 53; backtab_to "Reset Enrollment" 53

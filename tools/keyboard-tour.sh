@@ -90,7 +90,7 @@ ZXingWriter -size 300x300 QRCode \
 expect_shown "Complete Enrollment" 019;                  shot 019-scanner-code-read-name-focused "Device Name (optional)"
 tab_to "Complete Enrollment" 020;                    shot 020-scanner-complete-focused
 key Return;                                          shot 021-scanner-success-done-focused Done
-key Return; expect_shown "Mia, 1 devices" 022; holds_focus "Add Device for Mia" 022
+key Return; expect_shown "Mia, 1 device" 022; holds_focus "Add Device for Mia" 022
                                                      shot 022-dashboard-tablet-added-tile-focused
 rm -f "$out/camera/code.png"
 # The tablet checks in from now on, as a device does every minute, so that it stays online and its
@@ -138,9 +138,9 @@ backtab_to "Sites Allowed" 036;                      shot 036-sites-allowed-tab-
 key space; expect_checked "Sites Allowed" 037; tab_to Today 037; key space; expect_checked Today 037
 tab_to_described "Block *" 037;                      shot 037-visited-site-row-focused
 backtab_to Done 038;                                 shot 038-done-focused
-backtab_to "Add allowed site*" 039; type_text "example.com"; tab_to "Add Add allowed site*" 039
+backtab_to "Add allowed site (e.g.*" 039; type_text "example.com"; tab_to "Add allowed site" 039
                                                      shot 039-allowed-site-add-focused
-key space; expect_shown example.com 040;             shot 040-allowed-site-added-field-focused "Add allowed site*"
+key space; expect_shown example.com 040;             shot 040-allowed-site-added-field-focused "Add allowed site (e.g.*"
 backtab_to example.com 041;                          shot 041-allowed-list-row-focused
 # Return removes the entry at once; its neighbour (else the add field) takes the focus.
 key Return;                                          shot 041a-allowed-row-removed-neighbour-focused "$allowed"
