@@ -77,11 +77,7 @@ void DeviceListViewModel::setScenePhase(ScenePhase phase) {
 }
 
 QVariantList DeviceListViewModel::childCards() const {
-    QVariantList cards;
-    for (const auto& child : shown_.children) {
-        cards.append(ChildDashboardCard::content(child));
-    }
-    return cards;
+    return cards_;
 }
 
 DeviceListViewModel::Content DeviceListViewModel::content() const {
@@ -323,6 +319,10 @@ void DeviceListViewModel::takeShownRows() {
     shown_ = std::move(*latest_);
     latest_.reset();
     loadFailure_.clear();
+    // The cards are made once for each list shown: the dashboard reads them on every move of the
+    // focus, which with many children would make them all again each time.
+    cards_.clear();
+    for (const auto& child : shown_.children) cards_.append(ChildDashboardCard::content(child));
     emit childrenChanged();
     emit shownChildrenChanged();
     emit lastRefreshTimeChanged();

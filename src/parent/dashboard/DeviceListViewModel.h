@@ -256,6 +256,8 @@ private:
     // One shown state: the answer the cards show. The latest answer is kept apart only while it
     // waits behind the hold (or on its way to the cards), and comes in whole, with its time.
     Answer shown_;
+    // The cards of `shown_`, as the screen reads them.
+    QVariantList cards_;
     std::optional<Answer> latest_;
     KeyedListModel childCardRows_{{"childCard"}};
     // Why the last foreground load failed, while no child is shown; empty otherwise.
