@@ -55,16 +55,31 @@ void ViewTabOrder::order() {
     auto* const header = view_->property("headerItem").value<QQuickItem*>();
     auto* const footer = view_->property("footerItem").value<QQuickItem*>();
     std::vector<std::pair<int, QQuickItem*>> rows;
+    // Most changes (a row made as the view scrolls, one taken away) leave the order as it was:
+    // then nothing is restacked, as each restacking looks for the item among all its siblings.
+    bool inOrder = true;
+    bool footerSeen = false;
     for (QQuickItem* child : content_->childItems()) {
+        if (child == footer) footerSeen = true;
+        if (child == header) inOrder = inOrder && rows.empty();
         if (child == header || child == footer) continue;
         const QVariant index = placeOf(child);
         if (!index.isValid() || index.toInt() < 0) continue;
+        inOrder = inOrder && !footerSeen && (rows.empty() || rows.back().first <= index.toInt());
         rows.emplace_back(index.toInt(), child);
     }
+    if (inOrder) return;
+    // Without a header the first row goes before the row that stands first now, so that a row made
+    // out of its place moves alone, not every row after it.
+    QQuickItem* const standingFirst = rows.front().second;
     std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
     QQuickItem* previous = header && header->parentItem() == content_ ? header : nullptr;
     for (const auto& [index, row] : rows) {
-        if (previous) row->stackAfter(previous);
+        if (previous) {
+            row->stackAfter(previous);
+        } else if (row != standingFirst) {
+            row->stackBefore(standingFirst);
+        }
         previous = row;
     }
     if (footer && footer->parentItem() == content_ && previous) footer->stackAfter(previous);
