@@ -170,9 +170,10 @@ void HttpTransport::shutdownAll() {
         if (transport->multi_ != nullptr) curl_multi_wakeup(static_cast<CURLM*>(transport->multi_));
     }
     all.libraryLoadReleased.notify_all();
-    // Each worker now cancels its transfers and answers them; that takes no network time. The bound
-    // only keeps a completion that blocks from holding the process for good.
-    all.workerEnded.wait_for(lock, std::chrono::seconds(2), [&] { return all.runningWorkers.load() == 0; });
+    // Each worker now cancels its transfers and answers them; that takes no network time, though on
+    // a busy machine a worker may wait seconds for a core. The bound only keeps a completion that
+    // blocks from holding the process for good; the wait ends as soon as the workers are done.
+    all.workerEnded.wait_for(lock, std::chrono::seconds(30), [&] { return all.runningWorkers.load() == 0; });
 }
 
 void HttpTransport::holdLibraryLoad() {
