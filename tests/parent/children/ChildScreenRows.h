@@ -5,7 +5,9 @@
 
 #include "ChildrenTestSupport.h"
 
+#include <QCoreApplication>
 #include <QQuickItem>
+#include <QQuickWindow>
 
 #include <cstdint>
 #include <string>
@@ -41,6 +43,14 @@ inline QQuickItem* partOf(QQuickItem* item, const char* name) {
         if (child->objectName() == QLatin1String(name)) return child;
     }
     return nullptr;
+}
+
+// Runs what is due and lets `window` lay out and draw a frame, as it would before the person's
+// next move: positioners place their rows only then.
+inline void settleWindow(platform::TestRunLoop& loop, QQuickWindow& window) {
+    loop.runPending();
+    QCoreApplication::processEvents();
+    window.grabWindow();
 }
 
 }  // namespace norvanta::parent::test

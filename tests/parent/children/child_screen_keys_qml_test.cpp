@@ -64,9 +64,7 @@ public:
         if (view) view->stopAllTimers();
     }
     void settle() {
-        loop.runPending();
-        QCoreApplication::processEvents();
-        harness.window.grabWindow();
+        settleWindow(loop, harness.window);
     }
     // The next poll of the list on screen brings `json` entries.
     void poll(const std::string& json) {

@@ -5,6 +5,7 @@
 // the front with the pointer resting over the lists. A pointer that has left the window holds
 // nothing.
 
+#include "ChildScreenRows.h"
 #include "ChildrenTestSupport.h"
 #include "QmlHarness.h"
 #include "RowPointer.h"
@@ -110,9 +111,7 @@ public:
 
     // Lets the window lay out and draw a frame, as it would before the person's next move.
     void settle() {
-        loop.runPending();
-        QCoreApplication::processEvents();
-        ui.window.grabWindow();
+        settleWindow(loop, ui.window);
     }
     void click(const QPointF& at) {
         QTest::mouseMove(&ui.window, at.toPoint());

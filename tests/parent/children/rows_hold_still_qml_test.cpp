@@ -55,9 +55,7 @@ public:
     // Runs what is due and lets the window lay out and draw a frame, as it would before the
     // person's next move: positioners place their rows only then.
     void settle() {
-        loop.runPending();
-        QCoreApplication::processEvents();
-        harness.window.grabWindow();
+        settleWindow(loop, harness.window);
     }
 
     // The next poll of the list on screen brings `json` entries.
