@@ -110,15 +110,17 @@ key space; expect_shown "Mia, 2 devices" 028; holds_focus "Add Device for Mia" 0
                                                      shot 028-dashboard-two-devices-tile-focused
 
 # ---- Child detail: the tabs and their time windows ----
-# The tablet looks a site up every ten seconds; wait for a blocked one to show in the lists.
-blocked_logged() {
+# The tablet looks a site up every ten seconds. The tabs below need a blocked site (Sites Blocked,
+# Recent Activity) and a site it was let through to (Sites Allowed): wait for both in its log. A
+# fast machine reaches this step after one or two lookups, which may all be blocked ones.
+both_logged() {
   api GET "devices/$tablet/logs?limit=100"
-  python3 -c 'import json, sys; sys.exit(not any(l["was_blocked"] for l in json.load(sys.stdin)["logs"]))' <<<"$answer"
+  python3 -c 'import json, sys; blocked = {l["was_blocked"] for l in json.load(sys.stdin)["logs"]}; sys.exit(blocked != {True, False})' <<<"$answer"
 }
 # The tablet looks sites up for a while after each check-in (it keeps checking in, above).
 deadline=$((SECONDS + 300))
-until blocked_logged; do
-  [ "$SECONDS" -lt "$deadline" ] || tour_fail "step 029: the tablet's activity shows no blocked site after 300 s"
+until both_logged; do
+  [ "$SECONDS" -lt "$deadline" ] || tour_fail "step 029: after 300 s the tablet's activity lacks a blocked site or a site let through"
   sleep 2
 done
 backtab_to "Mia, 2 devices" 029; key space; expect_shown "Recent Activity" 029
