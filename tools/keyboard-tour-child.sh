@@ -21,9 +21,10 @@ rm -f "$out"/*.png
 tools/setup.sh
 
 tablet="Sam's tablet"
-# The new enrolment saves the VPN configuration twice (as the enrolment screen hands over and as
-# the home screen comes up), and the home's Enable button once more: the person declines those
-# three prompts and allows the next. The tunnel drops when the tour creates $drop.
+# The new enrolment applies the VPN configuration twice (as the enrolment screen hands over and as
+# the home screen comes up); the second joins the first's save when that is still running, so it
+# makes one save or two. The home's Enable button is then pressed until three prompts have been
+# declined, and the instructions' Enable is allowed. The tunnel drops when the tour creates $drop.
 drop="$out/drop-tunnel"
 rm -f "$drop"
 tour_app_env=(NORVANTA_DEVICE_NAME="$tablet" NORVANTA_VPN_DECLINE=3 NORVANTA_VPN_DROP_FILE="$drop")
@@ -112,9 +113,12 @@ code=$(qr_code 09-new-qr-code) || fail "no QR code after starting again"
 complete "$code" "$child"
 refused='^\[VPNDNSManager\] Failed to save VPN configuration: permission denied'
 declined() { log_count "$refused"; }
-wait_log "$refused" 60 2; expect_shown "Enable Internet Protection" 10
+# Each application of the configuration ends with one of these, whether it saved or joined a save.
+failed='^\[BackgroundService\] VPN DNS configuration failed: Failed to save VPN configuration: permission denied'
+wait_log "$failed" 60 2; expect_shown "Enable Internet Protection" 10
                                       shot 10-home-protection-required
-[ "$(declined)" -eq 2 ] || fail "the enrolment saved the VPN configuration $(declined) times, not twice"
+applied=$(log_count '^\[BackgroundService\] Applying VPN DNS configuration')
+[ "$applied" -eq 2 ] || fail "the enrolment applied the VPN configuration $applied times, not twice"
 # The home screen's Tab order, one key at a time.
 key Tab;                              shot 11-home-gear-focused Settings
 key Tab;                              shot 12-required-enable-focused "Enable Internet Protection"
@@ -123,7 +127,11 @@ key Tab;                              shot 14-home-refresh-focused Refresh
 key Tab;                              shot 15-home-tab-wraps-to-gear Settings
 backtab_to "Enable Internet Protection" 16
                                       shot 16-backtab-to-enable
-key space; wait_log "$refused" 60 3; holds_focus "Enable Internet Protection" 17
+# Enable is pressed again while a prompt of the enrolment is left to decline, as a person would.
+enable_declined() { local before; before=$(log_count "$failed"); key space; wait_log "$failed" 60 $((before + 1)); }
+enable_declined
+while [ "$(declined)" -lt 3 ]; do enable_declined; done
+holds_focus "Enable Internet Protection" 17
                                       shot 17-enable-declined-card-stays
 backtab_to Settings 18; key space; expect_shown "Copy DoH Endpoint" 18
                                       shot 18-settings-with-protection-off
