@@ -93,6 +93,18 @@ def application():
     return None
 
 
+def window_active():
+    """Whether a window of the application is the one that takes the keys."""
+    app = fresh_application()
+    if app is None:
+        return False
+    try:
+        windows = [app.get_child_at_index(i) for i in range(app.get_child_count())]
+    except GLib.Error:
+        return False
+    return any(w is not None and 'active' in states(w) for w in windows)
+
+
 def walk(obj, depth=0, skip=lambda obj, depth: False):
     """Every object of obj's tree with its depth, obj first, leaving out the trees of the objects
     that skip(obj, depth) leaves out. The tree changes while it is read (a sheet closes): what
@@ -379,6 +391,10 @@ def main(argv):
     elif argv == ['ready']:
         if not wait(lambda f: application() is not None)[0]:
             print('the application is not on the accessibility bus', file=sys.stderr)
+            sys.exit(1)
+        # A key pressed before the window is the active one reaches no control and is lost.
+        if not wait(lambda f: window_active())[0]:
+            print('the application\'s window never became the active one', file=sys.stderr)
             sys.exit(1)
     elif len(argv) == 3 and argv[0] == 'expect':
         expect(argv[1], argv[2])
