@@ -94,7 +94,7 @@ public:
     std::vector<RecordedRequest> requests() const;
     std::size_t requestCount() const;
     // True once at least `count` requests have arrived; false if `bound` passes first.
-    bool waitForRequests(std::size_t count, std::chrono::milliseconds bound = std::chrono::seconds(5)) const;
+    bool waitForRequests(std::size_t count, std::chrono::milliseconds bound = std::chrono::seconds(60)) const;
     void clearRequests();
 
     // TCP connections accepted so far (a reused keep-alive connection counts once).

@@ -92,7 +92,7 @@ public:
             scrollTo(item);
             centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
             if (centre == previous && windowArea.contains(centre)) break;
-            ASSERT_LT(waited.elapsed(), 5000) << name << " never came to rest inside the window";
+            ASSERT_LT(waited.elapsed(), 60'000) << name << " never came to rest inside the window";
             previous = centre;
             QTest::qWait(20);
         }

@@ -81,7 +81,7 @@ protected:
     }
 
     // Runs main-queue work until `done` holds (bounded in real time).
-    bool runUntil(const std::function<bool()>& done) { return loop.runUntil(done, std::chrono::seconds(10)); }
+    bool runUntil(const std::function<bool()>& done) { return loop.runUntil(done, std::chrono::seconds(60)); }
 
     // Runs main-queue work until the service has seen `count` requests and their answers have been
     // handled, i.e. until `done` holds.

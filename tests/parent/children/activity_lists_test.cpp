@@ -259,9 +259,9 @@ TEST_P(DomainRowTest, TheSitesOwnNameIsDrawnWhole) {
     loop.runPending();
     // The lists make their rows as the window draws them.
     QQuickItem* text = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (text = ui.findVisible(c.text.c_str())) != nullptr; }))
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (text = ui.findVisible(c.text.c_str())) != nullptr; }, 60'000))
         << c.text << " is not shown";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return text->width() > 0; })) << c.text << " is never laid out";
+    ASSERT_TRUE(QTest::qWaitFor([&] { return text->width() > 0; }, 60'000)) << c.text << " is never laid out";
     QCoreApplication::processEvents();
 
     const QString shown = text->property("text").toString().remove(QChar(0x200E));

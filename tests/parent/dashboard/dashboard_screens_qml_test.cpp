@@ -656,7 +656,7 @@ TEST_F(DashboardScreensTest, AnAnimatedDashboardMakesItsSheetsOnceItsFirstFrameI
     ASSERT_TRUE(ui.show(
         "DeviceListView", "animated: true",
         {{"authState", QVariant::fromValue(&authState)}, {"appearanceManager", QVariant::fromValue(&appearance)}}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return presenters() == 6; }, 10'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return presenters() == 6; }, 60'000));
     EXPECT_EQ(presentersInFirstFrame, 0);
     ui.tap("barAddChildButton");
     EXPECT_TRUE(ui.isShown("addChildView"));

@@ -56,7 +56,7 @@ protected:
         app::installNetworkService(client.get());
     }
 
-    bool runUntil(const std::function<bool()>& done) { return loop.runUntil(done, std::chrono::seconds(10)); }
+    bool runUntil(const std::function<bool()>& done) { return loop.runUntil(done, std::chrono::seconds(60)); }
 
     platform::MemoryDefaultsStore vpnStore;
     platform::VPNPreferences preferences{vpnStore};

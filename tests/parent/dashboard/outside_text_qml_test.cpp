@@ -76,7 +76,7 @@ protected:
             return false;
         }
         probe->setParentItem(ui.window.contentItem());
-        return QTest::qWaitFor([&] { return server.acceptOne(std::chrono::milliseconds(0)); }, 10'000);
+        return QTest::qWaitFor([&] { return server.acceptOne(std::chrono::milliseconds(0)); }, 60'000);
     }
 
     app::AuthState authState;

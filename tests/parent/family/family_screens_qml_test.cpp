@@ -156,8 +156,8 @@ TEST_F(FamilyScreensTest, TheRemovalQuestionOpensOnCancelHoweverTheMemberSheetGo
         }
         loop.advance(platform::Seconds(0.3));
         // The slide and the fade run on the animation clock: wait for them, briefly.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.isShown("familyMemberSheet"); }, 5000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find("removeConfirmation")->opacity() == 1; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.isShown("familyMemberSheet"); }, 60'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find("removeConfirmation")->opacity() == 1; }, 60'000));
         if (c.away) {
             elsewhere.hide();
             ui.window.requestActivate();

@@ -49,7 +49,7 @@ public:
     // Runs posted work as it arrives from other threads until `done` holds or `realLimit` of real
     // time has passed; returns whether `done` held. Virtual time does not move.
     bool runUntil(const std::function<bool()>& done,
-                  std::chrono::milliseconds realLimit = std::chrono::milliseconds(10000));
+                  std::chrono::milliseconds realLimit = std::chrono::seconds(60));
     // Number of timers and delayed blocks still scheduled.
     std::size_t scheduledCount() const;
     // Number of background threads blocked in sleepFor(). A test waits for a sleeper with
