@@ -14,14 +14,16 @@ import Norvanta
 // Give `enabled: false` while the screen is covered, so that the key goes to what covers it.
 //
 // Reached by Tab, the bar goes once what waits has come in (by its own key, or by itself): the
-// keyboard focus then goes to the control of the list right beside the bar, where the person was,
-// and the view stays where it is (the bar taking the focus scrolls that control into view with it,
-// so that the focus coming to it later moves nothing). Name that control's place in `rows`: the
-// rows of a list that follows the bar (their first control takes the focus, the next control after
-// the bar), or the control of a list above the bar that comes last before it (the one the focus
-// left to reach the bar). A list left with no row has the control that takes its place there (put
-// it in `rows` after them), so that the next Tab goes on from the list, never from the window's
-// start.
+// keyboard focus then goes back into the list the person was in, and the view stays where it is
+// (the bar taking the focus scrolls the control that will take it over into view with it, so that
+// the focus coming to it later moves nothing). That is the row of a list beside the bar that the
+// focus was last on before the bar (a row says it is one with `isListRow: true`), if the changes
+// left it there and in view; else the row of that list that took its place (the one standing
+// nearest where it stood). With no such row (the focus came from elsewhere, or the list was left with none), the
+// control named in `rows` takes it: the rows of a list that follows the bar (their first control
+// takes the focus, the next control after the bar), or the control of a list above the bar that
+// comes last before it. A list left with no row has the control that takes its place there (put it
+// in `rows` after them), so that the next Tab goes on from the list, never from the window's start.
 Item {
     id: root
     property int changes: 0
@@ -38,6 +40,12 @@ Item {
     // person has left for another has none, and gives the focus back to the bar on return. Cleared
     // as soon as the focus goes elsewhere (the person, an alert), which the move then leaves alone.
     property bool focusedLast: false
+    // The row of a list beside the bar that the focus was last on, and the item its list's rows
+    // stand in; forgotten when the focus leaves what holds the bar and its lists.
+    property Item lastRow: null
+    property Item lastRowList: null
+    // Where that row stood in its list when the bar took the focus.
+    property real lastRowY: 0
     readonly property string waitingText: changes === 1 ? "1 change waiting" : changes + " changes waiting"
     readonly property alias bar: bar
     signal clicked()
@@ -82,23 +90,64 @@ Item {
         // shows its empty state's control only then, and a list makes the rows that came in on the
         // next turn of the event loop (so the move waits for the turn after it).
         onVisibleChanged: if (!visible && root.focusedLast) Qt.callLater(root.giveFocusOnceSettled)
-        onActiveFocusChanged: if (activeFocus) root.revealWithRows()
+        onActiveFocusChanged: {
+            if (!activeFocus) return
+            if (root.lastRow !== null) root.lastRowY = root.lastRow.y
+            root.revealWithRows()
+        }
     }
 
     function rowControls() {
         const candidates = Array.isArray(rows) ? rows : [rows]
         return candidates.map(item => FocusReturn.firstControl(item))
     }
+    // The row of a list that holds `item`, or null.
+    function listRowOf(item) {
+        for (let at = item; at; at = at.parent) {
+            if (at.isListRow === true) return at
+        }
+        return null
+    }
+    // Whether `item` shows whole in every scroll view that holds it, with the margin a control
+    // that takes the focus is shown with (so that taking it scrolls nothing).
+    function showsWhole(item) {
+        for (let at = item.parent; at; at = at.parent) {
+            if (at.flickableDirection === undefined) continue
+            const place = item.mapToItem(at, 0, 0, item.width, item.height)
+            if (place.y < Theme.standardPadding || place.y + place.height + Theme.standardPadding > at.height)
+                return false
+        }
+        return true
+    }
+    // The row the focus was last on, while it still stands in its list, in view; else the row
+    // that stands nearest the place it had there (the one that took its place).
+    function rowToReturnTo() {
+        if (lastRowList === null) return null
+        if (lastRow !== null && lastRow.parent === lastRowList && lastRow.visible && showsWhole(lastRow))
+            return lastRow
+        let nearest = null
+        const rows = lastRowList.children
+        for (let i = 0; i < rows.length; ++i) {
+            const row = rows[i]
+            if (row.isListRow !== true || !row.visible) continue
+            if (nearest === null || Math.abs(row.y - lastRowY) < Math.abs(nearest.y - lastRowY)) nearest = row
+        }
+        return nearest
+    }
+    function candidates() {
+        const row = rowToReturnTo()
+        return (row !== null ? [row] : []).concat(rowControls())
+    }
     function giveFocusOnceSettled() { Qt.callLater(root.giveFocusToRows) }
     function giveFocusToRows() {
         if (bar.visible || !focusedLast) return
         focusedLast = false
-        FocusReturn.moveTo(rowControls(), Window.contentItem)
+        FocusReturn.moveTo(candidates(), Window.contentItem)
     }
     // The control that takes the focus from the bar in view, and the bar itself (when both do not
     // fit, the bar has the focus now).
     function revealWithRows() {
-        const next = rowControls().find(item => item !== null && item.visible)
+        const next = candidates().find(item => item !== null && item.visible)
         if (next) FocusReveal.show(next)
         FocusReveal.show(bar)
     }
@@ -106,7 +155,16 @@ Item {
         target: root.Window.window
         function onActiveFocusItemChanged() {
             const item = root.Window.activeFocusItem
-            if (item !== null) root.focusedLast = FocusReturn.contains(bar, item)
+            if (item === null) return
+            root.focusedLast = FocusReturn.contains(bar, item)
+            const row = root.listRowOf(item)
+            if (row !== null && FocusReturn.contains(root.parent, row)) {
+                root.lastRow = row
+                root.lastRowList = row.parent
+            } else if (!FocusReturn.contains(root.parent, item)) {
+                root.lastRow = null
+                root.lastRowList = null
+            }
         }
     }
 

@@ -5,10 +5,11 @@ import Norvanta
 // A site of DNS activity as a swipe row, shared by RecentActivityRow, BlockedSiteRow and
 // AllowedSiteRow: the card over an action strip that a drag to the right uncovers. `kind` picks
 // the row: RecentActivity and BlockedSite allow the site (not while it is already allowed),
-// AllowedSite blocks it. Released past the threshold the row emits `acted` and springs back. With
-// the keyboard the row takes focus in the Tab order and Space or Enter does the same; assistive
-// tools press it as a button. When the action succeeds, the card washes briefly in the strip's
-// colour: the desktop's stand-in for the success haptic.
+// AllowedSite blocks it. Released past the threshold the row emits `acted` and springs back;
+// Escape during the drag gives it up, the card springing back and nothing acting, not even the
+// lift that follows. With the keyboard the row takes focus in the Tab order and Space or Enter
+// does the same; assistive tools press it as a button. When the action succeeds, the card washes
+// briefly in the strip's colour: the desktop's stand-in for the success haptic.
 Item {
     id: root
     property int kind: SwipeRowController.RecentActivity
@@ -24,6 +25,8 @@ Item {
     readonly property real childDetailStatusCircleSize: 32
     readonly property real rowBadgeHorizontalPadding: 6
     readonly property real rowBadgeVerticalPadding: 2
+    // A row of a list that a waiting cue speaks for: the focus comes back to it from the cue.
+    readonly property bool isListRow: true
     signal acted()
 
     readonly property bool blocks: kind === SwipeRowController.AllowedSite
@@ -104,6 +107,8 @@ Item {
             minimumDistance: controller.minimumDistance
             onMoved: (dx, dy) => controller.touchMoved(dx, dy)
             onReleased: (dx, dy) => controller.touchEnded(dx, dy)
+            escapeCancels: true
+            onCancelled: controller.cancelDrag()
         }
         // The desktop's stand-in for the success haptic: the card washes in the action's colour.
         Rectangle {

@@ -28,6 +28,11 @@ void SwipeRowController::touchMoved(double dx, double dy) {
 
 void SwipeRowController::touchEnded(double dx, double dy) { settle(logic_.touchEnded(dx, dy)); }
 
+void SwipeRowController::cancelDrag() {
+    logic_.cancelDrag();
+    emit stateChanged();
+}
+
 void SwipeRowController::tapCard() {
     logic_.tapCard();
     emit stateChanged();

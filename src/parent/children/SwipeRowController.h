@@ -42,6 +42,7 @@ public:
 
     Q_INVOKABLE void touchMoved(double dx, double dy);
     Q_INVOKABLE void touchEnded(double dx, double dy);
+    Q_INVOKABLE void cancelDrag();
     Q_INVOKABLE void tapCard();
     Q_INVOKABLE void unlinkFromStrip();
     Q_INVOKABLE void activate();

@@ -29,6 +29,10 @@ bool SwipeRowLogic::accepts(double dx, double dy) const {
 
 void SwipeRowLogic::touchMoved(double dx, double dy) {
     if (!recognised_ && std::hypot(dx, dy) < minimumDistance()) return;
+    if (!recognised_) {
+        offsetBefore_ = offset_;
+        isSwipedBefore_ = isSwiped_;
+    }
     recognised_ = true;
     dragChanged(dx, dy);
 }
@@ -37,6 +41,14 @@ bool SwipeRowLogic::touchEnded(double dx, double dy) {
     if (!recognised_ && std::hypot(dx, dy) < minimumDistance()) return false;
     recognised_ = false;
     return dragEnded(dx, dy);
+}
+
+void SwipeRowLogic::cancelDrag() {
+    if (!recognised_) return;
+    recognised_ = false;
+    offset_ = offsetBefore_;
+    isSwiped_ = isSwipedBefore_;
+    animates_ = true;
 }
 
 void SwipeRowLogic::dragChanged(double dx, double dy) {

@@ -41,6 +41,10 @@ public:
     void touchMoved(double dx, double dy);
     // Returns whether the row's action is to run.
     bool touchEnded(double dx, double dy);
+    // The drag under way is given up (Escape while the touch is still down): the card springs back
+    // to where it stood when the drag began (a device row open before it stays open) and nothing
+    // acts. The touch's own lift is then not reported.
+    void cancelDrag();
 
     // The drag's reports once it is recognised.
     void dragChanged(double dx, double dy);
@@ -68,6 +72,9 @@ private:
     bool isSwiped_ = false;
     bool animates_ = false;
     bool recognised_ = false;
+    // Where the card stood when the drag under way began.
+    double offsetBefore_ = 0;
+    bool isSwipedBefore_ = false;
 };
 
 }  // namespace norvanta::parent

@@ -7,6 +7,9 @@ import Norvanta
 // closes it. The card's own remove button asks to unlink at once. With the keyboard, Space or
 // Enter on the focused row opens and closes it, and Tab then reaches "Unlink"; Escape on the row or
 // on "Unlink" closes the open row, the focus on the row, and goes no further (the screen stays).
+// Escape during a drag gives the drag up first, wherever the focus is: the card goes back where
+// the drag found it (closed, or open for a row that was open) and the lift that follows does
+// nothing.
 Item {
     id: root
     property string deviceId
@@ -23,6 +26,8 @@ Item {
     // The name as the row's sentences hold it.
     readonly property string isolatedName: TextIsolation.isolatedName(name)
     readonly property bool open: controller.isSwiped
+    // A row of a list that a waiting cue speaks for: the focus comes back to it from the cue.
+    readonly property bool isListRow: true
     signal unlink()
 
     // Closes the open row as a tap on its card does; the focus on "Unlink" goes back to the row.
@@ -130,6 +135,8 @@ Item {
                 tapEnabled: true
                 onMoved: (dx, dy) => controller.touchMoved(dx, dy)
                 onReleased: (dx, dy) => controller.touchEnded(dx, dy)
+                escapeCancels: true
+                onCancelled: controller.cancelDrag()
                 onTapped: controller.tapCard()
             }
             RowLayout {

@@ -1,8 +1,8 @@
 // The child's screen as the dashboard presents it (a sheet) worked with the keyboard alone: Escape
-// closes the innermost open thing first (a device row's strip before the sheet) and never throws
-// away a typed site; Tab visits every list's rows in the order they stand on screen, also after
-// the service reordered them; the waiting cue brings the changes in without moving the view; and
-// the add buttons read as what they do.
+// closes the innermost open thing first (a drag under way, then a device row's strip, before the
+// sheet) and never throws away a typed site; Tab visits every list's rows in the order they stand
+// on screen, also after the service reordered them; the waiting cue brings the changes in without
+// moving the view, the focus back in the list it was in; and the add buttons read as what they do.
 
 #include "ChildScreenRows.h"
 #include "ChildrenTestSupport.h"
@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <memory>
 #include <ostream>
 #include <sstream>
@@ -71,6 +72,13 @@ public:
         loop.advance(2s);
         ASSERT_GT(client.logs.size(), 0u) << "no poll is out";
         client.logs.answer(logs(json), client.logs.size() - 1);
+        settle();
+    }
+    // The next refresh of the devices brings these.
+    void refreshDevices(const std::vector<std::string>& ids) {
+        loop.advance(15s);
+        ASSERT_GT(client.child.size(), 0u) << "no refresh of the devices is out";
+        client.child.answer(readJson<records::ChildProfileWithDevices>(childJson(devices(ids))));
         settle();
     }
     // The tab `tab` chosen from the keyboard, showing the activity `json` at once.
@@ -395,40 +403,57 @@ INSTANTIATE_TEST_SUITE_P(Lists, TabOrderTest,
 
 // ---- The waiting cue brings the changes in where the person is ----
 
-// A place of the cue: how its tab is shown, the control Tab leaves to reach the cue, what then
-// waits, and the control that has the focus once it has come in, with the one that stood there
-// before.
+// A place of the cue: how its tab is shown, the control the focus starts on and the presses of Tab
+// (Shift+Tab when negative) that take it to the cue, what then waits, and the control that has the
+// focus once it has come in, with the one whose place it takes (itself, unless the change moved it).
 struct CuePlace {
     const char* name;
     void (*show)(ChildScreenKeysTest&);
     const char* from;
+    int tabs;
     void (*bringChange)(ChildScreenKeysTest&);
     const char* standing;
     const char* landing;
 };
 void PrintTo(const CuePlace& p, std::ostream* os) { *os << p.name; }
 
+// Three devices and two sites of recent activity: at 390 x 560 the block switch below the cue
+// stands just out of view when the cue is reached from the last device.
+void showTheRealTimeTab(ChildScreenKeysTest& t) {
+    t.reload({"d-1", "d-2", "d-3"}, {}, {});
+    t.poll(entries({"youtube.com", "reddit.com"}, false, 1));
+}
+
 const CuePlace cuePlaces[] = {
-    // Three devices: at 390 x 560 the block switch below the cue stands just out of view.
-    {"RealTime",
-     [](ChildScreenKeysTest& t) {
-         t.reload({"d-1", "d-2", "d-3"}, {}, {});
-         t.poll(entries({"youtube.com", "reddit.com"}, false, 1));
-     },
-     "deviceRow_d-3/removeDeviceButton",
-     [](ChildScreenKeysTest& t) {
-         t.poll(entries({"tiktok.com", "youtube.com", "reddit.com"}, false, 10));
-     },
-     "blockInternetSwitch", "blockInternetSwitch"},
+    // The cue of the devices and the recent activity, reached from the last device: the focus goes
+    // back to that device, not on to the block switch below the cue.
+    {"RealTime", showTheRealTimeTab, "deviceRow_d-3/removeDeviceButton", 1,
+     [](ChildScreenKeysTest& t) { t.poll(entries({"tiktok.com", "youtube.com", "reddit.com"}, false, 10)); },
+     "deviceRow_d-3", "deviceRow_d-3"},
+    // The device the focus came from went: the one that took its place takes the focus.
+    {"DevicesRowGone", showTheRealTimeTab, "deviceRow_d-3/removeDeviceButton", 1,
+     [](ChildScreenKeysTest& t) { t.refreshDevices({"d-1", "d-2"}); }, "deviceRow_d-2", "deviceRow_d-2"},
+    // Reached from the recent activity, up past the block switch: back to the site the focus was
+    // on.
+    {"RealTimeActivity", showTheRealTimeTab, "recentRow_youtube.com", -2,
+     [](ChildScreenKeysTest& t) { t.poll(entries({"youtube.com"}, false, 10)); }, "recentRow_youtube.com",
+     "recentRow_youtube.com"},
+    // Reached from the time window above the list: its first row.
     {"SitesBlocked",
-     [](ChildScreenKeysTest& t) {
-         t.openTab("tab1", entries({"youtube.com", "reddit.com"}, true, 1));
-     },
-     "blockedFilter3",
-     [](ChildScreenKeysTest& t) {
-         t.poll(entries({"tiktok.com", "youtube.com", "reddit.com"}, true, 10));
-     },
+     [](ChildScreenKeysTest& t) { t.openTab("tab1", entries({"youtube.com", "reddit.com"}, true, 1)); },
+     "blockedFilter3", 1,
+     [](ChildScreenKeysTest& t) { t.poll(entries({"tiktok.com", "youtube.com", "reddit.com"}, true, 10)); },
      "siteRow_youtube.com", "siteRow_tiktok.com"},
+    {"SitesBlockedFromARow",
+     [](ChildScreenKeysTest& t) { t.openTab("tab1", entries({"youtube.com", "reddit.com"}, true, 1)); },
+     "siteRow_youtube.com", -1,
+     [](ChildScreenKeysTest& t) { t.poll(entries({"tiktok.com", "youtube.com", "reddit.com"}, true, 10)); },
+     "siteRow_reddit.com", "siteRow_youtube.com"},
+    {"SitesAllowedFromARow",
+     [](ChildScreenKeysTest& t) { t.openTab("tab2", entries({"youtube.com", "reddit.com"}, false, 1)); },
+     "siteRow_youtube.com", -1,
+     [](ChildScreenKeysTest& t) { t.poll(entries({"tiktok.com", "youtube.com", "reddit.com"}, false, 10)); },
+     "siteRow_reddit.com", "siteRow_youtube.com"},
 };
 
 struct CueKey {
@@ -448,7 +473,7 @@ class WaitingCueKeyTest : public ChildScreenKeysTest,
                           public ::testing::WithParamInterface<std::tuple<CuePlace, CueKey, QSize>> {};
 
 // The cue reached by Tab and pressed: what waited comes in, the view stays scrolled where it was,
-// and the control that takes the focus stands where it stood, in view, with its ring.
+// and the row that takes the focus stands in view, with its ring.
 TEST_P(WaitingCueKeyTest, ItsKeyBringsTheChangesInAndMovesNothing) {
     const auto& [place, key, size] = GetParam();
     open(size);
@@ -458,7 +483,7 @@ TEST_P(WaitingCueKeyTest, ItsKeyBringsTheChangesInAndMovesNothing) {
     focus(place.from);
     place.bringChange(*this);
     if (HasFatalFailure()) return;
-    press(Qt::Key_Tab);
+    for (int i = 0; i < std::abs(place.tabs); ++i) press(place.tabs > 0 ? Qt::Key_Tab : Qt::Key_Backtab);
     ASSERT_EQ(focused(), "waitingChangesBar");
     QQuickItem* scroller = harness.find("tabScroller");
     ASSERT_TRUE(scroller);
@@ -474,7 +499,7 @@ TEST_P(WaitingCueKeyTest, ItsKeyBringsTheChangesInAndMovesNothing) {
     QQuickItem* landing = harness.find(place.landing);
     EXPECT_EQ(placeOf(landing).y(), standingY)
         << place.landing << " does not stand where " << place.standing << " stood";
-    EXPECT_TRUE(viewport().contains(placeOf(landing))) << "the focused control is out of view";
+    EXPECT_TRUE(viewport().contains(placeOf(landing))) << "the focused row is out of view";
     EXPECT_TRUE(focusRingShowsWhole(harness.window));
 }
 
@@ -486,6 +511,97 @@ INSTANTIATE_TEST_SUITE_P(Places, WaitingCueKeyTest,
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name +
                                     "_" + std::to_string(size.width()) + "x" + std::to_string(size.height());
                          });
+
+// ---- Escape during a drag ----
+
+// A swipe row dragged with the mouse: how its list is shown, the row, its card, the drag, whether
+// the row is opened from the keyboard first, and the call its release would make.
+struct DraggedRow {
+    const char* name;
+    void (*show)(ChildScreenKeysTest&);
+    const char* row;
+    const char* card;
+    qreal dx;
+    bool openFirst;
+    const char* call;
+};
+void PrintTo(const DraggedRow& r, std::ostream* os) { *os << r.name; }
+
+const DraggedRow draggedRows[] = {
+    {"RecentActivity", [](ChildScreenKeysTest& t) { t.poll(entries({"youtube.com"}, false, 1)); },
+     "recentRow_youtube.com", "rowCard", 120, false, "allowChildDomain"},
+    {"SitesBlocked", [](ChildScreenKeysTest& t) { t.openTab("tab1", entries({"youtube.com"}, true, 1)); },
+     "siteRow_youtube.com", "rowCard", 120, false, "allowChildDomain"},
+    {"SitesVisited", [](ChildScreenKeysTest& t) { t.openTab("tab2", entries({"youtube.com"}, false, 1)); },
+     "siteRow_youtube.com", "rowCard", 120, false, "blockChildDomain"},
+    // Released, the drag would open the row.
+    {"Device", [](ChildScreenKeysTest&) {}, "deviceRow_d-1", "deviceCard", -120, false, nullptr},
+    // An open row dragged back a little: released, the drag would close it; given up, it stays open.
+    {"OpenDevice", [](ChildScreenKeysTest&) {}, "deviceRow_d-1", "deviceCard", -40, true, nullptr},
+};
+
+class DragEscapeTest : public ChildScreenKeysTest, public ::testing::WithParamInterface<DraggedRow> {};
+
+// Escape with the mouse button still down gives the drag up: the card goes back where it was, the
+// screen stays, and neither the moves nor the release that follow do anything. The next Escape
+// does what it does with no drag: closes the open strip, then the screen.
+TEST_P(DragEscapeTest, EscapeGivesTheDragUpAndTheReleaseDoesNothing) {
+    const DraggedRow& dragged = GetParam();
+    open({390, 560});
+    if (HasFatalFailure()) return;
+    dragged.show(*this);
+    if (HasFatalFailure()) return;
+    QQuickItem* row = reach(harness, dragged.row);
+    ASSERT_TRUE(row);
+    if (dragged.openFirst) {
+        focus(dragged.row);
+        press(Qt::Key_Space);
+    }
+    // The keyboard focus away from the row, where Escape would close the screen.
+    focus("tab0");
+    QQuickItem* card = partOf(row, dragged.card);
+    ASSERT_TRUE(card);
+    const qreal rest = card->x();
+    ASSERT_EQ(rest, dragged.openFirst ? -80 : 0);
+    const auto calls = [&] {
+        return dragged.call ? client.count(dragged.call) : std::size_t(view->showUnlinkConfirmation() ? 1 : 0);
+    };
+
+    const QPointF aim = sceneCentre(row);
+    QTest::mouseMove(&harness.window, aim.toPoint());
+    QTest::mousePress(&harness.window, Qt::LeftButton, {}, aim.toPoint());
+    movePressed(harness.window, aim, {dragged.dx, 0});
+    settle();
+    ASSERT_NE(card->x(), rest) << "the drag did not move the card";
+
+    press(Qt::Key_Escape);
+    EXPECT_EQ(sheetCloses(), 0) << "Escape during a drag closed the child's screen";
+    EXPECT_EQ(card->x(), rest) << "the card did not go back where the drag found it";
+
+    // The pointer goes on past the threshold and is released there.
+    const QPointF far = aim + QPointF(dragged.dx * 1.5, 0);
+    movePressed(harness.window, aim + QPointF(dragged.dx, 0), {dragged.dx / 2, 0});
+    settle();
+    EXPECT_EQ(card->x(), rest) << "the card follows a drag given up";
+    QTest::mouseRelease(&harness.window, Qt::LeftButton, {}, far.toPoint());
+    settle();
+    EXPECT_EQ(card->x(), rest) << "the release of a drag given up moved the card";
+    EXPECT_EQ(calls(), 0u) << "the release of a drag given up acted";
+    EXPECT_EQ(sheetCloses(), 0);
+
+    moveAway();
+    if (dragged.openFirst) {
+        press(Qt::Key_Escape);
+        EXPECT_EQ(card->x(), 0) << "the next Escape did not close the open strip";
+        EXPECT_EQ(sheetCloses(), 0);
+    }
+    press(Qt::Key_Escape);
+    EXPECT_EQ(sheetCloses(), 1) << "with nothing open, Escape closes the screen";
+    EXPECT_EQ(calls(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, DragEscapeTest, ::testing::ValuesIn(draggedRows),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // ---- What the add buttons are called ----
 
