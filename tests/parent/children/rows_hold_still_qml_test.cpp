@@ -873,10 +873,10 @@ const BarArrival barArrivals[] = {
 class WaitingBarFocusTest : public RowsHoldStillTest, public ::testing::WithParamInterface<BarArrival> {};
 
 // The bar reached by Tab from the last device row stays while it has the focus (the focus on it
-// holds the lists), and once what waits has come in the focus is on the control right after the
-// bar's place, with its ring: the next Tab goes on from there, not back to the window's first
-// control, and the tab stays where it was scrolled to.
-TEST_P(WaitingBarFocusTest, WhatWaitsComesInWithTheFocusRightAfterTheBar) {
+// holds the lists), and once what waits has come in the focus is back on that device row, with
+// its ring: Tab goes on from there, not back to the window's first control, and the tab stays
+// where it was scrolled to.
+TEST_P(WaitingBarFocusTest, WhatWaitsComesInWithTheFocusBackOnItsRow) {
     showRealTime(*this);
     QQuickItem* last = reach("deviceRow_d-2/removeDeviceButton");
     ASSERT_TRUE(last);
@@ -896,16 +896,15 @@ TEST_P(WaitingBarFocusTest, WhatWaitsComesInWithTheFocusRightAfterTheBar) {
     const bool away = std::string(GetParam().name) == "ByItselfWhileAway";
     EXPECT_EQ(keysOf(view->recentLogs()), away ? visitsWhileAway : visitsWithNewEntry);
     EXPECT_FALSE(bar->isVisible()) << "the bar stays with nothing waiting";
-    EXPECT_EQ(harness.focused().toStdString(), "blockInternetSwitch");
+    EXPECT_EQ(harness.focused().toStdString(), "deviceRow_d-2");
     EXPECT_EQ(scroller->property("contentY").toReal(), scrolled) << "the tab scrolled away";
     // The other window, opened by this process, ends the keyboard's use as a dialog would: the
     // rings show again with the next key.
     if (!away) {
         EXPECT_TRUE(focusRingShowsWhole(harness.window));
     }
-    harness.press(Qt::Key_Tab);
-    settle();
-    EXPECT_EQ(harness.focused().toStdString(), "recentRow_" + (away ? visitsWhileAway : visitsWithNewEntry).front());
+    EXPECT_EQ(harness.tabOrder(3), (std::vector<std::string>{"removeDeviceButton", "blockInternetSwitch",
+                                                              "recentRow_" + (away ? visitsWhileAway : visitsWithNewEntry).front()}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Arrivals, WaitingBarFocusTest, ::testing::ValuesIn(barArrivals),
