@@ -53,6 +53,7 @@ Item {
     // The card's tint is see-through, so an opaque backing keeps the strip hidden at rest.
     Rectangle {
         id: card
+        objectName: "rowCard"
         width: root.width
         x: controller.offset
         implicitHeight: line.implicitHeight + 2 * ChildrenTheme.rowPadding
@@ -69,6 +70,8 @@ Item {
             minimumDistance: controller.minimumDistance
             onMoved: (dx, dy) => controller.touchMoved(dx, dy)
             onReleased: (dx, dy) => controller.touchEnded(dx, dy)
+            escapeCancels: true
+            onCancelled: controller.cancelDrag()
         }
         Rectangle { anchors.fill: parent; color: Colors.opacity(Colors.brandGreen, ChildrenTheme.tintOpacity) }
         RowLayout {

@@ -57,6 +57,7 @@ Pressable {
     }
     Item {
         id: card
+        objectName: "rowCard"
         width: root.width
         height: root.height
         x: controller.offset
@@ -73,6 +74,8 @@ Pressable {
             tapEnabled: root.enabled
             onMoved: (dx, dy) => controller.touchMoved(dx, dy)
             onReleased: (dx, dy) => controller.touchEnded(dx, dy)
+            escapeCancels: true
+            onCancelled: controller.cancelDrag()
             onTapped: root.clicked()
         }
         RowLayout {

@@ -223,6 +223,52 @@ const DragCase dragCases[] = {
 INSTANTIATE_TEST_SUITE_P(Rows, RealDragTest, ::testing::ValuesIn(dragCases),
                          [](const ::testing::TestParamInfo<DragCase>& info) { return std::string(info.param.name); });
 
+// Escape while a row is still dragged gives the drag up: the card goes back, the sheet around it
+// stays, and the lift that follows, past the threshold, does nothing.
+class SheetRowDragEscapeTest : public SwipeRowsPointerTest, public ::testing::WithParamInterface<DragCase> {};
+
+TEST_P(SheetRowDragEscapeTest, EscapeGivesTheDragUpAndTheLiftDoesNothing) {
+    const DragCase& c = GetParam();
+    c.prepare(*this);
+    if (HasFatalFailure()) return;
+    QQuickItem* card = reach((std::string(c.row) + "/rowCard").c_str());
+    ASSERT_TRUE(card);
+    const QPointF from = sceneCentre(card);
+    drag(from, c.by, true);
+    ASSERT_NE(card->x(), 0) << "the drag did not move the card";
+
+    harness.press(Qt::Key_Escape);
+    settle();
+    EXPECT_EQ(card->x(), 0) << "Escape during the drag left the card where it was dragged to";
+    movePressed(harness.window, from + c.by, c.by / 2);
+    QTest::mouseRelease(&harness.window, Qt::LeftButton, {}, (from + c.by * 1.5).toPoint());
+    settle();
+    EXPECT_EQ(card->x(), 0) << "the card follows a drag given up";
+    c.expect(*this);
+}
+
+const DragCase givenUpDrags[] = {
+    {"UnassignedDevice", [](SwipeRowsPointerTest& t) { t.openLinkSheet(); }, "unassignedRow_d-9", {-120, 0},
+     [](SwipeRowsPointerTest& t) {
+         EXPECT_TRUE(t.harness.isShown("linkDeviceView")) << "Escape during a drag closed the link sheet";
+         ASSERT_TRUE(t.linkSheet());
+         EXPECT_FALSE(t.linkSheet()->showDeleteConfirmation()) << "the lift of a drag given up asked to delete";
+         EXPECT_EQ(t.client.count("linkDeviceToChild"), 0u);
+     }},
+    {"AllowedDomain",
+     [](SwipeRowsPointerTest& t) {
+         t.harness.tap("tab2");
+         t.settle();
+     },
+     "permanentRow_a.com", {-120, 0},
+     [](SwipeRowsPointerTest& t) {
+         EXPECT_EQ(t.client.count("removeChildAllowedDomain"), 0u) << "the lift of a drag given up removed the site";
+     }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Rows, SheetRowDragEscapeTest, ::testing::ValuesIn(givenUpDrags),
+                         [](const ::testing::TestParamInfo<DragCase>& info) { return std::string(info.param.name); });
+
 TEST_F(SwipeRowsPointerTest, ASheetDraggedDownByItsBarCloses) {
     openLinkSheet();
     QQuickItem* bar = reach("linkDeviceView/sheetLeadingButton");
