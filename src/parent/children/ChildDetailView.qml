@@ -31,6 +31,17 @@ FocusScope {
                             FocusReturn.firstControl(scroller)], root)
     }
 
+    // Where a bar `height` tall, standing at `y` in `place` (inside the tab's scroll view), stands
+    // instead so as to show in the view, a margin inside its nearest edge; `y` when it shows there.
+    // `moves` names what moves the place in the view, so that a binding follows it.
+    function inView(place, y, height, moves) {
+        const top = place.mapToItem(scroller.contentItem, 0, 0).y - scroller.contentY
+        const margin = ChildrenTheme.cardSpacing
+        const highest = margin - top
+        const lowest = scroller.height - margin - height - top
+        return Math.max(highest, Math.min(lowest, y))
+    }
+
     ChildDetailViewModel {
         id: view
         dashboard: root.dashboard
@@ -179,12 +190,28 @@ FocusScope {
                                         animated: root.animated
                                     }
                                     // Right after the devices, right before the recent activity:
-                                    // the two lists it speaks for.
+                                    // the two lists it speaks for. Over both, so that its bar shows
+                                    // where it is kept in view.
                                     WaitingChangesPlace {
+                                        id: realTimeCue
                                         Layout.fillWidth: true
+                                        z: 1
                                         changes: view.waitingChanges
                                         rows: realTimeCard
                                         onClicked: view.showWaitingChanges()
+                                    }
+                                    // A long list of devices puts the cue's place below the view,
+                                    // and scrolling down to the activity puts it above: the bar
+                                    // then stands at the edge of the view nearest its place, over
+                                    // the rows there, so that what waits shows while the list the
+                                    // person aims at holds. The place keeps its room, and nothing
+                                    // moves or scrolls to show it.
+                                    Binding {
+                                        target: realTimeCue.bar
+                                        property: "y"
+                                        when: realTimeCue.bar.visible
+                                        value: root.inView(realTimeCue, realTimeCue.padding, realTimeCue.bar.height,
+                                                           [realTimeCue.y, realTimeTab.y, scroller.contentY, scroller.height])
                                     }
                                     RealTimeCard {
                                         id: realTimeCard
