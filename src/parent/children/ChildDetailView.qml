@@ -33,13 +33,26 @@ FocusScope {
 
     // Where a bar `height` tall, standing at `y` in `place` (inside the tab's scroll view), stands
     // instead so as to show in the view, a margin inside its nearest edge; `y` when it shows there.
-    // `moves` names what moves the place in the view, so that a binding follows it.
+    // Kept off the control that has the keyboard focus in the view: over it, it goes to the other
+    // edge. `moves` names what moves the place or the focus in the view, so that a binding follows.
     function inView(place, y, height, moves) {
         const top = place.mapToItem(scroller.contentItem, 0, 0).y - scroller.contentY
         const margin = ChildrenTheme.cardSpacing
         const highest = margin - top
         const lowest = scroller.height - margin - height - top
-        return Math.max(highest, Math.min(lowest, y))
+        const kept = Math.max(highest, Math.min(lowest, y))
+        const focused = focusInView()
+        if (kept === y || focused === null || FocusReturn.contains(place.bar, focused)) return kept
+        const at = focused.mapToItem(scroller, 0, 0).y
+        const covers = top + kept < at + focused.height && at < top + kept + height
+        return covers ? (kept === lowest ? highest : lowest) : kept
+    }
+    // The control in the tab's scroll view that has the keyboard focus, or null.
+    function focusInView() {
+        for (let item = root.Window.activeFocusItem; item !== null; item = item.parent) {
+            if (item === scroller.contentItem) return root.Window.activeFocusItem
+        }
+        return null
     }
 
     ChildDetailViewModel {
@@ -211,7 +224,8 @@ FocusScope {
                                         property: "y"
                                         when: realTimeCue.bar.visible
                                         value: root.inView(realTimeCue, realTimeCue.padding, realTimeCue.bar.height,
-                                                           [realTimeCue.y, realTimeTab.y, scroller.contentY, scroller.height])
+                                                           [realTimeCue.y, realTimeTab.y, scroller.contentY, scroller.height,
+                                                            root.Window.activeFocusItem])
                                     }
                                     RealTimeCard {
                                         id: realTimeCard

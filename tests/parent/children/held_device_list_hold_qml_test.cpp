@@ -221,6 +221,66 @@ TEST_P(HeldDeviceListTest, TheCueOfTheHeldListShowsInTheView) {
         << "a click on the cue did not bring the change in";
 }
 
+class KeyboardHeldTest : public HeldDeviceListScreen, public ::testing::WithParamInterface<QSize> {
+public:
+    KeyboardHeldTest() : HeldDeviceListScreen({GetParam(), 11, Place::belowTheView}) {}
+
+    // The device row that has the keyboard focus, or nullptr.
+    QQuickItem* focusedRow() {
+        for (QQuickItem* item = ui.window.activeFocusItem(); item; item = item->parentItem()) {
+            if (item->objectName().startsWith(QLatin1String("deviceRow_"))) return item;
+        }
+        return nullptr;
+    }
+    // The cue in the view, and clear of the focused row.
+    void expectTheCueClearOf(QQuickItem* row) {
+        QQuickItem* bar = ui.findVisible("waitingChangesBar");
+        ASSERT_TRUE(bar) << "nothing says that a change waits";
+        const QRectF at = sceneRect(bar);
+        EXPECT_TRUE(sceneRect(scroller).contains(at)) << "the cue stands out of the view, at y " << at.y();
+        EXPECT_FALSE(at.intersects(sceneRect(row)))
+            << "the cue covers the focused row: cue " << at.top() << " to " << at.bottom() << ", row "
+            << sceneRect(row).top() << " to " << sceneRect(row).bottom();
+    }
+};
+
+// The keyboard holds the list: the pointer on the title bar, Tab has come down the device rows to
+// one at the foot of the view. The cue that shows there then leaves that row in sight, and the next
+// one that Tab reaches.
+TEST_P(KeyboardHeldTest, TheCueLeavesTheFocusedRowInSight) {
+    QTest::mouseMove(&ui.window, QPoint(ui.window.width() / 2, 10));
+    settle();
+    QQuickItem* row = nullptr;
+    for (int tabs = 0; tabs < 40; ++tabs) {
+        ui.press(Qt::Key_Tab);
+        settle();
+        row = focusedRow();
+        // Scrolled into view by the focus, a margin above the foot.
+        if (row && sceneRect(row).bottom() > sceneRect(scroller).bottom() - 24) break;
+        row = nullptr;
+    }
+    ASSERT_TRUE(row) << "Tab never reached a device row at the foot of the view";
+    ASSERT_TRUE(view->rowsHeld()) << "the device list does not hold for the keyboard";
+    const auto tops = rowTops();
+
+    deletedElsewhere("d-1");
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(rowTops(), tops) << "the rows moved under the focus";
+    expectTheCueClearOf(row);
+
+    ui.press(Qt::Key_Tab);
+    settle();
+    row = focusedRow();
+    ASSERT_TRUE(row) << "Tab left the device rows";
+    expectTheCueClearOf(row);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, KeyboardHeldTest,
+                         ::testing::Values(QSize(390, 560), QSize(390, 844), QSize(1024, 768)),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
+                         });
+
 // How the held changes come in: the pointer leaves the lists for the title bar, or presses the cue.
 struct Release {
     const char* name;
