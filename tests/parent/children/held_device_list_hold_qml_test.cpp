@@ -168,9 +168,10 @@ public:
         }
         return tops;
     }
-    QString header() {
+    // What the header's online count reads.
+    std::string header() {
         QQuickItem* text = ui.findVisible("onlineText");
-        return text ? text->property("text").toString() : QStringLiteral("(no count)");
+        return text ? text->property("text").toString().toStdString() : "(no count)";
     }
     static QRectF sceneRect(const QQuickItem* item) {
         return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
@@ -323,8 +324,8 @@ public:
 TEST_P(HeldHeaderTest, TheHeaderCountsTheDevicesTheHeldListShows) {
     const Release& release = std::get<1>(GetParam());
     const int n = setting.devices;
-    const QString before = QString::number(n - 1) + "/" + QString::number(n) + " online";
-    const QString after = QString::number(n - 2) + "/" + QString::number(n - 1) + " online";
+    const std::string before = std::to_string(n - 1) + "/" + std::to_string(n) + " online";
+    const std::string after = std::to_string(n - 2) + "/" + std::to_string(n - 1) + " online";
     ASSERT_EQ(header(), before);
     aimAtTheList();
     if (HasFatalFailure()) return;
