@@ -1,0 +1,350 @@
+// A child with many devices, her screen opened with a click on her card and the pointer then laid
+// on one of her device rows, against the scripted service: a device deleted elsewhere waits behind
+// the hold. The screen must say so where the person can see it, even when the cue's own place lies
+// out of the view, below the rows, and the header must count the devices the list shows, not those
+// still waiting, until what waits comes in.
+
+#include "ChildScreenRows.h"
+#include "ChildrenTestSupport.h"
+#include "QmlHarness.h"
+#include "RowPointer.h"
+#include "app/AppearanceManager.h"
+#include "app/AuthState.h"
+#include "dashboard/DashboardTestSupport.h"
+#include "parent/children/ChildDetailViewModel.h"
+#include "parent/dashboard/DeviceListViewModel.h"
+
+#include <QCursor>
+#include <QQuickItem>
+#include <QRectF>
+#include <QSize>
+
+#include <chrono>
+#include <map>
+#include <mutex>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace norvanta::parent::test {
+namespace {
+
+using namespace std::chrono_literals;
+
+const std::string childPath = "/api/v1/children/c-1";
+
+// d-1 … d-n, every one online but the last.
+std::vector<std::string> deviceIds(int count) {
+    std::vector<std::string> ids;
+    for (int i = 1; i <= count; ++i) ids.push_back("d-" + std::to_string(i));
+    return ids;
+}
+
+// What the service holds of Mia's devices, changed by the test while the screen polls it.
+class MiasDevices {
+public:
+    explicit MiasDevices(int count) : ids_(deviceIds(count)) {}
+    std::string child() const {
+        std::lock_guard lock(mutex_);
+        std::string json;
+        for (const auto& id : ids_) {
+            json += (json.empty() ? "" : ",") + deviceJson(id, "Tablet " + id, true, id != offline_);
+        }
+        return childJson(json, policyJson(false, "blacklist", "", ""));
+    }
+    void remove(const std::string& id) {
+        std::lock_guard lock(mutex_);
+        std::erase(ids_, id);
+    }
+    std::string offline() const { return offline_; }
+
+private:
+    mutable std::mutex mutex_;
+    std::vector<std::string> ids_;
+    const std::string offline_ = ids_.back();
+};
+
+// Where the cue's own place lies, the screen shown from its top or scrolled to its end.
+enum class Place { inView, belowTheView, aboveTheView };
+
+// A window size, how many devices Mia has and where the cue's own place then lies.
+struct Setting {
+    QSize size;
+    int devices;
+    Place place;
+};
+void PrintTo(const Setting& s, std::ostream* os) { *os << s.size.width() << "x" << s.size.height() << "_" << s.devices; }
+
+class HeldDeviceListScreen : public ParentScreenTest {
+public:
+    explicit HeldDeviceListScreen(Setting setting) : setting(setting), mia(setting.devices) {
+        authState.login("session-token", "p-1", "pat@example.com", "Pat Lee");
+    }
+
+    void SetUp() override {
+        service.on("GET", childrenPath,
+                   [this](const RecordedRequest&) { return json(200, R"({"children":[)" + mia.child() + "]}"); });
+        service.on("GET", childPath, [this](const RecordedRequest&) { return json(200, mia.child()); });
+        for (const auto& id : deviceIds(setting.devices)) {
+            service.on("GET", "/api/v1/devices/" + id + "/logs", json(200, R"({"logs":[]})"));
+        }
+        const QSize size = setting.size;
+        ASSERT_TRUE(ui.show(
+            "DeviceListView", "animated: false",
+            {{"authState", QVariant::fromValue(&authState)}, {"appearanceManager", QVariant::fromValue(&appearance)}},
+            size.width(), size.height()));
+        ASSERT_TRUE(runUntil([&] {
+            settle();
+            return ui.findVisible("childCard_c-1/childArea") != nullptr;
+        }));
+        QQuickItem* card = ui.findVisible("childCard_c-1/childArea");
+        ui.scrollTo(card);
+        settle();
+        const QPoint aim = sceneCentre(card).toPoint();
+        QTest::mouseMove(&ui.window, aim);
+        QTest::mousePress(&ui.window, Qt::LeftButton, {}, aim);
+        settle();
+        QTest::mouseRelease(&ui.window, Qt::LeftButton, {}, aim);
+        settle();
+        ASSERT_TRUE(runUntil([&] {
+            QQuickItem* screen = ui.findVisible("childDetailView");
+            view = screen ? screen->property("model").value<ChildDetailViewModel*>() : nullptr;
+            return view && view->deviceCount() == setting.devices;
+        })) << "the click opened no screen of Mia's devices";
+        settle();
+        scroller = ui.findVisible("tabScroller");
+        ASSERT_TRUE(scroller);
+    }
+    void TearDown() override {
+        if (view) view->stopAllTimers();
+        QCursor::setPos(QPoint(10, 10));
+        QCoreApplication::processEvents();
+    }
+
+    void settle() { settleWindow(loop, ui.window); }
+
+    // The pointer laid on the second device row, which the screen shows from its top; or, the
+    // screen scrolled to its end, on the last thing there.
+    void aimAtTheList() {
+        const char* aimed = "deviceRow_d-2";
+        if (setting.place == Place::aboveTheView) {
+            scroller->setProperty("contentY", scroller->property("contentHeight").toReal() - scroller->height());
+            settle();
+            aimed = "deleteChildButton";
+        }
+        QQuickItem* item = ui.findVisible(aimed);
+        ASSERT_TRUE(item);
+        ASSERT_TRUE(sceneRect(scroller).contains(sceneRect(item))) << aimed << " is not in view";
+        QTest::mouseMove(&ui.window, sceneCentre(item).toPoint());
+        settle();
+        ASSERT_TRUE(view->rowsHeld()) << "the device list does not hold under the pointer";
+    }
+    // A click on the cue, wherever it stands.
+    void pressTheCue() {
+        QQuickItem* bar = ui.findVisible("waitingChangesBar");
+        ASSERT_TRUE(bar);
+        const QPoint at = sceneCentre(bar).toPoint();
+        QTest::mouseMove(&ui.window, at);
+        settle();
+        QTest::mousePress(&ui.window, Qt::LeftButton, {}, at);
+        settle();
+        QTest::mouseRelease(&ui.window, Qt::LeftButton, {}, at);
+        settle();
+    }
+    // The device is deleted elsewhere, and the screen's next refresh reads the devices of now.
+    void deletedElsewhere(const std::string& id) {
+        mia.remove(id);
+        const std::size_t asked = requestsTo(childPath);
+        loop.advance(15s);
+        ASSERT_TRUE(runUntil([&] { return requestsTo(childPath) > asked && view->deviceRows()->hasWaiting(); }))
+            << "no refresh of the devices was answered, or its change did not wait";
+        settle();
+    }
+    // Where each device row stands in the window.
+    std::map<std::string, qreal> rowTops() {
+        std::map<std::string, qreal> tops;
+        for (const auto& key : keysOf(view->deviceRows())) {
+            if (QQuickItem* row = ui.find(("deviceRow_" + key).c_str())) tops[key] = row->mapToScene(QPointF(0, 0)).y();
+        }
+        return tops;
+    }
+    // What the header's online count reads.
+    std::string header() {
+        QQuickItem* text = ui.findVisible("onlineText");
+        return text ? text->property("text").toString().toStdString() : "(no count)";
+    }
+    static QRectF sceneRect(const QQuickItem* item) {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    }
+
+    const Setting setting;
+    MiasDevices mia;
+    app::AuthState authState;
+    app::AppearanceManager appearance;
+    app::test::QmlHarness ui;
+    ChildDetailViewModel* view = nullptr;
+    QQuickItem* scroller = nullptr;
+};
+
+class HeldDeviceListTest : public HeldDeviceListScreen, public ::testing::WithParamInterface<Setting> {
+public:
+    HeldDeviceListTest() : HeldDeviceListScreen(GetParam()) {}
+};
+
+// The cue says that a change waits where the person sees it, inside the window and the view of the
+// tab, in its own place when that is in view, else at the edge of the view nearest it, however far
+// away; nothing moved to show it. A click on it there brings the change in.
+TEST_P(HeldDeviceListTest, TheCueOfTheHeldListShowsInTheView) {
+    aimAtTheList();
+    if (HasFatalFailure()) return;
+    const auto tops = rowTops();
+    const qreal contentY = scroller->property("contentY").toReal();
+
+    deletedElsewhere("d-1");
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(rowTops(), tops) << "the rows moved under the resting pointer";
+    EXPECT_EQ(scroller->property("contentY").toReal(), contentY) << "the view scrolled";
+    QQuickItem* bar = ui.findVisible("waitingChangesBar");
+    ASSERT_TRUE(bar) << "nothing says that a change waits";
+    EXPECT_EQ(bar->property("accessibleName").toString(), QLatin1String("Show 1 change waiting"));
+    const QRectF at = sceneRect(bar);
+    EXPECT_TRUE(QRectF(QPointF(0, 0), ui.window.size()).contains(at))
+        << "the cue stands outside the window, at y " << at.y() << " of " << ui.window.height();
+    const QRectF viewport = sceneRect(scroller);
+    EXPECT_TRUE(viewport.contains(at)) << "the cue stands out of the view, at y " << at.y() << "; the view is "
+                                       << viewport.top() << " to " << viewport.bottom();
+    EXPECT_EQ(sceneRect(bar->parentItem()).contains(at), setting.place == Place::inView)
+        << "the cue stands in its place only while that is in view";
+
+    pressTheCue();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(keysOf(view->deviceRows()).size(), std::size_t(setting.devices - 1))
+        << "a click on the cue did not bring the change in";
+}
+
+class KeyboardHeldTest : public HeldDeviceListScreen, public ::testing::WithParamInterface<QSize> {
+public:
+    KeyboardHeldTest() : HeldDeviceListScreen({GetParam(), 11, Place::belowTheView}) {}
+
+    // The device row that has the keyboard focus, or nullptr.
+    QQuickItem* focusedRow() {
+        for (QQuickItem* item = ui.window.activeFocusItem(); item; item = item->parentItem()) {
+            if (item->objectName().startsWith(QLatin1String("deviceRow_"))) return item;
+        }
+        return nullptr;
+    }
+    // The cue in the view, and clear of the focused row.
+    void expectTheCueClearOf(QQuickItem* row) {
+        QQuickItem* bar = ui.findVisible("waitingChangesBar");
+        ASSERT_TRUE(bar) << "nothing says that a change waits";
+        const QRectF at = sceneRect(bar);
+        EXPECT_TRUE(sceneRect(scroller).contains(at)) << "the cue stands out of the view, at y " << at.y();
+        EXPECT_FALSE(at.intersects(sceneRect(row)))
+            << "the cue covers the focused row: cue " << at.top() << " to " << at.bottom() << ", row "
+            << sceneRect(row).top() << " to " << sceneRect(row).bottom();
+    }
+};
+
+// The keyboard holds the list: the pointer on the title bar, Tab has come down the device rows to
+// one at the foot of the view. The cue that shows there then leaves that row in sight, and the next
+// one that Tab reaches.
+TEST_P(KeyboardHeldTest, TheCueLeavesTheFocusedRowInSight) {
+    QTest::mouseMove(&ui.window, QPoint(ui.window.width() / 2, 10));
+    settle();
+    QQuickItem* row = nullptr;
+    for (int tabs = 0; tabs < 40; ++tabs) {
+        ui.press(Qt::Key_Tab);
+        settle();
+        row = focusedRow();
+        // Scrolled into view by the focus, a margin above the foot.
+        if (row && sceneRect(row).bottom() > sceneRect(scroller).bottom() - 24) break;
+        row = nullptr;
+    }
+    ASSERT_TRUE(row) << "Tab never reached a device row at the foot of the view";
+    ASSERT_TRUE(view->rowsHeld()) << "the device list does not hold for the keyboard";
+    const auto tops = rowTops();
+
+    deletedElsewhere("d-1");
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(rowTops(), tops) << "the rows moved under the focus";
+    expectTheCueClearOf(row);
+
+    ui.press(Qt::Key_Tab);
+    settle();
+    row = focusedRow();
+    ASSERT_TRUE(row) << "Tab left the device rows";
+    expectTheCueClearOf(row);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, KeyboardHeldTest,
+                         ::testing::Values(QSize(390, 560), QSize(390, 844), QSize(1024, 768)),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
+                         });
+
+// How the held changes come in: the pointer leaves the lists for the title bar, or presses the cue.
+struct Release {
+    const char* name;
+    void (*act)(HeldDeviceListScreen&);
+};
+void PrintTo(const Release& r, std::ostream* os) { *os << r.name; }
+
+const Release releases[] = {
+    {"PointerLeaves",
+     [](HeldDeviceListScreen& t) {
+         QTest::mouseMove(&t.ui.window, QPoint(t.ui.window.width() / 2, 10));
+         t.settle();
+     }},
+    {"CuePressed", [](HeldDeviceListScreen& t) { t.pressTheCue(); }},
+};
+
+const Setting settings[] = {
+    {{390, 560}, 11, Place::belowTheView}, {{390, 844}, 11, Place::belowTheView},
+    {{1024, 768}, 11, Place::belowTheView}, {{390, 560}, 11, Place::aboveTheView},
+    {{1024, 768}, 11, Place::aboveTheView}, {{390, 844}, 3, Place::inView},
+};
+
+std::string settingName(const Setting& s) {
+    static const char* const places[] = {"InView", "BelowTheView", "AboveTheView"};
+    return std::to_string(s.size.width()) + "x" + std::to_string(s.size.height()) + "_" + std::to_string(s.devices) +
+           "Devices_Place" + places[static_cast<int>(s.place)];
+}
+
+INSTANTIATE_TEST_SUITE_P(Settings, HeldDeviceListTest, ::testing::ValuesIn(settings),
+                         [](const auto& info) { return settingName(info.param); });
+
+class HeldHeaderTest : public HeldDeviceListScreen,
+                       public ::testing::WithParamInterface<std::tuple<Setting, Release>> {
+public:
+    HeldHeaderTest() : HeldDeviceListScreen(std::get<0>(GetParam())) {}
+};
+
+// The header counts what the held list shows: the deleted device still stands in it, and is
+// counted, until the changes come in, and then the list and the header lose it together.
+TEST_P(HeldHeaderTest, TheHeaderCountsTheDevicesTheHeldListShows) {
+    const Release& release = std::get<1>(GetParam());
+    const int n = setting.devices;
+    const std::string before = std::to_string(n - 1) + "/" + std::to_string(n) + " online";
+    const std::string after = std::to_string(n - 2) + "/" + std::to_string(n - 1) + " online";
+    ASSERT_EQ(header(), before);
+    aimAtTheList();
+    if (HasFatalFailure()) return;
+    deletedElsewhere("d-1");
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(keysOf(view->deviceRows()).size(), std::size_t(n)) << "the list did not hold";
+    EXPECT_EQ(header(), before) << "the header does not count what the held list shows";
+
+    release.act(*this);
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(keysOf(view->deviceRows()).size(), std::size_t(n - 1)) << "what waited never came in";
+    EXPECT_EQ(header(), after) << "the header did not come in with the list";
+}
+
+INSTANTIATE_TEST_SUITE_P(SettingsAndReleases, HeldHeaderTest,
+                         ::testing::Combine(::testing::ValuesIn(settings), ::testing::ValuesIn(releases)),
+                         [](const auto& info) {
+                             return settingName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+                         });
+
+}  // namespace
+}  // namespace norvanta::parent::test
