@@ -119,12 +119,7 @@ public:
         QQuickItem* card = ui.findVisible("childCard_c-1/childArea");
         ui.scrollTo(card);
         settle();
-        const QPoint aim = sceneCentre(card).toPoint();
-        QTest::mouseMove(&ui.window, aim);
-        QTest::mousePress(&ui.window, Qt::LeftButton, {}, aim);
-        settle();
-        QTest::mouseRelease(&ui.window, Qt::LeftButton, {}, aim);
-        settle();
+        click(sceneCentre(card).toPoint());
         ASSERT_TRUE(runUntil([&] {
             QQuickItem* screen = ui.findVisible("childDetailView");
             view = screen ? screen->property("model").value<ChildDetailViewModel*>() : nullptr;
@@ -141,6 +136,14 @@ public:
     }
 
     void settle() { settleWindow(loop, ui.window); }
+    // A click, the pointer come to `at`.
+    void click(const QPoint& at) {
+        QTest::mouseMove(&ui.window, at);
+        QTest::mousePress(&ui.window, Qt::LeftButton, {}, at);
+        settle();
+        QTest::mouseRelease(&ui.window, Qt::LeftButton, {}, at);
+        settle();
+    }
 
     // The pointer laid on the second device row, which the screen shows from its top; or, the
     // screen scrolled to its end, on the last thing there.
@@ -178,6 +181,20 @@ public:
         ASSERT_TRUE(runUntil([&] { return requestsTo(childPath) > asked && view->deviceRows()->hasWaiting(); }))
             << "no refresh of the devices was answered, or its change did not wait";
         settle();
+    }
+    // The cue, which must say that one change waits, inside the window and the tab's view; nullptr
+    // when none shows.
+    QQuickItem* cueInView() {
+        QQuickItem* bar = ui.findVisible("waitingChangesBar");
+        if (!bar) return nullptr;
+        EXPECT_EQ(bar->property("accessibleName").toString(), QLatin1String("Show 1 change waiting"));
+        const QRectF at = sceneRect(bar);
+        EXPECT_TRUE(QRectF(QPointF(0, 0), ui.window.size()).contains(at))
+            << "the cue stands outside the window, at y " << at.y() << " of " << ui.window.height();
+        const QRectF viewport = sceneRect(scroller);
+        EXPECT_TRUE(viewport.contains(at)) << "the cue stands out of the view, at y " << at.y() << "; the view is "
+                                           << viewport.top() << " to " << viewport.bottom();
+        return bar;
     }
     // Where each device row stands in the window.
     std::map<std::string, qreal> rowTops() { return rowTops(view->deviceRows(), "deviceRow_"); }
@@ -225,15 +242,9 @@ TEST_P(HeldDeviceListTest, TheCueOfTheHeldListShowsInTheView) {
     if (HasFatalFailure()) return;
     EXPECT_EQ(rowTops(), tops) << "the rows moved under the resting pointer";
     EXPECT_EQ(scroller->property("contentY").toReal(), contentY) << "the view scrolled";
-    QQuickItem* bar = ui.findVisible("waitingChangesBar");
+    QQuickItem* bar = cueInView();
     ASSERT_TRUE(bar) << "nothing says that a change waits";
-    EXPECT_EQ(bar->property("accessibleName").toString(), QLatin1String("Show 1 change waiting"));
     const QRectF at = sceneRect(bar);
-    EXPECT_TRUE(QRectF(QPointF(0, 0), ui.window.size()).contains(at))
-        << "the cue stands outside the window, at y " << at.y() << " of " << ui.window.height();
-    const QRectF viewport = sceneRect(scroller);
-    EXPECT_TRUE(viewport.contains(at)) << "the cue stands out of the view, at y " << at.y() << "; the view is "
-                                       << viewport.top() << " to " << viewport.bottom();
     EXPECT_EQ(sceneRect(bar->parentItem()).contains(at), setting.place == Place::inView)
         << "the cue stands in its place only while that is in view";
 
@@ -363,12 +374,7 @@ TEST_P(HeldSitesListTest, TheCueOfTheHeldSitesShowsInTheView) {
     const SitesTab& tab = GetParam();
     QQuickItem* button = ui.findVisible(tab.button);
     ASSERT_TRUE(button);
-    const QPoint onTab = sceneCentre(button).toPoint();
-    QTest::mouseMove(&ui.window, onTab);
-    QTest::mousePress(&ui.window, Qt::LeftButton, {}, onTab);
-    settle();
-    QTest::mouseRelease(&ui.window, Qt::LeftButton, {}, onTab);
-    settle();
+    click(sceneCentre(button).toPoint());
     ASSERT_TRUE(runUntil([&] {
         settle();
         return keysOf(rows()).size() == std::size_t(sites);
@@ -401,17 +407,11 @@ TEST_P(HeldSitesListTest, TheCueOfTheHeldSitesShowsInTheView) {
     settle();
     EXPECT_EQ(rowTops(rows(), "siteRow_"), tops) << "the rows moved under the resting pointer";
     EXPECT_EQ(scroller->property("contentY").toReal(), contentY) << "the view scrolled";
-    QQuickItem* bar = ui.findVisible("waitingChangesBar");
+    QQuickItem* bar = cueInView();
     ASSERT_TRUE(bar) << "nothing says that a change waits";
-    EXPECT_EQ(bar->property("accessibleName").toString(), QLatin1String("Show 1 change waiting"));
-    const QRectF at = sceneRect(bar);
-    EXPECT_TRUE(QRectF(QPointF(0, 0), ui.window.size()).contains(at))
-        << "the cue stands outside the window, at y " << at.y() << " of " << ui.window.height();
-    EXPECT_TRUE(viewport.contains(at)) << "the cue stands out of the view, at y " << at.y() << "; the view is "
-                                       << viewport.top() << " to " << viewport.bottom();
 
     // The pointer on the cue still holds the list: it is the click that brings the site in.
-    const QPoint onCue = at.center().toPoint();
+    const QPoint onCue = sceneCentre(bar).toPoint();
     QTest::mouseMove(&ui.window, onCue);
     settle();
     ASSERT_TRUE(rows()->hasWaiting()) << "the site came in as the pointer went to the cue";
