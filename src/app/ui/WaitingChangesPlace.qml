@@ -12,6 +12,8 @@ import Norvanta
 // Outside the hold's focus area, name its `bar` as the hold's `waitingBar`, so that the keyboard
 // focus on it keeps the hold (and the bar).
 // Give `enabled: false` while the screen is covered, so that the key goes to what covers it.
+// Beside a list long enough to put the place out of the scroll view it stands in, name that view as
+// `scroller`: the bar then stands at the edge of the view nearest its place (see there).
 //
 // Reached by Tab, the bar goes once what waits has come in (by its own key, or by itself): the
 // keyboard focus then goes back into the list the person was in, and the view stays where it is
@@ -46,11 +48,20 @@ Item {
     property Item lastRowList: null
     // Where that row stood in its list when the bar took the focus.
     property real lastRowY: 0
+    // The scroll view the place stands in, for a place that a long list beside it can take out of
+    // view: the bar then stands at the edge of the view nearest its place, `viewMargin` inside it,
+    // over the rows there (the place stands over what follows it), so that what waits shows while
+    // the list the person aims at holds. The place keeps its room, and nothing moves or scrolls to
+    // show it. Over the control that has the keyboard focus in the view, the bar goes to the other
+    // edge. None: the bar stays in its place.
+    property Flickable scroller: null
+    property real viewMargin: Theme.standardPadding / 2
     readonly property string waitingText: changes === 1 ? "1 change waiting" : changes + " changes waiting"
     readonly property alias bar: bar
     signal clicked()
 
     implicitHeight: bar.implicitHeight + 2 * padding
+    z: scroller !== null ? 1 : 0
 
     Rectangle {
         id: ground
@@ -95,6 +106,45 @@ Item {
             if (root.lastRow !== null) root.lastRowY = root.lastRow.y
             root.revealWithRows()
         }
+    }
+
+    Binding {
+        target: bar
+        property: "y"
+        when: root.scroller !== null && bar.visible
+        value: root.barYInView()
+    }
+    // Where the bar stands so as to show in the scroller's view: in its place when that shows, else
+    // a margin inside the view's edge nearest it, and off the control that has the focus there.
+    function barYInView() {
+        const top = topInView()
+        if (top === null) return padding
+        const highest = viewMargin - top
+        const lowest = scroller.height - viewMargin - bar.height - top
+        const kept = Math.max(highest, Math.min(lowest, padding))
+        const focused = focusInView()
+        if (kept === padding || focused === null || FocusReturn.contains(bar, focused)) return kept
+        const at = focused.mapToItem(scroller, 0, 0).y
+        const covers = top + kept < at + focused.height && at < top + kept + bar.height
+        return covers ? (kept === lowest ? highest : lowest) : kept
+    }
+    // How far below the top of the scroller's view the place stands, or null outside it. Read item
+    // by item, so that a binding follows whatever moves the place (the view's content included).
+    function topInView() {
+        let top = 0
+        for (let at = root; at !== null; at = at.parent) {
+            if (at === scroller) return top
+            top += at.y
+        }
+        return null
+    }
+    // The control in the scroller's view that has the keyboard focus, or null.
+    function focusInView() {
+        const focused = root.Window.activeFocusItem
+        for (let at = focused; at !== null; at = at.parent) {
+            if (at === scroller.contentItem) return focused
+        }
+        return null
     }
 
     function rowControls() {

@@ -31,30 +31,6 @@ FocusScope {
                             FocusReturn.firstControl(scroller)], root)
     }
 
-    // Where a bar `height` tall, standing at `y` in `place` (inside the tab's scroll view), stands
-    // instead so as to show in the view, a margin inside its nearest edge; `y` when it shows there.
-    // Kept off the control that has the keyboard focus in the view: over it, it goes to the other
-    // edge. `moves` names what moves the place or the focus in the view, so that a binding follows.
-    function inView(place, y, height, moves) {
-        const top = place.mapToItem(scroller.contentItem, 0, 0).y - scroller.contentY
-        const margin = ChildrenTheme.cardSpacing
-        const highest = margin - top
-        const lowest = scroller.height - margin - height - top
-        const kept = Math.max(highest, Math.min(lowest, y))
-        const focused = focusInView()
-        if (kept === y || focused === null || FocusReturn.contains(place.bar, focused)) return kept
-        const at = focused.mapToItem(scroller, 0, 0).y
-        const covers = top + kept < at + focused.height && at < top + kept + height
-        return covers ? (kept === lowest ? highest : lowest) : kept
-    }
-    // The control in the tab's scroll view that has the keyboard focus, or null.
-    function focusInView() {
-        for (let item = root.Window.activeFocusItem; item !== null; item = item.parent) {
-            if (item === scroller.contentItem) return root.Window.activeFocusItem
-        }
-        return null
-    }
-
     ChildDetailViewModel {
         id: view
         dashboard: root.dashboard
@@ -203,29 +179,15 @@ FocusScope {
                                         animated: root.animated
                                     }
                                     // Right after the devices, right before the recent activity:
-                                    // the two lists it speaks for. Over both, so that its bar shows
-                                    // where it is kept in view.
+                                    // the two lists it speaks for. A long list of devices puts its
+                                    // place below the view, and scrolling down to the activity puts
+                                    // it above: the bar then shows at the edge of the view.
                                     WaitingChangesPlace {
-                                        id: realTimeCue
                                         Layout.fillWidth: true
-                                        z: 1
                                         changes: view.waitingChanges
                                         rows: realTimeCard
+                                        scroller: root.tabScroller
                                         onClicked: view.showWaitingChanges()
-                                    }
-                                    // A long list of devices puts the cue's place below the view,
-                                    // and scrolling down to the activity puts it above: the bar
-                                    // then stands at the edge of the view nearest its place, over
-                                    // the rows there, so that what waits shows while the list the
-                                    // person aims at holds. The place keeps its room, and nothing
-                                    // moves or scrolls to show it.
-                                    Binding {
-                                        target: realTimeCue.bar
-                                        property: "y"
-                                        when: realTimeCue.bar.visible
-                                        value: root.inView(realTimeCue, realTimeCue.padding, realTimeCue.bar.height,
-                                                           [realTimeCue.y, realTimeTab.y, scroller.contentY, scroller.height,
-                                                            root.Window.activeFocusItem])
                                     }
                                     RealTimeCard {
                                         id: realTimeCard

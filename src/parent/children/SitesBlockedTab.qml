@@ -22,11 +22,13 @@ ColumnLayout {
         chipVerticalPadding: ChildrenTheme.childDetailChipVerticalPadding
         onChosen: (index) => root.view.blockedTimeFilter = index
     }
-    // Beside the picker and the list it speaks for.
+    // Beside the picker and the list it speaks for; scrolled down a long list, its bar shows at the
+    // top of the view.
     WaitingChangesPlace {
         Layout.fillWidth: true
         changes: root.view.waitingChanges
         rows: activityCard
+        scroller: root.scroller
         onClicked: root.view.showWaitingChanges()
     }
     // What the card's rows are; while they hold, that they are those of when they stopped.

@@ -2,7 +2,8 @@
 // on one of her device rows, against the scripted service: a device deleted elsewhere waits behind
 // the hold. The screen must say so where the person can see it, even when the cue's own place lies
 // out of the view, below the rows, and the header must count the devices the list shows, not those
-// still waiting, until what waits comes in.
+// still waiting, until what waits comes in. The same for a site that comes while the pointer rests
+// far down a long list of the Sites Blocked or Sites Allowed tab.
 
 #include "ChildScreenRows.h"
 #include "ChildrenTestSupport.h"
@@ -11,6 +12,7 @@
 #include "app/AppearanceManager.h"
 #include "app/AuthState.h"
 #include "dashboard/DashboardTestSupport.h"
+#include "parent/children/ActivityListModel.h"
 #include "parent/children/ChildDetailViewModel.h"
 #include "parent/dashboard/DeviceListViewModel.h"
 
@@ -20,6 +22,7 @@
 #include <QSize>
 
 #include <chrono>
+#include <cmath>
 #include <map>
 #include <mutex>
 #include <ostream>
@@ -56,11 +59,26 @@ public:
         std::lock_guard lock(mutex_);
         std::erase(ids_, id);
     }
+    // Her activity, as each device's logs answer it (none unless given).
+    std::string logs() const {
+        std::lock_guard lock(mutex_);
+        return R"({"logs":[)" + logs_ + "]}";
+    }
+    void setLogs(const std::string& entries) {
+        std::lock_guard lock(mutex_);
+        logs_ = entries;
+    }
+    // An entry that comes newer than all the others.
+    void addLog(const std::string& entry) {
+        std::lock_guard lock(mutex_);
+        logs_ = entry + (logs_.empty() ? "" : ",") + logs_;
+    }
     std::string offline() const { return offline_; }
 
 private:
     mutable std::mutex mutex_;
     std::vector<std::string> ids_;
+    std::string logs_;
     const std::string offline_ = ids_.back();
 };
 
@@ -86,7 +104,8 @@ public:
                    [this](const RecordedRequest&) { return json(200, R"({"children":[)" + mia.child() + "]}"); });
         service.on("GET", childPath, [this](const RecordedRequest&) { return json(200, mia.child()); });
         for (const auto& id : deviceIds(setting.devices)) {
-            service.on("GET", "/api/v1/devices/" + id + "/logs", json(200, R"({"logs":[]})"));
+            service.on("GET", "/api/v1/devices/" + id + "/logs",
+                       [this](const RecordedRequest&) { return json(200, mia.logs()); });
         }
         const QSize size = setting.size;
         ASSERT_TRUE(ui.show(
@@ -100,12 +119,7 @@ public:
         QQuickItem* card = ui.findVisible("childCard_c-1/childArea");
         ui.scrollTo(card);
         settle();
-        const QPoint aim = sceneCentre(card).toPoint();
-        QTest::mouseMove(&ui.window, aim);
-        QTest::mousePress(&ui.window, Qt::LeftButton, {}, aim);
-        settle();
-        QTest::mouseRelease(&ui.window, Qt::LeftButton, {}, aim);
-        settle();
+        click(sceneCentre(card).toPoint());
         ASSERT_TRUE(runUntil([&] {
             QQuickItem* screen = ui.findVisible("childDetailView");
             view = screen ? screen->property("model").value<ChildDetailViewModel*>() : nullptr;
@@ -122,6 +136,14 @@ public:
     }
 
     void settle() { settleWindow(loop, ui.window); }
+    // A click, the pointer come to `at`.
+    void click(const QPoint& at) {
+        QTest::mouseMove(&ui.window, at);
+        QTest::mousePress(&ui.window, Qt::LeftButton, {}, at);
+        settle();
+        QTest::mouseRelease(&ui.window, Qt::LeftButton, {}, at);
+        settle();
+    }
 
     // The pointer laid on the second device row, which the screen shows from its top; or, the
     // screen scrolled to its end, on the last thing there.
@@ -160,11 +182,27 @@ public:
             << "no refresh of the devices was answered, or its change did not wait";
         settle();
     }
+    // The cue, which must say that one change waits, inside the window and the tab's view; nullptr
+    // when none shows.
+    QQuickItem* cueInView() {
+        QQuickItem* bar = ui.findVisible("waitingChangesBar");
+        if (!bar) return nullptr;
+        EXPECT_EQ(bar->property("accessibleName").toString(), QLatin1String("Show 1 change waiting"));
+        const QRectF at = sceneRect(bar);
+        EXPECT_TRUE(QRectF(QPointF(0, 0), ui.window.size()).contains(at))
+            << "the cue stands outside the window, at y " << at.y() << " of " << ui.window.height();
+        const QRectF viewport = sceneRect(scroller);
+        EXPECT_TRUE(viewport.contains(at)) << "the cue stands out of the view, at y " << at.y() << "; the view is "
+                                           << viewport.top() << " to " << viewport.bottom();
+        return bar;
+    }
     // Where each device row stands in the window.
-    std::map<std::string, qreal> rowTops() {
+    std::map<std::string, qreal> rowTops() { return rowTops(view->deviceRows(), "deviceRow_"); }
+    // Where each row of `rows` that is made (named `prefix` and its key) stands in the window.
+    std::map<std::string, qreal> rowTops(const KeyedListModel* rows, const std::string& prefix) {
         std::map<std::string, qreal> tops;
-        for (const auto& key : keysOf(view->deviceRows())) {
-            if (QQuickItem* row = ui.find(("deviceRow_" + key).c_str())) tops[key] = row->mapToScene(QPointF(0, 0)).y();
+        for (const auto& key : keysOf(rows)) {
+            if (QQuickItem* row = ui.find((prefix + key).c_str())) tops[key] = row->mapToScene(QPointF(0, 0)).y();
         }
         return tops;
     }
@@ -204,15 +242,9 @@ TEST_P(HeldDeviceListTest, TheCueOfTheHeldListShowsInTheView) {
     if (HasFatalFailure()) return;
     EXPECT_EQ(rowTops(), tops) << "the rows moved under the resting pointer";
     EXPECT_EQ(scroller->property("contentY").toReal(), contentY) << "the view scrolled";
-    QQuickItem* bar = ui.findVisible("waitingChangesBar");
+    QQuickItem* bar = cueInView();
     ASSERT_TRUE(bar) << "nothing says that a change waits";
-    EXPECT_EQ(bar->property("accessibleName").toString(), QLatin1String("Show 1 change waiting"));
     const QRectF at = sceneRect(bar);
-    EXPECT_TRUE(QRectF(QPointF(0, 0), ui.window.size()).contains(at))
-        << "the cue stands outside the window, at y " << at.y() << " of " << ui.window.height();
-    const QRectF viewport = sceneRect(scroller);
-    EXPECT_TRUE(viewport.contains(at)) << "the cue stands out of the view, at y " << at.y() << "; the view is "
-                                       << viewport.top() << " to " << viewport.bottom();
     EXPECT_EQ(sceneRect(bar->parentItem()).contains(at), setting.place == Place::inView)
         << "the cue stands in its place only while that is in view";
 
@@ -312,6 +344,97 @@ std::string settingName(const Setting& s) {
 
 INSTANTIATE_TEST_SUITE_P(Settings, HeldDeviceListTest, ::testing::ValuesIn(settings),
                          [](const auto& info) { return settingName(info.param); });
+
+// A tab whose list of sites is long, its cue's place above it: the tab button that shows it, whether
+// its sites are blocked ones, and its list.
+struct SitesTab {
+    const char* name;
+    const char* button;
+    bool blocked;
+    const ActivityListModel* (*rows)(ChildDetailViewModel&);
+    QSize size;
+};
+void PrintTo(const SitesTab& t, std::ostream* os) { *os << t.name; }
+
+class HeldSitesListTest : public HeldDeviceListScreen, public ::testing::WithParamInterface<SitesTab> {
+public:
+    static constexpr int sites = 60;
+    HeldSitesListTest() : HeldDeviceListScreen({GetParam().size, 1, Place::aboveTheView}) {
+        std::vector<std::string> domains;
+        for (int i = 0; i < sites; ++i) domains.push_back("site-" + std::to_string(i) + ".example");
+        mia.setLogs(entries(domains, GetParam().blocked, 1));
+    }
+    const ActivityListModel* rows() { return GetParam().rows(*view); }
+};
+
+// Scrolled far down a long list of sites, the pointer resting on one: a site that comes meanwhile
+// waits, and the cue says so inside the view, though its place above the list is far out of it;
+// nothing moved to show it. A click on it there brings the site in.
+TEST_P(HeldSitesListTest, TheCueOfTheHeldSitesShowsInTheView) {
+    const SitesTab& tab = GetParam();
+    QQuickItem* button = ui.findVisible(tab.button);
+    ASSERT_TRUE(button);
+    click(sceneCentre(button).toPoint());
+    ASSERT_TRUE(runUntil([&] {
+        settle();
+        return keysOf(rows()).size() == std::size_t(sites);
+    })) << tab.name << " did not show the child's " << sites << " sites";
+
+    scroller->setProperty("contentY", scroller->property("contentHeight").toReal() / 2);
+    settle();
+    // The site row standing whole nearest the middle of the view.
+    const QRectF viewport = sceneRect(scroller);
+    QQuickItem* aimed = nullptr;
+    for (const auto& key : keysOf(rows())) {
+        QQuickItem* row = ui.findVisible(("siteRow_" + key).c_str());
+        if (!row || !viewport.contains(sceneRect(row))) continue;
+        if (!aimed || std::abs(sceneCentre(row).y() - viewport.center().y()) <
+                          std::abs(sceneCentre(aimed).y() - viewport.center().y()))
+            aimed = row;
+    }
+    ASSERT_TRUE(aimed) << "no site row stands in the view";
+    QTest::mouseMove(&ui.window, sceneCentre(aimed).toPoint());
+    settle();
+    ASSERT_TRUE(view->rowsHeld()) << "the sites do not hold under the pointer";
+    const auto tops = rowTops(rows(), "siteRow_");
+    const qreal contentY = scroller->property("contentY").toReal();
+
+    mia.addLog(logJson(1000, "new.example", tab.blocked, "2026-01-02T00:00:00Z"));
+    const std::size_t asked = requestsTo("/api/v1/devices/d-1/logs");
+    loop.advance(2s);
+    ASSERT_TRUE(runUntil([&] { return requestsTo("/api/v1/devices/d-1/logs") > asked && rows()->hasWaiting(); }))
+        << "no poll of the sites was answered, or the new site did not wait";
+    settle();
+    EXPECT_EQ(rowTops(rows(), "siteRow_"), tops) << "the rows moved under the resting pointer";
+    EXPECT_EQ(scroller->property("contentY").toReal(), contentY) << "the view scrolled";
+    QQuickItem* bar = cueInView();
+    ASSERT_TRUE(bar) << "nothing says that a change waits";
+
+    // The pointer on the cue still holds the list: it is the click that brings the site in.
+    const QPoint onCue = sceneCentre(bar).toPoint();
+    QTest::mouseMove(&ui.window, onCue);
+    settle();
+    ASSERT_TRUE(rows()->hasWaiting()) << "the site came in as the pointer went to the cue";
+    QTest::mousePress(&ui.window, Qt::LeftButton, {}, onCue);
+    settle();
+    QTest::mouseRelease(&ui.window, Qt::LeftButton, {}, onCue);
+    settle();
+    EXPECT_EQ(keysOf(rows()).size(), std::size_t(sites + 1)) << "a click on the cue did not bring the site in";
+}
+
+const SitesTab sitesTabs[] = {
+    {"SitesBlocked_390x844", "tab1", true, [](ChildDetailViewModel& v) -> const ActivityListModel* { return v.blockedLogs(); },
+     {390, 844}},
+    {"SitesBlocked_1024x768", "tab1", true,
+     [](ChildDetailViewModel& v) -> const ActivityListModel* { return v.blockedLogs(); }, {1024, 768}},
+    {"SitesAllowed_390x844", "tab2", false,
+     [](ChildDetailViewModel& v) -> const ActivityListModel* { return v.allowedLogs(); }, {390, 844}},
+    {"SitesAllowed_1024x768", "tab2", false,
+     [](ChildDetailViewModel& v) -> const ActivityListModel* { return v.allowedLogs(); }, {1024, 768}},
+};
+
+INSTANTIATE_TEST_SUITE_P(Tabs, HeldSitesListTest, ::testing::ValuesIn(sitesTabs),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 class HeldHeaderTest : public HeldDeviceListScreen,
                        public ::testing::WithParamInterface<std::tuple<Setting, Release>> {
