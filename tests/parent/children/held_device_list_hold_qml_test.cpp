@@ -168,6 +168,8 @@ public:
         const QPoint at = sceneCentre(bar).toPoint();
         QTest::mouseMove(&ui.window, at);
         settle();
+        // The pointer on the cue still holds the list: it is the click that brings the change in.
+        ASSERT_TRUE(view->deviceRows()->hasWaiting()) << "the change came in as the pointer went to the cue";
         QTest::mousePress(&ui.window, Qt::LeftButton, {}, at);
         settle();
         QTest::mouseRelease(&ui.window, Qt::LeftButton, {}, at);
