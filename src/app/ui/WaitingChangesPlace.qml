@@ -159,10 +159,11 @@ Item {
         return null
     }
     // Whether `item` shows whole in every scroll view that holds it, with the margin a control
-    // that takes the focus is shown with (so that taking it scrolls nothing).
+    // that takes the focus is shown with (so that taking it scrolls nothing). A list laid out at
+    // its full height scrolls nothing: its first row stands at its top edge, and shows.
     function showsWhole(item) {
         for (let at = item.parent; at; at = at.parent) {
-            if (at.flickableDirection === undefined) continue
+            if (at.flickableDirection === undefined || at.contentHeight <= at.height) continue
             const place = item.mapToItem(at, 0, 0, item.width, item.height)
             if (place.y < Theme.standardPadding || place.y + place.height + Theme.standardPadding > at.height)
                 return false

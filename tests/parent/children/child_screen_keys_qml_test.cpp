@@ -449,6 +449,13 @@ const CuePlace cuePlaces[] = {
      "siteRow_youtube.com", -1,
      [](ChildScreenKeysTest& t) { t.poll(entries({"tiktok.com", "youtube.com", "reddit.com"}, true, 10)); },
      "siteRow_reddit.com", "siteRow_youtube.com"},
+    // Another site looked up again comes to the top: the site the focus was on moves down, and
+    // the focus goes with it.
+    {"SitesBlockedRowMovedDown",
+     [](ChildScreenKeysTest& t) { t.openTab("tab1", entries({"youtube.com", "reddit.com"}, true, 1)); },
+     "siteRow_youtube.com", -1,
+     [](ChildScreenKeysTest& t) { t.poll(entries({"reddit.com", "youtube.com"}, true, 10)); },
+     "siteRow_reddit.com", "siteRow_youtube.com"},
     {"SitesAllowedFromARow",
      [](ChildScreenKeysTest& t) { t.openTab("tab2", entries({"youtube.com", "reddit.com"}, false, 1)); },
      "siteRow_youtube.com", -1,
