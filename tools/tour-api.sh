@@ -139,9 +139,10 @@ keep_checking_in() {
     # Its own answers, and no session: a check-in needs none.
     work="$work/checking-in" token=""
     body=$(printf '{"device_id":"%s","device_type":"%s"}' "$device_id" "$device_type")
-    pause=""
+    pause="" tour=$$
     trap '[ -z "$pause" ] || kill "$pause" 2>/dev/null; exit 0' TERM
-    while :; do
+    # A tour ended by SIGKILL (ctest's time limit) stops nothing: the loop then ends by itself.
+    while kill -0 "$tour" 2>/dev/null; do
       status=$(api_status POST device/checkin "$body")
       case "$status" in
         2??) ;;

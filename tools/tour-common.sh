@@ -32,6 +32,8 @@ cleanup() {
   rm -rf "$work"
 }
 trap cleanup EXIT
+# A stop by a signal still cleans up: the EXIT trap runs on exit, not on a fatal signal.
+trap 'exit 143' TERM INT HUP
 tour_fail() { echo "tour: $*" >&2; exit 1; }
 
 app="$build/src/entry/norvanta"
