@@ -12,15 +12,14 @@ import Norvanta
 //   from its press, so that nothing under the card takes the same click a second time; a drag that
 //   is recognised takes the touch over, so a swipe is never also a tap. A row that offers nothing
 //   to a click leaves it off, and the touch stays with what lies beneath.
-// - With `escapeCancels`, Escape while a drag is under way gives it up before the key reaches
-//   anything else (a strip half uncovered is the innermost open thing of its window): `cancelled`
-//   is emitted, on which the row puts its card back where the drag found it, and the rest of that
-//   touch (its moves and its lift) reports nothing. A row that sets it handles `cancelled`.
+// - Escape while a drag is under way gives it up before the key reaches anything else (a strip
+//   half uncovered is the innermost open thing of its window): `cancelled` is emitted, on which
+//   the row puts its card back where the drag found it, and the rest of that touch (its moves and
+//   its lift) reports nothing. Every row handles `cancelled`.
 Item {
     id: root
     property real minimumDistance: 10
     property bool tapEnabled: false
-    property bool escapeCancels: false
     signal moved(real dx, real dy)
     signal released(real dx, real dy)
     signal tapped()
@@ -49,7 +48,7 @@ Item {
     // Taken before the focused control sees the key, and only while this row is dragged.
     Shortcut {
         sequence: "Escape"
-        enabled: root.escapeCancels && drag.active && !drag.givenUp
+        enabled: drag.active && !drag.givenUp
         onActivated: {
             drag.givenUp = true
             root.cancelled()

@@ -107,7 +107,6 @@ Item {
             minimumDistance: controller.minimumDistance
             onMoved: (dx, dy) => controller.touchMoved(dx, dy)
             onReleased: (dx, dy) => controller.touchEnded(dx, dy)
-            escapeCancels: true
             onCancelled: controller.cancelDrag()
         }
         // The desktop's stand-in for the success haptic: the card washes in the action's colour.

@@ -70,7 +70,6 @@ Item {
             minimumDistance: controller.minimumDistance
             onMoved: (dx, dy) => controller.touchMoved(dx, dy)
             onReleased: (dx, dy) => controller.touchEnded(dx, dy)
-            escapeCancels: true
             onCancelled: controller.cancelDrag()
         }
         Rectangle { anchors.fill: parent; color: Colors.opacity(Colors.brandGreen, ChildrenTheme.tintOpacity) }

@@ -135,7 +135,6 @@ Item {
                 tapEnabled: true
                 onMoved: (dx, dy) => controller.touchMoved(dx, dy)
                 onReleased: (dx, dy) => controller.touchEnded(dx, dy)
-                escapeCancels: true
                 onCancelled: controller.cancelDrag()
                 onTapped: controller.tapCard()
             }

@@ -74,7 +74,6 @@ Pressable {
             tapEnabled: root.enabled
             onMoved: (dx, dy) => controller.touchMoved(dx, dy)
             onReleased: (dx, dy) => controller.touchEnded(dx, dy)
-            escapeCancels: true
             onCancelled: controller.cancelDrag()
             onTapped: root.clicked()
         }
