@@ -6,6 +6,7 @@
 #include "QmlHarness.h"
 #include "app/AuthState.h"
 #include "records/DateFormats.h"
+#include "records/DisplayValues.h"
 
 #include <QAccessible>
 #include <QFont>
@@ -323,6 +324,52 @@ TEST_F(FamilyScreensTest, ALongNameOrEmailUsesTheWidthThereIsAndKeepsTheEmailsDo
             for (const std::string& warning : ui.warnings) ADD_FAILURE() << "QML warning: " << warning;
             ui.warnings.clear();
         }
+    }
+}
+
+// An e-mail none of whose characters can be seen never leaves its row blank: in the list and on the
+// member's sheet it is written out as the member's name would be.
+TEST_F(FamilyScreensTest, AnEmailOfInvisibleCharactersAloneIsWrittenOutAsANameIs) {
+    struct Invisible {
+        const char* name;
+        const char* text;
+    };
+    const Invisible values[] = {
+        {"zero-width spaces", "\u200B\u200B\u200B"},
+        {"joiners and a direction mark", "\u200D\u2060\u200E"},
+        {"a filler", "\u3164"},
+        {"blanks", "   "},
+    };
+    const auto shown = [](QQuickItem* text) { return text->property("text").toString().remove(QChar(0x200E)); };
+    const auto expectWrittenOut = [&](QQuickItem* email, QQuickItem* name, const char* where) {
+        ASSERT_TRUE(email);
+        ASSERT_TRUE(name);
+        // The e-mail shortens its own text where the row is narrow; a name is elided as it is drawn.
+        QString written = shown(email);
+        if (written.endsWith(QChar(0x2026))) written.chop(1);
+        EXPECT_TRUE(written.startsWith(QLatin1String("U+")) && shown(name).startsWith(written))
+            << where << ": the e-mail reads «" << shown(email).toStdString() << "», the name «"
+            << shown(name).toStdString() << "»";
+        EXPECT_GT(email->property("contentWidth").toReal(), 0) << where << ": the e-mail row draws nothing";
+        EXPECT_TRUE(records::hasVisibleCharacter(shown(email).toStdString()))
+            << where << ": nothing of «" << shown(email).toStdString() << "» can be seen";
+    };
+    for (const Invisible& value : values) {
+        SCOPED_TRACE(value.name);
+        service.clearScript();
+        service.on("GET", familyPath,
+                   json(200, familyJson(true, memberJson("m-1", "primary", "Pat Lee") + "," +
+                                                  memberJson("m-2", "member", value.text,
+                                                             std::string(R"("email":")") + value.text + "\""))));
+        ASSERT_TRUE(ui.show("FamilyMembersView", "animated: false", {{"authState", QVariant::fromValue(&authState)}}));
+        ASSERT_TRUE(runUntil([&] { return ui.isShown("memberRow_m-2/memberEmail"); }));
+        QCoreApplication::processEvents();
+        expectWrittenOut(ui.find("memberRow_m-2/memberEmail"), ui.find("memberRow_m-2/memberName"), "the list");
+
+        ui.tap("memberRow_m-2");
+        ASSERT_TRUE(ui.isShown("familyMemberSheet"));
+        QCoreApplication::processEvents();
+        expectWrittenOut(ui.findVisible("memberEmailValue"), ui.findVisible("memberNameValue"), "the sheet");
     }
 }
 
