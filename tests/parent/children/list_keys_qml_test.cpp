@@ -20,6 +20,7 @@
 #include <ostream>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace norvanta::parent::test {
 namespace {
@@ -28,7 +29,8 @@ class ListKeysTest;
 
 // One list to travel: how it is put on screen, its rows' names (the row, or the item that holds
 // the row's control), how many it has, the scroll view that shows it and the control Tab reaches
-// after its last row. A list of rows of one height pages by a whole number of rows.
+// after its last row. A list of rows of one height pages by a whole number of rows; a view over a
+// model makes only the rows near what its scroll view shows (a repeater makes them all).
 struct TravelledList {
     const char* name;
     void (*open)(ListKeysTest&);
@@ -37,15 +39,23 @@ struct TravelledList {
     const char* scroller;
     const char* after;
     bool evenRows;
+    bool makesRowsInView;
 };
 
 void PrintTo(const TravelledList& list, std::ostream* os) { *os << list.name; }
 
 constexpr int thousand = 1000;
+// Enough devices to fill more than two views.
+constexpr int manyDevices = 40;
 // Enough children that the dashboard makes only some of their cards.
 constexpr int children = 150;
 
 std::string siteName(int index) { return "site-" + std::to_string(index) + ".com"; }
+std::vector<std::string> deviceIds(int count) {
+    std::vector<std::string> ids;
+    for (int i = 0; i < count; ++i) ids.push_back("d-" + std::to_string(i));
+    return ids;
+}
 
 class ListKeysTest : public ChildScreenTest,
                      public ::testing::WithParamInterface<std::tuple<TravelledList, QSize>> {
@@ -65,8 +75,8 @@ public:
         settle();
     }
 
-    // The child's screen with two devices and a thousand sites on each of its lists.
-    void openChild() {
+    // The child's screen with `deviceCount` devices and a thousand sites on each of its lists.
+    void openChild(int deviceCount = 2) {
         ASSERT_TRUE(harness.show(QStringLiteral("ChildDetailView"), QStringLiteral("animated: false"), {},
                                  size().width(), size().height()));
         child = harness.screen->property("model").value<ChildDetailViewModel*>();
@@ -76,7 +86,7 @@ public:
         std::string domains;
         for (int i = 0; i < thousand; ++i) domains += (i ? ",\"" : "\"") + siteName(i) + "\"";
         client.child.answer(readJson<records::ChildProfileWithDevices>(
-            childJson(devices({"d-1", "d-2"}), policyJson(false, "blacklist", domains, domains))));
+            childJson(devices(deviceIds(deviceCount)), policyJson(false, "blacklist", domains, domains))));
         settle();
         ASSERT_GT(client.logs.size(), 0u) << "no activity was asked for";
         client.logs.answer(logs(""), client.logs.size() - 1);
@@ -162,13 +172,18 @@ const TravelledList lists[] = {
          test.openChild();
          test.openTab("tab2");
      },
-     [](int index) { return "permanentRow_" + siteName(index); }, thousand, "tabScroller", "sitesAllowedField", true},
+     [](int index) { return "permanentRow_" + siteName(index); }, thousand, "tabScroller", "sitesAllowedField", true,
+     true},
     // Rows whose control is the button inside them.
     {"RealTimeAllowedSites", [](ListKeysTest& test) { test.openChild(); },
-     [](int index) { return "removeAllowed_" + siteName(index); }, thousand, "tabScroller", "realTimeAllowedField", true},
+     [](int index) { return "removeAllowed_" + siteName(index); }, thousand, "tabScroller", "realTimeAllowedField",
+     true, true},
+    {"ChildsDevices", [](ListKeysTest& test) { test.openChild(manyDevices); },
+     [](int index) { return "deviceRow_d-" + std::to_string(index); }, manyDevices, "tabScroller",
+     "blockInternetSwitch", true, false},
     {"DashboardCards", [](ListKeysTest& test) { test.openDashboard(); },
      [](int index) { return "childCard_c-" + std::to_string(index); }, children, "dashboardList",
-     "addAnotherChildButton", false},
+     "addAnotherChildButton", false, true},
 };
 
 TEST_P(ListKeysTest, KeysTravelTheWholeListWithTheFocusInView) {
@@ -182,7 +197,9 @@ TEST_P(ListKeysTest, KeysTravelTheWholeListWithTheFocusInView) {
     settle();
     ASSERT_EQ(focusedRow(), 0);
     const int last = list().count - 1;
-    ASSERT_EQ(row(last), nullptr) << "the list made its last row while the focus is at the top";
+    if (list().makesRowsInView) {
+        ASSERT_EQ(row(last), nullptr) << "the list made its last row while the focus is at the top";
+    }
 
     expectKeyGoesTo(Qt::Key_Down, "Down", 1);
     expectKeyGoesTo(Qt::Key_Up, "Up", 0);
