@@ -5,6 +5,7 @@
 #include "FocusRingCheck.h"
 #include "QmlHarness.h"
 #include "app/AuthState.h"
+#include "app/ui/FocusReturn.h"
 #include "records/DateFormats.h"
 #include "records/DisplayValues.h"
 
@@ -218,6 +219,55 @@ TEST_F(FamilyScreensTest, CancellingAnInvitationFromTheKeyboardHandsTheFocusToTh
         ASSERT_TRUE(expected) << step.focused;
         EXPECT_TRUE(expected->hasActiveFocus()) << "the focus is on " << ui.focused().toStdString();
     }
+}
+
+// The family's two lists travelled by key on a short window: Up, Down, Home and End go from row to
+// row of one list (its end is no way into the other), and each row reached shows its ring in view.
+TEST_F(FamilyScreensTest, TheMembersAndTheInvitationsAreTravelledByKey) {
+    std::string members;
+    for (int n = 0; n < 12; ++n) {
+        members += (n ? "," : "") + memberJson("m-" + std::to_string(n), n ? "member" : "primary",
+                                               "Parent " + std::to_string(n), R"("email":"p@example.com")");
+    }
+    std::string invitations;
+    for (const char* code : {"AAA111", "BBB222", "CCC333"}) {
+        invitations += (invitations.empty() ? "" : ",") + invitationJson(std::string("i-") + code, code, "2099-01-01T00:00:00Z");
+    }
+    service.on("GET", familyPath, json(200, familyJson(true, members, invitations)));
+    ASSERT_TRUE(ui.show("FamilyMembersView", "animated: false", {{"authState", QVariant::fromValue(&authState)}}, 390,
+                        560));
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("memberRow_m-0"); }));
+    QCoreApplication::processEvents();
+    struct Press {
+        Qt::Key key;
+        const char* focused;
+    };
+    const auto travel = [&](const char* start, const std::vector<Press>& presses) {
+        QQuickItem* first = app::FocusReturn::firstControlIn(ui.find(start));
+        ASSERT_TRUE(first) << start << " holds no control";
+        first->forceActiveFocus(Qt::TabFocusReason);
+        for (const Press& press : presses) {
+            ui.press(press.key);
+            QCoreApplication::processEvents();
+            QQuickItem* expected = ui.find(press.focused);
+            ASSERT_TRUE(expected) << press.focused;
+            EXPECT_TRUE(expected->hasActiveFocus() || expected->isAncestorOf(ui.window.activeFocusItem()))
+                << QTest::toString(press.key) << " went to " << ui.focused().toStdString() << ", not " << press.focused;
+            EXPECT_TRUE(focusRingShowsWhole(ui.window)) << "after " << QTest::toString(press.key);
+        }
+    };
+    // The primary parent's row (the viewer's own) opens nothing and takes no focus: Home stops at the
+    // first row that does.
+    travel("memberRow_m-1", {{Qt::Key_Down, "memberRow_m-2"},
+                             {Qt::Key_End, "memberRow_m-11"},
+                             {Qt::Key_Down, "memberRow_m-11"},
+                             {Qt::Key_Up, "memberRow_m-10"},
+                             {Qt::Key_Home, "memberRow_m-1"},
+                             {Qt::Key_Up, "memberRow_m-1"}});
+    travel("invitationRow_AAA111", {{Qt::Key_Down, "invitationRow_BBB222"},
+                                    {Qt::Key_End, "invitationRow_CCC333"},
+                                    {Qt::Key_Home, "invitationRow_AAA111"},
+                                    {Qt::Key_Up, "invitationRow_AAA111"}});
 }
 
 // The time left of a pending invitation counts down on screen while nothing reloads, in the row
