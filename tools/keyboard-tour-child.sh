@@ -31,6 +31,20 @@ tour_app_env=(NORVANTA_DEVICE_NAME="$tablet" NORVANTA_VPN_DECLINE=3 NORVANTA_VPN
 source tools/tour-common.sh
 
 fail() { tour_fail "$@"; }
+# The log is read as text whatever bytes it holds (grep -a): the application and the stand-in write
+# into it side by side, and one byte that is no text in the locale's encoding makes grep take the
+# whole log for binary and print "binary file matches" instead of the line.
+# last_log PATTERN: the last line of the log that matches PATTERN (an extended expression).
+last_log() { grep -aE "$1" "$out/app.log" | tail -1; }
+# wait_last_log PATTERN LINE: waits (up to 60 seconds) until the last line that matches PATTERN is
+# LINE; a line a step asserts may be written a moment after what the step did.
+wait_last_log() {
+  local deadline=$((SECONDS + 60))
+  until [ "$(last_log "$1")" = "$2" ]; do
+    [ "$SECONDS" -lt "$deadline" ] || { echo "tour: the last line matching '$1' is «$(last_log "$1")», not «$2»" >&2; return 1; }
+    sleep 0.1
+  done
+}
 # The stand-in's REST API, as a parent's device calls it (with the parent tour's calls: a session
 # that runs out on a slow machine is renewed).
 origin=$(stand_in_setting NORVANTA_API_ORIGIN_NEWZEALAND)
@@ -86,7 +100,8 @@ take_waiting() {
   done
   [ "${statuses[${#taken[@]}]}" = 429 ] ||
     fail "the stand-in answered a waiting enrolment with ${statuses[${#taken[@]}]}, not 429: ${answers[${#taken[@]}]}"
-  [ "$(grep 'enrollment/init' "$out/app.log" | tail -1)" = "[StandIn] POST /api/v1/enrollment/init -> 429" ] ||
+  # The stand-in logs its answer after it has sent it: the line is waited for.
+  wait_last_log 'enrollment/init' "[StandIn] POST /api/v1/enrollment/init -> 429" ||
     fail "the stand-in did not refuse a waiting enrolment"
 }
 make_room() { complete "${waiting[-1]}"; unset 'waiting[-1]'; }
@@ -141,8 +156,9 @@ key Escape;                           shot 21-settings-closed-gear-focused Setti
 tab_to "Setup Instructions" 22; key Return
                                       shot 22-instructions-enable-focused "Enable Internet Protection"
 key Tab;                              shot 23-instructions-copy-focused "Copy to Clipboard"
-# The endpoint the service gave at the last check-in.
-endpoint=$(sed -n 's/.*checkin - success, doh_endpoint: //p' "$out/app.log" | tail -1)
+# The endpoint the service gave at the last check-in (one has come by now, or soon will).
+wait_log 'checkin - success, doh_endpoint: ' 60 || fail "the device never checked in"
+endpoint=$(last_log 'checkin - success, doh_endpoint: ' | sed 's/.*checkin - success, doh_endpoint: //')
 key_copies Return "Copy to Clipboard" 24 "$endpoint"
                                       shot 24-instructions-copied
 key Tab;                              shot 25-instructions-done-focused Done
@@ -195,7 +211,7 @@ while :; do
     "${reconnect[@]}"
     wait_log_after "$dropped" "$started" || true
     start=$(log_line_of "$started" "$dropped")
-    if [ -n "$start" ] && [ "$start" -gt "$pressed" ] && ! log_after "$dropped" "$start" | grep -q "$loaded"; then
+    if [ -n "$start" ] && [ "$start" -gt "$pressed" ] && ! log_after "$dropped" "$start" | grep -aq "$loaded"; then
                                       shot 34-reconnect-pressed >/dev/null
       wait_log_after "$start" 'Status changed: DNS Protection Active'
       break
@@ -239,4 +255,4 @@ key Return; expect_shown "Copy DoH Endpoint" 53; backtab_to "Reset Enrollment" 5
 key Return; expect_focus Cancel 54; key Tab
                                       shot 54-reset-question-reset-focused Reset
 key space;                            shot 55-reset-enrolment-start-focused "Start Enrollment"
-echo "requests the stand-in saw:"; grep -E '^\[StandIn\]' "$out/app.log" | uniq -c || true
+echo "requests the stand-in saw:"; grep -aE '^\[StandIn\]' "$out/app.log" | uniq -c || true

@@ -121,6 +121,7 @@ FocusScope {
                     Behavior on opacity { enabled: root.animated; RevealAnimation {} }
 
                     Repeater {
+                        id: regionCards
                         model: view.regions
                         RegionCard {
                             required property string modelData
@@ -132,6 +133,7 @@ FocusScope {
                             onAction: view.selectRegion(modelData)
                         }
                     }
+                    ListKeys { view: regionCards }
                 }
 
                 ColumnLayout {

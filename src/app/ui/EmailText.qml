@@ -5,8 +5,10 @@ import Norvanta
 // address longer than the room given gives up the end of its local part, before the "@", and keeps
 // "@" and the domain whole: "maximilian.alexander.h…@example.com". Only a domain too wide for the
 // room beside a "…" is shortened itself, as a DomainText shortens a domain, so that the site's own
-// name at its end stays visible: "…@mail.acc…-0042.evil.example". Text without an "@" elides at its
-// end, as a name does. Assistive tools read the whole address.
+// name at its end stays visible: "…@mail.acc…-0042.evil.example". Text without an "@" is shown as
+// NameText shows a name: it elides at its end, and one of which no character can be seen (only
+// invisible format characters, fillers or blanks) is written out as its code points, so that the
+// row never reads empty. Assistive tools read the whole address.
 //     EmailText { Layout.fillWidth: true; email: member.email; font.pixelSize: Theme.captionSize }
 // Give it a width (`width`, anchors or Layout.fillWidth) or it grows with the address. It stands at
 // its screen's leading edge unless given another `horizontalAlignment`; its parts read left to right
@@ -16,8 +18,9 @@ PlainText {
     property string email
 
     readonly property int at: email.lastIndexOf("@")
-    // The local part on one line, as much of its start as one line could ever show.
-    readonly property string localPart: bounded(TextIsolation.oneLine(at < 0 ? email : email.slice(0, at)))
+    // The local part on one line, as much of its start as one line could ever show; the whole text,
+    // without an "@", as a name.
+    readonly property string localPart: bounded(at < 0 ? TextIsolation.shownName(email) : TextIsolation.oneLine(email.slice(0, at)))
     // [what stands before the site's name, the site's name] of the domain, each on one line.
     readonly property var domainParts: DomainParts.split(at < 0 ? "" : email.slice(at + 1))
     readonly property string wholeDomain: at < 0 ? "" : "@" + domainParts[0] + domainParts[1]

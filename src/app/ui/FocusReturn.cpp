@@ -26,13 +26,6 @@ bool holdsControl(const QQuickItem* item) {
     return std::any_of(children.begin(), children.end(), [](const QQuickItem* child) { return holdsControl(child); });
 }
 
-QQuickItem* firstControlIn(QQuickItem* item) {
-    if (item == nullptr) return nullptr;
-    if (item->activeFocusOnTab() && item->isVisible() && item->isEnabled()) return item;
-    QQuickItem* const next = item->nextItemInFocusChain(true);
-    return next != nullptr && containsItem(item, next) ? next : nullptr;
-}
-
 // The item that the focus rests on in the tree that holds `item`, also while its window is not the
 // one with the keyboard (or it is in none yet): the end of the chain of focus scopes from the top.
 QQuickItem* focusHolder(QQuickItem* item) {
@@ -51,7 +44,7 @@ void moveFocusTo(const QList<QQuickItem*>& candidates, QQuickItem* screen) {
         item->forceActiveFocus(Qt::PopupFocusReason);
         if (item->activeFocusOnTab() || holdsControl(item)) return;
     }
-    if (QQuickItem* first = firstControlIn(screen)) first->forceActiveFocus(Qt::PopupFocusReason);
+    if (QQuickItem* first = FocusReturn::firstControlIn(screen)) first->forceActiveFocus(Qt::PopupFocusReason);
 }
 
 }  // namespace
@@ -74,6 +67,13 @@ void FocusReturn::moveTo(const QJSValue& candidates, const QJSValue& screen) con
 }
 
 QQuickItem* FocusReturn::firstControl(const QJSValue& item) const { return firstControlIn(itemOf(item)); }
+
+QQuickItem* FocusReturn::firstControlIn(QQuickItem* item) {
+    if (item == nullptr) return nullptr;
+    if (item->activeFocusOnTab() && item->isVisible() && item->isEnabled()) return item;
+    QQuickItem* const next = item->nextItemInFocusChain(true);
+    return next != nullptr && containsItem(item, next) ? next : nullptr;
+}
 
 bool FocusReturn::contains(const QJSValue& outer, const QJSValue& item) const {
     return containsItem(itemOf(outer), itemOf(item));

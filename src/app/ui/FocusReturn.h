@@ -33,6 +33,7 @@ public:
     Q_INVOKABLE void moveTo(const QJSValue& candidates, const QJSValue& screen) const;
     // The first control inside `item` that Tab reaches (`item` itself if Tab stops on it), or null.
     Q_INVOKABLE QQuickItem* firstControl(const QJSValue& item) const;
+    static QQuickItem* firstControlIn(QQuickItem* item);
     // Whether `item` is `outer` or lies inside it.
     Q_INVOKABLE bool contains(const QJSValue& outer, const QJSValue& item) const;
 };

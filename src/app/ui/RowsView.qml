@@ -89,6 +89,8 @@ Item {
     // Tab follows the order of the rows in the item tree, which is the order they were made in: a
     // row made again above the others (scrolled back to) is put back in its place.
     ViewTabOrder { view: list }
+    // Up, Down, Page Up, Page Down, Home and End go from row to row, over rows not made yet.
+    ListKeys { view: list; scroller: root.flickable }
 
     Connections {
         target: root.model

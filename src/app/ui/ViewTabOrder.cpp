@@ -10,18 +10,12 @@
 
 namespace norvanta::app {
 
-namespace {
-
-// The place of a view's row in the list (see the header), or an invalid value for an item that is
-// no row. A row on its way out has no place any more: -1.
-QVariant placeOf(const QQuickItem* row) {
+QVariant rowPlace(const QQuickItem* row) {
     const QVariant declared = row->property("index");
     if (declared.isValid()) return declared;
     const QQmlContext* context = qmlContext(row);
     return context != nullptr ? context->contextProperty(QStringLiteral("index")) : QVariant();
 }
-
-}  // namespace
 
 void ViewTabOrder::setView(QQuickItem* view) {
     if (view == view_) return;
@@ -63,7 +57,7 @@ void ViewTabOrder::order() {
         if (child == footer) footerSeen = true;
         if (child == header) inOrder = inOrder && rows.empty();
         if (child == header || child == footer) continue;
-        const QVariant index = placeOf(child);
+        const QVariant index = rowPlace(child);
         if (!index.isValid() || index.toInt() < 0) continue;
         inOrder = inOrder && !footerSeen && (rows.empty() || rows.back().first <= index.toInt());
         rows.emplace_back(index.toInt(), child);

@@ -8,6 +8,10 @@
 
 namespace norvanta::app {
 
+// The place of a view's row in its list (see ViewTabOrder), or an invalid value for an item that is
+// no row (a header, a footer). A row on its way out has no place any more: -1.
+QVariant rowPlace(const QQuickItem* row);
+
 // Keeps Tab going through a list view's rows in the order they stand: its header, the rows by their
 // place in the list, then its footer. Tab follows the order of the items among their siblings, and
 // a view makes a row when it comes into view, after the rows made before it, so without this a row

@@ -23,6 +23,8 @@ norvanta_app_files(
     KeyboardUse.h
     ListHold.cpp
     ListHold.h
+    ListKeys.cpp
+    ListKeys.h
     Motion.cpp
     Motion.h
     RelativeTimeTick.cpp

@@ -106,4 +106,5 @@ Card {
     // An unlinked device leaves with the answer, its row holding the focus that the question gave
     // back: the next row takes it, else "Link Device".
     RowRemovalFocus { rows: deviceRows; after: linkDeviceButton }
+    ListKeys { view: deviceRows }
 }

@@ -212,6 +212,7 @@ FocusScope {
                                     onDeleteRequested: view.requestDelete(index)
                                 }
                             }
+                            ListKeys { view: devices }
                         }
                     }
                 }

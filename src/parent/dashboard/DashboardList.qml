@@ -168,6 +168,7 @@ Item {
     }
 
     ViewTabOrder { id: tabOrder; view: cards }
+    ListKeys { view: cards; scroller: cards }
 
     // The cards shown changed: a card that held the focus and went gives it to the card that took
     // its place.

@@ -120,6 +120,7 @@ FocusScope {
                     SectionHeader { text: "Appearance" }
                     Group {
                         Repeater {
+                            id: appearanceRows
                             model: view.appearanceModes
                             Row {
                                 required property var modelData
@@ -133,6 +134,7 @@ FocusScope {
                                 onClicked: view.chooseMode(modelData.mode)
                             }
                         }
+                        ListKeys { view: appearanceRows }
                     }
 
                     SectionHeader { text: "About" }

@@ -179,6 +179,7 @@ FocusScope {
                             spacing: Theme.labelSpacing
                             Heading { text: "Family Members" }
                             Repeater {
+                                id: memberRows
                                 model: view.members
                                 delegate: FamilyMemberRow {
                                     required property var modelData
@@ -188,6 +189,7 @@ FocusScope {
                                     onClicked: view.selectMember(modelData.id)
                                 }
                             }
+                            ListKeys { view: memberRows }
                         }
                         ColumnLayout {
                             objectName: "invitationsSection"
@@ -211,6 +213,7 @@ FocusScope {
                                     }
                                 }
                             }
+                            ListKeys { view: invitationRows }
                         }
                     }
                 }

@@ -5,7 +5,9 @@
 #include "FocusRingCheck.h"
 #include "QmlHarness.h"
 #include "app/AuthState.h"
+#include "app/ui/FocusReturn.h"
 #include "records/DateFormats.h"
+#include "records/DisplayValues.h"
 
 #include <QAccessible>
 #include <QFont>
@@ -219,6 +221,55 @@ TEST_F(FamilyScreensTest, CancellingAnInvitationFromTheKeyboardHandsTheFocusToTh
     }
 }
 
+// The family's two lists travelled by key on a short window: Up, Down, Home and End go from row to
+// row of one list (its end is no way into the other), and each row reached shows its ring in view.
+TEST_F(FamilyScreensTest, TheMembersAndTheInvitationsAreTravelledByKey) {
+    std::string members;
+    for (int n = 0; n < 12; ++n) {
+        members += (n ? "," : "") + memberJson("m-" + std::to_string(n), n ? "member" : "primary",
+                                               "Parent " + std::to_string(n), R"("email":"p@example.com")");
+    }
+    std::string invitations;
+    for (const char* code : {"AAA111", "BBB222", "CCC333"}) {
+        invitations += (invitations.empty() ? "" : ",") + invitationJson(std::string("i-") + code, code, "2099-01-01T00:00:00Z");
+    }
+    service.on("GET", familyPath, json(200, familyJson(true, members, invitations)));
+    ASSERT_TRUE(ui.show("FamilyMembersView", "animated: false", {{"authState", QVariant::fromValue(&authState)}}, 390,
+                        560));
+    ASSERT_TRUE(runUntil([&] { return ui.isShown("memberRow_m-0"); }));
+    QCoreApplication::processEvents();
+    struct Press {
+        Qt::Key key;
+        const char* focused;
+    };
+    const auto travel = [&](const char* start, const std::vector<Press>& presses) {
+        QQuickItem* first = app::FocusReturn::firstControlIn(ui.find(start));
+        ASSERT_TRUE(first) << start << " holds no control";
+        first->forceActiveFocus(Qt::TabFocusReason);
+        for (const Press& press : presses) {
+            ui.press(press.key);
+            QCoreApplication::processEvents();
+            QQuickItem* expected = ui.find(press.focused);
+            ASSERT_TRUE(expected) << press.focused;
+            EXPECT_TRUE(expected->hasActiveFocus() || expected->isAncestorOf(ui.window.activeFocusItem()))
+                << QTest::toString(press.key) << " went to " << ui.focused().toStdString() << ", not " << press.focused;
+            EXPECT_TRUE(focusRingShowsWhole(ui.window)) << "after " << QTest::toString(press.key);
+        }
+    };
+    // The primary parent's row (the viewer's own) opens nothing and takes no focus: Home stops at the
+    // first row that does.
+    travel("memberRow_m-1", {{Qt::Key_Down, "memberRow_m-2"},
+                             {Qt::Key_End, "memberRow_m-11"},
+                             {Qt::Key_Down, "memberRow_m-11"},
+                             {Qt::Key_Up, "memberRow_m-10"},
+                             {Qt::Key_Home, "memberRow_m-1"},
+                             {Qt::Key_Up, "memberRow_m-1"}});
+    travel("invitationRow_AAA111", {{Qt::Key_Down, "invitationRow_BBB222"},
+                                    {Qt::Key_End, "invitationRow_CCC333"},
+                                    {Qt::Key_Home, "invitationRow_AAA111"},
+                                    {Qt::Key_Up, "invitationRow_AAA111"}});
+}
+
 // The time left of a pending invitation counts down on screen while nothing reloads, in the row
 // that is already there: a cancel button that has the keyboard keeps it.
 TEST_F(FamilyScreensTest, AnInvitationsTimeLeftCountsDownInPlace) {
@@ -323,6 +374,52 @@ TEST_F(FamilyScreensTest, ALongNameOrEmailUsesTheWidthThereIsAndKeepsTheEmailsDo
             for (const std::string& warning : ui.warnings) ADD_FAILURE() << "QML warning: " << warning;
             ui.warnings.clear();
         }
+    }
+}
+
+// An e-mail none of whose characters can be seen never leaves its row blank: in the list and on the
+// member's sheet it is written out as the member's name would be.
+TEST_F(FamilyScreensTest, AnEmailOfInvisibleCharactersAloneIsWrittenOutAsANameIs) {
+    struct Invisible {
+        const char* name;
+        const char* text;
+    };
+    const Invisible values[] = {
+        {"zero-width spaces", "\u200B\u200B\u200B"},
+        {"joiners and a direction mark", "\u200D\u2060\u200E"},
+        {"a filler", "\u3164"},
+        {"blanks", "   "},
+    };
+    const auto shown = [](QQuickItem* text) { return text->property("text").toString().remove(QChar(0x200E)); };
+    const auto expectWrittenOut = [&](QQuickItem* email, QQuickItem* name, const char* where) {
+        ASSERT_TRUE(email);
+        ASSERT_TRUE(name);
+        // The e-mail shortens its own text where the row is narrow; a name is elided as it is drawn.
+        QString written = shown(email);
+        if (written.endsWith(QChar(0x2026))) written.chop(1);
+        EXPECT_TRUE(written.startsWith(QLatin1String("U+")) && shown(name).startsWith(written))
+            << where << ": the e-mail reads «" << shown(email).toStdString() << "», the name «"
+            << shown(name).toStdString() << "»";
+        EXPECT_GT(email->property("contentWidth").toReal(), 0) << where << ": the e-mail row draws nothing";
+        EXPECT_TRUE(records::hasVisibleCharacter(shown(email).toStdString()))
+            << where << ": nothing of «" << shown(email).toStdString() << "» can be seen";
+    };
+    for (const Invisible& value : values) {
+        SCOPED_TRACE(value.name);
+        service.clearScript();
+        service.on("GET", familyPath,
+                   json(200, familyJson(true, memberJson("m-1", "primary", "Pat Lee") + "," +
+                                                  memberJson("m-2", "member", value.text,
+                                                             std::string(R"("email":")") + value.text + "\""))));
+        ASSERT_TRUE(ui.show("FamilyMembersView", "animated: false", {{"authState", QVariant::fromValue(&authState)}}));
+        ASSERT_TRUE(runUntil([&] { return ui.isShown("memberRow_m-2/memberEmail"); }));
+        QCoreApplication::processEvents();
+        expectWrittenOut(ui.find("memberRow_m-2/memberEmail"), ui.find("memberRow_m-2/memberName"), "the list");
+
+        ui.tap("memberRow_m-2");
+        ASSERT_TRUE(ui.isShown("familyMemberSheet"));
+        QCoreApplication::processEvents();
+        expectWrittenOut(ui.findVisible("memberEmailValue"), ui.findVisible("memberNameValue"), "the sheet");
     }
 }
 
