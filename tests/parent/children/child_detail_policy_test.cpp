@@ -282,6 +282,36 @@ TEST_F(PolicyTest, TheReadAfterAFailureNeverOverwritesTheListsOfALaterChange) {
     EXPECT_EQ(view.allowedDomains(), (std::vector<std::string>{"discord.com", "khan.org"}));
 }
 
+// Two reads of the child out at once (the read after a failed change, then a status check) show
+// the lists of the later one, whichever answers first: an earlier read answered last is older than
+// what is shown, and a later read answered last is newer.
+TEST_F(PolicyTest, OfTwoReadsOutAtOnceTheLaterOnesListsStay) {
+    for (const bool laterAnswersFirst : {true, false}) {
+        SCOPED_TRACE(laterAnswersFirst ? "the later read answers first" : "the earlier read answers first");
+        view.stopAllTimers();
+        load(policyJson(false, "blacklist", "", R"("khan.org")"));
+        view.allowDomainFromLog(QStringLiteral("discord.com"));
+        client.policy.fail(client::NetworkError::invalidResponse());
+        loop.runPending();
+        loop.advance(std::chrono::seconds(15));
+        ASSERT_EQ(client.child.size(), 2u) << "the read after the failure and the status check";
+        const auto earlier = readJson<records::ChildProfileWithDevices>(
+            childJson(deviceJson("d-1"), policyJson(false, "blacklist", "", R"("khan.org")")));
+        const auto later = readJson<records::ChildProfileWithDevices>(
+            childJson(deviceJson("d-1"), policyJson(false, "blacklist", "", R"("khan.org","discord.com")")));
+        if (laterAnswersFirst) {
+            client.child.answer(later, 1);
+            client.child.answer(earlier, 0);
+        } else {
+            client.child.answer(earlier, 0);
+            client.child.answer(later, 0);
+        }
+        loop.runPending();
+        EXPECT_EQ(view.allowedDomains(), (std::vector<std::string>{"khan.org", "discord.com"}));
+        view.setShowError(false);
+    }
+}
+
 // ---- Both lists from every answer, over HTTPS -------------------------------------------------
 
 // The service moves a domain from one list to the other when it is blocked or allowed, and other
