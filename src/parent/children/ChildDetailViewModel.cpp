@@ -508,31 +508,31 @@ void ChildDetailViewModel::updatePolicy() {
 void ChildDetailViewModel::requestPolicy(const std::function<void(client::Callback<records::ChildPolicy>)>& send,
                                          std::function<void(ChildDetailViewModel&)> then) {
     policyOrder_.sent();
-    send(app::completionOnMain(this, [then = std::move(then)](ChildDetailViewModel& self,
-                                                              client::Result<records::ChildPolicy> result) {
-        self.policyOrder_.answered();
-        if (!result) {
-            // A policy not found is the child's: deleted meanwhile (the screen leaves), unless the
-            // child of now says otherwise. Any other failure is said at once.
-            const client::ClientError error = result.error();
-            const bool notFound = isNotFound(error);
-            if (!notFound) self.fail(error);
-            // Either way the service may have made the change (an answer that could not be read, a
-            // timeout, a dropped connection): the lists shown are brought up to date from the
-            // child of now, under the error. Should the service make it later still, the status
-            // check that reads after it brings it.
-            self.askForChild([error, notFound, asked = self.policyOrder_.readAsked()](ChildDetailViewModel& screen,
-                                                                           const auto& child) {
-                if (notFound) screen.fail(error);
-                screen.takeDomainLists(child, asked, KeyedListModel::Arrival::asked);
-            });
-            return;
-        }
-        // Both lists, whichever one the request named: the service moves a domain off the
-        // other list when it is blocked or allowed, so that no domain stays on both.
-        self.showDomainLists(*result, KeyedListModel::Arrival::asked);
-        if (then) then(self);
-    }));
+    send(app::completionOnMain(
+        this, [then = std::move(then)](ChildDetailViewModel& self, client::Result<records::ChildPolicy> result) {
+            self.policyOrder_.answered();
+            if (!result) {
+                // A policy not found is the child's: deleted meanwhile (the screen leaves), unless the
+                // child of now says otherwise. Any other failure is said at once.
+                const client::ClientError error = result.error();
+                const bool notFound = isNotFound(error);
+                if (!notFound) self.fail(error);
+                // Either way the service may have made the change (an answer that could not be read, a
+                // timeout, a dropped connection): the lists shown are brought up to date from the
+                // child of now, under the error. Should the service make it later still, the status
+                // check that reads after it brings it.
+                self.askForChild([error, notFound, asked = self.policyOrder_.readAsked()](ChildDetailViewModel& screen,
+                                                                                          const auto& child) {
+                    if (notFound) screen.fail(error);
+                    screen.takeDomainLists(child, asked, KeyedListModel::Arrival::asked);
+                });
+                return;
+            }
+            // Both lists, whichever one the request named: the service moves a domain off the
+            // other list when it is blocked or allowed, so that no domain stays on both.
+            self.showDomainLists(*result, KeyedListModel::Arrival::asked);
+            if (then) then(self);
+        }));
 }
 
 std::string ChildDetailViewModel::cleanedDomain(const QString& typed) {

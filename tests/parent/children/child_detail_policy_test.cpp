@@ -580,8 +580,8 @@ INSTANTIATE_TEST_SUITE_P(EveryChange, FailedChangeAnswerTest,
 TEST_F(ScreenOverHttpsTest, HeldListsKeepTheirRowsWhileTheStatusChecksChangeWaits) {
     service.on("GET", childPath, mia(false, "", R"("khan.org","discord.com")"));
     service.on("GET", childPath, mia(false, R"("discord.com")", R"("khan.org")"));
-    service.on("POST", childPath + "/policy/allow", json(policyJson(false, "blacklist", R"("discord.com")",
-                                                                    R"("khan.org","school.example")")));
+    service.on("POST", childPath + "/policy/allow",
+               json(policyJson(false, "blacklist", R"("discord.com")", R"("khan.org","school.example")")));
     ASSERT_NO_FATAL_FAILURE(loadMia());
     KeyedListModel& allowed = *view->allowedDomainRows();
     KeyedListModel& blocked = *view->blockedDomainRows();
@@ -627,9 +627,11 @@ TEST_F(ScreenOverHttpsTest, AStatusAnswerNeverOverwritesAChangeOfThisScreenItMay
     service.on("GET", childPath, mia(true, R"("ads.example")", R"("khan.org","discord.com","school.example")"));
     service.on("GET", childPath, mia(false, "", R"("khan.org","discord.com","school.example")"));
     service.on("POST", policyPath + "/allow", json(policyJson(false, "blacklist", "", R"("khan.org","discord.com")")));
-    service.on("PUT", policyPath, json(policyJson(true, "whitelist", R"("ads.example")", R"("khan.org","discord.com")")));
     service.on("PUT", policyPath,
-               slowSwitch.hold(json(policyJson(false, "whitelist", "", R"("khan.org","discord.com","school.example")"))));
+               json(policyJson(true, "whitelist", R"("ads.example")", R"("khan.org","discord.com")")));
+    service.on(
+        "PUT", policyPath,
+        slowSwitch.hold(json(policyJson(false, "whitelist", "", R"("khan.org","discord.com","school.example")"))));
     ASSERT_NO_FATAL_FAILURE(loadMia());
     QSignalSpy applied(view.get(), &ChildDetailViewModel::devicesChanged);
     const auto check = [&](int number) {
@@ -708,8 +710,9 @@ TEST_F(ScreenOverHttpsTest, ABlockTheServiceMadeAfterItsAnswerTimedOutComesWithT
     EXPECT_EQ(view->blockedDomains(), Domains{"ads.example"});
 
     loop.advance(std::chrono::seconds(15));
-    EXPECT_TRUE(loop.runUntil([&] { return view->blockedDomains() == Domains{"ads.example", "tiktok.com"}; }))
-        << "the block the service made late never showed";
+    EXPECT_TRUE(loop.runUntil([&] {
+        return view->blockedDomains() == Domains{"ads.example", "tiktok.com"};
+    })) << "the block the service made late never showed";
     EXPECT_EQ(view->blockedDomainRows()->count(), 2);
     EXPECT_GT(requestsTo("GET", childPath), reads);
 }

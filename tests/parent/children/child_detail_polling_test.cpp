@@ -915,10 +915,12 @@ TEST_F(ServiceTest, TheStatusCheckShowsWhatAnotherSessionChanged) {
     using Domains = std::vector<std::string>;
     const auto before = miaAtTheService("Mia", false, R"("ads.example","tiktok.com")", R"("khan.org")");
     service.on("GET", childPath, json(before));
-    service.on("GET", childPath,
-               json(miaAtTheService("Mia Rose", true, R"("ads.example")", R"("khan.org","tiktok.com","school.example")")));
-    service.on("GET", childPath,
-               json(miaAtTheService("Mia Rose", true, R"("ads.example","tiktok.com")", R"("khan.org","school.example")")));
+    service.on(
+        "GET", childPath,
+        json(miaAtTheService("Mia Rose", true, R"("ads.example")", R"("khan.org","tiktok.com","school.example")")));
+    service.on(
+        "GET", childPath,
+        json(miaAtTheService("Mia Rose", true, R"("ads.example","tiktok.com")", R"("khan.org","school.example")")));
     service.on("GET", logsPath, json(goodLogs));
     RecordingDashboard dashboard(before);
     ChildDetailViewModel view;
@@ -1006,7 +1008,8 @@ TEST_F(ShownScreenTest, EditNameOpensWithTheNameTheStatusCheckBrought) {
     ui.type("editChildNameView/nameField", QStringLiteral(" Lee"));
     ASSERT_EQ(ui.text("editChildNameView/nameField"), QStringLiteral("Mia R. Lee"));
     ASSERT_TRUE(checked(QStringLiteral("Mia Rosalind")));
-    EXPECT_EQ(ui.text("editChildNameView/nameField"), QStringLiteral("Mia R. Lee")) << "what the person typed was replaced";
+    EXPECT_EQ(ui.text("editChildNameView/nameField"), QStringLiteral("Mia R. Lee"))
+        << "what the person typed was replaced";
 
     ui.tap("editChildNameView/sheetTrailingButton");
     ASSERT_TRUE(loop.runUntil([&] { return requestsTo("PUT", childPath) == 1; })) << "Save sent nothing";
