@@ -523,6 +523,23 @@ const std::string logsPath = "/api/v1/devices/d-1/logs";
 const std::string childWithDevice = childJson(deviceJson("d-1", "Leo laptop", true, true),
                                               policyJson(false, "blacklist", R"("ads.example")", R"("khan.org")"));
 
+// The status checks of a screen: each one 15 s on, answered and applied.
+class StatusChecks {
+public:
+    StatusChecks(platform::TestRunLoop& loop, ChildDetailViewModel& view)
+        : loop_(loop), applied_(&view, &ChildDetailViewModel::devicesChanged) {}
+    // True once the next check's answer has been applied.
+    bool next() {
+        const auto before = applied_.count();
+        loop_.advance(15s);
+        return loop_.runUntil([&] { return applied_.count() > before; });
+    }
+
+private:
+    platform::TestRunLoop& loop_;
+    QSignalSpy applied_;
+};
+
 class ServiceTest : public app::test::SessionTest {
 protected:
     ServiceTest() {
@@ -867,21 +884,16 @@ TEST_F(ServiceTest, TheStatusCheckTellsTheDashboardOfEachChangeOfTheDevicesOnce)
     ASSERT_TRUE(loop.runUntil([&] { return view.deviceCount() == 2; })) << "the child never loaded";
 
     // Each check, answered and applied.
-    QSignalSpy applied(&view, &ChildDetailViewModel::devicesChanged);
-    const auto check = [&] {
-        const auto before = applied.count();
-        loop.advance(15s);
-        return loop.runUntil([&] { return applied.count() > before; });
-    };
-    ASSERT_TRUE(check());
+    StatusChecks checks(loop, view);
+    ASSERT_TRUE(checks.next());
     EXPECT_EQ(view.onlineDeviceCount(), 2);
     EXPECT_EQ(dashboard.reloads, 0) << "a check that found the same devices reloaded the dashboard";
-    ASSERT_TRUE(check());
+    ASSERT_TRUE(checks.next());
     EXPECT_EQ(view.deviceCount(), 1);
     EXPECT_EQ(dashboard.reloads, 1) << "a device gone from the child was not told to the dashboard";
-    ASSERT_TRUE(check());
+    ASSERT_TRUE(checks.next());
     EXPECT_EQ(dashboard.reloads, 1) << "a device still gone was told to the dashboard again";
-    ASSERT_TRUE(check());
+    ASSERT_TRUE(checks.next());
     EXPECT_EQ(view.deviceCount(), 2);
     EXPECT_EQ(dashboard.reloads, 2) << "a new device of the child was not told to the dashboard";
     EXPECT_FALSE(view.showError());
@@ -931,13 +943,8 @@ TEST_F(ServiceTest, TheStatusCheckShowsWhatAnotherSessionChanged) {
         << "Mia and her activity never loaded";
     ASSERT_FALSE(view.recentLogs()->isAlreadyAllowedAt(rowOf(*view.recentLogs(), tiktok)));
 
-    QSignalSpy applied(&view, &ChildDetailViewModel::devicesChanged);
-    const auto check = [&] {
-        const auto before = applied.count();
-        loop.advance(15s);
-        return loop.runUntil([&] { return applied.count() > before; });
-    };
-    ASSERT_TRUE(check());
+    StatusChecks checks(loop, view);
+    ASSERT_TRUE(checks.next());
     EXPECT_EQ(view.childName(), QStringLiteral("Mia Rose"));
     EXPECT_EQ(view.deleteTitle(), QStringLiteral("Delete \u2068Mia Rose\u2069?"));
     EXPECT_TRUE(view.isBlocked()) << "the switch reads off while the service blocks Mia's internet";
@@ -954,7 +961,7 @@ TEST_F(ServiceTest, TheStatusCheckShowsWhatAnotherSessionChanged) {
     view.setSelectedTab(Tab::SitesBlocked);
     ASSERT_TRUE(loop.runUntil([&] { return rowOf(*view.blockedLogs(), tiktok) >= 0; }));
     EXPECT_TRUE(view.blockedLogs()->isAlreadyAllowedAt(rowOf(*view.blockedLogs(), tiktok)));
-    ASSERT_TRUE(check());
+    ASSERT_TRUE(checks.next());
     EXPECT_FALSE(view.blockedLogs()->isAlreadyAllowedAt(rowOf(*view.blockedLogs(), tiktok)))
         << "a site blocked again elsewhere still reads \"Now Allowed\"";
     EXPECT_EQ(view.blockedDomains(), (Domains{"ads.example", "tiktok.com"}));
