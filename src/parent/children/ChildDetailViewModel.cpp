@@ -235,6 +235,7 @@ void ChildDetailViewModel::applyLoadedChild(const client::Result<records::ChildP
         return;
     }
     // The child as the screen opens, or after the person linked a device: shown at once.
+    takeProfile(*result);
     setDevices(result->devices, KeyedListModel::Arrival::asked);
     // The devices and the policy are in place before the screen shows them in place of its
     // "Loading...": their first frame is the child's, never an empty list.
@@ -245,11 +246,12 @@ void ChildDetailViewModel::applyLoadedChild(const client::Result<records::ChildP
 void ChildDetailViewModel::applyPolicy(const records::ChildPolicy& policy) {
     // Every policy field is in place before anything hears of the change, so the switch's change
     // hook sends the loaded block mode, not the one shown before.
+    policyOrder_.loaded();
     const bool blockChanged = isBlocked_ != policy.isBlocked;
     const bool modeChanged = blockMode_ != policy.blockMode;
     isBlocked_ = policy.isBlocked;
     blockMode_ = policy.blockMode;
-    showDomainLists(policy);
+    showDomainLists(policy, KeyedListModel::Arrival::asked);
     if (modeChanged) emit blockModeChanged();
     if (blockChanged) {
         emit isBlockedChanged();
@@ -269,10 +271,8 @@ void ChildDetailViewModel::startDeviceStatusTimer() {
 }
 
 void ChildDetailViewModel::refreshDeviceStatus() {
-    askForChild([asked = policyEvents_](ChildDetailViewModel& self, const auto& result) {
-        self.applyDeviceStatus(result);
-        // The check after a failed change could not say what the service holds: this answer can.
-        if (self.listsInDoubt_) self.takeDomainLists(result, asked);
+    askForChild([asked = policyOrder_.readAsked()](ChildDetailViewModel& self, const auto& result) {
+        self.applyDeviceStatus(result, asked);
     });
 }
 
@@ -311,7 +311,8 @@ std::vector<std::string> sortedIds(const std::vector<records::Device>& devices) 
 
 }  // namespace
 
-void ChildDetailViewModel::applyDeviceStatus(const client::Result<records::ChildProfileWithDevices>& result) {
+void ChildDetailViewModel::applyDeviceStatus(const client::Result<records::ChildProfileWithDevices>& result,
+                                             PolicyOrder::Mark asked) {
     // A failed status refresh is silent; the next tick tries again.
     if (!result) return;
     // The first load failed or is still out: this is the first the screen hears of the child.
@@ -319,11 +320,28 @@ void ChildDetailViewModel::applyDeviceStatus(const client::Result<records::Child
         applyLoadedChild(result);
         return;
     }
-    // A device unlinked or linked elsewhere: the dashboard counts the child's devices too. Told
-    // when the set of devices changes, not at every check that finds it as it was.
-    const bool changed = sortedIds(devices_) != sortedIds(result->devices);
+    // A rename, or a device unlinked or linked elsewhere: the dashboard shows the child's name and
+    // counts its devices too. Told when they change, not at every check that finds them as they were.
+    const bool renamed = takeProfile(*result);
+    const bool devicesChanged = sortedIds(devices_) != sortedIds(result->devices);
     setDevices(result->devices, KeyedListModel::Arrival::byItself);
-    if (changed) notifyUpdate();
+    if (result->policy && policyOrder_.takeRead(asked)) {
+        showSwitch(*result->policy);
+        showDomainLists(*result->policy, KeyedListModel::Arrival::byItself);
+    }
+    if (renamed || devicesChanged) notifyUpdate();
+}
+
+bool ChildDetailViewModel::takeProfile(const records::ChildProfileWithDevices& answered) {
+    const bool renamed = child_.name != answered.name;
+    if (!renamed && child_.birthYear == answered.birthYear && child_.photoURL == answered.photoURL) return false;
+    child_.name = answered.name;
+    child_.birthYear = answered.birthYear;
+    child_.photoURL = answered.photoURL;
+    emit childChanged();
+    // The delete and unlink texts name the child.
+    emit unlinkMessageChanged();
+    return renamed;
 }
 
 void ChildDetailViewModel::leaveGoneChild() {
@@ -436,22 +454,38 @@ void ChildDetailViewModel::setNewBlockedDomain(const QString& value) {
     platform::assignProperty(this, newBlockedDomain_, value, &ChildDetailViewModel::newBlockedDomainChanged);
 }
 
-void ChildDetailViewModel::showDomainLists(const records::ChildPolicy& policy) {
+void ChildDetailViewModel::showDomainLists(const records::ChildPolicy& policy, KeyedListModel::Arrival arrival) {
     // Both lists, and the rows and activity marks that follow the allowed one, are in place before
     // either change is announced: a domain that moved from one list to the other is never seen on
     // both, nor on neither. They are the service's lists of now.
-    listsInDoubt_ = false;
+    // Rows asked for come in even when the list is as it was: a change that waited behind the hold
+    // is part of what the person asked to see.
+    const bool asked = arrival == KeyedListModel::Arrival::asked;
     const bool blockedChanged = platform::assignProperty(this, blockedDomains_, policy.blockedDomains);
-    if (blockedChanged) blockedDomainRows_.replace(domainRows(blockedDomains_));
-    const bool allowedChanged = platform::assignProperty(this, allowedDomains_, policy.allowedDomains,
-                                                         &ChildDetailViewModel::showAllowedDomains);
+    if (blockedChanged || (asked && blockedDomainRows_.hasWaiting())) {
+        blockedDomainRows_.replace(domainRows(blockedDomains_), arrival);
+    }
+    const bool allowedChanged = platform::assignProperty(this, allowedDomains_, policy.allowedDomains);
+    if (allowedChanged) showAllowedDomains();
+    if (allowedChanged || (asked && allowedDomainRows_.hasWaiting())) {
+        allowedDomainRows_.replace(domainRows(allowedDomains_), arrival);
+    }
     if (blockedChanged) emit blockedDomainsChanged();
     if (allowedChanged) emit allowedDomainsChanged();
 }
 
 void ChildDetailViewModel::showAllowedDomains() {
-    allowedDomainRows_.replace(domainRows(allowedDomains_));
+    // A mark moves no row: the activity rows read the allowed list of now, held or not.
     for (auto& state : lists_) state.model->updateAllowed(allowedDomains_);
+}
+
+void ChildDetailViewModel::showSwitch(const records::ChildPolicy& policy) {
+    // Both fields are in place before either is announced; the switch's own setter, and with it
+    // the change hook, is not used.
+    const bool blockChanged = platform::assignProperty(this, isBlocked_, policy.isBlocked);
+    const bool modeChanged = platform::assignProperty(this, blockMode_, policy.blockMode);
+    if (modeChanged) emit blockModeChanged();
+    if (blockChanged) emit isBlockedChanged();
 }
 
 void ChildDetailViewModel::setIsBlocked(bool value) {
@@ -466,36 +500,39 @@ void ChildDetailViewModel::handleBlockChange(bool newValue) {
 }
 
 void ChildDetailViewModel::updatePolicy() {
-    ++policyEvents_;
-    app::networkService().updateChildPolicy(child_.id, isBlocked_, blockMode_, policyAnswer({}));
+    requestPolicy(
+        [&](auto done) { app::networkService().updateChildPolicy(child_.id, isBlocked_, blockMode_, std::move(done)); },
+        {});
 }
 
-client::Callback<records::ChildPolicy> ChildDetailViewModel::policyAnswer(
-    std::function<void(ChildDetailViewModel&)> then) {
-    return app::completionOnMain(
+void ChildDetailViewModel::requestPolicy(const std::function<void(client::Callback<records::ChildPolicy>)>& send,
+                                         std::function<void(ChildDetailViewModel&)> then) {
+    policyOrder_.sent();
+    send(app::completionOnMain(
         this, [then = std::move(then)](ChildDetailViewModel& self, client::Result<records::ChildPolicy> result) {
-            ++self.policyEvents_;
+            self.policyOrder_.answered();
             if (!result) {
                 // A policy not found is the child's: deleted meanwhile (the screen leaves), unless the
                 // child of now says otherwise. Any other failure is said at once.
                 const client::ClientError error = result.error();
                 const bool notFound = isNotFound(error);
                 if (!notFound) self.fail(error);
-                // Either way the service may have made the change: the lists shown are brought up
-                // to date from the child of now, under the error.
-                self.listsInDoubt_ = true;
-                self.askForChild([error, notFound, asked = self.policyEvents_](ChildDetailViewModel& screen,
-                                                                              const auto& child) {
+                // Either way the service may have made the change (an answer that could not be read, a
+                // timeout, a dropped connection): the lists shown are brought up to date from the
+                // child of now, under the error. Should the service make it later still, the status
+                // check that reads after it brings it.
+                self.askForChild([error, notFound, asked = self.policyOrder_.readAsked()](ChildDetailViewModel& screen,
+                                                                                          const auto& child) {
                     if (notFound) screen.fail(error);
-                    screen.takeDomainLists(child, asked);
+                    screen.takeDomainLists(child, asked, KeyedListModel::Arrival::asked);
                 });
                 return;
             }
             // Both lists, whichever one the request named: the service moves a domain off the
             // other list when it is blocked or allowed, so that no domain stays on both.
-            self.showDomainLists(*result);
+            self.showDomainLists(*result, KeyedListModel::Arrival::asked);
             if (then) then(self);
-        });
+        }));
 }
 
 std::string ChildDetailViewModel::cleanedDomain(const QString& typed) {
@@ -509,15 +546,15 @@ std::string ChildDetailViewModel::cleanedDomain(const QString& typed) {
 }
 
 void ChildDetailViewModel::takeDomainLists(const client::Result<records::ChildProfileWithDevices>& result,
-                                           std::uint64_t policyEventsAsked) {
-    if (!result || !result->policy || policyEventsAsked != policyEvents_) return;
-    showDomainLists(*result->policy);
+                                           PolicyOrder::Mark asked, KeyedListModel::Arrival arrival) {
+    if (!result || !result->policy || !policyOrder_.takeRead(asked)) return;
+    showDomainLists(*result->policy, arrival);
 }
 
 void ChildDetailViewModel::sendDomain(PolicyCall call, const std::string& domain,
                                       std::function<void(ChildDetailViewModel&)> then) {
-    ++policyEvents_;
-    (app::networkService().*call)(child_.id, domain, policyAnswer(std::move(then)));
+    requestPolicy([&](auto done) { (app::networkService().*call)(child_.id, domain, std::move(done)); },
+                  std::move(then));
 }
 
 void ChildDetailViewModel::addAllowedDomain() {

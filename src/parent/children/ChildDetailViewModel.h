@@ -8,6 +8,7 @@
 #include "parent/children/ActivityReducer.h"
 #include "parent/children/ChildDetailTab.h"
 #include "parent/children/LinkDeviceViewModel.h"
+#include "parent/children/PolicyOrder.h"
 #include "parent/children/ReportingCallback.h"
 #include "parent/shared/ChildListSource.h"
 #include "parent/shared/KeyedListModel.h"
@@ -48,6 +49,13 @@ namespace norvanta::parent {
 // The block switch's change hook (handleBlockChange) runs for every new value of `isBlocked` while
 // the switch is on screen (the Real-Time tab), whether the user moved it or a load brought it; a
 // load sets every policy field before the hook runs, so the update sends the loaded mode.
+//
+// The 15-second status check keeps the whole screen up to date with the service, since another
+// screen of the family may change the child meanwhile: the child's name and age, the devices, both
+// domain lists and the switch. What it brings is the service's of the moment it read, so it is
+// taken only when none of this screen's policy requests was out then nor sent or answered since
+// (those bring lists as new or newer), and the switch it brings is shown without the change hook:
+// sending it back would only echo the service's value, over a change made elsewhere meanwhile.
 class ChildDetailViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -240,10 +248,13 @@ public:
     // A load's answer. A failure before the child was ever loaded is said in place of the child's
     // devices and sites (LoadFailed); a later one in the error alert, over what was loaded.
     void applyLoadedChild(const client::Result<records::ChildProfileWithDevices>& result);
-    // The status check's answer. Until a load has answered it is the child's first answer, taken
-    // whole as a load's; after that it replaces the devices only, and when it finds a device gone
-    // or a new one the dashboard, which counts them too, is brought up to date, once per change.
-    void applyDeviceStatus(const client::Result<records::ChildProfileWithDevices>& result);
+    // The status check's answer, asked for at `asked`. Until a load has answered it is the child's
+    // first answer, taken whole as a load's. After that it brings the child's name and age and the
+    // devices, and, unless something newer came between its asking and its answer (PolicyOrder),
+    // both domain lists (waiting behind a hold as any change that comes by itself) and the switch
+    // (without its change hook). When it finds the name changed, or a device gone or new, the
+    // dashboard, which shows them too, is brought up to date, once per change.
+    void applyDeviceStatus(const client::Result<records::ChildProfileWithDevices>& result, PolicyOrder::Mark asked);
 
     // The cleaned form of a typed domain: lower-cased, then stripped of leading and trailing
     // Unicode space separators and tabs (line breaks stay).
@@ -351,24 +362,33 @@ private:
     void showDeviceRows(KeyedListModel::Arrival arrival);
     void redrawRelativeTimes();
 
+    // The child's own fields as the service answered them (name, birth year, photo): the title,
+    // the header and the texts that name the child follow a rename made elsewhere. Says whether
+    // the name changed.
+    bool takeProfile(const records::ChildProfileWithDevices& answered);
+
     // Policy.
     void handleBlockChange(bool newValue);
     void updatePolicy();
-    // The completion of every policy request: on the main queue, a failure shows its error; a
-    // success shows both of the returned policy's lists, then runs `then` (when given).
-    client::Callback<records::ChildPolicy> policyAnswer(std::function<void(ChildDetailViewModel&)> then);
+    // Every policy request goes out through here, `send` given its completion, and its answer comes
+    // back through here: on the main queue, a failure shows its error and reads the child again, a
+    // success shows both of the returned policy's lists, then runs `then` (when given). Only here
+    // does policyOrder_ hear of requests.
+    void requestPolicy(const std::function<void(client::Callback<records::ChildPolicy>)>& send,
+                       std::function<void(ChildDetailViewModel&)> then);
     using PolicyCall = void (client::NetworkService::*)(const std::string&, const std::string&,
                                                         client::Callback<records::ChildPolicy>);
     void sendDomain(PolicyCall call, const std::string& domain, std::function<void(ChildDetailViewModel&)> then);
-    // Shows the lists of a child answered, asked for when `policyEventsAsked` policy requests had
-    // been sent or answered; a request sent or answered since brings lists as new, or newer.
-    void takeDomainLists(const client::Result<records::ChildProfileWithDevices>& result,
-                         std::uint64_t policyEventsAsked);
+    // Shows the lists of a child read at `asked`, unless something came between (PolicyOrder).
+    void takeDomainLists(const client::Result<records::ChildProfileWithDevices>& result, PolicyOrder::Mark asked,
+                         KeyedListModel::Arrival arrival);
     // Takes a loaded policy's switch, mode and lists.
     void applyPolicy(const records::ChildPolicy& policy);
-    // Shows the policy's blocked and allowed lists.
-    void showDomainLists(const records::ChildPolicy& policy);
-    // Makes the allowed rows and the activity lists' "allowed" marks show `allowedDomains_`.
+    // Shows the switch and mode the service holds, without the change hook: nothing is sent back.
+    void showSwitch(const records::ChildPolicy& policy);
+    // Shows the policy's blocked and allowed lists; held rows take them as `arrival` says.
+    void showDomainLists(const records::ChildPolicy& policy, KeyedListModel::Arrival arrival);
+    // Makes the activity lists' "allowed" marks show `allowedDomains_`.
     void showAllowedDomains();
     // Takes the dashboard's selected child as the child, and its reload as `onUpdate`.
     void takeChildFromDashboard();
@@ -412,13 +432,7 @@ private:
     std::string blockMode_ = "blacklist";
     std::vector<std::string> blockedDomains_;
     std::vector<std::string> allowedDomains_;
-    // Policy requests sent and answered, counted together.
-    std::uint64_t policyEvents_ = 0;
-    // A change that failed may have been made by the service all the same (an answer that could
-    // not be read, a timeout, a dropped connection): the lists shown may not be what the service
-    // holds until its policy of now has been read. The failure asks for it at once; while that
-    // does not answer, each status check's answer brings it.
-    bool listsInDoubt_ = false;
+    PolicyOrder policyOrder_;
     KeyedListModel allowedDomainRows_;
     KeyedListModel blockedDomainRows_;
     QString newDomain_;

@@ -6,10 +6,22 @@
 namespace norvanta::parent {
 
 void EditChildNameViewModel::setCurrentName(const QString& value) {
-    platform::assignProperty(this, currentName_, value, &EditChildNameViewModel::currentNameChanged);
+    if (!platform::assignProperty(this, currentName_, value, &EditChildNameViewModel::currentNameChanged)) return;
+    if (!edited_) showName(currentName_);
+}
+
+void EditChildNameViewModel::appear() {
+    edited_ = false;
+    showName(currentName_);
 }
 
 void EditChildNameViewModel::setName(const QString& value) {
+    if (value == name_) return;
+    edited_ = true;
+    showName(value);
+}
+
+void EditChildNameViewModel::showName(const QString& value) {
     platform::assignProperty(this, name_, value, &EditChildNameViewModel::nameChanged);
 }
 

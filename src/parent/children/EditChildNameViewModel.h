@@ -10,6 +10,9 @@ namespace norvanta::parent {
 
 // The rename form: starts from the child's current name, hands the typed name over on "Save", less
 // what draws nothing at its ends (records::trimmedName); a name with nothing visible cannot be saved.
+// The child may be renamed elsewhere while the form is open: until the person edits the name it
+// follows the current one, so that "Save" never quietly puts the old name back; once they have
+// edited it, what they typed stays.
 class EditChildNameViewModel : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -24,11 +27,12 @@ public:
     QString currentName() const { return currentName_; }
     void setCurrentName(const QString& value);
     QString name() const { return name_; }
+    // The person's edit of the name.
     void setName(const QString& value);
     bool canSave() const;
 
     // Each time the form is shown.
-    Q_INVOKABLE void appear() { setName(currentName_); }
+    Q_INVOKABLE void appear();
     Q_INVOKABLE void save();
     Q_INVOKABLE void cancel() { emit dismissRequested(); }
 
@@ -40,8 +44,12 @@ signals:
 
 private:
     std::function<void(const QString&)> onSave_;
+    // Shows `value` as the name without taking it for the person's edit.
+    void showName(const QString& value);
+
     QString currentName_;
     QString name_;
+    bool edited_ = false;
 };
 
 }  // namespace norvanta::parent

@@ -17,6 +17,7 @@ norvanta_app_files(
     EditChildNameViewModel.h
     LinkDeviceViewModel.cpp
     LinkDeviceViewModel.h
+    PolicyOrder.h
     ReportingCallback.h
     SwipeRowController.cpp
     SwipeRowController.h

@@ -5,6 +5,7 @@
 
 #include "ChildrenTestSupport.h"
 #include "SessionTestSupport.h"
+#include "dashboard/DashboardTestSupport.h"
 #include "doubles/RecordingHaptics.h"
 #include "parent/children/ChildDetailViewModel.h"
 #include "platform/DefaultsStore.h"
@@ -12,6 +13,7 @@
 
 #include <QSignalSpy>
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <ostream>
@@ -235,8 +237,8 @@ TEST_F(PolicyTest, ANewAllowedListMarksTheActivityRowsAsAllowed) {
 }
 
 // A change whose answer failed may have been made all the same. When the read of the child that
-// follows the failure fails too, the status check's answer brings the lists the service holds; with
-// nothing in doubt, the status check leaves them alone.
+// follows the failure fails too, the status check's answer brings the lists the service holds, as
+// every later check does.
 TEST_F(PolicyTest, ListsInDoubtAfterAFailedChangeComeWithTheNextStatusCheck) {
     load(policyJson(false, "blacklist", "", R"("khan.org")"));
     view.allowDomainFromLog(QStringLiteral("discord.com"));
@@ -257,11 +259,11 @@ TEST_F(PolicyTest, ListsInDoubtAfterAFailedChangeComeWithTheNextStatusCheck) {
         << "the status check dropped the lists the service holds";
     EXPECT_TRUE(view.isDomainAllowed(QStringLiteral("discord.com")));
 
-    // Nothing in doubt now: the next check's lists are not taken.
+    // The lists as another screen changed them since.
     loop.advance(std::chrono::seconds(15));
     client.child.answer(readJson<records::ChildProfileWithDevices>(childJson(deviceJson("d-1"), policyJson(false, "blacklist", "", ""))));
     loop.runPending();
-    EXPECT_EQ(view.allowedDomains().size(), 2u);
+    EXPECT_TRUE(view.allowedDomains().empty());
 }
 
 // The read after a failure is answered after a later change was answered: its lists are older
@@ -278,6 +280,36 @@ TEST_F(PolicyTest, TheReadAfterAFailureNeverOverwritesTheListsOfALaterChange) {
         childJson(deviceJson("d-1"), policyJson(false, "blacklist", "", R"("discord.com")"))));
     loop.runPending();
     EXPECT_EQ(view.allowedDomains(), (std::vector<std::string>{"discord.com", "khan.org"}));
+}
+
+// Two reads of the child out at once (the read after a failed change, then a status check) show
+// the lists of the later one, whichever answers first: an earlier read answered last is older than
+// what is shown, and a later read answered last is newer.
+TEST_F(PolicyTest, OfTwoReadsOutAtOnceTheLaterOnesListsStay) {
+    for (const bool laterAnswersFirst : {true, false}) {
+        SCOPED_TRACE(laterAnswersFirst ? "the later read answers first" : "the earlier read answers first");
+        view.stopAllTimers();
+        load(policyJson(false, "blacklist", "", R"("khan.org")"));
+        view.allowDomainFromLog(QStringLiteral("discord.com"));
+        client.policy.fail(client::NetworkError::invalidResponse());
+        loop.runPending();
+        loop.advance(std::chrono::seconds(15));
+        ASSERT_EQ(client.child.size(), 2u) << "the read after the failure and the status check";
+        const auto earlier = readJson<records::ChildProfileWithDevices>(
+            childJson(deviceJson("d-1"), policyJson(false, "blacklist", "", R"("khan.org")")));
+        const auto later = readJson<records::ChildProfileWithDevices>(
+            childJson(deviceJson("d-1"), policyJson(false, "blacklist", "", R"("khan.org","discord.com")")));
+        if (laterAnswersFirst) {
+            client.child.answer(later, 1);
+            client.child.answer(earlier, 0);
+        } else {
+            client.child.answer(earlier, 0);
+            client.child.answer(later, 0);
+        }
+        loop.runPending();
+        EXPECT_EQ(view.allowedDomains(), (std::vector<std::string>{"khan.org", "discord.com"}));
+        view.setShowError(false);
+    }
 }
 
 // ---- Both lists from every answer, over HTTPS -------------------------------------------------
@@ -319,7 +351,24 @@ protected:
     }
 
     static Answer json(const std::string& body) { return Answer{200, {{"Content-Type", "application/json"}}, body}; }
+    // Mia with one device and her policy: the switch (on with "whitelist") and both lists, as JSON
+    // array items.
+    static Answer mia(bool blocked, const std::string& blockedList, const std::string& allowedList) {
+        return json(childJson(deviceJson("d-1"),
+                              policyJson(blocked, blocked ? "whitelist" : "blacklist", blockedList, allowedList)));
+    }
+    void loadMia() {
+        view->loadChild();
+        ASSERT_TRUE(loop.runUntil([&] { return view->loadState() == ChildDetailViewModel::LoadState::Loaded; }))
+            << "Mia never loaded";
+    }
+    std::size_t requestsTo(const std::string& method, const std::string& path) const {
+        std::size_t n = 0;
+        for (const auto& request : service.requests()) n += request.method == method && request.path() == path;
+        return n;
+    }
 
+    static inline const std::string childPath = "/api/v1/children/c-1";
     std::unique_ptr<ChildDetailViewModel> view;
 };
 
@@ -522,6 +571,151 @@ INSTANTIATE_TEST_SUITE_P(EveryChange, FailedChangeAnswerTest,
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
                          });
+
+// ---- What the status check brings, over HTTPS -------------------------------------------------
+
+// Lists held while the person aims at them keep their rows when a status check brings another
+// session's changes: the change waits, counted, until the hold ends. A change the person makes on
+// this screen comes in at once, held or not, with what waited.
+TEST_F(ScreenOverHttpsTest, HeldListsKeepTheirRowsWhileTheStatusChecksChangeWaits) {
+    service.on("GET", childPath, mia(false, "", R"("khan.org","discord.com")"));
+    service.on("GET", childPath, mia(false, R"("discord.com")", R"("khan.org")"));
+    service.on("POST", childPath + "/policy/allow",
+               json(policyJson(false, "blacklist", R"("discord.com")", R"("khan.org","school.example")")));
+    ASSERT_NO_FATAL_FAILURE(loadMia());
+    KeyedListModel& allowed = *view->allowedDomainRows();
+    KeyedListModel& blocked = *view->blockedDomainRows();
+    allowed.setHeld(true);
+    blocked.setHeld(true);
+
+    loop.advance(std::chrono::seconds(15));
+    ASSERT_TRUE(loop.runUntil([&] { return view->blockedDomains() == Domains{"discord.com"}; }))
+        << "the status check did not bring the lists another session changed";
+    EXPECT_EQ(allowed.count(), 2) << "a held row went";
+    EXPECT_EQ(blocked.count(), 0) << "a row came into a held list";
+    EXPECT_EQ(allowed.waitingChanges(), 1);
+    EXPECT_EQ(blocked.waitingChanges(), 1);
+    EXPECT_FALSE(view->isDomainAllowed(QStringLiteral("discord.com")));
+
+    view->allowDomainFromLog(QStringLiteral("school.example"));
+    ASSERT_TRUE(loop.runUntil([&] { return allowed.count() == 2 && allowed.rows().back().key == "school.example"; }))
+        << "the person's own change waited behind the hold";
+    EXPECT_EQ(blocked.count(), 1);
+    EXPECT_EQ(allowed.waitingChanges() + blocked.waitingChanges(), 0);
+
+    // The next check finds school.example no longer allowed: it waits until the hold ends.
+    loop.advance(std::chrono::seconds(15));
+    ASSERT_TRUE(loop.runUntil([&] { return view->allowedDomains() == Domains{"khan.org"}; }));
+    EXPECT_EQ(allowed.count(), 2);
+    EXPECT_EQ(allowed.waitingChanges(), 1);
+    allowed.setHeld(false);
+    blocked.setHeld(false);
+    EXPECT_EQ(allowed.count(), 1) << "the waiting change did not come when the hold ended";
+    EXPECT_EQ(allowed.waitingChanges(), 0);
+}
+
+// A status answer read before a change of this screen was answered, or while it was out, never
+// overwrites what that change brought, in the lists or the switch; a check asked after it brings
+// the service's policy, another session's changes included. No check sends the switch back.
+TEST_F(ScreenOverHttpsTest, AStatusAnswerNeverOverwritesAChangeOfThisScreenItMayNotHaveSeen) {
+    Gate readBeforeTheChanges;
+    Gate slowSwitch;
+    const std::string policyPath = childPath + "/policy";
+    service.on("GET", childPath, mia(false, "", R"("khan.org")"));
+    service.on("GET", childPath, readBeforeTheChanges.hold(mia(false, "", R"("khan.org")")));
+    service.on("GET", childPath, mia(true, R"("ads.example")", R"("khan.org","discord.com","school.example")"));
+    service.on("GET", childPath, mia(true, R"("ads.example")", R"("khan.org","discord.com","school.example")"));
+    service.on("GET", childPath, mia(false, "", R"("khan.org","discord.com","school.example")"));
+    service.on("POST", policyPath + "/allow", json(policyJson(false, "blacklist", "", R"("khan.org","discord.com")")));
+    service.on("PUT", policyPath,
+               json(policyJson(true, "whitelist", R"("ads.example")", R"("khan.org","discord.com")")));
+    service.on(
+        "PUT", policyPath,
+        slowSwitch.hold(json(policyJson(false, "whitelist", "", R"("khan.org","discord.com","school.example")"))));
+    ASSERT_NO_FATAL_FAILURE(loadMia());
+    QSignalSpy applied(view.get(), &ChildDetailViewModel::devicesChanged);
+    const auto check = [&](int number) {
+        loop.advance(std::chrono::seconds(15));
+        return loop.runUntil([&] { return applied.count() >= number; });
+    };
+
+    // The check at 15 s reads Mia; allowing a site and turning the switch on are answered before
+    // its answer comes.
+    loop.advance(std::chrono::seconds(15));
+    ASSERT_TRUE(loop.runUntil([&] { return requestsTo("GET", childPath) == 2; }));
+    view->allowDomainFromLog(QStringLiteral("discord.com"));
+    ASSERT_TRUE(loop.runUntil([&] { return view->isDomainAllowed(QStringLiteral("discord.com")); }));
+    view->setIsBlocked(true);
+    ASSERT_TRUE(loop.runUntil([&] { return view->blockedDomains() == Domains{"ads.example"}; }));
+    readBeforeTheChanges.open();
+    ASSERT_TRUE(loop.runUntil([&] { return applied.count() == 1; }));
+    EXPECT_TRUE(view->isBlocked()) << "an answer read before the switch was turned on turned it off";
+    EXPECT_EQ(view->allowedDomains(), (Domains{"khan.org", "discord.com"}));
+    EXPECT_EQ(view->blockedDomains(), Domains{"ads.example"});
+
+    // The check at 30 s, read after both changes: another session allowed school.example.
+    ASSERT_TRUE(check(2));
+    EXPECT_EQ(view->allowedDomains(), (Domains{"khan.org", "discord.com", "school.example"}))
+        << "the status check did not bring the lists the service holds";
+    EXPECT_TRUE(view->isBlocked());
+
+    // The switch turned off, its answer slow: the check at 45 s, asked while it is out, may have read
+    // before the service made it.
+    view->setIsBlocked(false);
+    ASSERT_TRUE(loop.runUntil([&] { return requestsTo("PUT", policyPath) == 2; }));
+    ASSERT_TRUE(check(3));
+    EXPECT_FALSE(view->isBlocked()) << "a check that may have read before the change turned the switch back on";
+    EXPECT_EQ(view->blockedDomains(), Domains{"ads.example"});
+    slowSwitch.open();
+    ASSERT_TRUE(loop.runUntil([&] { return view->blockedDomains().empty(); }));
+    ASSERT_TRUE(check(4));
+    EXPECT_FALSE(view->isBlocked());
+    EXPECT_EQ(view->blockMode(), "blacklist");
+    EXPECT_EQ(requestsTo("PUT", policyPath), 2u) << "a status check's switch was sent back to the service";
+    EXPECT_FALSE(view->showError());
+}
+
+// A slow proxy: blocking a site from its row timed out at 60 s with the proxy's 504, while the
+// service made the block at 70 s, after the read that followed the failure had found the list
+// without it. The status check after the late write shows the site blocked.
+TEST_F(ScreenOverHttpsTest, ABlockTheServiceMadeAfterItsAnswerTimedOutComesWithTheNextStatusCheck) {
+    Gate proxy;
+    // -1 until the proxy gave up on the block; then the reads of the child since. Shared with the
+    // service's threads, which may still serve a read as the test ends.
+    const auto readsSinceTheTimeout = std::make_shared<std::atomic<int>>(-1);
+    service.on("GET", childPath, [readsSinceTheTimeout](const norvanta::testing::RecordedRequest&) {
+        // The first read after the timeout comes before the late write; every later one after it.
+        const bool written = *readsSinceTheTimeout >= 0 && (*readsSinceTheTimeout)++ >= 1;
+        return mia(false, written ? R"("ads.example","tiktok.com")" : R"("ads.example")", "");
+    });
+    const auto timedOut = proxy.hold(Answer{504, {{"Content-Type", "text/html"}}, "<html>Gateway Timeout</html>"});
+    service.on("POST", childPath + "/policy/block",
+               [readsSinceTheTimeout, timedOut](const norvanta::testing::RecordedRequest& request) {
+                   // The proxy holds the request until it gives up.
+                   Answer answer = timedOut(request);
+                   *readsSinceTheTimeout = 0;
+                   return answer;
+               });
+    ASSERT_NO_FATAL_FAILURE(loadMia());
+
+    view->blockDomainFromLog(QStringLiteral("tiktok.com"));
+    ASSERT_TRUE(loop.runUntil([&] { return requestsTo("POST", childPath + "/policy/block") == 1; }));
+    // The status checks at 15, 30, 45 and 60 s, all read before the timeout.
+    loop.advance(std::chrono::seconds(60));
+    ASSERT_TRUE(loop.runUntil([&] { return requestsTo("GET", childPath) == 5; }));
+    proxy.open();
+    ASSERT_TRUE(loop.runUntil([&] { return view->showError(); })) << "the timeout was not said";
+    const auto reads = requestsTo("GET", childPath);
+    ASSERT_TRUE(loop.runUntil([&] { return *readsSinceTheTimeout >= 1; })) << "the failure did not read the child";
+    EXPECT_EQ(view->blockedDomains(), Domains{"ads.example"});
+
+    loop.advance(std::chrono::seconds(15));
+    EXPECT_TRUE(loop.runUntil([&] {
+        return view->blockedDomains() == Domains{"ads.example", "tiktok.com"};
+    })) << "the block the service made late never showed";
+    EXPECT_EQ(view->blockedDomainRows()->count(), 2);
+    EXPECT_GT(requestsTo("GET", childPath), reads);
+}
 
 }  // namespace
 }  // namespace norvanta::parent::test

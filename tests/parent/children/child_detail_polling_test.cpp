@@ -469,7 +469,10 @@ TEST_F(PollingTest, TheDeviceStatusTimerStaysOneWhenTheScreenAppearsTwice) {
     EXPECT_EQ(client.count("getChild"), before + 1) << "one status refresh per 15 seconds";
 }
 
-TEST_F(PollingTest, DeviceStatusRefreshReplacesOnlyTheDevicesAndIgnoresFailures) {
+// The status check brings the child as the service has it now, another screen's changes included,
+// but sends nothing back: the switch it brings is the service's already, and an update sent for it
+// could overwrite a change made elsewhere meanwhile. A failed check changes nothing and says nothing.
+TEST_F(PollingTest, DeviceStatusRefreshBringsTheChildWithoutSendingItBackAndIgnoresFailures) {
     appearWith(deviceJson("d-1"));
     ASSERT_EQ(view.deviceCount(), 1);
     loop.advance(15s);
@@ -479,8 +482,10 @@ TEST_F(PollingTest, DeviceStatusRefreshReplacesOnlyTheDevicesAndIgnoresFailures)
     loop.runPending();
     EXPECT_EQ(view.deviceCount(), 2);
     EXPECT_EQ(view.onlineDeviceCount(), 2);
-    EXPECT_FALSE(view.isBlocked()) << "the status tick never touches the policy";
-    EXPECT_TRUE(view.blockedDomains().empty());
+    EXPECT_TRUE(view.isBlocked()) << "the switch does not show the service's";
+    EXPECT_EQ(view.blockMode(), "whitelist");
+    EXPECT_EQ(view.blockedDomains(), (std::vector<std::string>{"x.com"}));
+    EXPECT_EQ(client.count("updateChildPolicy"), 0u) << "the check's switch was sent back to the service";
     loop.advance(15s);
     client.child.fail(client::NetworkError::serverError("Busy"));
     loop.runPending();
@@ -517,6 +522,23 @@ const std::string childPath = "/api/v1/children/c-1";
 const std::string logsPath = "/api/v1/devices/d-1/logs";
 const std::string childWithDevice = childJson(deviceJson("d-1", "Leo laptop", true, true),
                                               policyJson(false, "blacklist", R"("ads.example")", R"("khan.org")"));
+
+// The status checks of a screen: each one 15 s on, answered and applied.
+class StatusChecks {
+public:
+    StatusChecks(platform::TestRunLoop& loop, ChildDetailViewModel& view)
+        : loop_(loop), applied_(&view, &ChildDetailViewModel::devicesChanged) {}
+    // True once the next check's answer has been applied.
+    bool next() {
+        const auto before = applied_.count();
+        loop_.advance(15s);
+        return loop_.runUntil([&] { return applied_.count() > before; });
+    }
+
+private:
+    platform::TestRunLoop& loop_;
+    QSignalSpy applied_;
+};
 
 class ServiceTest : public app::test::SessionTest {
 protected:
@@ -862,25 +884,147 @@ TEST_F(ServiceTest, TheStatusCheckTellsTheDashboardOfEachChangeOfTheDevicesOnce)
     ASSERT_TRUE(loop.runUntil([&] { return view.deviceCount() == 2; })) << "the child never loaded";
 
     // Each check, answered and applied.
-    QSignalSpy applied(&view, &ChildDetailViewModel::devicesChanged);
-    const auto check = [&] {
-        const auto before = applied.count();
-        loop.advance(15s);
-        return loop.runUntil([&] { return applied.count() > before; });
-    };
-    ASSERT_TRUE(check());
+    StatusChecks checks(loop, view);
+    ASSERT_TRUE(checks.next());
     EXPECT_EQ(view.onlineDeviceCount(), 2);
     EXPECT_EQ(dashboard.reloads, 0) << "a check that found the same devices reloaded the dashboard";
-    ASSERT_TRUE(check());
+    ASSERT_TRUE(checks.next());
     EXPECT_EQ(view.deviceCount(), 1);
     EXPECT_EQ(dashboard.reloads, 1) << "a device gone from the child was not told to the dashboard";
-    ASSERT_TRUE(check());
+    ASSERT_TRUE(checks.next());
     EXPECT_EQ(dashboard.reloads, 1) << "a device still gone was told to the dashboard again";
-    ASSERT_TRUE(check());
+    ASSERT_TRUE(checks.next());
     EXPECT_EQ(view.deviceCount(), 2);
     EXPECT_EQ(dashboard.reloads, 2) << "a new device of the child was not told to the dashboard";
     EXPECT_FALSE(view.showError());
     view.stopAllTimers();
+}
+
+// Mia as the service has her once another session of the parent changed her: her name, the
+// switch (on with "whitelist", as the switch sends it) and both lists, as JSON array items.
+std::string miaAtTheService(const std::string& name, bool blocked, const std::string& blockedList,
+                            const std::string& allowedList) {
+    auto child = childJson(deviceJson("d-1", "Leo laptop", true, true),
+                           policyJson(blocked, blocked ? "whitelist" : "blacklist", blockedList, allowedList));
+    const std::string mia = R"("name":"Mia")";
+    return child.replace(child.find(mia), mia.size(), R"("name":")" + name + "\"");
+}
+
+// The row of a site (its base domain) in an activity list; -1 when there is none.
+int rowOf(const ActivityListModel& list, const QString& site) {
+    for (int row = 0; row < list.count(); ++row) {
+        if (list.domainAt(row) == site) return row;
+    }
+    return -1;
+}
+
+// Another session of the parent renames Mia, blocks her internet and moves sites between her
+// lists while her screen is open. The next status check shows all of it: the name, the switch,
+// both lists and the activity rows' "allowed" marks; it tells the dashboard of the rename and sends
+// nothing back. The check after it, which finds a site blocked again, takes the "Now Allowed" mark
+// off that site's row on Sites Blocked.
+TEST_F(ServiceTest, TheStatusCheckShowsWhatAnotherSessionChanged) {
+    using Domains = std::vector<std::string>;
+    const auto before = miaAtTheService("Mia", false, R"("ads.example","tiktok.com")", R"("khan.org")");
+    service.on("GET", childPath, json(before));
+    service.on(
+        "GET", childPath,
+        json(miaAtTheService("Mia Rose", true, R"("ads.example")", R"("khan.org","tiktok.com","school.example")")));
+    service.on(
+        "GET", childPath,
+        json(miaAtTheService("Mia Rose", true, R"("ads.example","tiktok.com")", R"("khan.org","school.example")")));
+    service.on("GET", logsPath, json(goodLogs));
+    RecordingDashboard dashboard(before);
+    ChildDetailViewModel view;
+    view.setDashboard(&dashboard);
+    view.loadChild();
+    const QString tiktok = QStringLiteral("tiktok.com");
+    ASSERT_TRUE(loop.runUntil([&] { return view.deviceCount() == 1 && rowOf(*view.recentLogs(), tiktok) >= 0; }))
+        << "Mia and her activity never loaded";
+    ASSERT_FALSE(view.recentLogs()->isAlreadyAllowedAt(rowOf(*view.recentLogs(), tiktok)));
+
+    StatusChecks checks(loop, view);
+    ASSERT_TRUE(checks.next());
+    EXPECT_EQ(view.childName(), QStringLiteral("Mia Rose"));
+    EXPECT_EQ(view.deleteTitle(), QStringLiteral("Delete \u2068Mia Rose\u2069?"));
+    EXPECT_TRUE(view.isBlocked()) << "the switch reads off while the service blocks Mia's internet";
+    EXPECT_EQ(view.blockMode(), "whitelist");
+    EXPECT_EQ(view.blockedDomains(), Domains{"ads.example"});
+    EXPECT_EQ(view.allowedDomains(), (Domains{"khan.org", "tiktok.com", "school.example"}));
+    EXPECT_EQ(view.blockedDomainRows()->count(), 1);
+    EXPECT_EQ(view.allowedDomainRows()->count(), 3);
+    EXPECT_TRUE(view.recentLogs()->isAlreadyAllowedAt(rowOf(*view.recentLogs(), tiktok)))
+        << "the activity row of a site allowed elsewhere does not read as allowed";
+    EXPECT_EQ(dashboard.reloads, 1) << "the dashboard behind was not told of the rename";
+
+    // Sites Blocked: the site's row reads "Now Allowed" until a check finds it blocked again.
+    view.setSelectedTab(Tab::SitesBlocked);
+    ASSERT_TRUE(loop.runUntil([&] { return rowOf(*view.blockedLogs(), tiktok) >= 0; }));
+    EXPECT_TRUE(view.blockedLogs()->isAlreadyAllowedAt(rowOf(*view.blockedLogs(), tiktok)));
+    ASSERT_TRUE(checks.next());
+    EXPECT_FALSE(view.blockedLogs()->isAlreadyAllowedAt(rowOf(*view.blockedLogs(), tiktok)))
+        << "a site blocked again elsewhere still reads \"Now Allowed\"";
+    EXPECT_EQ(view.blockedDomains(), (Domains{"ads.example", "tiktok.com"}));
+    EXPECT_EQ(dashboard.reloads, 1) << "a check that found the same name told the dashboard again";
+    EXPECT_EQ(requestsTo("PUT", childPath + "/policy"), 0u) << "the switch the check brought was sent back";
+    EXPECT_FALSE(view.showError());
+    view.stopAllTimers();
+}
+
+// Mia renamed "Mia Rose" in another session while her screen is open: at the next status check
+// her title and header read the new name, and "Edit Name", clicked, opens with it, so that "Save"
+// cannot quietly put the old name back. A rename that comes while the form is open goes into its
+// field until the person types there; what they typed then stays, and "Save" sends it.
+TEST_F(ShownScreenTest, EditNameOpensWithTheNameTheStatusCheckBrought) {
+    ASSERT_NO_FATAL_FAILURE(open(childWithDevice, 1));
+    service.clearScript();
+    service.on("GET", logsPath, json(goodLogs));
+    service.on("GET", childPath, json(miaAtTheService("Mia Rose", false, R"("ads.example")", R"("khan.org")")));
+    service.on("GET", childPath, json(miaAtTheService("Mia R.", false, R"("ads.example")", R"("khan.org")")));
+    service.on("GET", childPath, json(miaAtTheService("Mia Rosalind", false, R"("ads.example")", R"("khan.org")")));
+    service.on("PUT", childPath,
+               json(R"({"id":"c-1","family_id":"f-1","name":"Mia R. Lee","is_active":true,)"
+                    R"("created_at":"2026-01-01T00:00:00Z","updated_at":"2026-01-01T00:00:00Z"})"));
+    const auto name = [&](const char* item) { return ui.find(item)->property("name").toString(); };
+    const auto checked = [&](const QString& childName) {
+        loop.advance(15s);
+        return loop.runUntil([&] {
+            QCoreApplication::processEvents();
+            return view->childName() == childName;
+        });
+    };
+
+    ASSERT_TRUE(checked(QStringLiteral("Mia Rose"))) << "the status check did not bring the new name";
+    EXPECT_EQ(name("childDetailView/navigationBarTitle"), QStringLiteral("Mia Rose"));
+    EXPECT_EQ(name("childDetailView/childNameText"), QStringLiteral("Mia Rose"));
+
+    ui.tap("childDetailView/editNameButton");
+    ASSERT_TRUE(loop.runUntil([&] {
+        QCoreApplication::processEvents();
+        return ui.isShown("editChildNameView/nameField");
+    })) << "Edit Name did not open";
+    EXPECT_EQ(ui.text("editChildNameView/nameField"), QStringLiteral("Mia Rose"))
+        << "Edit Name opened with the name of before the rename";
+
+    // Renamed again while the form is open and untouched: the field follows.
+    ASSERT_TRUE(checked(QStringLiteral("Mia R.")));
+    EXPECT_EQ(ui.text("editChildNameView/nameField"), QStringLiteral("Mia R."));
+    // The person types; a rename that comes then leaves their text alone.
+    ui.type("editChildNameView/nameField", QString());
+    ui.press(Qt::Key_End);
+    ui.type("editChildNameView/nameField", QStringLiteral(" Lee"));
+    ASSERT_EQ(ui.text("editChildNameView/nameField"), QStringLiteral("Mia R. Lee"));
+    ASSERT_TRUE(checked(QStringLiteral("Mia Rosalind")));
+    EXPECT_EQ(ui.text("editChildNameView/nameField"), QStringLiteral("Mia R. Lee"))
+        << "what the person typed was replaced";
+
+    ui.tap("editChildNameView/sheetTrailingButton");
+    ASSERT_TRUE(loop.runUntil([&] { return requestsTo("PUT", childPath) == 1; })) << "Save sent nothing";
+    for (const auto& request : service.requests()) {
+        if (request.method == "PUT" && request.path() == childPath) {
+            EXPECT_NE(request.body.find(R"("name":"Mia R. Lee")"), std::string::npos) << request.body;
+        }
+    }
 }
 
 // The dashboard of a signed-in parent in a window, Mia's card clicked with the mouse.

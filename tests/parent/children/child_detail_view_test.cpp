@@ -294,7 +294,11 @@ TEST_F(ChildDetailViewTest, NamesFromOutsideAreIsolatedInsideTheScreensSentences
     for (const auto& c : outsideNames) {
         SCOPED_TRACE(c.name);
         view.setChild(readJson<records::ChildProfileWithDevices>(namedChildJson(c.childJsonName)));
-        load(deviceJson("d-1", c.deviceJsonName));
+        // The load brings the name as the service has it: the same.
+        view.loadChild();
+        client.child.answer(readJson<records::ChildProfileWithDevices>(
+            namedChildJson(c.childJsonName, deviceJson("d-1", c.deviceJsonName))));
+        loop.runPending();
         view.requestUnlink(QStringLiteral("d-1"));
         const QString child = QChar(0x2068) + c.child + QChar(0x2069);
         const QString device = QChar(0x2068) + c.device + QChar(0x2069);

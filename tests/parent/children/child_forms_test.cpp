@@ -184,5 +184,21 @@ TEST(EditChildNameViewTest, StartsFromTheCurrentNameAndHandsOverTheTrimmedText) 
     EXPECT_EQ(closed.count(), 2);
 }
 
+// The child renamed elsewhere while the form is open: the field follows until the person edits it,
+// so that "Save" does not put the old name back; from then on what they typed stays.
+TEST(EditChildNameViewTest, FollowsARenameElsewhereUntilThePersonEdits) {
+    EditChildNameViewModel form;
+    form.setCurrentName(QStringLiteral("Mia"));
+    form.appear();
+    form.setCurrentName(QStringLiteral("Mia Rose"));
+    EXPECT_EQ(form.name(), "Mia Rose") << "an untouched form kept the name of before the rename";
+    form.setName(QStringLiteral("Mia Rose Lee"));
+    form.setCurrentName(QStringLiteral("Mia R."));
+    EXPECT_EQ(form.name(), "Mia Rose Lee") << "a rename elsewhere replaced what the person typed";
+    // Shown again, the form starts from the name of now.
+    form.appear();
+    EXPECT_EQ(form.name(), "Mia R.");
+}
+
 }  // namespace
 }  // namespace norvanta::parent::test
