@@ -76,6 +76,8 @@ public:
         if (view) view->stopAllTimers();
     }
 
+    // Runs what is due and lets the window lay out and draw a frame, as it would before the
+    // person's next move: positioners place their rows only then.
     void settle() { settleWindow(loop, harness.window); }
     // The next poll of the list on screen brings `json` entries.
     void poll(const std::string& json) {
