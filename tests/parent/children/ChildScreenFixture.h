@@ -27,6 +27,7 @@
 #include <chrono>
 #include <memory>
 #include <mutex>
+#include <ostream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -112,6 +113,10 @@ public:
     ChildDetailViewModel* view = nullptr;
     std::unique_ptr<QSignalSpy> closes;
 };
+
+inline void PrintTo(ChildScreenFixture::Shown shown, std::ostream* os) {
+    *os << (shown == ChildScreenFixture::Shown::asSheet ? "as a sheet" : "alone");
+}
 
 // Mia's own path at the service.
 inline const std::string miaPath = childrenPath + "/c-1";
