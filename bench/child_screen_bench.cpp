@@ -64,6 +64,7 @@
 // is one screen process (used by the above); it writes "key value" lines to descriptor 3.
 
 #include "ChildProcess.h"
+#include "Patience.h"
 #include "PeakMemory.h"
 #include "TestService.h"
 #include "app/QmlModule.h"
@@ -219,7 +220,8 @@ private:
     // Runs the answers that come in and what they set off, until no request is under way.
     bool settle() {
         for (int pass = 0; pass < 100; ++pass) {
-            if (service_.underWay() > 0 && !loop_.runUntil([&] { return service_.underWay() == 0; }, 60s)) {
+            if (service_.underWay() > 0 &&
+                !loop_.runUntil([&] { return service_.underWay() == 0; }, norvanta::testing::patience)) {
                 std::fprintf(stderr, "child_screen_bench: an answer never came\n");
                 return false;
             }

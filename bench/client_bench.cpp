@@ -21,6 +21,7 @@
 // time of the six (about 1 when they are hashed one at a time; up to 6 when side by side and
 // the cores are free), which tells a serialised service from a busy machine.
 
+#include "Patience.h"
 #include "StandInServer.h"
 #include "TestService.h"
 #include "client/NetworkService.h"
@@ -52,6 +53,7 @@ namespace {
 
 using namespace norvanta;
 using testing::Answer;
+using testing::patience;
 using testing::TestService;
 using Clock = std::chrono::steady_clock;
 
@@ -59,7 +61,6 @@ constexpr const char* emptyLogs = R"({"logs":[]})";
 constexpr const char* family =
     R"({"family":{"id":"f-1","name":"The Smiths","primary_parent_id":"p-1","created_at":"2026-01-01T00:00:00Z",)"
     R"("updated_at":"2026-01-01T00:00:00Z"},"members":[],"is_primary":true})";
-constexpr auto answerBound = std::chrono::seconds(60);
 
 double secondsSince(Clock::time_point start) { return std::chrono::duration<double>(Clock::now() - start).count(); }
 
@@ -133,7 +134,7 @@ bool succeeds(Start start) {
     auto answered = std::make_shared<std::promise<bool>>();
     auto future = answered->get_future();
     start([answered](auto result) { answered->set_value(result.has_value()); });
-    return future.wait_for(answerBound) == std::future_status::ready && future.get();
+    return future.wait_for(patience) == std::future_status::ready && future.get();
 }
 
 void GetLogsTenDevices(benchmark::State& state) {
@@ -305,7 +306,7 @@ struct Answers {
     }
     bool waitFor(int expected) {
         std::unique_lock lock(mutex);
-        return arrived.wait_for(lock, answerBound, [&] { return count == expected; });
+        return arrived.wait_for(lock, patience, [&] { return count == expected; });
     }
 };
 

@@ -1,5 +1,7 @@
 // Runs the preview tool as a person would and looks at the PNG files it writes.
 
+#include "Patience.h"
+
 #include <QDir>
 #include <QImage>
 #include <QProcess>
@@ -23,7 +25,7 @@ PreviewRun runPreview(const QStringList& arguments) {
     environment.insert(QStringLiteral("QT_SCALE_FACTOR"), QStringLiteral("1"));
     process.setProcessEnvironment(environment);
     process.start(QStringLiteral(NORVANTA_PREVIEW_EXE), arguments);
-    const bool finished = process.waitForFinished(60000);
+    const bool finished = process.waitForFinished(norvanta::testing::patienceMs);
     PreviewRun run;
     run.diagnostics = QString::fromUtf8(process.readAllStandardError());
     if (finished && process.exitStatus() == QProcess::NormalExit) run.exitCode = process.exitCode();

@@ -1,4 +1,5 @@
 #include "ChildTestSupport.h"
+#include "Patience.h"
 #include "QmlHarness.h"
 
 namespace norvanta::child::test {
@@ -92,7 +93,7 @@ TEST_F(ChildQmlTest, TheFocusFollowsTheEnrolmentFromStartToCancelAndBack) {
         const QRectF area = cancel->mapRectToItem(scroll, QRectF(0, 0, cancel->width(), cancel->height()));
         return area.top() >= 0 && area.bottom() <= scroll->height();
     };
-    EXPECT_TRUE(QTest::qWaitFor(cancelShows, 60'000));
+    EXPECT_TRUE(QTest::qWaitFor(cancelShows, testing::patienceMs));
     EXPECT_EQ(harness->tabOrder(2), (std::vector<std::string>{"cancelEnrollmentButton", "cancelEnrollmentButton"}));
     harness->press(Qt::Key_Enter);
     EXPECT_TRUE(harness->isShown("startEnrollmentButton"));
@@ -141,13 +142,14 @@ TEST_F(ChildQmlTest, TheSettingsResetReturnsTheDeviceToTheEnrolmentScreen) {
     EXPECT_EQ(gear->property("accessibleName").toString(), "Settings");
     gear->forceActiveFocus();
     harness->press(Qt::Key_Space);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return harness->isShown("resetEnrollmentButton"); }, 60'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return harness->isShown("resetEnrollmentButton"); }, testing::patienceMs));
     EXPECT_TRUE(harness->text("childSettingsSheet/deviceIdRow/settingsRowValue").startsWith("dev-1..."));
     harness->tap("resetEnrollmentButton");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return harness->isShown("resetConfirmation/confirmButton"); }, 60'000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return harness->isShown("resetConfirmation/confirmButton"); }, testing::patienceMs));
     EXPECT_EQ(harness->focused(), "cancelConfirmationButton");
     harness->tap("resetConfirmation/confirmButton");
-    ASSERT_TRUE(QTest::qWaitFor([&] { return harness->isShown("startEnrollmentButton"); }, 60'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return harness->isShown("startEnrollmentButton"); }, testing::patienceMs));
     EXPECT_FALSE(state.isEnrolled());
     EXPECT_EQ(service.checkinTimer(), nullptr);
 }

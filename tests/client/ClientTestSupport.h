@@ -3,6 +3,7 @@
 // What every client test stands on: an in-memory keychain and defaults store, a virtual-time main
 // loop, the scripted HTTPS test service, and a client pointed at that service and trusting its CA.
 
+#include "Patience.h"
 #include "TestService.h"
 #include "client/NetworkService.h"
 #include "doubles/LogCapture.h"
@@ -24,6 +25,7 @@
 namespace norvanta::client::testing {
 
 using norvanta::testing::Answer;
+using norvanta::testing::patience;
 using norvanta::testing::RecordedRequest;
 using norvanta::testing::TestService;
 
@@ -45,7 +47,7 @@ public:
 
     // Waits for the callback to have run; the real-time bound is for a machine far busier than
     // any test expects, not a wait.
-    bool wait(std::chrono::milliseconds bound = std::chrono::seconds(60)) const {
+    bool wait(std::chrono::milliseconds bound = patience) const {
         std::unique_lock lock(state_->mutex);
         return state_->arrived.wait_for(lock, bound, [&] { return state_->result.has_value(); });
     }

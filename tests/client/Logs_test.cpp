@@ -154,7 +154,7 @@ TEST_F(LogsTest, theEarliestAnswerBeatsTheFirstDevice) {
         }
     })};
     service.on("GET", path("/devices/a/logs"), [bRecordedFirst](const RecordedRequest&) {
-        bRecordedFirst.wait_for(std::chrono::seconds(60));
+        bRecordedFirst.wait_for(patience);
         return Answer{404};
     });
     service.on("GET", path("/devices/b/logs"), json(401, R"({"error":"expired"})"));
@@ -240,7 +240,7 @@ TEST_F(LogsTest, sendsThePerDeviceRequestsTogether) {
             std::unique_lock lock(mutex);
             ++arrived;
             allArrived.notify_all();
-            if (!allArrived.wait_for(lock, std::chrono::seconds(60), [&] { return arrived == devices; })) {
+            if (!allArrived.wait_for(lock, patience, [&] { return arrived == devices; })) {
                 sawAll = false;
             }
             return json(200, logs({entry(i, device, "2026-01-01T00:00:0" + std::to_string(i) + "Z")}));

@@ -148,7 +148,7 @@ protected:
             done.notify_all();
         });
         std::unique_lock lock(mutex);
-        EXPECT_TRUE(done.wait_for(lock, std::chrono::seconds(60), [&] { return outcome.has_value(); }));
+        EXPECT_TRUE(done.wait_for(lock, patience, [&] { return outcome.has_value(); }));
         return outcome ? *outcome : std::optional<ClientError>(NetworkError::serverError("no callback"));
     }
 

@@ -130,7 +130,7 @@ TEST_F(SessionTest, aRefreshWhoseTokenCannotBeStoredFailsForTheCallerAndEveryWai
     std::promise<void> release;
     auto released = release.get_future().share();
     service.on("POST", path("/auth/refresh"), [released](const RecordedRequest&) {
-        released.wait_for(60s);
+        released.wait_for(patience);
         return json(200, bodies::auth("new-token"));
     });
     Outcome<records::AuthResponse> caller;
@@ -180,10 +180,10 @@ TEST_F(SessionTest, theRefreshLockIsNeverHeldOverAKeychainCall) {
 
     Outcome<records::AuthResponse> refreshed;
     std::thread refresher([&] { client->refreshToken(refreshed.callback()); });
-    const bool readStarted = entered.wait_for(60s) == std::future_status::ready;
+    const bool readStarted = entered.wait_for(patience) == std::future_status::ready;
     // While the keychain holds the refresh's read, the refresh state must still answer.
     auto flag = std::async(std::launch::async, [&] { return client->isRefreshingToken(); });
-    const bool answered = flag.wait_for(60s) == std::future_status::ready;
+    const bool answered = flag.wait_for(patience) == std::future_status::ready;
     release.set_value();
     refresher.join();
     ASSERT_TRUE(readStarted);
@@ -218,10 +218,10 @@ TEST_F(SessionTest, theSessionAnswersWhileTheSettingsForgetTheTokensOlderPlace) 
     auto entered = held.removalEntered.get_future();
 
     std::thread mover([] { (void)Session::token(); });
-    const bool writing = entered.wait_for(60s) == std::future_status::ready;
+    const bool writing = entered.wait_for(patience) == std::future_status::ready;
     // While the settings write, another reader (the screens' state) must get the token.
     auto reader = std::async(std::launch::async, [] { return Session::token(); });
-    const bool answered = reader.wait_for(60s) == std::future_status::ready;
+    const bool answered = reader.wait_for(patience) == std::future_status::ready;
     release.set_value();
     mover.join();
     // Back to the fixture's settings before any check can end the test: the client outlives `held`.

@@ -49,8 +49,8 @@ TEST_F(TokenRefreshTest, manyCallersMeeting401AtOnceShareOneRefresh) {
     })};
     service.on("POST", path("/auth/refresh"), [&](const RecordedRequest&) {
         // Hold the answer until every caller has met its 401 and joined the refresh in flight.
-        arrived.wait_for(std::chrono::seconds(60));
-        everyCallerJoined.wait_for(std::chrono::seconds(60));
+        arrived.wait_for(patience);
+        everyCallerJoined.wait_for(patience);
         return json(200, bodies::auth("new-token"));
     });
 
@@ -206,7 +206,7 @@ TEST_F(TokenRefreshTest, withoutRegionFailsAtOnceButAWaiterIsQueuedEvenAfterTheR
     std::promise<void> release;
     auto released = release.get_future().share();
     service.on("POST", path("/auth/refresh"), [released](const RecordedRequest&) {
-        released.wait_for(std::chrono::seconds(60));
+        released.wait_for(patience);
         return json(200, bodies::auth("new-token"));
     });
     Outcome<records::AuthResponse> first;
@@ -233,7 +233,7 @@ TEST_F(TokenRefreshTest, aRefreshAnsweredAfterSignOutStoresNothingAndReportsUnau
     std::promise<void> signedOut;
     auto signedOutFuture = signedOut.get_future().share();
     service.on("POST", path("/auth/refresh"), [signedOutFuture](const RecordedRequest&) {
-        signedOutFuture.wait_for(std::chrono::seconds(60));
+        signedOutFuture.wait_for(patience);
         return json(200, bodies::auth("resurrected-token"));
     });
     Outcome<records::AuthResponse> caller;
@@ -258,7 +258,7 @@ TEST_F(TokenRefreshTest, aStaleRefreshDoesNotOverwriteTheTokenOfANewSignIn) {
     std::promise<void> signedInAgain;
     auto gate = signedInAgain.get_future().share();
     service.on("POST", path("/auth/refresh"), [gate](const RecordedRequest&) {
-        gate.wait_for(std::chrono::seconds(60));
+        gate.wait_for(patience);
         return json(200, bodies::auth("stale-token"));
     });
     Outcome<records::AuthResponse> caller;

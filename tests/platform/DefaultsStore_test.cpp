@@ -1,3 +1,4 @@
+#include "Patience.h"
 #include "TempFolder.h"
 
 #include "doubles/LogCapture.h"
@@ -210,7 +211,7 @@ TEST(FileDefaultsStore, ReadsDoNotWaitForAnotherThreadsWriteToReachTheDisk) {
     auto read = std::async(std::launch::async, [&] { return store.string("com.norvanta.deviceRole"); });
     // Bounded only so that a store that does wait fails here rather than hanging; a store that
     // does not answers at once.
-    const bool answered = read.wait_for(60s) == std::future_status::ready;
+    const bool answered = read.wait_for(norvanta::testing::patience) == std::future_status::ready;
     disk.release();
     writer.join();
     ASSERT_TRUE(answered) << "a read waited for the disk";

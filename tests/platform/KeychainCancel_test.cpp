@@ -1,6 +1,7 @@
 // Quitting while a keychain call waits for a Secret Service that does not answer: the call must
 // return at once, as a failure, instead of holding the process until D-Bus gives up.
 
+#include "Patience.h"
 #include "TempFolder.h"
 
 #include "platform/Keychain.h"
@@ -73,7 +74,7 @@ TEST(SecretServiceKeychain, CancelPendingEndsACallWaitingForTheServiceAndEveryLa
         std::async(std::launch::async, [] { return keychain->copyMatching("app.norvanta.credentials", "authToken"); });
     // The call is waiting on the bus, which took its connection and never answers; without a
     // cancel it would wait for D-Bus's own timeout.
-    ASSERT_TRUE(bus.tookAConnection(60s)) << "the call never reached the bus";
+    ASSERT_TRUE(bus.tookAConnection(norvanta::testing::patience)) << "the call never reached the bus";
     ASSERT_EQ(waiting.wait_for(0s), std::future_status::timeout);
 
     keychain->cancelPending();

@@ -4,6 +4,8 @@
 // does (its exit status, its open-file limit, a state file kept across a kill) and for what one
 // process may do to another (lock a file, be killed while it writes).
 
+#include "Patience.h"
+
 #include <poll.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -54,7 +56,7 @@ public:
 
     // Whether it printed its settings, which it does once it serves, within `limit` (by default a
     // bound for a machine far busier than any test expects, not a wait); false when it ended first.
-    bool serves(std::chrono::milliseconds limit = std::chrono::seconds(60)) {
+    bool serves(std::chrono::milliseconds limit = norvanta::testing::patience) {
         auto printedAll = [this] {
             auto at = printed_.find("NORVANTA_CA_FILE=");
             return at != std::string::npos && printed_.find('\n', at) != std::string::npos;
@@ -85,7 +87,7 @@ public:
     // Waits for it to end, reading what it prints meanwhile, at most `limit` (then it is killed; by
     // default a bound for a busy machine whose disk is slow to sync the state file): its exit
     // status, or -1 when a signal ended it.
-    int status(std::chrono::milliseconds limit = std::chrono::seconds(60)) {
+    int status(std::chrono::milliseconds limit = norvanta::testing::patience) {
         if (!running()) return status_;
         for (auto until = std::chrono::steady_clock::now() + limit; readSome(until);) {
         }

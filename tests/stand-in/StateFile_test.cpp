@@ -19,6 +19,7 @@
 #include <cerrno>
 #include <nlohmann/json.hpp>
 
+#include "Patience.h"
 #include "StandInProgram.h"
 #include "Secrets.h"
 #include "StandInTestSupport.h"
@@ -88,7 +89,7 @@ protected:
 
     // Whether the state file comes to hold `text` while the stand-in keeps running (bounded in
     // real time; the writer needs no virtual time unless a write failed).
-    bool fileComesToHold(const std::string& text, std::chrono::milliseconds limit = 60s) {
+    bool fileComesToHold(const std::string& text, std::chrono::milliseconds limit = norvanta::testing::patience) {
         return loop.runUntil([&] { return readFile(stateFile).find(text) != std::string::npos; }, limit);
     }
 
@@ -725,7 +726,8 @@ TEST_F(StateFileTest, AStopSignalEndsAStartThatWaitsAndKeepsWhatItServed) {
                             stateFile.string()});
     // Tried again only while nothing listens: its start has not come to serving yet.
     long registered = -1;
-    ASSERT_TRUE(loop.runUntil([&] { return (registered = registerUnchecked(port, "pat@example.com")) != -1; }, 60s))
+    ASSERT_TRUE(loop.runUntil([&] { return (registered = registerUnchecked(port, "pat@example.com")) != -1; },
+                              norvanta::testing::patience))
         << "it did not serve: " << program.output();
     EXPECT_EQ(registered, 200) << program.output();
     EXPECT_EQ(program.output().find("NORVANTA_CA_FILE="), std::string::npos) << "its start did not wait";

@@ -30,6 +30,8 @@
 // The constructor throws std::runtime_error when the certificates or the socket cannot be set
 // up; it also sets SIGPIPE to be ignored, so a client hanging up cannot kill the test process.
 
+#include "Patience.h"
+
 #include <chrono>
 #include <cstddef>
 #include <functional>
@@ -94,7 +96,7 @@ public:
     std::vector<RecordedRequest> requests() const;
     std::size_t requestCount() const;
     // True once at least `count` requests have arrived; false if `bound` passes first.
-    bool waitForRequests(std::size_t count, std::chrono::milliseconds bound = std::chrono::seconds(60)) const;
+    bool waitForRequests(std::size_t count, std::chrono::milliseconds bound = patience) const;
     void clearRequests();
 
     // TCP connections accepted so far (a reused keep-alive connection counts once).

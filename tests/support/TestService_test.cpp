@@ -67,7 +67,7 @@ public:
         curl_easy_setopt(handle_, CURLOPT_PATH_AS_IS, 1L);
         curl_easy_setopt(handle_, CURLOPT_NOSIGNAL, 1L);
         // Only a safety net so a broken service fails the test instead of hanging it.
-        curl_easy_setopt(handle_, CURLOPT_TIMEOUT, 60L);
+        curl_easy_setopt(handle_, CURLOPT_TIMEOUT_MS, static_cast<long>(patience.count()));
         curl_easy_setopt(handle_, CURLOPT_ERRORBUFFER, error);
         curl_easy_setopt(handle_, CURLOPT_HTTPHEADER, headers);
         if (request.method == "GET") {

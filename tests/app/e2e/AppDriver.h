@@ -14,6 +14,7 @@
 #include "app/NorvantaApp.h"
 #include "app/QmlModule.h"
 #include "doubles/TestRunLoop.h"
+#include "Patience.h"
 
 #include <QCoreApplication>
 #include <QQmlApplicationEngine>
@@ -60,7 +61,7 @@ public:
     }
 
     // Runs Qt's events and the main queue until `done` holds (at most `limit` of real time).
-    bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(60)) {
+    bool waitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = testing::patience) {
         const bool held = loop_.runUntil(
             [&] {
                 QCoreApplication::processEvents();

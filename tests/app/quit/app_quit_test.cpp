@@ -3,6 +3,7 @@
 // goes away. The application runs as a process of its own (QuitProbe, i.e.
 // runApplication as main() calls it); every wait here is bounded, and the quit time is recorded.
 
+#include "Patience.h"
 #include "SilentServer.h"
 
 #include <gtest/gtest.h>
@@ -30,6 +31,7 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 using namespace std::chrono_literals;
+using norvanta::testing::patience;
 
 struct Folder {
     std::filesystem::path path;
@@ -185,7 +187,7 @@ TEST(AppQuit, EndsPromptlyWhenItsWindowClosesWithARefreshOutstanding) {
     ASSERT_NE(probe.pid, 0);
 
     std::string output;
-    const bool shown = readUntil(probe.output, "shown", output, Clock::now() + 60s);
+    const bool shown = readUntil(probe.output, "shown", output, Clock::now() + patience);
     // Its first refresh has reached the server and waits there.
     const bool refreshOutstanding = shown && server.acceptOne(30s);
 
@@ -214,7 +216,7 @@ TEST(AppQuit, EndsInOrderOnAStopSignal) {
         Probe probe(probeEnvironment(data, {"QT_QPA_PLATFORM=offscreen", "QT_QUICK_BACKEND=software"}), {});
         ASSERT_NE(probe.pid, 0);
         std::string output;
-        ASSERT_TRUE(readUntil(probe.output, "shown", output, Clock::now() + 60s)) << "the window never showed";
+        ASSERT_TRUE(readUntil(probe.output, "shown", output, Clock::now() + patience)) << "the window never showed";
 
         ASSERT_EQ(::kill(probe.pid, number), 0);
         ASSERT_TRUE(probe.waitForEnd(30s)) << "still running 30 s after the signal";
@@ -268,7 +270,7 @@ TEST(AppQuit, EndsWithoutACrashWhenItsDisplayGoesAway) {
     Probe probe(probeEnvironment(data, {"QT_QPA_PLATFORM=xcb", "DISPLAY=" + display.display}), {"--keep-drawing"});
     ASSERT_NE(probe.pid, 0);
     std::string output;
-    ASSERT_TRUE(readUntil(probe.output, "shown", output, Clock::now() + 60s)) << "the window never showed";
+    ASSERT_TRUE(readUntil(probe.output, "shown", output, Clock::now() + patience)) << "the window never showed";
 
     display.end();
     ASSERT_TRUE(probe.waitForEnd(30s)) << "still running 30 s after its display went away";

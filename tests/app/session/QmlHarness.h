@@ -4,6 +4,7 @@
 // and operates them with the mouse and the keyboard as a person would.
 
 #include "app/QmlModule.h"
+#include "Patience.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -92,7 +93,7 @@ public:
             scrollTo(item);
             centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint();
             if (centre == previous && windowArea.contains(centre)) break;
-            ASSERT_LT(waited.elapsed(), 60'000) << name << " never came to rest inside the window";
+            ASSERT_LT(waited.elapsed(), testing::patience.count()) << name << " never came to rest inside the window";
             previous = centre;
             QTest::qWait(20);
         }

@@ -4,6 +4,7 @@
 // main loop, scripted biometrics, the scripted HTTPS test service and a client pointed at it
 // (installed as the application's client), with the region chosen so that requests have a base.
 
+#include "Patience.h"
 #include "TestService.h"
 #include "app/BiometricAuthManager.h"
 #include "app/Services.h"
@@ -81,7 +82,7 @@ protected:
     }
 
     // Runs main-queue work until `done` holds (bounded in real time).
-    bool runUntil(const std::function<bool()>& done) { return loop.runUntil(done, std::chrono::seconds(60)); }
+    bool runUntil(const std::function<bool()>& done) { return loop.runUntil(done, testing::patience); }
 
     // Runs main-queue work until the service has seen `count` requests and their answers have been
     // handled, i.e. until `done` holds.

@@ -3,14 +3,24 @@
 // What the parent screen tests stand on: the session tests' fixture (in-memory keychain and
 // defaults, virtual-time main loop, the scripted HTTPS service and a client pointed at it, a
 // chosen region), a stored session token, and a gate that holds a service answer back until the
-// test opens it, so that a request can be kept in flight without waiting on real time.
+// test opens it, so that a request can be kept in flight without waiting on real time. And the
+// dashboard itself: its screen shown in a window for the parent signed in, and its object.
 
+#include "QmlHarness.h"
 #include "SessionTestSupport.h"
+#include "app/AppearanceManager.h"
 #include "app/AuthState.h"
+#include "parent/dashboard/DeviceListViewModel.h"
 #include "platform/Environment.h"
+
+#include <QCoreApplication>
+#include <QSize>
+#include <QString>
+#include <QVariant>
 
 #include <future>
 #include <memory>
+#include <string>
 
 namespace norvanta::parent::test {
 
@@ -76,6 +86,44 @@ protected:
     }
 
     Gate gate;
+};
+
+// The dashboard's screen for Pat Lee, signed in: made by its QML with the session and the
+// appearance the application hands it, in a window of the test's size. Script the family's
+// answers (GET childrenPath) before showDashboard(): its first load goes out as it shows.
+class DashboardScreenTest : public ParentScreenTest {
+public:
+    DashboardScreenTest() { authState.login("session-token", "p-1", "pat@example.com", "Pat Lee"); }
+
+    // Shows the dashboard in a window of `size`, with the screen's QML `bindings`.
+    bool showDashboard(QSize size = {390, 844}, const QString& bindings = QStringLiteral("animated: false")) {
+        return ui.show(
+            QStringLiteral("DeviceListView"), bindings,
+            {{"authState", QVariant::fromValue(&authState)}, {"appearanceManager", QVariant::fromValue(&appearance)}},
+            size.width(), size.height());
+    }
+    // Shows the dashboard (as showDashboard()) and waits until the card of the child `childId` shows.
+    bool showDashboardWithCard(const std::string& childId, QSize size = {390, 844},
+                               const QString& bindings = QStringLiteral("animated: false")) {
+        if (!showDashboard(size, bindings)) return false;
+        const std::string card = "childCard_" + childId;
+        if (runUntil([&] { return ui.isShown(card.c_str()); })) return true;
+        ADD_FAILURE() << "the card of " << childId << " never showed";
+        return false;
+    }
+    // The screen's object; nullptr before the dashboard shows.
+    DeviceListViewModel* dashboard() const {
+        return ui.screen ? ui.screen->property("model").value<DeviceListViewModel*>() : nullptr;
+    }
+    // Lets what the screens put off until the events now queued have run (Qt.callLater) happen.
+    static void settle() {
+        QCoreApplication::processEvents();
+        QCoreApplication::processEvents();
+    }
+
+    app::AuthState authState;
+    app::AppearanceManager appearance;
+    app::test::QmlHarness ui;
 };
 
 }  // namespace norvanta::parent::test

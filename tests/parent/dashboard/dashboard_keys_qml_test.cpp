@@ -6,9 +6,6 @@
 #include "ChildrenJson.h"
 #include "DashboardTestSupport.h"
 #include "FocusRingCheck.h"
-#include "QmlHarness.h"
-#include "app/AppearanceManager.h"
-#include "app/AuthState.h"
 #include "parent/dashboard/DeviceListViewModel.h"
 
 #include <QAccessible>
@@ -25,46 +22,23 @@ namespace {
 const std::string miaAlone =
     R"({"id":"c-1","family_id":"f-1","name":"Child c-1","is_active":true,"created_at":"x","updated_at":"x","devices":[]})";
 
-std::string device(int n) {
-    return R"({"id":"d-)" + std::to_string(n) + R"(","parent_id":"p-1","device_name":"Tablet )" + std::to_string(n) +
-           R"(","device_type":"ios","doh_endpoint":"e","is_active":true,"created_at":"x","updated_at":"x"})";
-}
-std::string childJson(const std::string& id, const std::string& name, int devices) {
-    std::string list;
-    for (int i = 1; i <= devices; ++i) list += (i > 1 ? "," : "") + device(10 * devices + i);
-    return R"({"id":")" + id + R"(","family_id":"f-1","name":")" + name +
-           R"(","is_active":true,"created_at":"x","updated_at":"x","devices":[)" + list + "]}";
-}
 // A family whose cards differ in height, as real families' do: child n has n % 4 devices, so
 // that the list cannot tell where a card it has not made yet stands.
 std::string familyJson(const std::vector<std::string>& ids) {
-    std::string children;
-    for (std::size_t n = 0; n < ids.size(); ++n) {
-        children += (n > 0 ? "," : "") + childJson(ids[n], "Child " + ids[n], int((n + 1) % 4));
-    }
-    return R"({"children":[)" + children + "]}";
+    std::vector<FamilyChild> children;
+    for (std::size_t n = 0; n < ids.size(); ++n) children.push_back({ids[n], "Child " + ids[n], int((n + 1) % 4)});
+    return familyChildrenJson(children);
 }
 
-class DashboardKeysTest : public ParentScreenTest {
+class DashboardKeysTest : public DashboardScreenTest {
 protected:
-    DashboardKeysTest() { authState.login("session-token", "p-1", "pat@example.com", "Pat Lee"); }
     // The dashboard at 390 x 560 (a phone in landscape, a short desktop window) with `count`
     // children, whose answer serves every load.
     bool showFamily(int count, int width = 390, int height = 560) {
         for (int i = 1; i <= count; ++i) ids.push_back("c-" + std::to_string(i));
-        for (int load = 0; load < 4; ++load) service.on("GET", childrenPath, json(200, familyJson(ids)));
+        service.on("GET", childrenPath, json(200, familyJson(ids)));
         service.on("GET", childrenPath + "/c-1", json(200, miaAlone));
-        if (!ui.show("DeviceListView", "animated: false",
-                     {{"authState", QVariant::fromValue(&authState)},
-                      {"appearanceManager", QVariant::fromValue(&appearance)}},
-                     width, height)) {
-            return false;
-        }
-        return runUntil([&] { return ui.isShown("childCard_c-1"); });
-    }
-    static void settle() {
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
+        return showDashboardWithCard("c-1", {width, height});
     }
 
     // The control with the focus, named as a person would point at it: a card's control with its
@@ -145,9 +119,6 @@ protected:
     }
 
     std::vector<std::string> ids;
-    app::AuthState authState;
-    app::AppearanceManager appearance;
-    app::test::QmlHarness ui;
 };
 
 // What Tab (or Shift+Tab) reaches in a round of one press per control and one more, from the
@@ -242,8 +213,7 @@ TEST_P(SheetOpenedByKey, TheSheetsFirstControlTakesTheFocusAndShowsIt) {
     ui.press(Qt::Key_Escape);
     settle();
     ASSERT_TRUE(runUntil([&] { return !ui.isShown(c.sheet); })) << "Escape closes the sheet";
-    auto* view = ui.screen->property("model").value<DeviceListViewModel*>();
-    ASSERT_TRUE(runUntil([&] { return view->content() == DeviceListViewModel::Content::List; }));
+    ASSERT_TRUE(runUntil([&] { return dashboard()->content() == DeviceListViewModel::Content::List; }));
     settle();
     EXPECT_EQ(focusName(), c.opener);
 }
@@ -268,13 +238,8 @@ INSTANTIATE_TEST_SUITE_P(
 // A card's name for a screen reader counts the child's devices in words that agree with the number.
 TEST_F(DashboardKeysTest, ACardsAccessibleNameCountsItsDevicesInTheRightNumber) {
     service.on("GET", childrenPath,
-               json(200, R"({"children":[)" + childJson("c-0", "Leo", 0) + "," + childJson("c-1", "Mia", 1) + "," +
-                             childJson("c-2", "Ava", 2) + "]}"));
-    ASSERT_TRUE(ui.show("DeviceListView", "animated: false",
-                        {{"authState", QVariant::fromValue(&authState)},
-                         {"appearanceManager", QVariant::fromValue(&appearance)}},
-                        390, 844));
-    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-2"); }));
+               json(200, familyChildrenJson({{"c-0", "Leo", 0}, {"c-1", "Mia", 1}, {"c-2", "Ava", 2}})));
+    ASSERT_TRUE(showDashboardWithCard("c-2"));
     struct Case {
         const char* card;
         QString name;

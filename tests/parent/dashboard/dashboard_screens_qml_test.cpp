@@ -4,6 +4,7 @@
 #include "ChildrenJson.h"
 #include "DashboardTestSupport.h"
 #include "FocusRingCheck.h"
+#include "Patience.h"
 #include "QmlHarness.h"
 #include "SteppedAnimations.h"
 #include "app/AppearanceManager.h"
@@ -30,41 +31,25 @@ const std::string oneChildOneDevice =
 const std::string completed =
     R"({"message":"ok","doh_endpoint":"e","device":{"id":"d-1","parent_id":"p-1","device_name":"Mia's iPad","device_type":"ios","doh_endpoint":"e","is_active":true,"created_at":"x","updated_at":"x"}})";
 
-class DashboardScreensTest : public ParentScreenTest {
+class DashboardScreensTest : public DashboardScreenTest {
 protected:
-    DashboardScreensTest() { authState.login("session-token", "p-1", "pat@example.com", "Pat Lee"); }
-    bool showDashboard() {
-        return ui.show(
-            "DeviceListView", "animated: false",
-            {{"authState", QVariant::fromValue(&authState)}, {"appearanceManager", QVariant::fromValue(&appearance)}});
-    }
     // The dashboard with one child shown, its logout question asked from the account menu.
     bool askToLogOut() {
         service.on("GET", childrenPath, json(200, oneChild));
-        if (!showDashboard() || !runUntil([&] { return ui.isShown("childCard_c-1"); })) return false;
-        return askAgain();
-    }
-    // Lets what the screens put off until the events now queued have run (Qt.callLater) happen.
-    static void settle() {
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
+        return showDashboardWithCard("c-1") && askAgain();
     }
     bool askAgain() {
         ui.tap("accountMenuButton");
         ui.tap("menuLogout");
         return ui.isShown("logoutConfirmation");
     }
-    app::AuthState authState;
-    app::AppearanceManager appearance;
-    app::test::QmlHarness ui;
 };
 
 TEST_F(DashboardScreensTest, ScanningAChildsCodeEnrolsTheDeviceAndReloadsTheList) {
     service.on("GET", childrenPath, json(200, oneChild));
     service.on("GET", childrenPath, json(200, oneChildOneDevice));
     service.on("POST", "/api/v1/enrollment/complete", json(200, completed));
-    ASSERT_TRUE(showDashboard());
-    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-1"); }));
+    ASSERT_TRUE(showDashboardWithCard("c-1"));
     EXPECT_EQ(ui.text("accountInitials"), "PL");
 
     ui.tap("childCard_c-1/addDeviceTile");
@@ -103,8 +88,7 @@ TEST_F(DashboardScreensTest, ADeviceLinkedFromTheChildsScreenShowsOnTheDashboard
     service.on("GET", childrenPath, json(200, oneChildOneDevice));
     service.on("GET", childrenPath + "/c-1", json(200, childWithoutDevice));
     service.on("POST", childrenPath + "/c-1/devices", json(200, "{}"));
-    ASSERT_TRUE(showDashboard());
-    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-1"); }));
+    ASSERT_TRUE(showDashboardWithCard("c-1"));
     ASSERT_EQ(ui.find("deviceCounter")->property("number").toInt(), 0);
 
     ui.tap("childCard_c-1/childArea");
@@ -173,9 +157,8 @@ TEST_P(DashboardFailedLoadTest, AFailedReloadKeepsTheFamilyShown) {
     const FailedAnswer& failed = GetParam();
     service.on("GET", childrenPath, json(200, oneChildOneDevice));
     service.on("GET", childrenPath, json(failed.status, failed.body));
-    ASSERT_TRUE(showDashboard());
-    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-1"); }));
-    auto* view = ui.screen->property("model").value<DeviceListViewModel*>();
+    ASSERT_TRUE(showDashboardWithCard("c-1"));
+    auto* view = dashboard();
     ASSERT_TRUE(view);
     loop.advance(std::chrono::seconds(20));
     const QString updated = ui.text("refreshText");
@@ -218,9 +201,8 @@ TEST_F(DashboardScreensTest, TryAgainFromTheKeyboardKeepsTheFocusOnTheScreen) {
 // first load says the family could not be loaded.
 TEST_F(DashboardScreensTest, WithoutAConnectionAReloadKeepsTheFamilyAndAFirstLoadSaysSo) {
     service.on("GET", childrenPath, json(200, oneChild));
-    ASSERT_TRUE(showDashboard());
-    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-1"); }));
-    auto* view = ui.screen->property("model").value<DeviceListViewModel*>();
+    ASSERT_TRUE(showDashboardWithCard("c-1"));
+    auto* view = dashboard();
     ASSERT_TRUE(view);
     service.stop();
     view->loadChildren();
@@ -264,11 +246,7 @@ TEST_P(DashboardSummaryFitTest, TheRefreshButtonAndTheCountersStayInTheCard) {
                     devices + "]}";
     }
     service.on("GET", childrenPath, json(200, R"({"children":[)" + children + "]}"));
-    ASSERT_TRUE(ui.show(
-        "DeviceListView", "animated: false",
-        {{"authState", QVariant::fromValue(&authState)}, {"appearanceManager", QVariant::fromValue(&appearance)}},
-        c.width, 844));
-    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-0"); }));
+    ASSERT_TRUE(showDashboardWithCard("c-0", {c.width, 844}));
     ui.window.grabWindow();
     QQuickItem* card = ui.findVisible("summaryCard");
     ASSERT_TRUE(card);
@@ -297,8 +275,7 @@ TEST_F(DashboardScreensTest, AHundredChildrenMakeOnlyTheCardsInViewAndTabGoesThr
     std::vector<std::string> ids;
     for (int i = 0; i < 100; ++i) ids.push_back("c-" + std::to_string(i));
     service.on("GET", childrenPath, json(200, childrenJson(ids)));
-    ASSERT_TRUE(showDashboard());
-    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-0"); }));
+    ASSERT_TRUE(showDashboardWithCard("c-0"));
     const auto cardsMade = [&] {
         int made = 0;
         for (int i = 0; i < 100; ++i) made += ui.find(("childCard_c-" + std::to_string(i)).c_str()) ? 1 : 0;
@@ -334,9 +311,8 @@ TEST_F(DashboardScreensTest, AHundredChildrenMakeOnlyTheCardsInViewAndTabGoesThr
 TEST_F(DashboardScreensTest, AChildFoundGoneIsSaidSoAndTheListComesUpToDate) {
     service.on("GET", childrenPath, json(200, childrenJson({"c-1", "c-2"})));
     service.on("GET", childrenPath, json(200, childrenJson({"c-1"})));
-    ASSERT_TRUE(showDashboard());
-    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-2"); }));
-    auto* view = ui.screen->property("model").value<DeviceListViewModel*>();
+    ASSERT_TRUE(showDashboardWithCard("c-2"));
+    auto* view = dashboard();
     ASSERT_TRUE(view);
 
     view->childGone();
@@ -352,8 +328,7 @@ TEST_F(DashboardScreensTest, AChildFoundGoneIsSaidSoAndTheListComesUpToDate) {
 // keys would land in a field nobody sees and be sent as the device's name after the scan.
 TEST_F(DashboardScreensTest, KeysTypedWhileTheCameraWaitsReachNoHiddenField) {
     service.on("GET", childrenPath, json(200, oneChild));
-    ASSERT_TRUE(showDashboard());
-    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-1"); }));
+    ASSERT_TRUE(showDashboardWithCard("c-1"));
     ui.tap("childCard_c-1/addDeviceTile");
     ui.tap("scanOption");
     ASSERT_TRUE(ui.isShown("cameraState"));
@@ -376,9 +351,7 @@ TEST_F(DashboardScreensTest, ABackgroundRefreshMovesTheCardsToTheirNewPlacesWith
     service.on("GET", childrenPath, json(200, oneChild));
     service.on("GET", childrenPath, json(200, twoChildren));
     SteppedAnimations animations;
-    ASSERT_TRUE(ui.show(
-        "DeviceListView", "",
-        {{"authState", QVariant::fromValue(&authState)}, {"appearanceManager", QVariant::fromValue(&appearance)}}));
+    ASSERT_TRUE(showDashboard({390, 844}, ""));
     ASSERT_TRUE(runUntil([&] { return ui.find("childCard_c-1") != nullptr; }));
     // Drawn, and the cards' first fade-in over.
     ui.window.grabWindow();
@@ -420,8 +393,7 @@ TEST_F(DashboardScreensTest, ABackgroundRefreshMovesTheCardsToTheirNewPlacesWith
 
 TEST_F(DashboardScreensTest, TheAddDeviceSheetsFirstOptionShowsItsFocusOnlyOnceTheKeyboardIsUsed) {
     service.on("GET", childrenPath, json(200, oneChild));
-    ASSERT_TRUE(showDashboard());
-    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-1"); }));
+    ASSERT_TRUE(showDashboardWithCard("c-1"));
     const auto ringShown = [&] { return shownFocusRing(ui.window.activeFocusItem()) != nullptr; };
 
     // Opened with the mouse, the first option holds the focus, ready for the keyboard, but does not
@@ -579,8 +551,7 @@ TEST_F(DashboardScreensTest, AConsoleRegisteredByHandShowsItsInstructionsAndDone
             R"({"message":"ok","dns_server":"203.0.113.9","note":"Give it a minute.",)"
             R"("device":{"id":"d-7","parent_id":"p-1","device_name":"TV","device_type":"smarttv","doh_endpoint":"e","is_active":true,"created_at":"x","updated_at":"x"},)"
             R"("setup_instructions":{"platform":"Smart TV","dns_server_ip":"203.0.113.53","steps":["Open settings"]}})"));
-    ASSERT_TRUE(showDashboard());
-    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-1"); }));
+    ASSERT_TRUE(showDashboardWithCard("c-1"));
     ui.tap("childCard_c-1/addDeviceTile");
     ui.tap("manualOption");
     ASSERT_TRUE(ui.isShown("manualEnrollmentView"));
@@ -609,8 +580,7 @@ TEST_F(DashboardScreensTest, AWrongPasswordKeepsTheParentSignedInAndTheRightOneS
     service.on("GET", childrenPath, json(200, oneChild));
     service.on("DELETE", "/api/v1/auth/account", json(401, R"({"error":"wrong password"})"));
     service.on("POST", refreshPath, json(401, "{}"));
-    ASSERT_TRUE(showDashboard());
-    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-1"); }));
+    ASSERT_TRUE(showDashboardWithCard("c-1"));
     ui.tap("accountMenuButton");
     ui.tap("menuSettings");
     ASSERT_TRUE(ui.isShown("settingsView"));
@@ -653,10 +623,8 @@ TEST_F(DashboardScreensTest, AnAnimatedDashboardMakesItsSheetsOnceItsFirstFrameI
     QObject::connect(&ui.window, &QQuickWindow::frameSwapped, &ui.window, [&] {
         if (presentersInFirstFrame < 0) presentersInFirstFrame = presenters();
     });
-    ASSERT_TRUE(ui.show(
-        "DeviceListView", "animated: true",
-        {{"authState", QVariant::fromValue(&authState)}, {"appearanceManager", QVariant::fromValue(&appearance)}}));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return presenters() == 6; }, 60'000));
+    ASSERT_TRUE(showDashboard({390, 844}, "animated: true"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return presenters() == 6; }, testing::patienceMs));
     EXPECT_EQ(presentersInFirstFrame, 0);
     ui.tap("barAddChildButton");
     EXPECT_TRUE(ui.isShown("addChildView"));
@@ -664,8 +632,7 @@ TEST_F(DashboardScreensTest, AnAnimatedDashboardMakesItsSheetsOnceItsFirstFrameI
 
 TEST_F(DashboardScreensTest, KeyboardReachesEveryControlInReadingOrderAndEscapeClosesTheSheet) {
     service.on("GET", childrenPath, json(200, oneChild));
-    ASSERT_TRUE(showDashboard());
-    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-1"); }));
+    ASSERT_TRUE(showDashboardWithCard("c-1"));
     EXPECT_EQ(ui.tabOrder(8), (std::vector<std::string>{"accountMenuButton", "barRefreshButton", "barAddChildButton",
                                                         "summaryRefreshButton", "homeNetworkCard", "childArea",
                                                         "addDeviceTile", "addAnotherChildButton"}));
@@ -681,20 +648,18 @@ TEST_F(DashboardScreensTest, KeyboardReachesEveryControlInReadingOrderAndEscapeC
 TEST_F(DashboardScreensTest, ARefreshKeepsTheKeyboardFocusOnTheChildsCard) {
     service.on("GET", childrenPath, json(200, oneChild));
     service.on("GET", childrenPath, json(200, oneChildOneDevice));
-    ASSERT_TRUE(showDashboard());
-    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-1"); }));
+    ASSERT_TRUE(showDashboardWithCard("c-1"));
     ui.press(Qt::Key_Backtab);
     ui.press(Qt::Key_Backtab);
     ASSERT_EQ(ui.focused(), "addDeviceTile");
-    QMetaObject::invokeMethod(ui.screen->property("model").value<QObject*>(), "loadChildren");
+    QMetaObject::invokeMethod(dashboard(), "loadChildren");
     ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-1/deviceLabel"); }));
     EXPECT_EQ(ui.focused(), "addDeviceTile") << "the refreshed card is the same card, still focused";
 }
 
 TEST_F(DashboardScreensTest, TheAccountMenuGivesTheFocusBackToItsButton) {
     service.on("GET", childrenPath, json(200, oneChild));
-    ASSERT_TRUE(showDashboard());
-    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-1"); }));
+    ASSERT_TRUE(showDashboardWithCard("c-1"));
     ui.press(Qt::Key_Tab);
     ASSERT_EQ(ui.focused(), "accountMenuButton");
     ui.press(Qt::Key_Space);
@@ -716,8 +681,7 @@ TEST_F(DashboardScreensTest, TheAccountMenuGivesTheFocusBackToItsButton) {
 
 TEST_F(DashboardScreensTest, ThePasswordSheetOfTheAccountDeletionHasTheFocusAndEscapeClosesOnlyIt) {
     service.on("GET", childrenPath, json(200, oneChild));
-    ASSERT_TRUE(showDashboard());
-    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-1"); }));
+    ASSERT_TRUE(showDashboardWithCard("c-1"));
     ui.tap("accountMenuButton");
     ui.tap("menuSettings");
     ASSERT_TRUE(ui.isShown("settingsView"));

@@ -3,11 +3,9 @@
 // its focus ring, at every window size, whatever the heights of the cards the list has not made
 // while it stood at its end (a child with many devices shows three and "+ n more").
 
+#include "ChildrenJson.h"
 #include "DashboardTestSupport.h"
 #include "FocusRingCheck.h"
-#include "QmlHarness.h"
-#include "app/AppearanceManager.h"
-#include "app/AuthState.h"
 
 #include <QTest>
 
@@ -17,24 +15,15 @@
 namespace norvanta::parent::test {
 namespace {
 
-std::string device(const std::string& child, int n) {
-    return R"({"id":"d-)" + child + "-" + std::to_string(n) + R"(","parent_id":"p-1","device_name":"Tablet )" +
-           std::to_string(n) +
-           R"(","device_type":"ios","doh_endpoint":"e","is_active":true,"created_at":"x","updated_at":"x"})";
-}
-
 // Nine children whose cards differ in height as a real family's do: the first with eleven devices.
 std::string familyJson() {
     const std::vector<int> devices{11, 1, 0, 2, 3, 0, 4, 1, 0};
-    std::string children;
+    std::vector<FamilyChild> children;
     for (std::size_t n = 0; n < devices.size(); ++n) {
         const std::string id = "c-" + std::to_string(n + 1);
-        std::string list;
-        for (int d = 1; d <= devices[n]; ++d) list += std::string(d > 1 ? "," : "") + device(id, d);
-        children += std::string(n > 0 ? "," : "") + R"({"id":")" + id + R"(","family_id":"f-1","name":"Child )" + id +
-                    R"(","is_active":true,"created_at":"x","updated_at":"x","devices":[)" + list + "]}";
+        children.push_back({id, "Child " + id, devices[n]});
     }
-    return R"({"children":[)" + children + "]}";
+    return familyChildrenJson(children);
 }
 
 struct WindowSize {
@@ -45,10 +34,8 @@ std::ostream& operator<<(std::ostream& out, const WindowSize& size) {
     return out << size.width << " x " << size.height;
 }
 
-class DashboardTabWrapTest : public ParentScreenTest, public ::testing::WithParamInterface<WindowSize> {
+class DashboardTabWrapTest : public DashboardScreenTest, public ::testing::WithParamInterface<WindowSize> {
 protected:
-    DashboardTabWrapTest() { authState.login("session-token", "p-1", "pat@example.com", "Pat Lee"); }
-
     // Presses Tab until `control` has the focus, at most `presses` times; each press is followed by
     // the frame it brings, as on a screen.
     bool tabTo(const QString& control, int presses = 40) {
@@ -63,20 +50,12 @@ protected:
         ui.window.grabWindow();
         QCoreApplication::processEvents();
     }
-
-    app::AuthState authState;
-    app::AppearanceManager appearance;
-    app::test::QmlHarness ui;
 };
 
 TEST_P(DashboardTabWrapTest, TheSummarysRefreshReachedAfterTheWrapShowsWholeBelowTheBar) {
     const WindowSize size = GetParam();
-    for (int load = 0; load < 4; ++load) service.on("GET", childrenPath, json(200, familyJson()));
-    ASSERT_TRUE(ui.show("DeviceListView", "animated: false",
-                        {{"authState", QVariant::fromValue(&authState)},
-                         {"appearanceManager", QVariant::fromValue(&appearance)}},
-                        size.width, size.height));
-    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-1"); }));
+    service.on("GET", childrenPath, json(200, familyJson()));
+    ASSERT_TRUE(showDashboardWithCard("c-1", {size.width, size.height}));
 
     ASSERT_TRUE(tabTo("addAnotherChildButton"));
     ASSERT_TRUE(tabTo("accountMenuButton", 1)) << "Tab past the last control wraps to the bar";

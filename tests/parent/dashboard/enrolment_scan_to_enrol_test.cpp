@@ -3,6 +3,7 @@
 // scanner completes the enrolment for the child; the child's poll sees "completed" and stores it;
 // the dashboard lists the device under the child after its next refresh.
 
+#include "Patience.h"
 #include "PollingWorkersSupport.h"
 #include "StandInTestSupport.h"
 #include "app/ChildAppState.h"
@@ -56,7 +57,7 @@ protected:
         app::installNetworkService(client.get());
     }
 
-    bool runUntil(const std::function<bool()>& done) { return loop.runUntil(done, std::chrono::seconds(60)); }
+    bool runUntil(const std::function<bool()>& done) { return loop.runUntil(done, testing::patience); }
 
     platform::MemoryDefaultsStore vpnStore;
     platform::VPNPreferences preferences{vpnStore};

@@ -44,10 +44,8 @@ const std::vector<Length>& lengths() {
     return all;
 }
 
-class OutsideTextBoundsTest : public ParentScreenTest {
+class OutsideTextBoundsTest : public DashboardScreenTest {
 public:
-    OutsideTextBoundsTest() { authState.login("session-token", "p-1", "pat@example.com", "Pat Lee"); }
-
     QVariant auth() { return QVariant::fromValue(&authState); }
 
     // The family's one child, named `name`, with five devices named `deviceName`, none online.
@@ -67,11 +65,10 @@ public:
                R"("created_at":"2026-01-01T00:00:00Z","updated_at":"2026-01-01T00:00:00Z"}})";
     }
 
-    bool showDashboard(const std::string& name, const std::string& deviceName) {
+    // The dashboard with the one child of childBody().
+    bool showChildsCard(const std::string& name, const std::string& deviceName) {
         service.on("GET", childrenPath, json(200, R"({"children":[)" + childBody(name, deviceName) + "]}"));
-        return ui.show("DeviceListView", "animated: false",
-                       {{"authState", auth()}, {"appearanceManager", QVariant::fromValue(&this->appearance)}}) &&
-               runUntil([&] { return ui.isShown("childCard_c-1"); });
+        return showDashboardWithCard("c-1");
     }
     bool showSettings(const std::string& name, const std::string& email) {
         authState.login("session-token", "p-1", email, name);
@@ -112,10 +109,6 @@ public:
             << inner << " is drawn at " << describe(sceneRect(item)) << ", " << outer << " at "
             << describe(sceneRect(box));
     }
-
-    app::AuthState authState;
-    app::AppearanceManager appearance;
-    app::test::QmlHarness ui;
 };
 
 // Each field is a case of its own: a field's sweep looks at its screen with every hostile value in
@@ -141,10 +134,10 @@ INSTANTIATE_TEST_SUITE_P(
     DashboardFields, DashboardOutsideTextSweep,
     ::testing::Values(
         SweepRow{"TheChildsNameOnTheDashboardCard",
-                 [](Sweep& t, const std::string& s) { return t.showDashboard(s, "Tablet"); },
+                 [](Sweep& t, const std::string& s) { return t.showChildsCard(s, "Tablet"); },
                  {{"childCard_c-1/childName", name}}},
         SweepRow{"ADevicesNameOnTheDashboardCard",
-                 [](Sweep& t, const std::string& s) { return t.showDashboard("Mia", s); },
+                 [](Sweep& t, const std::string& s) { return t.showChildsCard("Mia", s); },
                  {{"childCard_c-1/deviceLabel", name}}},
         SweepRow{"TheAccountsName",
                  [](Sweep& t, const std::string& s) { return t.showSettings(s, "pat@example.com"); },

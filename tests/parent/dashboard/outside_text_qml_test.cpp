@@ -4,6 +4,7 @@
 // make the screens fetch an address that the text names.
 
 #include "DashboardTestSupport.h"
+#include "Patience.h"
 #include "QmlHarness.h"
 #include "SilentServer.h"
 #include "app/AppearanceManager.h"
@@ -31,10 +32,8 @@ int drain(SilentServer& server) {
     return count;
 }
 
-class OutsideTextTest : public ParentScreenTest {
+class OutsideTextTest : public DashboardScreenTest {
 protected:
-    OutsideTextTest() { authState.login("session-token", "p-1", "pat@example.com", "Pat Lee"); }
-
     // The family's one child, named `name`, with one device named `deviceName`.
     static std::string childBody(const std::string& name, const std::string& deviceName) {
         return R"({"id":"c-1","family_id":"f-1","name":)" + nlohmann::json(name).dump() +
@@ -76,12 +75,9 @@ protected:
             return false;
         }
         probe->setParentItem(ui.window.contentItem());
-        return QTest::qWaitFor([&] { return server.acceptOne(std::chrono::milliseconds(0)); }, 60'000);
+        return QTest::qWaitFor([&] { return server.acceptOne(std::chrono::milliseconds(0)); }, testing::patienceMs);
     }
 
-    app::AuthState authState;
-    app::AppearanceManager appearance;
-    app::test::QmlHarness ui;
     std::unique_ptr<QQuickItem> probe;
 };
 
@@ -106,9 +102,7 @@ TEST_F(OutsideTextTest, NamesAndErrorsThatLookLikeMarkupAreDrawnAsTheirCharacter
         service.on("GET", childrenPath, json(200, R"({"children":[)" + childBody(c.text, c.text) + "]}"));
         service.on("GET", childrenPath + "/c-1", json(200, childBody(c.text, c.text)));
         service.on("PUT", childrenPath + "/c-1/policy", json(400, nlohmann::json{{"error", c.text}}.dump()));
-        ASSERT_TRUE(ui.show("DeviceListView", "animated: false",
-                            {{"authState", QVariant::fromValue(&authState)},
-                             {"appearanceManager", QVariant::fromValue(&appearance)}}));
+        ASSERT_TRUE(showDashboard());
         ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-1/deviceLabel"); }));
         expectDrawnAsTyped("childCard_c-1/childName", literal);
         expectDrawnAsTyped("childCard_c-1/deviceLabel", literal);

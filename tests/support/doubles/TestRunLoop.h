@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Patience.h"
 #include "platform/Clock.h"
 #include "platform/Dispatch.h"
 
@@ -48,8 +49,7 @@ public:
     void advance(Seconds interval);
     // Runs posted work as it arrives from other threads until `done` holds or `realLimit` of real
     // time has passed; returns whether `done` held. Virtual time does not move.
-    bool runUntil(const std::function<bool()>& done,
-                  std::chrono::milliseconds realLimit = std::chrono::seconds(60));
+    bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds realLimit = testing::patience);
     // Number of timers and delayed blocks still scheduled.
     std::size_t scheduledCount() const;
     // Number of background threads blocked in sleepFor(). A test waits for a sleeper with
