@@ -73,6 +73,10 @@ void FocusReturn::moveTo(const QJSValue& candidates, const QJSValue& screen) con
     moveFocusTo(items, itemOf(screen));
 }
 
+void FocusReturn::moveFocus(const QList<QQuickItem*>& candidates, QQuickItem* screen) {
+    moveFocusTo(candidates, screen);
+}
+
 QQuickItem* FocusReturn::firstControl(const QJSValue& item) const { return firstControlIn(itemOf(item)); }
 
 bool FocusReturn::contains(const QJSValue& outer, const QJSValue& item) const {

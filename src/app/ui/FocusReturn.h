@@ -35,6 +35,9 @@ public:
     Q_INVOKABLE QQuickItem* firstControl(const QJSValue& item) const;
     // Whether `item` is `outer` or lies inside it.
     Q_INVOKABLE bool contains(const QJSValue& outer, const QJSValue& item) const;
+
+    // `moveTo` for C++ callers.
+    static void moveFocus(const QList<QQuickItem*>& candidates, QQuickItem* screen);
 };
 
 }  // namespace norvanta::app
