@@ -522,30 +522,42 @@ public:
     }
 };
 
-// A device deleted elsewhere waits while the pointer rests on the Unlink button of the last row in
-// view, at the view's foot where a cue over the rows would stand: the cue shows in its strip, over
-// none of the tab's rows, controls or texts, and the click there unlinks that row's device.
+// The last device row in view, at the view's foot where a cue over the rows would stand, opened by
+// a drag to the left; a device deleted elsewhere waits while the pointer rests on the row's red
+// Unlink button: the cue shows in its strip, over none of the tab's rows, controls or texts, and
+// the click there unlinks that row's device.
 TEST_P(CueStripTest, TheCueCoversNothingAndAClickOnTheLastRowInViewReachesIt) {
     const QRectF viewport = sceneRect(scroller);
-    // The lowest device row whose Unlink button shows in the view, and the part of it that shows.
-    QQuickItem* target = nullptr;
-    std::string targetId;
+    // The lowest device row of which a good part shows in the view, and that part.
+    QQuickItem* row = nullptr;
+    std::string rowId;
     QRectF shows;
     for (const auto& id : deviceIds(setting.devices)) {
-        QQuickItem* button = ui.find(("deviceRow_" + id + "/removeDeviceButton").c_str());
-        if (!button || !button->isVisible()) continue;
-        const QRectF part = sceneRect(button).intersected(viewport);
-        if (part.height() < 8) continue;
-        target = button;
-        targetId = id;
+        QQuickItem* item = ui.find(("deviceRow_" + id).c_str());
+        if (!item || !item->isVisible()) continue;
+        const QRectF part = sceneRect(item).intersected(viewport);
+        if (part.height() < 30) continue;
+        row = item;
+        rowId = id;
         shows = part;
     }
-    ASSERT_TRUE(target) << "no device row's Unlink button shows in the view";
-    const QPoint aim = shows.center().toPoint();
+    ASSERT_TRUE(row) << "no device row shows in the view";
+    const QPointF from = shows.center();
+    QTest::mouseMove(&ui.window, from.toPoint());
+    QTest::mousePress(&ui.window, Qt::LeftButton, {}, from.toPoint());
+    settle();
+    movePressed(ui.window, from, {-120, 0});
+    QTest::mouseRelease(&ui.window, Qt::LeftButton, {}, (from + QPointF(-120, 0)).toPoint());
+    settle();
+    QQuickItem* unlink = partOf(row, "unlinkStripButton");
+    ASSERT_TRUE(unlink && unlink->isEnabled()) << "the drag did not open " << rowId << "'s strip";
+    // Its inner edge, at the foot of what shows of it.
+    const QRectF button = sceneRect(unlink).intersected(viewport);
+    const QPoint aim(int(button.left()) + 8, int(button.bottom()) - 6);
     QTest::mouseMove(&ui.window, aim);
     settle();
 
-    deletedElsewhere(targetId == "d-1" ? "d-2" : "d-1");
+    deletedElsewhere(rowId == "d-1" ? "d-2" : "d-1");
     if (HasFatalFailure()) return;
     QQuickItem* bar = cueInItsStrip();
     ASSERT_TRUE(bar) << "nothing says that a change waits";
@@ -555,9 +567,9 @@ TEST_P(CueStripTest, TheCueCoversNothingAndAClickOnTheLastRowInViewReachesIt) {
     settle();
     QTest::mouseRelease(&ui.window, Qt::LeftButton, {}, aim);
     settle();
-    ASSERT_TRUE(view->showUnlinkConfirmation()) << "the click on " << targetId << "'s Unlink button asked nothing";
+    ASSERT_TRUE(view->showUnlinkConfirmation()) << "the click on " << rowId << "'s Unlink button asked nothing";
     ASSERT_TRUE(view->deviceToUnlink().has_value());
-    EXPECT_EQ(view->deviceToUnlink()->id, targetId) << "the click went to another device";
+    EXPECT_EQ(view->deviceToUnlink()->id, rowId) << "the click went to another device";
 }
 
 // The keyboard's focus on a device row, given by Tab, holds the devices and nothing below them:
