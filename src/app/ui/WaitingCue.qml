@@ -24,8 +24,10 @@ Item {
     // The strip's own ground, where something drawn past the edge of the content above it must not
     // show through (the screen's background); none by default.
     property alias color: ground.color
-    readonly property string waitingText: (changes === 1 ? "1 change waiting" : changes + " changes waiting")
-                                          + (where.length > 0 ? " in " + where : "")
+    readonly property string countText: changes === 1 ? "1 change waiting" : changes + " changes waiting"
+    readonly property string waitingText: countText + (where.length > 0 ? " in " + where : "")
+    // Room for the bar's label: the strip's width less the bar's own padding, symbol and margins.
+    readonly property real labelRoom: width - 2 * Theme.standardPadding - 2 * bar.padding - bar.symbolSize - bar.spacing
     readonly property alias bar: bar
     // While the bar has the focus: the control the focus came to it from, where it goes back to.
     readonly property Item focusReturnsTo: bar.activeFocus ? handback.before : null
@@ -45,9 +47,10 @@ Item {
         objectName: "waitingChangesBar"
         y: root.padding
         anchors.horizontalCenter: parent.horizontalCenter
-        width: Math.min(implicitWidth, root.width - 2 * Theme.standardPadding)
         visible: root.changes > 0
-        text: root.waitingText + " · Show"
+        // Where the lists' names do not fit on one line (a phone, two lists), the count alone;
+        // the accessible name still names them.
+        text: (fullLabel.advanceWidth <= root.labelRoom ? root.waitingText : root.countText) + " · Show"
         accessibleName: "Show " + root.waitingText
         symbol: "arrow.clockwise"
         symbolSize: Theme.subheadlineSize
@@ -66,6 +69,14 @@ Item {
             border.width: Theme.outlineWidth
             border.color: bar.tint
         }
+    }
+
+    TextMetrics {
+        id: fullLabel
+        font.family: Theme.fontFamily
+        font.pixelSize: bar.fontSize
+        font.weight: bar.fontWeight
+        text: root.waitingText + " · Show"
     }
 
     FocusHandback {
