@@ -613,13 +613,11 @@ TEST_P(CueStripTest, ThePlusOfTheAllowedListDoesNotHoldTheSitesVisited) {
 // Return on it brings the change in leaving everything in view where it stood.
 TEST_P(CueStripTest, ShowByKeyLeavesWhatIsInViewWhereItStands) {
     pointerAway();
-    ASSERT_TRUE(tabTo("deviceRow_d-9")) << "Tab never reached the 9th device row";
+    ASSERT_TRUE(tabTo("deviceRow_d-12")) << "Tab never reached the last device row";
     ASSERT_TRUE(tabTo("deviceRow_d-3", true)) << "Shift+Tab never came back to the 3rd device row";
     QQuickItem* first = ui.find("deviceRow_d-1");
     ASSERT_TRUE(first);
-    if (sceneRect(first).bottom() > sceneRect(scroller).top()) {
-        GTEST_SKIP() << "the view holds every row above the 3rd at this size";
-    }
+    ASSERT_LE(sceneRect(first).bottom(), sceneRect(scroller).top()) << "the first device row is in view";
     deletedElsewhere("d-1");
     if (HasFatalFailure()) return;
     ASSERT_TRUE(cueInItsStrip());
