@@ -66,6 +66,10 @@ void FocusReturn::moveTo(const QJSValue& candidates, const QJSValue& screen) con
     moveFocusTo(items, itemOf(screen));
 }
 
+void FocusReturn::moveFocus(const QList<QQuickItem*>& candidates, QQuickItem* screen) {
+    moveFocusTo(candidates, screen);
+}
+
 QQuickItem* FocusReturn::firstControl(const QJSValue& item) const { return firstControlIn(itemOf(item)); }
 
 QQuickItem* FocusReturn::firstControlIn(QQuickItem* item) {

@@ -36,6 +36,9 @@ public:
     static QQuickItem* firstControlIn(QQuickItem* item);
     // Whether `item` is `outer` or lies inside it.
     Q_INVOKABLE bool contains(const QJSValue& outer, const QJSValue& item) const;
+
+    // `moveTo` for C++ callers.
+    static void moveFocus(const QList<QQuickItem*>& candidates, QQuickItem* screen);
 };
 
 }  // namespace norvanta::app

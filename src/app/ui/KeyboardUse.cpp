@@ -4,12 +4,29 @@
 
 #include <QCoreApplication>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPointer>
 #include <QWindow>
 
 namespace norvanta::app {
 
 namespace {
+
+bool movesFocus(int key) {
+    switch (key) {
+    case Qt::Key_Tab:
+    case Qt::Key_Backtab:
+    case Qt::Key_Up:
+    case Qt::Key_Down:
+    case Qt::Key_Left:
+    case Qt::Key_Right:
+    case Qt::Key_PageUp:
+    case Qt::Key_PageDown:
+    case Qt::Key_Home:
+    case Qt::Key_End: return true;
+    default: return false;
+    }
+}
 
 // The one watcher of the application's input, whichever window, engine or item an event is for.
 class InputWatch : public QObject {
@@ -18,19 +35,33 @@ class InputWatch : public QObject {
 public:
     using QObject::QObject;
     bool active() const { return active_; }
+    bool steering() const { return steering_; }
 
 signals:
     void activeChanged();
+    void steeringChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override {
         switch (event->type()) {
-        case QEvent::KeyPress: platform::assignProperty(this, active_, true, &InputWatch::activeChanged); break;
+        case QEvent::KeyPress:
+            platform::assignProperty(this, active_, true, &InputWatch::activeChanged);
+            if (movesFocus(static_cast<QKeyEvent*>(event)->key())) {
+                platform::assignProperty(this, steering_, true, &InputWatch::steeringChanged);
+            }
+            break;
         case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonDblClick:
         case QEvent::TouchBegin:
-        case QEvent::TabletPress: platform::assignProperty(this, active_, false, &InputWatch::activeChanged); break;
+        case QEvent::TabletPress:
+            platform::assignProperty(this, active_, false, &InputWatch::activeChanged);
+            platform::assignProperty(this, steering_, false, &InputWatch::steeringChanged);
+            break;
         case QEvent::Show:
-            if (watched->isWindowType()) platform::assignProperty(this, active_, false, &InputWatch::activeChanged);
+            if (watched->isWindowType()) {
+                platform::assignProperty(this, active_, false, &InputWatch::activeChanged);
+                platform::assignProperty(this, steering_, true, &InputWatch::steeringChanged);
+            }
             break;
         default: break;
         }
@@ -39,6 +70,7 @@ protected:
 
 private:
     bool active_ = false;
+    bool steering_ = true;
 };
 
 QPointer<InputWatch>& currentWatch() {
@@ -64,12 +96,20 @@ Q_COREAPP_STARTUP_FUNCTION(watchFromTheStart)
 }  // namespace
 
 KeyboardUse::KeyboardUse(QObject* parent) : QObject(parent) {
-    if (InputWatch* watch = inputWatch()) connect(watch, &InputWatch::activeChanged, this, &KeyboardUse::activeChanged);
+    if (InputWatch* watch = inputWatch()) {
+        connect(watch, &InputWatch::activeChanged, this, &KeyboardUse::activeChanged);
+        connect(watch, &InputWatch::steeringChanged, this, &KeyboardUse::steeringChanged);
+    }
 }
 
 bool KeyboardUse::active() const {
     const InputWatch* watch = inputWatch();
     return watch != nullptr && watch->active();
+}
+
+bool KeyboardUse::steering() const {
+    const InputWatch* watch = inputWatch();
+    return watch == nullptr || watch->steering();
 }
 
 }  // namespace norvanta::app

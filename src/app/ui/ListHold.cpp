@@ -1,107 +1,105 @@
 #include "app/ui/ListHold.h"
 
+#include "app/ui/KeyboardUse.h"
+#include "app/ui/WindowPointer.h"
 #include "platform/PropertyAssign.h"
 
-#include <QCursor>
-#include <QEnterEvent>
-#include <QGuiApplication>
-#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QQuickWindow>
 #include <QTouchEvent>
-#include <QWheelEvent>
 
+#include <algorithm>
 #include <optional>
 
 namespace norvanta::app {
 
 namespace {
 
-bool movesFocus(int key) {
-    switch (key) {
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_PageUp:
-    case Qt::Key_PageDown:
-    case Qt::Key_Home:
-    case Qt::Key_End: return true;
-    default: return false;
+QList<QPointer<QQuickItem>> itemsOf(const QVariantList& values) {
+    QList<QPointer<QQuickItem>> items;
+    for (const QVariant& value : values) items.append(qvariant_cast<QQuickItem*>(value));
+    return items;
+}
+
+QVariantList valuesOf(const QList<QPointer<QQuickItem>>& items) {
+    QVariantList values;
+    for (const auto& item : items) values.append(QVariant::fromValue(item.data()));
+    return values;
+}
+
+// Whether `scenePoint` lies inside every ancestor of `item` that clips what it holds (and inside
+// `item` itself when it clips): where the item's content can show.
+bool insideClips(const QQuickItem* item, QPointF scenePoint) {
+    for (const QQuickItem* up = item; up; up = up->parentItem()) {
+        if (up->clip() && !QRectF(0, 0, up->width(), up->height()).contains(up->mapFromScene(scenePoint))) return false;
     }
+    return true;
+}
+
+// The nearest ancestor of `item` that clips: the view its content scrolls in.
+const QQuickItem* viewOf(const QQuickItem* item) {
+    for (const QQuickItem* up = item->parentItem(); up; up = up->parentItem()) {
+        if (up->clip()) return up;
+    }
+    return nullptr;
+}
+
+bool shown(const QQuickItem* item) { return item && item->isVisible() && item->isEnabled() && item->window(); }
+
+// Whether a pointer at `scenePoint` aims at the list `item`: on it, or on what follows it in the
+// content it scrolls with, where that shows.
+bool pointerAims(const QQuickItem* item, QPointF scenePoint) {
+    if (!shown(item) || !insideClips(item, scenePoint)) return false;
+    const QPointF local = item->mapFromScene(scenePoint);
+    if (local.y() < 0) return false;
+    return viewOf(item) || item->clip() || QRectF(0, 0, item->width(), item->height()).contains(local);
+}
+
+// Whether the pointer at `scenePoint` is on `item` where it shows.
+bool pointerOn(const QQuickItem* item, QPointF scenePoint) {
+    return shown(item) && insideClips(item, scenePoint) &&
+           QRectF(0, 0, item->width(), item->height()).contains(item->mapFromScene(scenePoint));
+}
+
+bool holdsFocus(const QQuickItem* item, const QQuickItem* focused) {
+    return item && focused && (item == focused || item->isAncestorOf(focused));
+}
+
+// Whether the focused control follows the list `item` in the content it scrolls with.
+bool follows(const QQuickItem* item, const QQuickItem* focused) {
+    if (holdsFocus(item, focused)) return true;
+    const QQuickItem* view = viewOf(item);
+    return view && view->isAncestorOf(focused) && focused->mapToItem(item, QPointF(0, 0)).y() >= 0;
 }
 
 }  // namespace
 
-// Where the pointer of one window rests, as far as the window can know: where its pointer last
-// was, over whichever item, and nowhere once it is known to have left the window (or once a finger
-// lifted). Made with the window's first hold and kept by the window, so that a hold made later (a
-// sheet that opens under the pointer) knows at once what the window saw before it. It reads the
-// window's input before anything in the window acts on it, and then passes it to the holds.
-class WindowPointer : public QObject {
-    Q_OBJECT
-
-public:
-    static WindowPointer* of(QQuickWindow* window) {
-        if (auto* found = window->findChild<WindowPointer*>(QString(), Qt::FindDirectChildrenOnly)) return found;
-        return new WindowPointer(window);
-    }
-    // In the window's scene; none while the pointer is not known to be in the window.
-    std::optional<QPointF> at() const { return at_; }
-
-signals:
-    // An input event of the window, once `at` has taken it in.
-    void input(QEvent* event);
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched != parent()) return false;
-        switch (event->type()) {
-        case QEvent::Enter: at_ = static_cast<QEnterEvent*>(event)->scenePosition(); break;
-        case QEvent::Leave:
-        // A finger lifted rests nowhere.
-        case QEvent::TouchEnd:
-        case QEvent::TouchCancel: at_.reset(); break;
-        case QEvent::MouseMove:
-        case QEvent::MouseButtonPress:
-        case QEvent::MouseButtonDblClick:
-        case QEvent::MouseButtonRelease: at_ = static_cast<QMouseEvent*>(event)->scenePosition(); break;
-        case QEvent::Wheel: at_ = static_cast<QWheelEvent*>(event)->scenePosition(); break;
-        // Back at the front, the window may lie under a pointer that left it meanwhile (another
-        // window covered it) and has not moved since: a platform sends no motion then, and not
-        // every one says that the pointer entered.
-        case QEvent::WindowActivate:
-            if (!at_) askPlatform();
-            break;
-        case QEvent::KeyPress:
-        case QEvent::TouchBegin: break;
-        default: return false;
-        }
-        emit input(event);
-        return false;
-    }
-
-private:
-    explicit WindowPointer(QQuickWindow* window) : QObject(window) {
-        // The pointer may rest in the window since before anything here watched it.
-        askPlatform();
-        window->installEventFilter(this);
-    }
-    // Where the platform says the pointer is, if over this window and no other one above it.
-    void askPlatform() {
-        auto* window = static_cast<QWindow*>(parent());
-        const QPoint global = QCursor::pos(window->screen());
-        if (QGuiApplication::topLevelAt(global) == window) at_ = window->mapFromGlobal(QPointF(global));
-    }
-
-    std::optional<QPointF> at_;
-};
-
-ListHold::ListHold(QQuickItem* parent) : QQuickItem(parent) {}
+ListHold::ListHold(QQuickItem* parent) : QQuickItem(parent), keyboard_(new KeyboardUse(this)) {
+    connect(keyboard_, &KeyboardUse::steeringChanged, this, &ListHold::recheck);
+}
 
 ListHold::~ListHold() { watch(nullptr); }
+
+QVariantList ListHold::lists() const { return valuesOf(lists_); }
+
+void ListHold::setLists(const QVariantList& lists) {
+    const auto items = itemsOf(lists);
+    if (items == lists_) return;
+    lists_ = items;
+    pressed_ = QList<bool>(lists_.size(), false);
+    emit listsChanged();
+    recheck();
+}
+
+QVariantList ListHold::keepers() const { return valuesOf(keepers_); }
+
+void ListHold::setKeepers(const QVariantList& keepers) {
+    const auto items = itemsOf(keepers);
+    if (items == keepers_) return;
+    keepers_ = items;
+    emit keepersChanged();
+    recheck();
+}
 
 void ListHold::itemChange(ItemChange change, const ItemChangeData& value) {
     QQuickItem::itemChange(change, value);
@@ -113,33 +111,30 @@ void ListHold::itemChange(ItemChange change, const ItemChangeData& value) {
     }
 }
 
-void ListHold::setFocusArea(QQuickItem* area) {
-    platform::assignProperty(this, focusArea_, area, &ListHold::focusAreaChanged, &ListHold::recheck);
-}
-
-void ListHold::setWaitingBar(QQuickItem* bar) {
-    platform::assignProperty(this, waitingBar_, bar, &ListHold::waitingBarChanged, &ListHold::recheck);
-}
-
 void ListHold::watch(QQuickWindow* window) {
     if (window_ == window) return;
     for (const auto& connection : std::as_const(windowWatch_)) disconnect(connection);
     windowWatch_.clear();
     window_ = window;
     pointer_ = window_ ? WindowPointer::of(window_) : nullptr;
-    pressed_ = false;
-    pointerPressedLast_ = false;
+    pressed_ = QList<bool>(lists_.size(), false);
     if (window_) {
         windowWatch_ = {
             connect(pointer_, &WindowPointer::input, this, &ListHold::input),
             connect(window_, &QQuickWindow::activeFocusItemChanged, this, &ListHold::recheck),
-            // Once a frame, after the animations have moved what they move and before it is drawn:
-            // whatever brings the area under a pointer that does not move (a sheet that slides in
-            // or is laid out, a tab that is chosen, a list that scrolls) has placed it by then.
+            // Whatever brings a list under a pointer that does not move (a sheet that slides in or
+            // is laid out, a tab that is chosen, a view that scrolls, a list above that grows) is
+            // drawn in a frame, and only then can it have moved: so the hold looks again once a
+            // frame, after the animations and the layout have placed everything and before it is
+            // drawn. A window draws no frame while nothing changes, so a still screen costs nothing.
             connect(window_, &QQuickWindow::afterAnimating, this, &ListHold::recheck),
         };
     }
     recheck();
+}
+
+void ListHold::pressAt(QPointF scenePoint) {
+    for (qsizetype i = 0; i < lists_.size(); ++i) pressed_[i] = pressed_[i] || pointerAims(lists_[i], scenePoint);
 }
 
 void ListHold::input(QEvent* event) {
@@ -148,30 +143,23 @@ void ListHold::input(QEvent* event) {
         QMetaObject::invokeMethod(
             this,
             [this] {
-                pressed_ = false;
+                pressed_ = QList<bool>(lists_.size(), false);
                 recheck();
             },
             Qt::QueuedConnection);
     };
+    const bool active = isVisible() && isEnabled();
     switch (event->type()) {
-    // Only a key that moves the focus makes it the keyboard's: one that closes a question the
-    // pointer asked (Escape), or acts on the control the pointer focused, leaves it the pointer's.
-    case QEvent::KeyPress:
-        if (movesFocus(static_cast<QKeyEvent*>(event)->key())) pointerPressedLast_ = false;
-        break;
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
-        pointerPressedLast_ = true;
-        pressed_ = pressed_ || shows(static_cast<QMouseEvent*>(event)->scenePosition());
+        if (active) pressAt(static_cast<QMouseEvent*>(event)->scenePosition());
         break;
     case QEvent::MouseButtonRelease:
         if (static_cast<QMouseEvent*>(event)->buttons() == Qt::NoButton) afterDelivery();
         break;
     case QEvent::TouchBegin:
-        pointerPressedLast_ = true;
-        for (const QEventPoint& point : static_cast<QTouchEvent*>(event)->points()) {
-            pressed_ = pressed_ || shows(point.scenePosition());
-        }
+        if (!active) break;
+        for (const QEventPoint& point : static_cast<QTouchEvent*>(event)->points()) pressAt(point.scenePosition());
         break;
     case QEvent::TouchEnd:
     case QEvent::TouchCancel: afterDelivery(); break;
@@ -180,30 +168,26 @@ void ListHold::input(QEvent* event) {
     recheck();
 }
 
-bool ListHold::shows(QPointF scenePoint) const {
-    if (!window_ || !isVisible() || !isEnabled()) return false;
-    if (!QRectF(QPointF(0, 0), window_->size()).contains(scenePoint)) return false;
-    if (!QRectF(0, 0, width(), height()).contains(mapFromScene(scenePoint))) return false;
-    for (const QQuickItem* up = parentItem(); up; up = up->parentItem()) {
-        if (up->clip() && !QRectF(0, 0, up->width(), up->height()).contains(up->mapFromScene(scenePoint))) return false;
-    }
-    return true;
-}
-
 void ListHold::recheck() {
-    const QQuickItem* area = focusArea_ ? focusArea_.data() : parentItem();
-    const QQuickItem* focused = window_ ? window_->activeFocusItem() : nullptr;
-    const auto holdsFocus = [focused](const QQuickItem* item) {
-        return item && (item == focused || item->isAncestorOf(focused));
-    };
-    const bool focusHolds = area && focused && isVisible() && isEnabled() && !pointerPressedLast_ &&
-                            (area->isAncestorOf(focused) || holdsFocus(waitingBar_)) &&
-                            !(focused->flags() & ItemAcceptsInputMethod);
-    const std::optional<QPointF> pointer = pointer_ ? pointer_->at() : std::nullopt;
-    const bool pointerHolds = pointer && shows(*pointer);
-    platform::assignProperty(this, holding_, pointerHolds || pressed_ || focusHolds, &ListHold::holdingChanged);
+    const bool active = window_ && isVisible() && isEnabled();
+    const std::optional<QPointF> pointer = active && pointer_ ? pointer_->at() : std::nullopt;
+    const QQuickItem* focused = active && keyboard_->steering() ? window_->activeFocusItem() : nullptr;
+    const bool onKeeper = std::any_of(keepers_.begin(), keepers_.end(), [&](const QPointer<QQuickItem>& keeper) {
+        return (pointer && pointerOn(keeper, *pointer)) || (shown(keeper) && holdsFocus(keeper, focused));
+    });
+    // A field takes the next key wherever it moves: typing in one aims at no row.
+    const bool focusAims = focused && !(focused->flags() & ItemAcceptsInputMethod);
+    QList<bool> held(lists_.size(), false);
+    for (qsizetype i = 0; i < lists_.size(); ++i) {
+        const QQuickItem* list = lists_[i];
+        if (!active || !shown(list)) continue;
+        const bool was = i < held_.size() && held_[i];
+        const bool begins = (pointer && pointerAims(list, *pointer)) || pressed_.value(i) ||
+                            (focusAims && holdsFocus(list, focused));
+        const bool keeps = was && (onKeeper || (focused && follows(list, focused)));
+        held[i] = begins || keeps;
+    }
+    platform::assignProperty(this, held_, held, &ListHold::heldChanged);
 }
 
 }  // namespace norvanta::app
-
-#include "ListHold.moc"

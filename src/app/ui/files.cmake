@@ -11,6 +11,8 @@ norvanta_app_files(
     CornerMask.h
     DomainParts.cpp
     DomainParts.h
+    FocusHandback.cpp
+    FocusHandback.h
     FocusReturn.cpp
     FocusReturn.h
     FocusReveal.cpp
@@ -43,8 +45,12 @@ norvanta_app_files(
     Theme.h
     VectorImage.cpp
     VectorImage.h
+    ViewAnchor.cpp
+    ViewAnchor.h
     ViewTabOrder.cpp
     ViewTabOrder.h
+    WindowPointer.cpp
+    WindowPointer.h
   QML
     ActivityIndicator.qml
     AdaptiveContent.qml
@@ -81,8 +87,8 @@ norvanta_app_files(
     SymbolIcon.qml
     TextInputField.qml
     TintedButton.qml
-    WaitingChangesPlace.qml
     ToggleSwitch.qml
+    WaitingCue.qml
   RESOURCES
     NorvantaLogo.svg
 )

@@ -34,7 +34,7 @@ FocusScope {
     ChildDetailViewModel {
         id: view
         dashboard: root.dashboard
-        rowsHeld: hold.holding
+        heldLists: hold.held
         onDismissRequested: root.closeRequested()
         onLoadStateChanged: if (root.retryFocused && loadState !== ChildDetailViewModel.Loading) Qt.callLater(root.focusAfterRetry)
     }
@@ -76,9 +76,8 @@ FocusScope {
             }
         }
 
-        // The header, the tab bar and the tab's content: the way the pointer comes to a row.
+        // The header, the tab bar and the tab's content.
         Item {
-            objectName: "holdArea"
             Layout.fillWidth: true
             Layout.fillHeight: true
 
@@ -170,6 +169,7 @@ FocusScope {
                                 active: visible || item !== null
                                 sourceComponent: ColumnLayout {
                                     readonly property alias devicesSection: devicesSection
+                                    readonly property alias realTimeCard: realTimeCard
                                     spacing: ChildrenTheme.tabSpacingBetweenCards
                                     DevicesSection {
                                         id: devicesSection
@@ -177,17 +177,6 @@ FocusScope {
                                         view: root.model
                                         scroller: root.tabScroller
                                         animated: root.animated
-                                    }
-                                    // Right after the devices, right before the recent activity:
-                                    // the two lists it speaks for. A long list of devices puts its
-                                    // place below the view, and scrolling down to the activity puts
-                                    // it above: the bar then shows at the edge of the view.
-                                    WaitingChangesPlace {
-                                        Layout.fillWidth: true
-                                        changes: view.waitingChanges
-                                        rows: realTimeCard
-                                        scroller: root.tabScroller
-                                        onClicked: view.showWaitingChanges()
                                     }
                                     RealTimeCard {
                                         id: realTimeCard
@@ -224,6 +213,7 @@ FocusScope {
                                 }
                             }
                             Loader {
+                                id: sitesBlockedTab
                                 objectName: "sitesBlockedTab"
                                 Layout.fillWidth: true
                                 visible: view.selectedTab === ChildDetailViewModel.SitesBlocked
@@ -235,6 +225,7 @@ FocusScope {
                                 }
                             }
                             Loader {
+                                id: sitesAllowedTab
                                 objectName: "sitesAllowedTab"
                                 Layout.fillWidth: true
                                 visible: view.selectedTab === ChildDetailViewModel.SitesAllowed
@@ -249,17 +240,37 @@ FocusScope {
                     }
                 }
             }
+        }
 
-            // The devices and the activity lists hold still from the moment the pointer comes over
-            // the header, the tab bar or the tab (a list that changes moves every row, field and
-            // button below it), and while the keyboard focus is in the tab (the waiting cue in it
-            // included).
-            ListHold {
-                id: hold
-                anchors.fill: parent
-                focusArea: scroller
+        // The cue of the selected tab's held lists, in a strip of its own below the tab's content:
+        // its coming moves nothing and covers nothing, and Tab reaches it after the content.
+        WaitingCue {
+            id: cue
+            objectName: "waitingCueStrip"
+            Layout.fillWidth: true
+            changes: view.waitingChanges
+            where: view.waitingIn
+            onClicked: {
+                viewAnchor.keep(cue.focusReturnsTo)
+                view.showWaitingChanges()
             }
         }
+    }
+
+    // Each list holds still while the person aims at it, or at what follows it in the tab (a list
+    // that changes moves every row, field and button below it); the pointer or the focus on the
+    // cue keeps what holds. In the order of the model's `heldLists`.
+    ListHold {
+        id: hold
+        lists: [realTimeTab.item?.devicesSection ?? null, realTimeTab.item?.realTimeCard ?? null,
+                sitesBlockedTab.item?.activityCard ?? null, sitesAllowedTab.item?.activityCard ?? null]
+        keepers: [cue.bar]
+        enabled: !root.covered
+    }
+    // Changes brought in leave what is in view where it stands.
+    ViewAnchor {
+        id: viewAnchor
+        view: scroller
     }
 
     SheetPresenter {

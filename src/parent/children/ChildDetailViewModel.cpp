@@ -43,11 +43,11 @@ ChildDetailViewModel::ChildDetailViewModel(QObject* parent)
                   KeyedListModel::ValuesWhileHeld::showAtOnce),
       allowedDomainRows_({"domain"}),
       blockedDomainRows_({"domain"}) {
-    heldLists_.add(&deviceRows_);
-    for (auto& state : lists_) {
-        state.model = new ActivityListModel(this);
-        heldLists_.add(state.model);
-    }
+    heldLists_.add(&deviceRows_, QStringLiteral("Devices"));
+    for (auto& state : lists_) state.model = new ActivityListModel(this);
+    heldLists_.add(list(ActivityList::recent).model, QStringLiteral("Recent Activity"));
+    heldLists_.add(list(ActivityList::blocked).model, QStringLiteral("Blocked Sites"));
+    heldLists_.add(list(ActivityList::allowed).model, QStringLiteral("Sites Visited"));
     speakForTab();
     connect(&heldLists_, &HeldLists::heldChanged, this, &ChildDetailViewModel::rowsHeldChanged);
     connect(&heldLists_, &HeldLists::waitingChangesChanged, this, &ChildDetailViewModel::waitingChangesChanged);

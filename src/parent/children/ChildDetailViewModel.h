@@ -108,11 +108,15 @@ class ChildDetailViewModel : public QObject {
     Q_PROPERTY(QString deleteTitle READ deleteTitle NOTIFY childChanged)
     Q_PROPERTY(QString unlinkMessage READ unlinkMessage NOTIFY unlinkMessageChanged)
     Q_PROPERTY(QString blockedWarning READ blockedWarning NOTIFY childChanged)
-    // The screen's lists that update by themselves (the devices and the three activity lists) hold
-    // still while this is true: the person is aiming at them (ListHold).
-    Q_PROPERTY(bool rowsHeld READ rowsHeld WRITE setRowsHeld NOTIFY rowsHeldChanged)
-    // How many changes of the selected tab's held lists wait for the hold to end.
+    // The screen's lists that update by themselves, each held still while the person aims at it
+    // (ListHold), in this order: the devices, the recent activity, the blocked sites, the sites
+    // visited. `rowsHeld`: whether any of them holds.
+    Q_PROPERTY(QList<bool> heldLists READ heldLists WRITE setHeldLists NOTIFY rowsHeldChanged)
+    Q_PROPERTY(bool rowsHeld READ rowsHeld NOTIFY rowsHeldChanged)
+    // How many changes of the selected tab's held lists wait for the hold to end, and in which
+    // lists ("Devices", "Devices and Recent Activity").
     Q_PROPERTY(int waitingChanges READ waitingChanges NOTIFY waitingChangesChanged)
+    Q_PROPERTY(QString waitingIn READ waitingIn NOTIFY waitingChangesChanged)
 
 public:
     enum class LoadState { Loading, LoadFailed, Loaded };
@@ -207,9 +211,11 @@ public:
     QString deleteTitle() const;
     QString unlinkMessage() const;
     QString blockedWarning() const;
-    bool rowsHeld() const { return heldLists_.held(); }
-    void setRowsHeld(bool held) { heldLists_.setHeld(held); }
+    QList<bool> heldLists() const { return heldLists_.held(); }
+    void setHeldLists(const QList<bool>& held) { heldLists_.setHeld(held); }
+    bool rowsHeld() const { return heldLists_.anyHeld(); }
     int waitingChanges() const { return heldLists_.waitingChanges(); }
+    QString waitingIn() const { return heldLists_.waitingIn(); }
     // Brings in what the selected tab's lists hold back; they go on holding.
     Q_INVOKABLE void showWaitingChanges() { heldLists_.showWaiting(); }
 

@@ -12,6 +12,8 @@ ColumnLayout {
     // The scroll view the tab is in: rows are made as they come into its view.
     property Flickable scroller: null
     spacing: ChildrenTheme.tabSpacingBetweenCards
+    // The list that updates by itself, as it stands on screen (the screen's hold watches it).
+    readonly property alias activityCard: activityCard
     readonly property color inset: Theme.dark ? Theme.chipFillDark : Theme.chipFillLight
 
     ChildChipStrip {
@@ -23,15 +25,6 @@ ColumnLayout {
         chipSpacing: Theme.chipSpacing
         chipVerticalPadding: ChildrenTheme.childDetailChipVerticalPadding
         onChosen: (index) => root.view.allowedTimeFilter = index
-    }
-    // Beside the picker and the list it speaks for; scrolled down a long list, its bar shows at the
-    // top of the view.
-    WaitingChangesPlace {
-        Layout.fillWidth: true
-        changes: root.view.waitingChanges
-        rows: activityCard
-        scroller: root.scroller
-        onClicked: root.view.showWaitingChanges()
     }
     // What the card's rows are; while they hold, that they are those of when they stopped.
     HeldListCaption {

@@ -32,15 +32,13 @@ Item {
 
     Binding { target: root.model; property: "rowsHeld"; value: hold.holding }
 
-    // The cards hold still while the person aims at the list, from the moment the pointer comes over
-    // it (a card that comes, goes or grows moves every card below it), and while the keyboard focus
-    // is on a card. Over the list's frame and the cue's strip, not the content, so that it covers the
-    // whole way down, and the way from the cards to the cue.
+    // The cards hold still while the person aims at the list: the pointer over it (a card that
+    // comes, goes or grows moves every card below it), or the keyboard focus on a card; the pointer
+    // or the focus on the cue's bar keeps them.
     ListHold {
         id: hold
-        anchors.fill: parent
-        focusArea: cards
-        waitingBar: cue.bar
+        lists: [cards]
+        keepers: [cue.bar]
     }
 
     ListView {
@@ -153,7 +151,7 @@ Item {
     // that its coming and going moves nothing and covers nothing. Tab reaches it right after the
     // list it speaks for, from "Add Another Child": its changes come in with the focus back there
     // and the view where it was, else (the last child gone) on the empty family's control.
-    WaitingChangesPlace {
+    WaitingCue {
         id: cue
         objectName: "waitingCueStrip"
         // The screen's own background, over anything of the list drawn past its clip.
@@ -163,8 +161,16 @@ Item {
         anchors.bottom: parent.bottom
         padding: Theme.standardPadding
         changes: root.model.waitingChanges
-        rows: [root.addAnotherChildButton, root.emptyFamilyControl]
-        onClicked: root.model.showWaitingChanges()
+        returnTo: [root.addAnotherChildButton, root.emptyFamilyControl]
+        onClicked: {
+            viewAnchor.keep(cue.focusReturnsTo)
+            root.model.showWaitingChanges()
+        }
+    }
+    // Cards brought in leave what is in view where it stands.
+    ViewAnchor {
+        id: viewAnchor
+        view: cards
     }
 
     ViewTabOrder { id: tabOrder; view: cards }

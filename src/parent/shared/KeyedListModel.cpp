@@ -1,5 +1,7 @@
 #include "parent/shared/KeyedListModel.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <iterator>
 #include <string_view>
@@ -264,9 +266,9 @@ void KeyedListModel::setValue(int row, int valueIndex, const QVariant& value) {
     emit dataChanged(index(row), index(row), {keyRole + 1 + valueIndex});
 }
 
-void HeldLists::add(KeyedListModel* list) {
-    lists_.push_back(list);
-    list->setHeld(held_);
+void HeldLists::add(KeyedListModel* list, QString name) {
+    lists_.push_back({list, std::move(name)});
+    connect(list, &KeyedListModel::heldChanged, this, &HeldLists::heldChanged);
     connect(list, &KeyedListModel::waitingChangesChanged, this, [this, list] {
         if (std::find(spokenFor_.begin(), spokenFor_.end(), list) != spokenFor_.end()) emit waitingChangesChanged();
     });
@@ -278,17 +280,35 @@ void HeldLists::speakFor(std::vector<KeyedListModel*> lists) {
     emit waitingChangesChanged();
 }
 
-void HeldLists::setHeld(bool held) {
-    if (held == held_) return;
-    held_ = held;
-    for (auto* list : lists_) list->setHeld(held);
-    emit heldChanged();
+QList<bool> HeldLists::held() const {
+    QList<bool> held;
+    for (const auto& named : lists_) held.append(named.list->held());
+    return held;
+}
+
+bool HeldLists::anyHeld() const {
+    return std::any_of(lists_.begin(), lists_.end(), [](const Named& named) { return named.list->held(); });
+}
+
+void HeldLists::setHeld(const QList<bool>& held) {
+    for (std::size_t i = 0; i < lists_.size(); ++i) lists_[i].list->setHeld(held.value(static_cast<qsizetype>(i)));
 }
 
 int HeldLists::waitingChanges() const {
     int changes = 0;
     for (const auto* list : spokenFor_) changes += list->waitingChanges();
     return changes;
+}
+
+QString HeldLists::waitingIn() const {
+    QStringList names;
+    for (const auto& named : lists_) {
+        const bool spoken = std::find(spokenFor_.begin(), spokenFor_.end(), named.list) != spokenFor_.end();
+        if (spoken && named.list->waitingChanges() > 0) names.append(named.name);
+    }
+    if (names.size() < 2) return names.join(QString());
+    const QString last = names.takeLast();
+    return names.join(QStringLiteral(", ")) + QStringLiteral(" and ") + last;
 }
 
 void HeldLists::showWaiting() {

@@ -4,6 +4,7 @@
 #include <QByteArray>
 #include <QHash>
 #include <QList>
+#include <QString>
 #include <QVariant>
 
 #include <functional>
@@ -113,24 +114,32 @@ private:
     int waitingChanges_ = 0;
 };
 
-// The lists of a screen that update by themselves and hold still together while the person aims at
-// them (the screen's ListHold), and the waiting cue's account of them: how many changes wait in the
-// lists it speaks for (those on screen), and bringing them in. A list is held or let go only here.
+// The lists of a screen that update by themselves, each held on its own while the person aims at it
+// (the screen's ListHold says which), and the waiting cue's account of them: how many changes wait
+// in the lists it speaks for (those on screen), in which of them, and bringing them in. A list is
+// held or let go only here.
 class HeldLists : public QObject {
     Q_OBJECT
 
 public:
     explicit HeldLists(QObject* parent = nullptr) : QObject(parent) {}
 
-    // Every list that holds with the others.
-    void add(KeyedListModel* list);
+    // A list that holds on its own, named as the cue names it ("Devices"); added in the order in
+    // which the screen's ListHold watches the lists.
+    void add(KeyedListModel* list, QString name);
     // The lists the cue speaks for, among those added: the others hold all the same.
     void speakFor(std::vector<KeyedListModel*> lists);
 
-    bool held() const { return held_; }
-    void setHeld(bool held);
+    // Per list, in the order added.
+    QList<bool> held() const;
+    bool anyHeld() const;
+    // Holds the lists as `held` says, in the order added; a list past its end holds nothing.
+    void setHeld(const QList<bool>& held);
     // The sum of the changes waiting in the lists spoken for.
     int waitingChanges() const;
+    // The names of the lists spoken for in which changes wait, in order: "Devices", "Devices and
+    // Recent Activity"; empty when none waits.
+    QString waitingIn() const;
     // Brings in what waits in the lists spoken for; they go on holding.
     void showWaiting();
 
@@ -139,9 +148,12 @@ signals:
     void waitingChangesChanged();
 
 private:
-    std::vector<KeyedListModel*> lists_;
+    struct Named {
+        KeyedListModel* list;
+        QString name;
+    };
+    std::vector<Named> lists_;
     std::vector<KeyedListModel*> spokenFor_;
-    bool held_ = false;
 };
 
 }  // namespace norvanta::parent

@@ -17,6 +17,7 @@
 #include "parent/dashboard/DeviceListViewModel.h"
 
 #include <QCursor>
+#include <QPointer>
 #include <QQuickItem>
 #include <QRectF>
 #include <QSize>
@@ -27,6 +28,7 @@
 #include <mutex>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace norvanta::parent::test {
@@ -184,18 +186,20 @@ public:
             << "no refresh of the devices was answered, or its change did not wait";
         settle();
     }
-    // The cue, which must say that one change waits, inside the window and the tab's view; nullptr
-    // when none shows.
-    QQuickItem* cueInView() {
+    // The cue, which must say that one change waits in `list`, inside the window, in its strip
+    // below the tab's view and clear of it; nullptr when none shows.
+    QQuickItem* cueInItsStrip(const char* list = "Devices") {
         QQuickItem* bar = ui.findVisible("waitingChangesBar");
         if (!bar) return nullptr;
-        EXPECT_EQ(bar->property("accessibleName").toString(), QLatin1String("Show 1 change waiting"));
+        EXPECT_EQ(bar->property("accessibleName").toString(), QStringLiteral("Show 1 change waiting in ") + list);
         const QRectF at = sceneRect(bar);
         EXPECT_TRUE(QRectF(QPointF(0, 0), ui.window.size()).contains(at))
             << "the cue stands outside the window, at y " << at.y() << " of " << ui.window.height();
+        QQuickItem* strip = ui.findVisible("waitingCueStrip");
+        EXPECT_TRUE(strip && sceneRect(strip).contains(at)) << "the cue stands outside its strip";
         const QRectF viewport = sceneRect(scroller);
-        EXPECT_TRUE(viewport.contains(at)) << "the cue stands out of the view, at y " << at.y() << "; the view is "
-                                           << viewport.top() << " to " << viewport.bottom();
+        EXPECT_FALSE(viewport.intersects(at)) << "the cue stands over the tab's view, at y " << at.y()
+                                              << "; the view is " << viewport.top() << " to " << viewport.bottom();
         return bar;
     }
     // Where each device row stands in the window.
@@ -231,9 +235,9 @@ public:
     HeldDeviceListTest() : HeldDeviceListScreen(GetParam()) {}
 };
 
-// The cue says that a change waits where the person sees it, inside the window and the view of the
-// tab, in its own place when that is in view, else at the edge of the view nearest it, however far
-// away; nothing moved to show it. A click on it there brings the change in.
+// The cue says that a change waits, and in which list, where the person sees it: in its strip below
+// the tab's view, however far the list's rows are from it, covering none of them; nothing moved to
+// show it. A click on it there brings the change in.
 TEST_P(HeldDeviceListTest, TheCueOfTheHeldListShowsInTheView) {
     aimAtTheList();
     if (HasFatalFailure()) return;
@@ -244,11 +248,8 @@ TEST_P(HeldDeviceListTest, TheCueOfTheHeldListShowsInTheView) {
     if (HasFatalFailure()) return;
     EXPECT_EQ(rowTops(), tops) << "the rows moved under the resting pointer";
     EXPECT_EQ(scroller->property("contentY").toReal(), contentY) << "the view scrolled";
-    QQuickItem* bar = cueInView();
+    QQuickItem* bar = cueInItsStrip();
     ASSERT_TRUE(bar) << "nothing says that a change waits";
-    const QRectF at = sceneRect(bar);
-    EXPECT_EQ(sceneRect(bar->parentItem()).contains(at), setting.place == Place::inView)
-        << "the cue stands in its place only while that is in view";
 
     pressTheCue();
     if (HasFatalFailure()) return;
@@ -267,12 +268,11 @@ public:
         }
         return nullptr;
     }
-    // The cue in the view, and clear of the focused row.
+    // The cue in its strip, and clear of the focused row.
     void expectTheCueClearOf(QQuickItem* row) {
-        QQuickItem* bar = ui.findVisible("waitingChangesBar");
+        QQuickItem* bar = cueInItsStrip();
         ASSERT_TRUE(bar) << "nothing says that a change waits";
         const QRectF at = sceneRect(bar);
-        EXPECT_TRUE(sceneRect(scroller).contains(at)) << "the cue stands out of the view, at y " << at.y();
         EXPECT_FALSE(at.intersects(sceneRect(row)))
             << "the cue covers the focused row: cue " << at.top() << " to " << at.bottom() << ", row "
             << sceneRect(row).top() << " to " << sceneRect(row).bottom();
@@ -370,8 +370,7 @@ public:
 };
 
 // Scrolled far down a long list of sites, the pointer resting on one: a site that comes meanwhile
-// waits, and the cue says so inside the view, though its place above the list is far out of it;
-// nothing moved to show it. A click on it there brings the site in.
+// waits, and the cue says so in its strip below the view; nothing moved to show it. A click on it there brings the site in.
 TEST_P(HeldSitesListTest, TheCueOfTheHeldSitesShowsInTheView) {
     const SitesTab& tab = GetParam();
     QQuickItem* button = ui.findVisible(tab.button);
@@ -409,7 +408,7 @@ TEST_P(HeldSitesListTest, TheCueOfTheHeldSitesShowsInTheView) {
     settle();
     EXPECT_EQ(rowTops(rows(), "siteRow_"), tops) << "the rows moved under the resting pointer";
     EXPECT_EQ(scroller->property("contentY").toReal(), contentY) << "the view scrolled";
-    QQuickItem* bar = cueInView();
+    QQuickItem* bar = cueInItsStrip(tab.blocked ? "Blocked Sites" : "Sites Visited");
     ASSERT_TRUE(bar) << "nothing says that a change waits";
 
     // The pointer on the cue still holds the list: it is the click that brings the site in.
@@ -469,6 +468,185 @@ INSTANTIATE_TEST_SUITE_P(SettingsAndReleases, HeldHeaderTest,
                          ::testing::Combine(::testing::ValuesIn(settings), ::testing::ValuesIn(releases)),
                          [](const auto& info) {
                              return settingName(std::get<0>(info.param)) + "_" + std::get<1>(info.param).name;
+                         });
+
+// Mia with twelve devices, her screen shown from its top: the view's foot cuts through her rows.
+class CueStripTest : public HeldDeviceListScreen, public ::testing::WithParamInterface<QSize> {
+public:
+    CueStripTest() : HeldDeviceListScreen({GetParam(), 12, Place::belowTheView}) {}
+
+    // The pointer away from the lists, over the title bar.
+    void pointerAway() {
+        QTest::mouseMove(&ui.window, QPoint(ui.window.width() / 2, 10));
+        settle();
+    }
+    // Tab (or Shift+Tab) until the focus is in `name`; whether it got there.
+    bool tabTo(const char* name, bool backwards = false) {
+        for (int presses = 0; presses < 80; ++presses) {
+            if (QQuickItem* item = ui.find(name); item && holdsFocus(item)) return true;
+            ui.press(backwards ? Qt::Key_Backtab : Qt::Key_Tab);
+            settle();
+        }
+        return false;
+    }
+    bool holdsFocus(const QQuickItem* item) const {
+        const QQuickItem* focused = ui.window.activeFocusItem();
+        return focused && (focused == item || item->isAncestorOf(focused));
+    }
+    // The next poll of the activity on screen, answered.
+    void pollActivity() {
+        ASSERT_TRUE(runUntil([&] { return !view->isLoadingRecentLogs() && !view->isLoadingAllowedLogs(); }));
+        const std::size_t asked = requestsTo("/api/v1/devices/d-1/logs");
+        loop.advance(2s);
+        ASSERT_TRUE(runUntil([&] {
+            return requestsTo("/api/v1/devices/d-1/logs") > asked && !view->isLoadingRecentLogs() &&
+                   !view->isLoadingAllowedLogs();
+        })) << "no poll of the activity was answered";
+        settle();
+    }
+    // The named items that stand whole in the tab's view, and where.
+    std::vector<std::pair<QPointer<QQuickItem>, qreal>> namedInView() {
+        std::vector<std::pair<QPointer<QQuickItem>, qreal>> tops;
+        const QRectF viewport = sceneRect(scroller);
+        std::vector<QQuickItem*> open{scroller};
+        while (!open.empty()) {
+            QQuickItem* item = open.back();
+            open.pop_back();
+            if (!item->isVisible()) continue;
+            const QRectF at = sceneRect(item);
+            if (!item->objectName().isEmpty() && item->height() > 0 && viewport.contains(at))
+                tops.emplace_back(item, at.y());
+            for (QQuickItem* child : item->childItems()) open.push_back(child);
+        }
+        return tops;
+    }
+};
+
+// The last device row in view, at the view's foot where a cue over the rows would stand, opened by
+// a drag to the left; a device deleted elsewhere waits while the pointer rests on the row's red
+// Unlink button: the cue shows in its strip, over none of the tab's rows, controls or texts, and
+// the click there unlinks that row's device.
+TEST_P(CueStripTest, TheCueCoversNothingAndAClickOnTheLastRowInViewReachesIt) {
+    const QRectF viewport = sceneRect(scroller);
+    // The lowest device row of which a good part shows in the view, and that part.
+    QQuickItem* row = nullptr;
+    std::string rowId;
+    QRectF shows;
+    for (const auto& id : deviceIds(setting.devices)) {
+        QQuickItem* item = ui.find(("deviceRow_" + id).c_str());
+        if (!item || !item->isVisible()) continue;
+        const QRectF part = sceneRect(item).intersected(viewport);
+        if (part.height() < 30) continue;
+        row = item;
+        rowId = id;
+        shows = part;
+    }
+    ASSERT_TRUE(row) << "no device row shows in the view";
+    const QPointF from = shows.center();
+    QTest::mouseMove(&ui.window, from.toPoint());
+    QTest::mousePress(&ui.window, Qt::LeftButton, {}, from.toPoint());
+    settle();
+    movePressed(ui.window, from, {-120, 0});
+    QTest::mouseRelease(&ui.window, Qt::LeftButton, {}, (from + QPointF(-120, 0)).toPoint());
+    settle();
+    QQuickItem* unlink = partOf(row, "unlinkStripButton");
+    ASSERT_TRUE(unlink && unlink->isEnabled()) << "the drag did not open " << rowId << "'s strip";
+    // Its inner edge, at the foot of what shows of it.
+    const QRectF button = sceneRect(unlink).intersected(viewport);
+    const QPoint aim(int(button.left()) + 8, int(button.bottom()) - 6);
+    QTest::mouseMove(&ui.window, aim);
+    settle();
+
+    deletedElsewhere(rowId == "d-1" ? "d-2" : "d-1");
+    if (HasFatalFailure()) return;
+    QQuickItem* bar = cueInItsStrip();
+    ASSERT_TRUE(bar) << "nothing says that a change waits";
+    EXPECT_FALSE(sceneRect(bar).contains(QPointF(aim))) << "the cue stands under the pointer";
+
+    QTest::mousePress(&ui.window, Qt::LeftButton, {}, aim);
+    settle();
+    QTest::mouseRelease(&ui.window, Qt::LeftButton, {}, aim);
+    settle();
+    ASSERT_TRUE(view->showUnlinkConfirmation()) << "the click on " << rowId << "'s Unlink button asked nothing";
+    ASSERT_TRUE(view->deviceToUnlink().has_value());
+    EXPECT_EQ(view->deviceToUnlink()->id, rowId) << "the click went to another device";
+}
+
+// The keyboard's focus on a device row, given by Tab, holds the devices and nothing below them:
+// the activity of now comes in at once, and no cue speaks for it.
+TEST_P(CueStripTest, AFocusedDeviceRowDoesNotHoldTheRecentActivity) {
+    pointerAway();
+    ASSERT_TRUE(tabTo("deviceRow_d-1")) << "Tab never reached the first device row";
+    ASSERT_TRUE(view->rowsHeld()) << "the focused device row holds nothing";
+    mia.setLogs(logJson(1, "youtube.com", false) + "," + logJson(2, "reddit.com", false));
+    pollActivity();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(keysOf(view->recentLogs()), (std::vector<std::string>{"youtube.com", "reddit.com"}))
+        << "the recent activity held for a focus on a device row";
+    EXPECT_FALSE(ui.findVisible("waitingChangesBar")) << "a cue shows for a list nobody aims at";
+}
+
+// On Sites Allowed, a site typed in the allowed list's field, then Escape: the focus is on the "+"
+// below the sites visited, which it does not aim at; a visit comes in at once, and no cue shows.
+TEST_P(CueStripTest, ThePlusOfTheAllowedListDoesNotHoldTheSitesVisited) {
+    click(sceneCentre(ui.findVisible("tab2")).toPoint());
+    ASSERT_TRUE(runUntil([&] {
+        settle();
+        return !view->isLoadingAllowedLogs() && ui.findVisible("sitesAllowedField");
+    }));
+    pointerAway();
+    ASSERT_TRUE(tabTo("sitesAllowedField")) << "Tab never reached the allowed list's field";
+    for (const char c : std::string("khan.org")) QTest::keyClick(&ui.window, c);
+    ui.press(Qt::Key_Escape);
+    settle();
+    ASSERT_EQ(ui.focused().toStdString(), "sitesAllowedAddButton") << "Escape did not leave the focus on the +";
+    mia.setLogs(logJson(1, "youtube.com", false));
+    pollActivity();
+    if (HasFatalFailure()) return;
+    EXPECT_EQ(keysOf(view->allowedLogs()), std::vector<std::string>{"youtube.com"})
+        << "the sites visited held for a focus on the + below them";
+    EXPECT_FALSE(ui.findVisible("waitingChangesBar")) << "a cue shows for a list nobody aims at";
+}
+
+// The focus on the 3rd device row, the rows above it out of the view; a device above the view is
+// deleted elsewhere and waits. Tab down to the cue moves nothing as the cue takes the focus, and
+// Return on it brings the change in leaving everything in view where it stood.
+TEST_P(CueStripTest, ShowByKeyLeavesWhatIsInViewWhereItStands) {
+    pointerAway();
+    ASSERT_TRUE(tabTo("deviceRow_d-12")) << "Tab never reached the last device row";
+    ASSERT_TRUE(tabTo("deviceRow_d-3", true)) << "Shift+Tab never came back to the 3rd device row";
+    QQuickItem* first = ui.find("deviceRow_d-1");
+    ASSERT_TRUE(first);
+    ASSERT_LE(sceneRect(first).bottom(), sceneRect(scroller).top()) << "the first device row is in view";
+    deletedElsewhere("d-1");
+    if (HasFatalFailure()) return;
+    ASSERT_TRUE(cueInItsStrip());
+
+    for (int presses = 0; presses < 80 && ui.focused() != QStringLiteral("waitingChangesBar"); ++presses) {
+        const qreal contentY = scroller->property("contentY").toReal();
+        ui.press(Qt::Key_Tab);
+        settle();
+        if (ui.focused() == QStringLiteral("waitingChangesBar")) {
+            EXPECT_EQ(scroller->property("contentY").toReal(), contentY) << "the cue taking the focus scrolled the tab";
+        }
+    }
+    ASSERT_EQ(ui.focused().toStdString(), "waitingChangesBar") << "Tab never reached the cue";
+    ASSERT_EQ(keysOf(view->deviceRows()).size(), std::size_t(setting.devices)) << "the devices let go on the way";
+    const auto inView = namedInView();
+    ASSERT_FALSE(inView.empty());
+
+    ui.press(Qt::Key_Return);
+    settle();
+    EXPECT_EQ(keysOf(view->deviceRows()).size(), std::size_t(setting.devices - 1)) << "Return brought nothing in";
+    for (const auto& [item, top] : inView) {
+        if (!item) continue;
+        EXPECT_EQ(sceneRect(item).y(), top) << item->objectName().toStdString() << " moved as the change came in";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, CueStripTest, ::testing::Values(QSize(390, 560), QSize(390, 844), QSize(1024, 768)),
+                         [](const auto& info) {
+                             return std::to_string(info.param.width()) + "x" + std::to_string(info.param.height());
                          });
 
 }  // namespace

@@ -99,5 +99,46 @@ TEST(KeyedListWaiting, RowsThatReadAsShownWaitForNothing) {
     EXPECT_EQ(keysOf(model), (std::vector<std::string>{"n", "a", "b"}));
 }
 
+// The lists of a screen hold each on its own: a change waits only in the list that holds, the cue
+// counts and names the lists it speaks for in which changes wait, and bringing them in leaves the
+// others as they are.
+TEST(HeldListsTest, EachListHoldsOnItsOwnAndTheCueNamesWhereChangesWait) {
+    KeyedListModel devices({"value"});
+    KeyedListModel activity({"value"});
+    KeyedListModel otherTab({"value"});
+    HeldLists lists;
+    lists.add(&devices, QStringLiteral("Devices"));
+    lists.add(&activity, QStringLiteral("Recent Activity"));
+    lists.add(&otherTab, QStringLiteral("Blocked Sites"));
+    lists.speakFor({&devices, &activity});
+    for (auto* list : {&devices, &activity, &otherTab}) list->replace(rows({"a=1"}), Arrival::asked);
+
+    lists.setHeld({true, false});
+    EXPECT_EQ(lists.held(), (QList<bool>{true, false, false}));
+    EXPECT_TRUE(lists.anyHeld());
+    activity.replace(rows({"n=1", "a=1"}));
+    EXPECT_EQ(keysOf(activity), (std::vector<std::string>{"n", "a"})) << "a list nobody aims at held";
+    EXPECT_EQ(lists.waitingChanges(), 0);
+    EXPECT_EQ(lists.waitingIn(), QString());
+
+    devices.replace(rows({"n=1", "a=1"}));
+    EXPECT_EQ(lists.waitingIn(), QStringLiteral("Devices"));
+    lists.setHeld({true, true, true});
+    activity.replace(rows({"m=1", "n=1", "a=1"}));
+    otherTab.replace(rows({"n=1", "a=1"}));
+    EXPECT_EQ(lists.waitingChanges(), 2) << "the list of another tab was counted";
+    EXPECT_EQ(lists.waitingIn(), QStringLiteral("Devices and Recent Activity"));
+
+    lists.showWaiting();
+    EXPECT_EQ(keysOf(devices), (std::vector<std::string>{"n", "a"}));
+    EXPECT_EQ(keysOf(activity), (std::vector<std::string>{"m", "n", "a"}));
+    EXPECT_TRUE(otherTab.hasWaiting()) << "a list the cue does not speak for came in";
+    EXPECT_TRUE(devices.held()) << "bringing the changes in let the lists go";
+
+    lists.setHeld({});
+    EXPECT_FALSE(lists.anyHeld());
+    EXPECT_EQ(keysOf(otherTab), (std::vector<std::string>{"n", "a"})) << "what waited stayed once the hold ended";
+}
+
 }  // namespace
 }  // namespace norvanta::parent::test

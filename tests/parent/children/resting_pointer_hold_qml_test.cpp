@@ -143,13 +143,18 @@ public:
         view = screen ? screen->property("model").value<ChildDetailViewModel*>() : nullptr;
         return view && view->deviceCount() == 3;
     }
-    // The next poll of the activity on screen, answered.
+    // Whether a fetch of the activity is out.
+    bool activityLoading() const { return view->isLoadingRecentLogs() || view->isLoadingBlockedLogs(); }
+    // The next poll of the activity on screen, answered. A list asks once at a time: a tick while
+    // an earlier answer (the one the opening asked for) is still on its way asks nothing, so the
+    // poll waits for that answer first; then nothing is out, and the request seen next, once
+    // answered, is the one its own tick made.
     void pollActivity() {
+        ASSERT_TRUE(runUntil([&] { return !activityLoading(); })) << "an earlier fetch of the activity never ended";
         const std::size_t asked = requestsTo(logsPath);
         loop.advance(2s);
-        ASSERT_TRUE(runUntil([&] {
-            return requestsTo(logsPath) > asked && !view->isLoadingRecentLogs() && !view->isLoadingBlockedLogs();
-        })) << "no poll of the activity was answered";
+        ASSERT_TRUE(runUntil([&] { return requestsTo(logsPath) > asked && !activityLoading(); }))
+            << "no poll of the activity was answered";
         settle();
     }
     // Where the pointer rests once it has left the window.
@@ -217,14 +222,15 @@ const Arrival arrivals[] = {
      },
      [](RestingPointerTest& t) { return keysOf(t.view->deviceRows()); },
      {"d-2", "d-3"},
-     "Show 1 change waiting"},
-    // The first visits move everything below the activity down.
-    {"NewActivity", "blockedAddButton",
+     "Show 1 change waiting in Devices"},
+    // The first visits move everything below the activity down, but nothing above it, where the
+    // pointer rests (on the devices): they come in at once.
+    {"NewActivity", "deviceRow_d-3",
      [](RestingPointerTest& t) {
          t.mia.setLogs(entriesJson(visitsWithNewEntry, false, 10));
          t.pollActivity();
      },
-     [](RestingPointerTest& t) { return keysOf(t.view->recentLogs()); }, visitsWithNewEntry, "Show 3 changes waiting"},
+     [](RestingPointerTest& t) { return keysOf(t.view->recentLogs()); }, visitsWithNewEntry, nullptr},
 };
 
 const QSize windowSizes[] = {{390, 844}, {390, 560}, {1024, 768}};
@@ -239,7 +245,7 @@ protected:
     // What stood at `top` stands there still, the list shows `shown` and the screen says what
     // waits.
     void expectHeld(const QQuickItem* item, qreal top, const std::vector<std::string>& keysNow,
-                    const std::vector<std::string>& shown, const char* waiting = "Show 1 change waiting") {
+                    const std::vector<std::string>& shown, const char* waiting = "Show 1 change waiting in Devices") {
         EXPECT_EQ(topOf(item), top) << "the rows moved under the resting pointer";
         EXPECT_EQ(keysNow, shown) << "the list did not hold";
         EXPECT_TRUE(view->rowsHeld());
@@ -263,7 +269,7 @@ protected:
 
 // The click on Mia's card opens her screen under the pointer, which rests there: what arrives then
 // waits behind the hold, nothing moves and the screen counts what waits; it comes in once the
-// pointer moves off the lists.
+// pointer moves off the lists. What arrives in a list below the pointer comes in at once.
 TEST_P(ArrivalTest, WhatArrivesWaitsUnderThePointerThatOpenedTheScreen) {
     const Arrival& arrival = std::get<1>(GetParam());
     openMiaWithAClick(cardAim());
@@ -275,6 +281,12 @@ TEST_P(ArrivalTest, WhatArrivesWaitsUnderThePointerThatOpenedTheScreen) {
 
     arrival.bring(*this);
     if (HasFatalFailure()) return;
+    if (!arrival.waiting) {
+        EXPECT_EQ(topOf(watched), top) << "the rows moved under the resting pointer";
+        EXPECT_EQ(arrival.keysNow(*this), arrival.keysAfter) << "a list below the pointer held";
+        EXPECT_FALSE(ui.findVisible("waitingChangesBar")) << "a cue speaks for a list nobody aims at";
+        return;
+    }
     expectHeld(watched, top, arrival.keysNow(*this), shown, arrival.waiting);
 
     QTest::mouseMove(&ui.window, QPoint(ui.window.width() / 2, 10));
@@ -347,7 +359,7 @@ TEST_P(RestingPointerAtSizeTest, TheChosenTabsListHoldsUnderTheRestingPointer) {
     mia.setLogs(entriesJson(visitsWithNewEntry, true, 10));
     pollActivity();
     if (HasFatalFailure()) return;
-    expectHeld(row, top, keysOf(view->blockedLogs()), visits);
+    expectHeld(row, top, keysOf(view->blockedLogs()), visits, "Show 1 change waiting in Blocked Sites");
 }
 
 // The window gives the front to another one, and a window of another application comes over the

@@ -526,8 +526,9 @@ const CueKey cueKeys[] = {
 
 class CueKeyTest : public RowsHoldStillTest, public ::testing::WithParamInterface<CueKey> {};
 
-// Tab from a device row that holds the lists reaches the cue right after the devices; its keys
-// bring the changes in where the person is, without scrolling the tab away.
+// Tab from a device row that holds the devices goes on down the tab, which keeps them held, and
+// reaches the cue after the tab's content; its keys bring the changes in where the person is,
+// leaving what is in view where it stands.
 TEST_P(CueKeyTest, TabFromAHeldDeviceRowReachesTheCueAndOneKeyBringsTheChangesIn) {
     const CueKey& k = GetParam();
     showRealTime(*this);
@@ -538,23 +539,26 @@ TEST_P(CueKeyTest, TabFromAHeldDeviceRowReachesTheCueAndOneKeyBringsTheChangesIn
     ASSERT_EQ(keysOf(view->deviceRows()), (std::vector<std::string>{"d-1", "d-2"})) << "the focused list moved";
     ASSERT_TRUE(harness.findVisible("waitingChangesBar")) << "nothing says that a device waits";
     if (k.onTheCue) {
-        // Through the row's own controls, then out of it.
-        for (int presses = 0; presses < 3 && (harness.window.activeFocusItem() == row || row->isAncestorOf(harness.window.activeFocusItem())); ++presses) {
+        // Through the rest of the tab, which keeps the devices held, to the cue after it.
+        for (int presses = 0; presses < 40 && harness.focused() != QStringLiteral("waitingChangesBar"); ++presses) {
             harness.press(Qt::Key_Tab);
             settle();
+            ASSERT_EQ(keysOf(view->deviceRows()), (std::vector<std::string>{"d-1", "d-2"}))
+                << "the devices let go on the way to the cue, at " << harness.focused().toStdString();
         }
-        ASSERT_EQ(harness.focused(), QStringLiteral("waitingChangesBar")) << "Tab from the last device row";
+        ASSERT_EQ(harness.focused(), QStringLiteral("waitingChangesBar")) << "Tab never reached the cue";
         ASSERT_TRUE(view->rowsHeld()) << "the focus on the cue let the lists go";
     }
-    auto* scroller = harness.find("tabScroller");
-    ASSERT_TRUE(scroller);
-    const qreal scrolled = scroller->property("contentY").toReal();
+    // What is in view: the focused row, else the button at the end of the tab.
+    QQuickItem* seen = k.onTheCue ? reach("deleteChildButton") : row;
+    ASSERT_TRUE(seen);
+    const qreal seenAt = seen->mapToScene(QPointF(0, 0)).y();
 
     harness.press(k.key, k.modifiers);
     settle();
     EXPECT_EQ(keysOf(view->deviceRows()), (std::vector<std::string>{"d-1", "d-2", "d-3"})) << "the key brought nothing in";
     EXPECT_FALSE(harness.findVisible("waitingChangesBar"));
-    EXPECT_EQ(scroller->property("contentY").toReal(), scrolled) << "the tab scrolled away";
+    EXPECT_EQ(seen->mapToScene(QPointF(0, 0)).y(), seenAt) << "what was in view moved";
     EXPECT_NE(harness.focused(), QString()) << "the focus went nowhere";
 }
 
@@ -575,13 +579,13 @@ TEST_F(RowsHoldStillTest, AHeldListSaysWhatIsTrueOfItsRowsAndOfWhatWaits) {
     ASSERT_TRUE(view->recentLogs()->count() == 0) << "the held list took the visits in";
     QQuickItem* bar = harness.findVisible("waitingChangesBar");
     ASSERT_TRUE(bar);
-    EXPECT_EQ(bar->property("accessibleName").toString(), QStringLiteral("Show 2 changes waiting"));
+    EXPECT_EQ(bar->property("accessibleName").toString(), QStringLiteral("Show 2 changes waiting in Recent Activity"));
     EXPECT_NE(harness.text("recentEmptyText"), QStringLiteral("No recent activity")) << "beside 2 visits waiting";
     EXPECT_FALSE(harness.text("recentCaption").contains(QStringLiteral("last 60 seconds")))
         << "held rows called current: " << harness.text("recentCaption").toStdString();
 
     poll(entries({"reddit.com"}, false, 5));
-    EXPECT_EQ(bar->property("accessibleName").toString(), QStringLiteral("Show 2 changes waiting"))
+    EXPECT_EQ(bar->property("accessibleName").toString(), QStringLiteral("Show 2 changes waiting in Recent Activity"))
         << "the count went down by itself";
 
     moveAway();
@@ -752,38 +756,45 @@ TEST_F(RowsHoldStillTest, AThousandSitesMakeOnlyTheRowsInView) {
     EXPECT_LT(made("permanentRow_"), 60) << "the rows scrolled away were kept";
 }
 
-// The pointer on its way to a row holds the lists from the moment it comes over the screen's
-// content (the header, the tab bar), not once it is on the rows. While they hold, the screen
-// says how many changes wait, and a click on that brings them in without letting the hold go.
-TEST_F(RowsHoldStillTest, ThePointerOnItsWayHoldsAndTheScreenSaysWhatWaits) {
+// The pointer on its way to a row, over the header or the tab bar, holds nothing: a visit comes in at
+// once. On the rows it holds them; the screen says how many changes wait in which list, the
+// pointer on the cue keeps the hold, and a click there brings them in.
+TEST_F(RowsHoldStillTest, ThePointerHoldsOnTheRowsNotOnItsWayAndTheScreenSaysWhatWaits) {
     showRealTime(*this);
     for (const char* way : {"tab0", "tab2", "onlineText"}) {
         SCOPED_TRACE(way);
         QQuickItem* over = reach(way);
         ASSERT_TRUE(over);
         hover(sceneCentre(over));
-        const auto shownBefore = keysOf(view->recentLogs());
-        auto arrived = shownBefore;
+        auto arrived = keysOf(view->recentLogs());
         arrived.insert(arrived.begin(), "new-" + std::to_string(arrived.size()) + ".example");
         poll(entries(arrived, false, 100 * static_cast<std::int64_t>(arrived.size())));
-        EXPECT_EQ(keysOf(view->recentLogs()), shownBefore) << "a visit moved the list on the pointer's way";
-        QQuickItem* bar = harness.findVisible("waitingChangesBar");
-        ASSERT_TRUE(bar) << "nothing says that a visit waits";
-        EXPECT_EQ(bar->property("accessibleName").toString(), QStringLiteral("Show 1 change waiting"));
-
-        const QPointF barAt = sceneCentre(bar);
-        hover(barAt);
-        press(barAt);
-        release(barAt);
-        EXPECT_EQ(keysOf(view->recentLogs()), arrived) << "the click brought nothing in";
-        EXPECT_FALSE(bar->isVisible()) << "the bar stays with nothing waiting";
-        EXPECT_TRUE(view->rowsHeld()) << "the pointer rests on the screen, yet the lists let go";
-        moveAway();
+        EXPECT_EQ(keysOf(view->recentLogs()), arrived) << "a visit waited for a pointer above the list";
+        EXPECT_FALSE(harness.findVisible("waitingChangesBar")) << "a cue for a list the pointer is not on";
     }
+    QQuickItem* row = reach("recentRow_reddit.com");
+    ASSERT_TRUE(row);
+    hover(sceneCentre(row));
+    const auto shownBefore = keysOf(view->recentLogs());
+    auto arrived = shownBefore;
+    arrived.insert(arrived.begin(), "tiktok.com");
+    poll(entries(arrived, false, 1000));
+    EXPECT_EQ(keysOf(view->recentLogs()), shownBefore) << "a visit moved the rows under the pointer";
+    QQuickItem* bar = harness.findVisible("waitingChangesBar");
+    ASSERT_TRUE(bar) << "nothing says that a visit waits";
+    EXPECT_EQ(bar->property("accessibleName").toString(), QStringLiteral("Show 1 change waiting in Recent Activity"));
+
+    const QPointF barAt = sceneCentre(bar);
+    hover(barAt);
+    EXPECT_EQ(keysOf(view->recentLogs()), shownBefore) << "the visit came in as the pointer went to the cue";
+    press(barAt);
+    release(barAt);
+    EXPECT_EQ(keysOf(view->recentLogs()), arrived) << "the click brought nothing in";
+    EXPECT_FALSE(bar->isVisible()) << "the bar stays with nothing waiting";
 }
 
-// A row focused by Tab holds the lists; the screen says what waits, and one key brings it in
-// with the focus left where it was.
+// A row focused by Tab holds its own list, not the devices above it; the screen says what waits,
+// and one key brings it in with the focus left where it was.
 TEST_F(RowsHoldStillTest, OneKeyBringsInWhatWaitsBehindARowFocusedByTab) {
     showRealTime(*this);
     QQuickItem* row = reach("recentRow_reddit.com");
@@ -792,14 +803,15 @@ TEST_F(RowsHoldStillTest, OneKeyBringsInWhatWaitsBehindARowFocusedByTab) {
     poll(entries(visitsWithNewEntry, false, 10));
     refreshDevices({"d-1", "d-2", "d-3"});
     ASSERT_EQ(keysOf(view->recentLogs()), visits);
+    EXPECT_EQ(keysOf(view->deviceRows()), (std::vector<std::string>{"d-1", "d-2", "d-3"}))
+        << "the devices above the focus held";
     QQuickItem* bar = harness.findVisible("waitingChangesBar");
     ASSERT_TRUE(bar);
-    EXPECT_EQ(bar->property("accessibleName").toString(), QStringLiteral("Show 2 changes waiting"));
+    EXPECT_EQ(bar->property("accessibleName").toString(), QStringLiteral("Show 1 change waiting in Recent Activity"));
 
     harness.press(Qt::Key_F5);
     settle();
     EXPECT_EQ(keysOf(view->recentLogs()), visitsWithNewEntry);
-    EXPECT_EQ(keysOf(view->deviceRows()), (std::vector<std::string>{"d-1", "d-2", "d-3"}));
     EXPECT_EQ(harness.focused(), QStringLiteral("recentRow_reddit.com"));
     EXPECT_TRUE(view->rowsHeld());
 }
@@ -847,64 +859,73 @@ struct BarArrival {
 void PrintTo(const BarArrival& a, std::ostream* os) { *os << a.name; }
 
 // The person works in another window meanwhile: the window has no focus item, nothing holds, and
-// the next poll comes in.
-void pollWhileAway(RowsHoldStillTest& t, const std::string& json) {
+// the next refresh comes in.
+void refreshWhileAway(RowsHoldStillTest& t, const std::vector<std::string>& ids) {
     QWindow elsewhere;
     elsewhere.resize(100, 100);
     elsewhere.show();
     elsewhere.requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&elsewhere));
-    t.poll(json);
+    t.refreshDevices(ids);
     elsewhere.hide();
     t.harness.window.requestActivate();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&t.harness.window));
     t.settle();
 }
 
-const std::vector<std::string> visitsWhileAway = {"news.example", "tiktok.com", "youtube.com", "reddit.com"};
+const std::vector<std::string> devicesWhileAway = {"d-1", "d-2", "d-3", "d-4"};
 
 const BarArrival barArrivals[] = {
     {"Space", [](RowsHoldStillTest& t) { t.harness.press(Qt::Key_Space); }},
     {"Return", [](RowsHoldStillTest& t) { t.harness.press(Qt::Key_Return); }},
     {"Enter", [](RowsHoldStillTest& t) { t.harness.press(Qt::Key_Enter, Qt::KeypadModifier); }},
-    {"ByItselfWhileAway", [](RowsHoldStillTest& t) { pollWhileAway(t, entries(visitsWhileAway, false, 20)); }},
+    {"ByItselfWhileAway", [](RowsHoldStillTest& t) { refreshWhileAway(t, devicesWhileAway); }},
 };
 
 class WaitingBarFocusTest : public RowsHoldStillTest, public ::testing::WithParamInterface<BarArrival> {};
 
-// The bar reached by Tab from the last device row stays while it has the focus (the focus on it
-// holds the lists), and once what waits has come in the focus is back on that device row, with
-// its ring: Tab goes on from there, not back to the window's first control, and the tab stays
-// where it was scrolled to.
-TEST_P(WaitingBarFocusTest, WhatWaitsComesInWithTheFocusBackOnItsRow) {
+// The bar reached by Tab after the tab's content, the devices held by the focus that came down
+// from their last row, stays while it has the focus (the focus on it keeps the hold), and once what
+// waits has come in the focus is back on the control it came from, with its ring, where it stood:
+// Tab goes on from there, not from the window's start.
+TEST_P(WaitingBarFocusTest, WhatWaitsComesInWithTheFocusBackWhereItCameFrom) {
     showRealTime(*this);
     QQuickItem* last = reach("deviceRow_d-2/removeDeviceButton");
     ASSERT_TRUE(last);
     last->forceActiveFocus(Qt::TabFocusReason);
-    poll(entries(visitsWithNewEntry, false, 10));
-    harness.press(Qt::Key_Tab);
-    settle();
+    refreshDevices({"d-1", "d-2", "d-3"});
+    ASSERT_EQ(keysOf(view->deviceRows()), (std::vector<std::string>{"d-1", "d-2"})) << "the focused list moved";
+    for (int presses = 0; presses < 40 && harness.focused() != QStringLiteral("waitingChangesBar"); ++presses) {
+        harness.press(Qt::Key_Tab);
+        settle();
+    }
     ASSERT_EQ(harness.focused().toStdString(), "waitingChangesBar");
-    QQuickItem* scroller = harness.find("tabScroller");
-    const qreal scrolled = scroller->property("contentY").toReal();
+    QQuickItem* before = reach("deleteChildButton");
+    ASSERT_TRUE(before);
+    const qreal beforeAt = before->mapToScene(QPointF(0, 0)).y();
     QQuickItem* bar = harness.find("waitingChangesBar");
     EXPECT_TRUE(bar->isVisible()) << "the bar went as Tab reached it";
-    EXPECT_EQ(keysOf(view->recentLogs()), visits) << "the lists let go as the bar took the focus";
+    EXPECT_EQ(keysOf(view->deviceRows()), (std::vector<std::string>{"d-1", "d-2"}))
+        << "the lists let go as the bar took the focus";
 
     GetParam().bringIn(*this);
     settle();
     const bool away = std::string(GetParam().name) == "ByItselfWhileAway";
-    EXPECT_EQ(keysOf(view->recentLogs()), away ? visitsWhileAway : visitsWithNewEntry);
+    EXPECT_EQ(keysOf(view->deviceRows()),
+              away ? devicesWhileAway : (std::vector<std::string>{"d-1", "d-2", "d-3"}));
     EXPECT_FALSE(bar->isVisible()) << "the bar stays with nothing waiting";
-    EXPECT_EQ(harness.focused().toStdString(), "deviceRow_d-2");
-    EXPECT_EQ(scroller->property("contentY").toReal(), scrolled) << "the tab scrolled away";
-    // The other window, opened by this process, ends the keyboard's use as a dialog would: the
-    // rings show again with the next key.
+    EXPECT_EQ(harness.focused().toStdString(), "deleteChildButton");
     if (!away) {
+        EXPECT_EQ(before->mapToScene(QPointF(0, 0)).y(), beforeAt) << "what was in view moved";
+        // The other window, opened by this process, ends the keyboard's use as a dialog would: the
+        // rings show again with the next key.
         EXPECT_TRUE(focusRingShowsWhole(harness.window));
     }
-    EXPECT_EQ(harness.tabOrder(3), (std::vector<std::string>{"removeDeviceButton", "blockInternetSwitch",
-                                                              "recentRow_" + (away ? visitsWhileAway : visitsWithNewEntry).front()}));
+    harness.press(Qt::Key_Backtab);
+    settle();
+    EXPECT_NE(harness.focused().toStdString(), "deleteChildButton") << "Shift+Tab went nowhere";
+    EXPECT_TRUE(harness.find("tabScroller")->isAncestorOf(harness.window.activeFocusItem()))
+        << "Shift+Tab from the tab's last control left the tab: " << harness.focused().toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Arrivals, WaitingBarFocusTest, ::testing::ValuesIn(barArrivals),
