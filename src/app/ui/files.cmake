@@ -25,6 +25,8 @@ norvanta_app_files(
     ListHold.h
     Motion.cpp
     Motion.h
+    OpenThing.cpp
+    OpenThing.h
     RelativeTimeTick.cpp
     RelativeTimeTick.h
     ShadowBox.cpp
@@ -75,6 +77,7 @@ norvanta_app_files(
     SignInField.qml
     Spinner.qml
     SwipeGesture.qml
+    SwipeStrip.qml
     SwitchRow.qml
     SymbolIcon.qml
     TextInputField.qml

@@ -12,6 +12,13 @@ double SwipeRowLogic::minimumDistance() const {
     return kind_ == SwipeRowKind::permanentAllowedSite || kind_ == SwipeRowKind::device ? 10.0 : 30.0;
 }
 
+void SwipeRowLogic::setIsAlreadyAllowed(bool value) {
+    isAlreadyAllowed_ = value;
+    if (!ignoresDrags() || !isSwiped_) return;
+    animates_ = true;
+    closeSwipe();
+}
+
 bool SwipeRowLogic::ignoresDrags() const {
     return isAlreadyAllowed_ && (kind_ == SwipeRowKind::recentActivity || kind_ == SwipeRowKind::blockedSite);
 }
@@ -72,20 +79,21 @@ bool SwipeRowLogic::dragEnded(double dx, double) {
         }
         return false;
     }
-    // The site rows decide on the last accepted offset; the card springs back either way.
+    // The site rows decide on the last accepted offset; the card springs back either way (a strip
+    // the keyboard opened closes with it).
     const bool acts = swipeThreshold() > 0 ? offset_ > swipeThreshold() : offset_ < swipeThreshold();
-    offset_ = 0;
+    closeSwipe();
     return acts;
 }
 
 void SwipeRowLogic::tapCard() {
-    if (kind_ != SwipeRowKind::device || !isSwiped_) return;
+    if (!isSwiped_) return;
     animates_ = true;
     closeSwipe();
 }
 
-bool SwipeRowLogic::unlinkFromStrip() {
-    if (kind_ != SwipeRowKind::device) return false;
+bool SwipeRowLogic::actFromStrip() {
+    if (!isSwiped_ || ignoresDrags()) return false;
     animates_ = true;
     closeSwipe();
     return true;
@@ -96,8 +104,8 @@ void SwipeRowLogic::closeSwipe() {
     isSwiped_ = false;
 }
 
-bool SwipeRowLogic::activate() {
-    if (isSiteRow()) return !ignoresDrags();
+void SwipeRowLogic::activate() {
+    if (ignoresDrags()) return;
     animates_ = true;
     if (isSwiped_) {
         closeSwipe();
@@ -105,7 +113,6 @@ bool SwipeRowLogic::activate() {
         offset_ = swipeThreshold();
         isSwiped_ = true;
     }
-    return false;
 }
 
 }  // namespace norvanta::parent
