@@ -38,7 +38,8 @@ Item {
         trailing: true
         buttonWidth: -controller.swipeThreshold
         accessibleName: "Remove " + TextIsolation.isolatedName(root.domain)
-        labelInset: ChildrenTheme.stripLabelInset
+        // Opened, the strip shows its button alone: the label keeps inside it.
+        labelInset: controller.isSwiped ? -1 : ChildrenTheme.stripLabelInset
         label: RowLayout {
             spacing: ChildrenTheme.smallSpacing
             PlainText {
@@ -81,6 +82,9 @@ Item {
             id: line
             anchors.fill: parent
             anchors.margins: ChildrenTheme.rowPadding
+            // Opened by its key, the row keeps its domain where it stood, beside the strip's
+            // button, rather than sliding it out of the row with the card.
+            anchors.leftMargin: ChildrenTheme.rowPadding + (controller.openedByKey ? -card.x : 0)
             spacing: ChildrenTheme.rowPadding
             SymbolIcon { name: "checkmark.circle.fill"; size: ChildrenTheme.rowSymbolSize; color: Colors.brandGreen }
             DomainText {

@@ -18,6 +18,7 @@ class SwipeRowController : public QObject {
     Q_PROPERTY(bool isAlreadyAllowed READ isAlreadyAllowed WRITE setIsAlreadyAllowed NOTIFY stateChanged)
     Q_PROPERTY(double offset READ offset NOTIFY stateChanged)
     Q_PROPERTY(bool isSwiped READ isSwiped NOTIFY stateChanged)
+    Q_PROPERTY(bool openedByKey READ openedByKey NOTIFY stateChanged)
     Q_PROPERTY(bool animates READ animates NOTIFY stateChanged)
     Q_PROPERTY(double swipeThreshold READ swipeThreshold NOTIFY kindChanged)
     Q_PROPERTY(double minimumDistance READ minimumDistance NOTIFY kindChanged)
@@ -36,6 +37,7 @@ public:
     void setIsAlreadyAllowed(bool value);
     double offset() const { return logic_.offset(); }
     bool isSwiped() const { return logic_.isSwiped(); }
+    bool openedByKey() const { return logic_.openedByKey(); }
     bool animates() const { return logic_.animates(); }
     double swipeThreshold() const { return logic_.swipeThreshold(); }
     double minimumDistance() const { return logic_.minimumDistance(); }

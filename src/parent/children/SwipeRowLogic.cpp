@@ -39,6 +39,7 @@ void SwipeRowLogic::touchMoved(double dx, double dy) {
     if (!recognised_) {
         offsetBefore_ = offset_;
         isSwipedBefore_ = isSwiped_;
+        openedByKey_ = false;
     }
     recognised_ = true;
     dragChanged(dx, dy);
@@ -112,6 +113,7 @@ void SwipeRowLogic::activate() {
     } else {
         offset_ = swipeThreshold();
         isSwiped_ = true;
+        openedByKey_ = true;
     }
 }
 

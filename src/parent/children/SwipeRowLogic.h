@@ -37,6 +37,10 @@ public:
 
     double offset() const { return offset_; }
     bool isSwiped() const { return isSwiped_; }
+    // Whether the last opening was a key's, not a finger's: until the next drag, the row may keep
+    // what its card shows in view while the card travels (a card whose content starts at the edge
+    // it uncovers would otherwise hide what the row is).
+    bool openedByKey() const { return openedByKey_; }
     bool animates() const { return animates_; }
 
     // Every movement and the lift of a touch on the card, before the minimum distance is applied.
@@ -73,6 +77,7 @@ private:
     bool isAlreadyAllowed_ = false;
     double offset_ = 0;
     bool isSwiped_ = false;
+    bool openedByKey_ = false;
     bool animates_ = false;
     bool recognised_ = false;
     // Where the card stood when the drag under way began.

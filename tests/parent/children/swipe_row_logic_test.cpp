@@ -237,7 +237,9 @@ TEST(SwipeRowLogicTest, AStripTheKeyOpenedClosesByTapOrByADragThatEndsShort) {
     site.tapCard();
     EXPECT_FALSE(site.isSwiped());
     site.activate();
+    EXPECT_TRUE(site.openedByKey());
     site.touchMoved(40, 0);
+    EXPECT_FALSE(site.openedByKey()) << "a finger's drag moves what the card shows with it";
     EXPECT_FALSE(site.touchEnded(40, 0));
     EXPECT_FALSE(site.isSwiped()) << "a drag back to rest left the strip open";
     EXPECT_EQ(site.offset(), 0);
