@@ -27,7 +27,11 @@ bool contains(const QQuickItem* outer, const QQuickItem* item) {
 
 OpenThingAttached::OpenThingAttached(QObject* parent) : QObject(parent) {}
 
-OpenThingAttached::~OpenThingAttached() { setOpen(false); }
+// Gone with its item: it leaves the list without telling anyone, who may be going too.
+OpenThingAttached::~OpenThingAttached() {
+    auto& things = openThings();
+    things.erase(std::remove(things.begin(), things.end(), this), things.end());
+}
 
 QQuickItem* OpenThingAttached::item() const { return qobject_cast<QQuickItem*>(parent()); }
 

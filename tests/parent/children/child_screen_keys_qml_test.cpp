@@ -384,6 +384,24 @@ TEST_F(ChildScreenKeysTest, EscapeClosesTheStripTheKeyboardIsInThenTheOtherThenT
     EXPECT_EQ(client.count("allowChildDomain"), 0u);
 }
 
+// A strip left open on the Real-Time tab waits there while another tab shows: Escape on that tab
+// closes the screen, and the strip is still open when the tab comes back.
+TEST_F(ChildScreenKeysTest, AStripOpenOnAHiddenTabLetsEscapeCloseTheScreen) {
+    open({390, 560});
+    if (HasFatalFailure()) return;
+    focus("deviceRow_d-1");
+    press(Qt::Key_Space);
+    QQuickItem* card = partOf(harness.find("deviceRow_d-1"), "deviceCard");
+    ASSERT_TRUE(card);
+    ASSERT_EQ(card->x(), -80);
+    openTab("tab1", entries({"youtube.com"}, true, 1));
+    if (HasFatalFailure()) return;
+    focus("tab1");
+    press(Qt::Key_Escape);
+    EXPECT_EQ(sheetCloses(), 1) << "Escape closed a strip the screen does not show";
+    EXPECT_EQ(card->x(), -80);
+}
+
 // ---- Escape in a field with typed text ----
 
 struct TypedField {
