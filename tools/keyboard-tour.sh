@@ -3,8 +3,9 @@
 # drives every parent screen from the keyboard alone: the role choice, the region, account
 # creation, the dashboard (empty, then with a child: refresh, the add-child form, the add-device
 # sheet with its scanner and its manual enrolment and instructions), the child's detail (its tabs
-# and time windows, a device row and its unlink question, the link-device sheet with its delete
-# question, the block switch, an activity row, rename), the family (members, an invitation, a
+# and time windows, a site row's strip and its Allow, Block or Remove button, a device row and its
+# unlink question, the link-device sheet with its delete question, the block switch, an activity
+# row, rename), the family (members, an invitation, a
 # joined parent's sheet and removal question), the home network, the settings (appearance, the
 # account-deletion question and password sheet), sign-out, a failed sign-in with its alert and the
 # join-family sheet. After each step it saves a screenshot to <outdir> (default
@@ -131,21 +132,24 @@ tab_to "Last 5 min" 032;                             shot 032-blocked-window-las
 tab_to Today 033; key space; expect_checked Today 033
                                                      shot 033-blocked-window-today-chosen Today
 # Which blocked site the tablet looked up first varies: the tour allows that one. A site's row is
-# known by what it offers ("Allow tiktok.com"): a pattern for its name would fit the add field's
-# example too.
-tab_to_described "Allow *" 034;                      shot 034-blocked-site-row-focused
+# known by what it offers ("Show Allow"): a pattern for its name would fit the add field's example
+# too. Its key opens the row's strip with the strip's button focused; only that button allows.
+tab_to_described "Show Allow" 034;                   shot 034-blocked-site-row-focused
 allowed=$(focused_name); allowed=${allowed%%,*}
-key Return;                                          shot 035-blocked-site-allowed-row-focused "$allowed, *, Now Allowed"
+key Return;                                          shot 035-blocked-site-strip-allow-focused "Allow $allowed"
+key Return;                                          shot 035a-blocked-site-allowed-row-focused "$allowed, *, Now Allowed"
 backtab_to "Sites Allowed" 036;                      shot 036-sites-allowed-tab-focused
 key space; expect_checked "Sites Allowed" 037; tab_to Today 037; key space; expect_checked Today 037
-tab_to_described "Block *" 037;                      shot 037-visited-site-row-focused
+tab_to_described "Show Block" 037;                   shot 037-visited-site-row-focused
 backtab_to Done 038;                                 shot 038-done-focused
 backtab_to "Add allowed site (e.g.*" 039; type_text "example.com"; tab_to "Add allowed site" 039
                                                      shot 039-allowed-site-add-focused
 key space; expect_shown example.com 040;             shot 040-allowed-site-added-field-focused "Add allowed site (e.g.*"
 backtab_to example.com 041;                          shot 041-allowed-list-row-focused
-# Return removes the entry at once; its neighbour (else the add field) takes the focus.
-key Return;                                          shot 041a-allowed-row-removed-neighbour-focused "$allowed"
+# Return opens the entry's strip; Return on its button removes the entry, and its neighbour (else
+# the add field) takes the focus.
+key Return;                                          shot 041a-allowed-row-strip-remove-focused "Remove example.com"
+key Return;                                          shot 041b-allowed-row-removed-neighbour-focused "$allowed"
 
 # ---- Child detail: devices, the link sheet, the block switch, an activity row ----
 stays_focus Escape "Mia, 2 devices" 042; key space; expect_shown "Recent Activity" 042
@@ -156,24 +160,27 @@ key Escape;                                          shot 045-delete-cancelled-o
 key space; expect_shown "Old TV, Last seen*" 046; holds_focus "Link Device" 046
                                                      shot 046-old-tv-linked-link-device-focused
 tab_to "Old TV, Last seen*" 047;                     shot 047-device-row-focused
-key space; expect_shown "Unlink Old TV" 048;         shot 048-device-row-open "Old TV, Last seen*"
-tab_to "Unlink Old TV" 049;                          shot 049-unlink-strip-focused
+# Space opens the row with its strip's button focused; Escape closes the strip alone.
+key space;                                           shot 048-device-row-open-unlink-focused "Unlink Old TV"
+key Escape;                                          shot 049-device-row-closed-row-focused "Old TV, Last seen*"
+key space; expect_focus "Unlink Old TV" 050
 key space;                                           shot 050-unlink-question-cancel-focused Cancel
 key Escape;                                          shot 051-unlink-cancelled-device-row-focused "Old TV, Last seen*"
 tab_to "Block the Internet" 052;                     shot 052-block-switch-focused
 key space; expect_checked "Block the Internet" 053;  shot 053-internet-blocked "Block the Internet"
 # A site the family has not allowed yet (which ones the tablet looked up varies; its row offers
-# "Allow" it): Return allows it. The recent activity reloads by itself, and a reload may make its
+# "Show Allow"): Return opens its strip, and Return on the strip's button allows it. The recent activity reloads by itself, and a reload may make its
 # rows anew, taking the focus from the row (then the tour tabs to one again); so the result is
 # checked by the row's name.
 key space; expect_unchecked "Block the Internet" 054; expect_focus "Block the Internet" 054
 site=""
 for _ in 1 2 3; do
-  tab_to_described "Allow *" 054
+  tab_to_described "Show Allow" 054
   site=$(focused_name); site=${site%%,*}
   [ -n "$site" ] && break
 done
                                                      shot 054-recent-activity-row-focused
+key Return;                                          shot 054a-recent-activity-strip-allow-focused "Allow $site"
 key Return; expect_shown "$site, *, Allowed" 055;    shot 055-recent-site-allowed
 
 # ---- Child detail: rename (saving closes the screen) ----
@@ -248,18 +255,20 @@ key space;                                           shot 096-signed-out-email-f
 
 # ---- Sign-in: Return does nothing, a refused password, joining a family ----
 type_text "pat@example.com"; tab_to "Enter your password" 097; type_text "wrong"
-before=$(requests 'POST /api/v1/auth/login') mark=$(log_lines) login_begun='^\[NetworkService\] Login URL: '
+before=$(requests 'POST /api/v1/auth/login') mark=$(log_lines) login_begun='\[NetworkService\] Login URL: '
 stays_focus Return "Enter your password" 097;  shot 097-return-in-password-does-nothing
 # The application logs a sign-in's "Login URL" as it handles the key that asks for it, before it
 # handles the next key: once Tab has moved the focus on, a sign-in that Return began has said so,
 # however long its request then takes to reach the stand-in.
 tab_to "*" 097 "Enter your password"
-[ -z "$(log_after "$mark" | grep -E "$login_begun")" ] || tour_fail "step 097: Return in the password field began a sign-in"
+[ "$(log_count_after "$mark" "$login_begun")" = 0 ] || tour_fail "step 097: Return in the password field began a sign-in"
 tab_to "Sign In" 098; key Return; wait_requests 'POST /api/v1/auth/login' "$before"
                                                      shot 098-alert OK
-# The sign-in of the Sign In button says so, as the check of Return above expects.
-[ "$(log_after "$mark" | grep -cE "$login_begun")" = 1 ] || tour_fail "step 098: the sign-in did not log its «Login URL» once"
+# The sign-in of the Sign In button says so, as the check of Return above expects: its line is
+# waited for (its request answered says nothing of when the line reached the log), then counted.
+wait_log_after "$mark" "$login_begun" || tour_fail "step 098: the sign-in did not log its «Login URL»"
+[ "$(log_count_after "$mark" "$login_begun")" = 1 ] || tour_fail "step 098: the sign-in did not log its «Login URL» once"
 key Escape;                                          shot 099-alert-closed-sign-in-focused "Sign In"
 tab_to "Join Existing Family" 100; key space;        shot 100-join-family-code-focused "Invite Code"
 key Escape;                                          shot 101-join-family-closed "Join Existing Family"
-echo "requests the stand-in saw:"; grep -E '^\[StandIn\]' "$out/app.log" || true
+echo "requests the stand-in saw:"; grep -aE '^\[StandIn\]' "$out/app.log" || true

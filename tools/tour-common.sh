@@ -173,14 +173,22 @@ retype() { xdotool key ctrl+a; type_into "$1" "$1"; }
 
 # The value of one of the stand-in's settings (NORVANTA_CA_FILE, NORVANTA_API_ORIGIN_...).
 stand_in_setting() { sed -n "s/^$1=//p" "$work/stand-in/stand-in.env" | head -1; }
+# The log is read as text: a line of the application or the stand-in that holds a byte grep takes
+# for binary (a NUL, a broken UTF-8 sequence) must not turn a count into "binary file matches".
 # log_count PATTERN tells how many lines of the log match PATTERN now; log_lines how many lines it
 # has (a mark for log_after).
-log_count() { grep -cE "$1" "$out/app.log" || true; }
+log_count() { grep -acE "$1" "$out/app.log" || true; }
 log_lines() { wc -l <"$out/app.log"; }
 # log_after MARK [UNTIL]: the lines written after the first MARK lines (and up to line UNTIL).
 log_after() { sed -n "$(($1 + 1)),${2:-\$}p" "$out/app.log"; }
+# log_count_after MARK PATTERN: how many lines after line MARK match PATTERN now.
+log_count_after() { log_after "$1" | grep -acE "$2" || true; }
 # log_line_of PATTERN MARK: the number of the first line after line MARK that matches, or nothing.
-log_line_of() { awk -v mark="$2" -v pattern="$1" 'NR > mark && $0 ~ pattern { print NR; exit }' "$out/app.log"; }
+log_line_of() {
+  local found
+  found=$(log_after "$2" | grep -anE -m 1 "$1" | cut -d: -f1 || true)
+  [ -z "$found" ] || echo $((found + $2))
+}
 # wait_log_after MARK PATTERN: waits (up to 60 seconds) until a line after line MARK matches.
 wait_log_after() {
   local deadline=$((SECONDS + 60))

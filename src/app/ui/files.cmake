@@ -29,6 +29,8 @@ norvanta_app_files(
     ListKeys.h
     Motion.cpp
     Motion.h
+    OpenThing.cpp
+    OpenThing.h
     RelativeTimeTick.cpp
     RelativeTimeTick.h
     ShadowBox.cpp
@@ -83,6 +85,7 @@ norvanta_app_files(
     SignInField.qml
     Spinner.qml
     SwipeGesture.qml
+    SwipeStrip.qml
     SwitchRow.qml
     SymbolIcon.qml
     TextInputField.qml

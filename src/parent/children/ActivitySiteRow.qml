@@ -7,9 +7,10 @@ import Norvanta
 // the row: RecentActivity and BlockedSite allow the site (not while it is already allowed),
 // AllowedSite blocks it. Released past the threshold the row emits `acted` and springs back;
 // Escape during the drag gives it up, the card springing back and nothing acting, not even the
-// lift that follows. With the keyboard the row takes focus in the Tab order and Space or Enter
-// does the same; assistive tools press it as a button. When the action succeeds, the card washes
-// briefly in the strip's colour: the desktop's stand-in for the success haptic.
+// lift that follows. With the keyboard the row takes focus in the Tab order, and Space or Enter
+// opens it with the strip's "Allow" or "Block" button focused; only that button acts (SwipeStrip).
+// When the action succeeds, the card washes briefly in the strip's colour: the desktop's stand-in
+// for the success haptic.
 Item {
     id: root
     property int kind: SwipeRowController.RecentActivity
@@ -46,14 +47,10 @@ Item {
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
     Accessible.name: TextIsolation.isolatedName(domain) + ", " + relativeTime + (badgeText !== "" ? ", " + badgeText : "")
-    Accessible.description: controller.isAlreadyAllowed ? "" : actionWord + " " + TextIsolation.isolatedName(domain)
+    Accessible.description: controller.isAlreadyAllowed ? "" : controller.isSwiped ? "Close" : "Show " + actionWord
     Accessible.focusable: true
-    Accessible.onPressAction: controller.activate()
-    Keys.onPressed: (event) => {
-        if (!Theme.pressKeys.includes(event.key)) return
-        event.accepted = true
-        if (!event.isAutoRepeat) controller.activate()
-    }
+    Accessible.onPressAction: strip.press()
+    Keys.onPressed: (event) => strip.keyPressed(event)
     onActiveFocusChanged: if (activeFocus) FocusReveal.show(root)
 
     SwipeRowController {
@@ -64,14 +61,16 @@ Item {
     }
     ActionConfirmation { id: confirmation }
 
-    Rectangle {
-        objectName: "actionStrip"
-        anchors.fill: parent
+    SwipeStrip {
+        id: strip
+        row: root
+        controller: controller
+        cardX: card.x
         color: root.stripColor
-        RowLayout {
-            anchors.left: parent.left
-            anchors.leftMargin: ChildrenTheme.stripLabelInset
-            anchors.verticalCenter: parent.verticalCenter
+        buttonWidth: controller.swipeThreshold
+        accessibleName: root.actionWord + " " + TextIsolation.isolatedName(root.domain)
+        labelInset: ChildrenTheme.stripLabelInset
+        label: RowLayout {
             spacing: ChildrenTheme.smallSpacing
             SymbolIcon {
                 name: root.blocks ? "nosign" : "checkmark.circle.fill"
@@ -102,9 +101,12 @@ Item {
                 easing: Motion.spring(controller.springResponse, controller.springDampingFraction)
             }
         }
-        // A click on the row does nothing: the row acts on a swipe (or a key) only.
+        // A click on the row does nothing: the row acts on a swipe (or its strip's button) only. A
+        // click on the card of an open row closes it.
         SwipeGesture {
             minimumDistance: controller.minimumDistance
+            tapEnabled: controller.isSwiped
+            onTapped: controller.tapCard()
             onMoved: (dx, dy) => controller.touchMoved(dx, dy)
             onReleased: (dx, dy) => controller.touchEnded(dx, dy)
             onCancelled: controller.cancelDrag()

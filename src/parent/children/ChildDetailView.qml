@@ -40,13 +40,10 @@ FocusScope {
     }
     Component.onCompleted: if (view.childId !== "") view.loadChild()
     Component.onDestruction: view.stopAllTimers()
-    // Escape closes the innermost open thing first: a field with typed text, a row's strip and the
-    // questions and sheets over the screen take it where it arrives; a device row left open by a
-    // swipe, the focus elsewhere, is closed here, before the key goes on to close the screen.
-    Keys.onEscapePressed: (event) => {
-        const tab = realTimeTab.item
-        event.accepted = tab !== null && tab.visible && tab.devicesSection.closeOpenRows()
-    }
+    // Escape closes the innermost open thing first: a field with typed text and the questions and
+    // sheets over the screen take it where it arrives; a row's strip, however it opened and
+    // wherever the focus is, closes here, before the key goes on to close the screen.
+    Keys.onEscapePressed: (event) => event.accepted = OpenThing.closeInnermostInside()
 
     Rectangle {
         anchors.fill: parent

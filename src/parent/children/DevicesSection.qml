@@ -14,19 +14,6 @@ Card {
     radius: Theme.cardRadius
     padding: Theme.standardPadding
 
-    // Closes every row left open (by a swipe, the focus gone elsewhere since); whether one was.
-    function closeOpenRows() {
-        let closed = false
-        for (let i = 0; i < deviceRows.count; ++i) {
-            const row = deviceRows.itemAt(i)
-            if (row && row.open) {
-                row.close()
-                closed = true
-            }
-        }
-        return closed
-    }
-
     // Whether the keyboard focus is on `item` or on a control inside it.
     function holdsFocus(item) {
         for (let at = Window.activeFocusItem; at; at = at.parent) {

@@ -4,7 +4,8 @@ import Norvanta
 
 // An entry of the child's allowed list as a swipe row: a drag to the left uncovers "Remove";
 // released past the threshold it asks for the removal and springs back. Space or Enter while the
-// row has focus asks for the same removal.
+// row has focus opens it with the strip's "Remove" button focused, which alone removes
+// (SwipeStrip).
 Item {
     id: root
     property string domain
@@ -16,14 +17,10 @@ Item {
     activeFocusOnTab: true
     Accessible.role: Accessible.Button
     Accessible.name: TextIsolation.oneLine(domain)
-    Accessible.description: "Remove " + TextIsolation.isolatedName(domain)
+    Accessible.description: controller.isSwiped ? "Close" : "Show Remove"
     Accessible.focusable: true
-    Accessible.onPressAction: controller.activate()
-    Keys.onPressed: (event) => {
-        if (!Theme.pressKeys.includes(event.key)) return
-        event.accepted = true
-        if (!event.isAutoRepeat) controller.activate()
-    }
+    Accessible.onPressAction: strip.press()
+    Keys.onPressed: (event) => strip.keyPressed(event)
     onActiveFocusChanged: if (activeFocus) FocusReveal.show(root)
 
     SwipeRowController {
@@ -32,13 +29,18 @@ Item {
         onActionRequested: root.remove()
     }
 
-    Rectangle {
-        anchors.fill: parent
+    SwipeStrip {
+        id: strip
+        row: root
+        controller: controller
+        cardX: card.x
         color: Colors.brandRed
-        RowLayout {
-            anchors.right: parent.right
-            anchors.rightMargin: ChildrenTheme.stripLabelInset
-            anchors.verticalCenter: parent.verticalCenter
+        trailing: true
+        buttonWidth: -controller.swipeThreshold
+        accessibleName: "Remove " + TextIsolation.isolatedName(root.domain)
+        // Opened, the strip shows its button alone: the label keeps inside it.
+        labelInset: controller.isSwiped ? -1 : ChildrenTheme.stripLabelInset
+        label: RowLayout {
             spacing: ChildrenTheme.smallSpacing
             PlainText {
                 text: "Remove"
@@ -50,7 +52,7 @@ Item {
             SymbolIcon { name: "xmark.circle.fill"; size: Theme.captionSize; color: Theme.labelOnAccent }
         }
     }
-    // The card's tint is see-through, so an opaque backing keeps the strip hidden at rest.
+    // The card's tint is see-through, so an opaque backing keeps the strip from showing through it.
     Rectangle {
         id: card
         objectName: "rowCard"
@@ -65,9 +67,12 @@ Item {
                 easing: Motion.spring(controller.springResponse, controller.springDampingFraction)
             }
         }
-        // A click on the row does nothing: the row acts on a swipe (or a key) only.
+        // A click on the row does nothing: the row acts on a swipe (or its strip's button) only. A
+        // click on the card of an open row closes it.
         SwipeGesture {
             minimumDistance: controller.minimumDistance
+            tapEnabled: controller.isSwiped
+            onTapped: controller.tapCard()
             onMoved: (dx, dy) => controller.touchMoved(dx, dy)
             onReleased: (dx, dy) => controller.touchEnded(dx, dy)
             onCancelled: controller.cancelDrag()
@@ -77,6 +82,9 @@ Item {
             id: line
             anchors.fill: parent
             anchors.margins: ChildrenTheme.rowPadding
+            // Opened by its key, the row keeps its domain where it stood, beside the strip's
+            // button, rather than sliding it out of the row with the card.
+            anchors.leftMargin: ChildrenTheme.rowPadding + (controller.openedByKey ? -card.x : 0)
             spacing: ChildrenTheme.rowPadding
             SymbolIcon { name: "checkmark.circle.fill"; size: ChildrenTheme.rowSymbolSize; color: Colors.brandGreen }
             DomainText {

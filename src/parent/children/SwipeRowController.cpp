@@ -17,34 +17,55 @@ void SwipeRowController::setKind(Kind kind) {
 
 void SwipeRowController::setIsAlreadyAllowed(bool value) {
     if (value == logic_.isAlreadyAllowed()) return;
-    logic_.setIsAlreadyAllowed(value);
-    emit stateChanged();
+    update([&] {
+        logic_.setIsAlreadyAllowed(value);
+        return false;
+    });
 }
 
 void SwipeRowController::touchMoved(double dx, double dy) {
-    logic_.touchMoved(dx, dy);
-    emit stateChanged();
+    update([&] {
+        logic_.touchMoved(dx, dy);
+        return false;
+    });
 }
 
-void SwipeRowController::touchEnded(double dx, double dy) { settle(logic_.touchEnded(dx, dy)); }
+void SwipeRowController::touchEnded(double dx, double dy) {
+    update([&] { return logic_.touchEnded(dx, dy); });
+}
 
 void SwipeRowController::cancelDrag() {
-    logic_.cancelDrag();
-    emit stateChanged();
+    update([&] {
+        logic_.cancelDrag();
+        return false;
+    });
 }
 
 void SwipeRowController::tapCard() {
-    logic_.tapCard();
-    emit stateChanged();
+    update([&] {
+        logic_.tapCard();
+        return false;
+    });
 }
 
-void SwipeRowController::unlinkFromStrip() { settle(logic_.unlinkFromStrip()); }
+void SwipeRowController::actFromStrip() {
+    update([&] { return logic_.actFromStrip(); });
+}
 
-void SwipeRowController::activate() { settle(logic_.activate()); }
+void SwipeRowController::activate() {
+    update([&] {
+        logic_.activate();
+        return false;
+    });
+}
 
 // The card is moved first and the action runs after, as one change: the callback may open a
 // confirmation or replace the list, and the row is back at rest by then.
-void SwipeRowController::settle(bool acts) {
+template <class Change>
+void SwipeRowController::update(Change change) {
+    const bool wasOpen = logic_.isSwiped();
+    const bool acts = change();
+    if (wasOpen && !logic_.isSwiped()) emit closing();
     emit stateChanged();
     if (acts) emit actionRequested();
 }

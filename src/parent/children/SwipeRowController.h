@@ -8,7 +8,9 @@
 namespace norvanta::parent {
 
 // The swipe rules of one row (SwipeRowLogic) for its QML delegate: the drag handler and the keys
-// feed it, the card binds to `offset`, and `actionRequested` runs the row's callback.
+// feed it, the card binds to `offset`, and `actionRequested` runs the row's callback. `closing`
+// comes before the change that closes an open row, while the strip's button still has the focus
+// it may hold (the row takes it back then).
 class SwipeRowController : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -16,6 +18,7 @@ class SwipeRowController : public QObject {
     Q_PROPERTY(bool isAlreadyAllowed READ isAlreadyAllowed WRITE setIsAlreadyAllowed NOTIFY stateChanged)
     Q_PROPERTY(double offset READ offset NOTIFY stateChanged)
     Q_PROPERTY(bool isSwiped READ isSwiped NOTIFY stateChanged)
+    Q_PROPERTY(bool openedByKey READ openedByKey NOTIFY stateChanged)
     Q_PROPERTY(bool animates READ animates NOTIFY stateChanged)
     Q_PROPERTY(double swipeThreshold READ swipeThreshold NOTIFY kindChanged)
     Q_PROPERTY(double minimumDistance READ minimumDistance NOTIFY kindChanged)
@@ -34,6 +37,7 @@ public:
     void setIsAlreadyAllowed(bool value);
     double offset() const { return logic_.offset(); }
     bool isSwiped() const { return logic_.isSwiped(); }
+    bool openedByKey() const { return logic_.openedByKey(); }
     bool animates() const { return logic_.animates(); }
     double swipeThreshold() const { return logic_.swipeThreshold(); }
     double minimumDistance() const { return logic_.minimumDistance(); }
@@ -44,7 +48,7 @@ public:
     Q_INVOKABLE void touchEnded(double dx, double dy);
     Q_INVOKABLE void cancelDrag();
     Q_INVOKABLE void tapCard();
-    Q_INVOKABLE void unlinkFromStrip();
+    Q_INVOKABLE void actFromStrip();
     Q_INVOKABLE void activate();
 
 signals:
@@ -52,9 +56,12 @@ signals:
     void stateChanged();
     // The row's callback is to run: allow, block, remove or unlink.
     void actionRequested();
+    void closing();
 
 private:
-    void settle(bool acts);
+    // Publishes what `change` did to the row; true from `change` runs the row's action after.
+    template <class Change>
+    void update(Change change);
 
     SwipeRowLogic logic_{SwipeRowKind::recentActivity};
 };

@@ -12,6 +12,13 @@ double SwipeRowLogic::minimumDistance() const {
     return kind_ == SwipeRowKind::permanentAllowedSite || kind_ == SwipeRowKind::device ? 10.0 : 30.0;
 }
 
+void SwipeRowLogic::setIsAlreadyAllowed(bool value) {
+    isAlreadyAllowed_ = value;
+    if (!ignoresDrags() || !isSwiped_) return;
+    animates_ = true;
+    closeSwipe();
+}
+
 bool SwipeRowLogic::ignoresDrags() const {
     return isAlreadyAllowed_ && (kind_ == SwipeRowKind::recentActivity || kind_ == SwipeRowKind::blockedSite);
 }
@@ -32,6 +39,7 @@ void SwipeRowLogic::touchMoved(double dx, double dy) {
     if (!recognised_) {
         offsetBefore_ = offset_;
         isSwipedBefore_ = isSwiped_;
+        openedByKey_ = false;
     }
     recognised_ = true;
     dragChanged(dx, dy);
@@ -72,20 +80,21 @@ bool SwipeRowLogic::dragEnded(double dx, double) {
         }
         return false;
     }
-    // The site rows decide on the last accepted offset; the card springs back either way.
+    // The site rows decide on the last accepted offset; the card springs back either way (a strip
+    // the keyboard opened closes with it).
     const bool acts = swipeThreshold() > 0 ? offset_ > swipeThreshold() : offset_ < swipeThreshold();
-    offset_ = 0;
+    closeSwipe();
     return acts;
 }
 
 void SwipeRowLogic::tapCard() {
-    if (kind_ != SwipeRowKind::device || !isSwiped_) return;
+    if (!isSwiped_) return;
     animates_ = true;
     closeSwipe();
 }
 
-bool SwipeRowLogic::unlinkFromStrip() {
-    if (kind_ != SwipeRowKind::device) return false;
+bool SwipeRowLogic::actFromStrip() {
+    if (!isSwiped_ || ignoresDrags()) return false;
     animates_ = true;
     closeSwipe();
     return true;
@@ -96,16 +105,16 @@ void SwipeRowLogic::closeSwipe() {
     isSwiped_ = false;
 }
 
-bool SwipeRowLogic::activate() {
-    if (isSiteRow()) return !ignoresDrags();
+void SwipeRowLogic::activate() {
+    if (ignoresDrags()) return;
     animates_ = true;
     if (isSwiped_) {
         closeSwipe();
     } else {
         offset_ = swipeThreshold();
         isSwiped_ = true;
+        openedByKey_ = true;
     }
-    return false;
 }
 
 }  // namespace norvanta::parent

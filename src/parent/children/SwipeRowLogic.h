@@ -12,7 +12,8 @@ enum class SwipeRowKind { recentActivity, blockedSite, allowedSite, permanentAll
 //
 // The site rows act on release: dragged past their threshold they ask for their one action and
 // spring back to rest. The device row opens instead (the card stays 80 points to the left over its
-// "Unlink" button) until it is tapped, dragged closed or unlinked.
+// "Unlink" button) until it is tapped, dragged closed or unlinked. The keyboard opens every row the
+// device row's way: its action then runs only from the button of the uncovered strip.
 class SwipeRowLogic {
 public:
     // The release spring: critically damped, no overshoot, no blending.
@@ -29,12 +30,17 @@ public:
     // left-swipe rows.
     double minimumDistance() const;
 
-    // A site row whose domain is already allowed ignores every drag (and its keyboard action).
+    // A site row whose domain is already allowed ignores every drag and key; its strip, open when
+    // the answer came, closes.
     bool isAlreadyAllowed() const { return isAlreadyAllowed_; }
-    void setIsAlreadyAllowed(bool value) { isAlreadyAllowed_ = value; }
+    void setIsAlreadyAllowed(bool value);
 
     double offset() const { return offset_; }
     bool isSwiped() const { return isSwiped_; }
+    // Whether the last opening was a key's, not a finger's: until the next drag, the row may keep
+    // what its card shows in view while the card travels (a card whose content starts at the edge
+    // it uncovers would otherwise hide what the row is).
+    bool openedByKey() const { return openedByKey_; }
     bool animates() const { return animates_; }
 
     // Every movement and the lift of a touch on the card, before the minimum distance is applied.
@@ -50,19 +56,20 @@ public:
     void dragChanged(double dx, double dy);
     bool dragEnded(double dx, double dy);
 
-    // Device row: a tap on the card closes an open row.
+    // A tap on the card (or Escape) closes an open row.
     void tapCard();
-    // Device row: the strip's "Unlink" button closes the row, then its action runs (true).
-    bool unlinkFromStrip();
+    // The button of the open strip ("Unlink", "Allow", "Block", "Remove"): the row closes, then
+    // its action runs (true), unless the action is gone meanwhile (a site allowed elsewhere).
+    bool actFromStrip();
     void closeSwipe();
 
-    // The keyboard's way to the same action while the row has focus. A site row asks for its
-    // action (not while already allowed), as a drag past the threshold would; the device row opens
-    // or closes, so that its "Unlink" button can be reached and pressed.
-    bool activate();
+    // The keyboard's way to the action while the row has focus: it opens the row by the threshold,
+    // uncovering the strip's button, or closes it again. It never acts itself: a key meant for
+    // another row (the list reordered between two presses) only opens a strip that says what it
+    // would do. A site already allowed has no strip to open.
+    void activate();
 
 private:
-    bool isSiteRow() const { return kind_ != SwipeRowKind::device; }
     bool ignoresDrags() const;
     bool accepts(double dx, double dy) const;
 
@@ -70,6 +77,7 @@ private:
     bool isAlreadyAllowed_ = false;
     double offset_ = 0;
     bool isSwiped_ = false;
+    bool openedByKey_ = false;
     bool animates_ = false;
     bool recognised_ = false;
     // Where the card stood when the drag under way began.

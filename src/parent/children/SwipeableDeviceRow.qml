@@ -5,11 +5,10 @@ import Norvanta
 // A device of the child as a swipe row: a drag to the left past the threshold opens it, the card
 // standing over the strip's "Unlink" button until a tap on the card, a drag back or the button
 // closes it. The card's own remove button asks to unlink at once. With the keyboard, Space or
-// Enter on the focused row opens and closes it, and Tab then reaches "Unlink"; Escape on the row or
-// on "Unlink" closes the open row, the focus on the row, and goes no further (the screen stays).
-// Escape during a drag gives the drag up first, wherever the focus is: the card goes back where
-// the drag found it (closed, or open for a row that was open) and the lift that follows does
-// nothing.
+// Enter on the focused row opens it with "Unlink" focused, and closes it again (SwipeStrip); the
+// screen's Escape closes an open row first, the focus on "Unlink" going back to the row. Escape
+// during a drag gives the drag up first, wherever the focus is: the card goes back where the drag
+// found it (closed, or open for a row that was open) and the lift that follows does nothing.
 Item {
     id: root
     property string deviceId
@@ -25,16 +24,9 @@ Item {
     readonly property real childDetailRowRadius: 8
     // The name as the row's sentences hold it.
     readonly property string isolatedName: TextIsolation.isolatedName(name)
-    readonly property bool open: controller.isSwiped
     // A row of a list that a waiting cue speaks for: the focus comes back to it from the cue.
     readonly property bool isListRow: true
     signal unlink()
-
-    // Closes the open row as a tap on its card does; the focus on "Unlink" goes back to the row.
-    function close() {
-        if (FocusReturn.contains(root, Window.activeFocusItem)) root.forceActiveFocus(Qt.TabFocusReason)
-        controller.tapCard()
-    }
 
     implicitHeight: card.implicitHeight
     activeFocusOnTab: true
@@ -42,17 +34,8 @@ Item {
     Accessible.name: isolatedName + ", " + presenceText
     Accessible.description: controller.isSwiped ? "Close" : "Show Unlink"
     Accessible.focusable: true
-    Accessible.onPressAction: controller.activate()
-    Keys.onPressed: (event) => {
-        if (event.key === Qt.Key_Escape && root.open) {
-            event.accepted = true
-            root.close()
-            return
-        }
-        if (!Theme.pressKeys.includes(event.key)) return
-        event.accepted = true
-        if (!event.isAutoRepeat) controller.activate()
-    }
+    Accessible.onPressAction: strip.press()
+    Keys.onPressed: (event) => strip.keyPressed(event)
     onActiveFocusChanged: if (activeFocus) FocusReveal.show(root)
 
     SwipeRowController {
@@ -72,44 +55,31 @@ Item {
         outside: Theme.cardSurface
 
         // Hidden at rest, so that its red does not show around the card's rounded corners.
-        Rectangle {
-            anchors.fill: parent
-            visible: card.x !== 0
-            radius: root.childDetailRowRadius
+        SwipeStrip {
+            id: strip
+            row: root
+            controller: controller
+            cardX: card.x
             color: Colors.brandRed
-            Pressable {
-                objectName: "unlinkStripButton"
-                anchors.right: parent.right
-                anchors.top: parent.top
-                anchors.bottom: parent.bottom
-                width: root.unlinkButtonWidth
-                enabled: controller.isSwiped
-                accessibleName: "Unlink " + root.isolatedName
-                // Inside the button, at the row's clipped edge.
-                focusGap: -Theme.focusRingGap
-                focusRadius: root.childDetailRowRadius
-                // The strip hides as the row closes: the row itself holds the focus while the
-                // question is asked, so that the focus comes back to it.
-                onClicked: {
-                    root.forceActiveFocus(Qt.OtherFocusReason)
-                    controller.unlinkFromStrip()
+            radius: root.childDetailRowRadius
+            trailing: true
+            buttonWidth: root.unlinkButtonWidth
+            buttonName: "unlinkStripButton"
+            accessibleName: "Unlink " + root.isolatedName
+            label: ColumnLayout {
+                spacing: 0
+                SymbolIcon {
+                    Layout.alignment: Qt.AlignHCenter
+                    name: "link.badge.plus"
+                    size: Theme.title3Size
+                    color: Theme.labelOnAccent
                 }
-                ColumnLayout {
-                    anchors.centerIn: parent
-                    spacing: 0
-                    SymbolIcon {
-                        Layout.alignment: Qt.AlignHCenter
-                        name: "link.badge.plus"
-                        size: Theme.title3Size
-                        color: Theme.labelOnAccent
-                    }
-                    PlainText {
-                        Layout.alignment: Qt.AlignHCenter
-                        text: "Unlink"
-                        font.family: Theme.fontFamily
-                        font.pixelSize: Theme.captionSize
-                        color: Theme.labelOnAccent
-                    }
+                PlainText {
+                    Layout.alignment: Qt.AlignHCenter
+                    text: "Unlink"
+                    font.family: Theme.fontFamily
+                    font.pixelSize: Theme.captionSize
+                    color: Theme.labelOnAccent
                 }
             }
         }

@@ -73,6 +73,8 @@ protected:
         ASSERT_TRUE(item) << objectName;
         harness->scrollTo(item);
         item->forceActiveFocus(Qt::TabFocusReason);
+        // The row's key opens its strip; the strip's button acts.
+        harness->press(Qt::Key_Return);
         harness->press(Qt::Key_Return);
     }
     // The parent rests the pointer on the bar and the focus on "Done" while waiting for the device:

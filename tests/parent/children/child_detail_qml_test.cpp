@@ -64,14 +64,19 @@ protected:
     ChildDetailViewModel* view = nullptr;
 };
 
-TEST_F(ChildDetailQmlTest, EnterOnAnActivityRowAllowsItsSiteOnceUntilItIsAllowed) {
+TEST_F(ChildDetailQmlTest, EnterOnAnActivityRowsStripAllowsItsSiteOnceUntilItIsAllowed) {
     focus("recentRow_tiktok.com");
+    harness.press(Qt::Key_Return);
+    ASSERT_EQ(harness.focused(), "stripButton");
     harness.press(Qt::Key_Return);
     ASSERT_EQ(client.count("allowChildDomain"), 1u);
     EXPECT_EQ(client.last("allowChildDomain").arguments[1], "tiktok.com");
     client.policy.answer(readJson<records::ChildPolicy>(policyJson(false, "blacklist", "", R"("tiktok.com")")));
     settle();
     EXPECT_TRUE(view->recentLogs()->isAlreadyAllowedAt(0));
+    ASSERT_EQ(harness.focused(), "recentRow_tiktok.com");
+    harness.press(Qt::Key_Space);
+    EXPECT_NE(harness.focused(), "stripButton") << "an allowed site has no strip to open";
     harness.press(Qt::Key_Space);
     EXPECT_EQ(client.count("allowChildDomain"), 1u) << "an allowed site has no action left";
 }
@@ -79,7 +84,6 @@ TEST_F(ChildDetailQmlTest, EnterOnAnActivityRowAllowsItsSiteOnceUntilItIsAllowed
 TEST_F(ChildDetailQmlTest, TheKeyboardOpensADeviceRowAndItsUnlinkButtonAsksForTheSameConfirmation) {
     focus("deviceRow_d-1");
     harness.press(Qt::Key_Return);
-    harness.press(Qt::Key_Tab);
     EXPECT_EQ(harness.focused(), "unlinkStripButton");
     harness.press(Qt::Key_Return);
     EXPECT_TRUE(view->showUnlinkConfirmation());
@@ -115,13 +119,14 @@ struct SiteList {
     const char* call;      // what the removal asks of the service
     bool allowedList;      // the list the service's answer fills
     const char* addField;  // the list's field, which takes the focus once the list is empty
+    bool opensStrip;       // an entry's key opens its strip, whose button removes it
 };
 
 TEST_F(ChildDetailQmlTest, ASiteRemovedFromTheKeyboardHandsTheFocusToTheEntryThatTakesItsPlace) {
     const SiteList lists[] = {
-        {nullptr, "removeAllowed_", "removeChildAllowedDomain", true, "realTimeAllowedField"},
-        {nullptr, "removeBlocked_", "unblockChildDomain", false, "blockedField"},
-        {"tab2", "permanentRow_", "removeChildAllowedDomain", true, "sitesAllowedField"},
+        {nullptr, "removeAllowed_", "removeChildAllowedDomain", true, "realTimeAllowedField", false},
+        {nullptr, "removeBlocked_", "unblockChildDomain", false, "blockedField", false},
+        {"tab2", "permanentRow_", "removeChildAllowedDomain", true, "sitesAllowedField", true},
     };
     // Removed in turn: a middle entry (the next takes its place), the last one (the one before
     // it), the only one left (the list's field).
@@ -151,6 +156,7 @@ TEST_F(ChildDetailQmlTest, ASiteRemovedFromTheKeyboardHandsTheFocusToTheEntryTha
             SCOPED_TRACE(step.removed);
             ASSERT_EQ(harness.focused().toStdString(), list.control + step.removed);
             const std::size_t before = client.count(list.call);
+            if (list.opensStrip) harness.press(Qt::Key_Return);
             harness.press(Qt::Key_Return);
             ASSERT_EQ(client.count(list.call), before + 1);
             EXPECT_EQ(client.last(list.call).arguments[1], step.removed);
@@ -353,6 +359,7 @@ TEST_F(ChildDetailQmlTest, ARowWhoseActionSucceededConfirmsItForAMomentOnThePlat
     settle();
     focus("recentRow_tiktok.com");
     harness.press(Qt::Key_Return);
+    harness.press(Qt::Key_Return);
     ASSERT_EQ(client.count("allowChildDomain"), 1u);
     settle();
     EXPECT_EQ(confirmation("recentRow_tiktok.com"), 0) << "nothing shows before the answer";
@@ -370,6 +377,7 @@ TEST_F(ChildDetailQmlTest, ARowWhoseActionSucceededConfirmsItForAMomentOnThePlat
     // A failed action plays nothing, and so shows nothing.
     focus("recentRow_discord.com");
     harness.press(Qt::Key_Return);
+    harness.press(Qt::Key_Return);
     ASSERT_EQ(client.count("allowChildDomain"), 2u);
     client.policy.fail(client::NetworkError::invalidResponse());
     settle();
@@ -384,6 +392,7 @@ TEST_F(ChildDetailQmlTest, ASiteBlockedFromTheSitesVisitedCardConfirmsItOnItsRow
     settle();
     ASSERT_TRUE(harness.isShown("siteRow_example.com"));
     focus("siteRow_example.com");
+    harness.press(Qt::Key_Return);
     harness.press(Qt::Key_Return);
     ASSERT_EQ(client.count("blockChildDomain"), 1u);
     client.policy.answer(readJson<records::ChildPolicy>(policyJson(false, "blacklist", R"("example.com")", "")));

@@ -330,7 +330,12 @@ TEST_F(ChildDetailViewTest, TheScreenDrawsTheIsolatedNamesAndTheVisibleInitial) 
     EXPECT_EQ(harness.text("avatarInitial"), "G");
     EXPECT_EQ(harness.text("blockedWarning"),
               QStringLiteral("Internet is blocked for ") + child + QStringLiteral(". Only allowed sites will work."));
-    // A sentence the screen writes itself: the device row's unlink action.
+    // A sentence the screen writes itself: the device row's unlink action, on the strip its key
+    // opens.
+    QQuickItem* row = harness.find("deviceRow_d-1");
+    ASSERT_TRUE(row);
+    row->forceActiveFocus(Qt::TabFocusReason);
+    harness.press(Qt::Key_Space);
     QQuickItem* unlink = harness.find("unlinkStripButton");
     ASSERT_TRUE(unlink);
     EXPECT_EQ(unlink->property("accessibleName").toString(),

@@ -1,6 +1,7 @@
-// The child's screen as the dashboard presents it (a sheet) worked with the keyboard alone: Escape
-// closes the innermost open thing first (a drag under way, then a device row's strip, before the
-// sheet) and never throws away a typed site; Tab visits every list's rows in the order they stand
+// The child's screen as the dashboard presents it (a sheet) worked with the keyboard alone: a key on
+// a swipe row opens its strip and only the strip's button acts; Escape closes the innermost open
+// thing first (a drag under way, then a row's strip, before the sheet) and never throws away a
+// typed site; Tab visits every list's rows in the order they stand
 // on screen, also after the service reordered them; the waiting cue brings the changes in without
 // moving the view, the focus back in the list it was in; and the add buttons read as what they do.
 
@@ -155,14 +156,21 @@ const StripOpening stripOpenings[] = {
          tabToTheFirstRow(t);
          t.press(Qt::Key_Space);
      },
-     "deviceRow_d-1", "deviceRow_d-1"},
-    {"ReturnThenTabToUnlink",
+     "unlinkStripButton", "deviceRow_d-1"},
+    {"ReturnOnTheRow",
      [](ChildScreenKeysTest& t) {
          tabToTheFirstRow(t);
          t.press(Qt::Key_Return);
-         t.press(Qt::Key_Tab);
      },
      "unlinkStripButton", "deviceRow_d-1"},
+    // Opened by key, then the focus back on the row itself.
+    {"SpaceThenBackToTheRow",
+     [](ChildScreenKeysTest& t) {
+         tabToTheFirstRow(t);
+         t.press(Qt::Key_Space);
+         t.press(Qt::Key_Backtab);
+     },
+     "deviceRow_d-1", "deviceRow_d-1"},
     // Swiped open with the mouse while the focus stayed on the tab bar.
     {"SwipedWithTheMouse",
      [](ChildScreenKeysTest& t) {
@@ -211,18 +219,187 @@ TEST_P(StripEscapeTest, EscapeClosesTheStripAndLeavesTheScreenOpen) {
 INSTANTIATE_TEST_SUITE_P(Openings, StripEscapeTest, ::testing::ValuesIn(stripOpenings),
                          [](const auto& info) { return std::string(info.param.name); });
 
-// The site rows have no strip that stays open: Space acts at once and leaves the row at rest, so
-// the Escape after it closes the screen.
-TEST_F(ChildScreenKeysTest, ASiteRowLeftAtRestByItsKeyLetsEscapeCloseTheScreen) {
+// ---- A site row's strip by key ----
+
+// The keys that press a control.
+struct PressKey {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+};
+void PrintTo(const PressKey& k, std::ostream* os) { *os << k.name; }
+
+const PressKey pressKeys[] = {
+    {"Space", Qt::Key_Space, Qt::NoModifier},
+    {"Return", Qt::Key_Return, Qt::NoModifier},
+    {"KeypadEnter", Qt::Key_Enter, Qt::KeypadModifier},
+};
+
+
+// A kind of site row: how its list is shown, the row, the call its strip's button makes, the
+// domain that call names, what the button says, and where the card stands open.
+struct SiteRowKind {
+    const char* name;
+    void (*show)(ChildScreenKeysTest&);
+    const char* row;
+    const char* call;
+    const char* domain;
+    const char* buttonName;
+    qreal openAt;
+};
+void PrintTo(const SiteRowKind& k, std::ostream* os) { *os << k.name; }
+
+const SiteRowKind siteRowKinds[] = {
+    {"RecentActivity", [](ChildScreenKeysTest& t) { t.poll(entries({"youtube.com"}, true, 1)); },
+     "recentRow_youtube.com", "allowChildDomain", "youtube.com", "Allow youtube.com", 80},
+    {"SitesBlocked", [](ChildScreenKeysTest& t) { t.openTab("tab1", entries({"youtube.com"}, true, 1)); },
+     "siteRow_youtube.com", "allowChildDomain", "youtube.com", "Allow youtube.com", 80},
+    {"SitesVisited", [](ChildScreenKeysTest& t) { t.openTab("tab2", entries({"youtube.com"}, false, 1)); },
+     "siteRow_youtube.com", "blockChildDomain", "youtube.com", "Block youtube.com", 80},
+    {"SitesYouveAllowed", [](ChildScreenKeysTest& t) { t.openTab("tab2", ""); }, "permanentRow_a.com",
+     "removeChildAllowedDomain", "a.com", "Remove a.com", -80},
+};
+
+class SiteStripKeyTest : public ChildScreenKeysTest,
+                         public ::testing::WithParamInterface<std::tuple<SiteRowKind, PressKey>> {
+public:
+    // The accessible name of the focused control, isolation marks left out.
+    std::string focusedName() const {
+        QQuickItem* item = harness.window.activeFocusItem();
+        QAccessibleInterface* accessible = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+        QString name = accessible ? accessible->text(QAccessible::Name) : QString();
+        name.remove(QChar(0x2068)).remove(QChar(0x2069));
+        return name.toStdString();
+    }
+};
+
+// The key on a site row opens its strip with the strip's button focused and sends nothing; Escape
+// closes the strip alone (the focus on the row, the screen open); the key on the button acts once,
+// the row closing with the focus on it; with nothing open Escape closes the screen.
+TEST_P(SiteStripKeyTest, TheKeyOpensTheStripAndOnlyItsButtonActs) {
+    const auto& [kind, key] = GetParam();
     open({390, 560});
     if (HasFatalFailure()) return;
+    kind.show(*this);
+    if (HasFatalFailure()) return;
+    QQuickItem* row = reach(harness, kind.row);
+    ASSERT_TRUE(row);
+    focus(kind.row);
+    QQuickItem* card = partOf(row, "rowCard");
+    ASSERT_TRUE(card);
+
+    press(key.key, key.modifiers);
+    EXPECT_EQ(client.count(kind.call), 0u) << "one key on the row acted";
+    EXPECT_EQ(card->x(), kind.openAt) << "the key did not open the strip";
+    EXPECT_EQ(focused(), "stripButton");
+    EXPECT_EQ(focusedName(), kind.buttonName);
+    EXPECT_TRUE(focusRingShowsWhole(harness.window));
+
+    press(Qt::Key_Escape);
+    EXPECT_EQ(sheetCloses(), 0) << "Escape closed the child's screen with a strip open";
+    EXPECT_EQ(card->x(), 0) << "Escape left the strip open";
+    EXPECT_EQ(focused(), kind.row);
+    EXPECT_EQ(client.count(kind.call), 0u) << "Escape acted";
+
+    press(key.key, key.modifiers);
+    ASSERT_EQ(focused(), "stripButton");
+    press(key.key, key.modifiers);
+    ASSERT_EQ(client.count(kind.call), 1u) << "the strip's button did not act";
+    EXPECT_EQ(client.last(kind.call).arguments[1], kind.domain);
+    EXPECT_EQ(card->x(), 0) << "the row stayed open after it acted";
+    EXPECT_EQ(focused(), kind.row);
+    EXPECT_EQ(sheetCloses(), 0);
+
+    press(Qt::Key_Escape);
+    EXPECT_EQ(sheetCloses(), 1) << "with nothing open, Escape closes the screen";
+    EXPECT_EQ(client.count(kind.call), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, SiteStripKeyTest,
+                         ::testing::Combine(::testing::ValuesIn(siteRowKinds), ::testing::ValuesIn(pressKeys)),
+                         [](const ::testing::TestParamInfo<SiteStripKeyTest::ParamType>& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+                         });
+
+// The list re-sorted while the focus was above it: the Tab count planned on the order shown a
+// moment before lands on another site, and its key only opens that site's strip, which names it.
+TEST_F(SiteStripKeyTest, AKeyPlannedOnTheOrderBeforeAReSortActsOnNoRow) {
+    open({390, 844});
+    if (HasFatalFailure()) return;
+    openTab("tab1", entries({"one.example", "tiktok.com", "two.example"}, true, 1));
+    if (HasFatalFailure()) return;
+    // Two presses of Tab from the last time window were to reach tiktok.com, the second row; the
+    // list re-sorts as the person comes to the tab's top.
+    focus("tab1");
+    poll(entries({"two.example", "instagram.com", "one.example", "tiktok.com"}, true, 100));
+    if (HasFatalFailure()) return;
+    focus("blockedFilter3");
+    press(Qt::Key_Tab);
+    press(Qt::Key_Tab);
+    ASSERT_EQ(focused(), "siteRow_instagram.com") << "the list did not re-sort under the planned count";
+
+    press(Qt::Key_Space);
+    EXPECT_EQ(client.count("allowChildDomain"), 0u) << "a key meant for another row allowed a site";
+    EXPECT_EQ(focusedName(), "Allow instagram.com") << "the open strip does not say what it would do";
+    press(Qt::Key_Escape);
+    EXPECT_EQ(focused(), "siteRow_instagram.com");
+    EXPECT_EQ(client.count("allowChildDomain"), 0u);
+}
+
+// Two strips open at once, one swiped open with the mouse and one opened by key: Escape closes the
+// one the keyboard is in first, then the other, then the screen.
+TEST_F(ChildScreenKeysTest, EscapeClosesTheStripTheKeyboardIsInThenTheOtherThenTheScreen) {
+    open({390, 844});
+    if (HasFatalFailure()) return;
     poll(entries({"youtube.com"}, false, 1));
+    if (HasFatalFailure()) return;
     focus("recentRow_youtube.com");
     press(Qt::Key_Space);
-    ASSERT_EQ(client.count("allowChildDomain"), 1u);
-    EXPECT_EQ(partOf(harness.find("recentRow_youtube.com"), "rowCard")->x(), 0);
+    ASSERT_EQ(focused(), "stripButton");
+    QQuickItem* device = reach(harness, "deviceRow_d-1");
+    ASSERT_TRUE(device);
+    const QPointF aim = sceneCentre(device);
+    QTest::mouseMove(&harness.window, aim.toPoint());
+    QTest::mousePress(&harness.window, Qt::LeftButton, {}, aim.toPoint());
+    movePressed(harness.window, aim, {-120, 0});
+    QTest::mouseRelease(&harness.window, Qt::LeftButton, {}, (aim + QPointF(-120, 0)).toPoint());
+    settle();
+    moveAway();
+    QQuickItem* deviceCard = partOf(device, "deviceCard");
+    QQuickItem* siteCard = partOf(harness.find("recentRow_youtube.com"), "rowCard");
+    ASSERT_TRUE(deviceCard && siteCard);
+    ASSERT_EQ(deviceCard->x(), -80) << "the swipe did not open the device row";
+    ASSERT_EQ(siteCard->x(), 80);
+    ASSERT_EQ(focused(), "stripButton");
+
+    press(Qt::Key_Escape);
+    EXPECT_EQ(siteCard->x(), 0) << "the strip the keyboard is in did not close first";
+    EXPECT_EQ(deviceCard->x(), -80);
+    EXPECT_EQ(focused(), "recentRow_youtube.com");
+    press(Qt::Key_Escape);
+    EXPECT_EQ(deviceCard->x(), 0);
+    EXPECT_EQ(sheetCloses(), 0);
     press(Qt::Key_Escape);
     EXPECT_EQ(sheetCloses(), 1);
+    EXPECT_EQ(client.count("allowChildDomain"), 0u);
+}
+
+// A strip left open on the Real-Time tab waits there while another tab shows: Escape on that tab
+// closes the screen, and the strip is still open when the tab comes back.
+TEST_F(ChildScreenKeysTest, AStripOpenOnAHiddenTabLetsEscapeCloseTheScreen) {
+    open({390, 560});
+    if (HasFatalFailure()) return;
+    focus("deviceRow_d-1");
+    press(Qt::Key_Space);
+    QQuickItem* card = partOf(harness.find("deviceRow_d-1"), "deviceCard");
+    ASSERT_TRUE(card);
+    ASSERT_EQ(card->x(), -80);
+    openTab("tab1", entries({"youtube.com"}, true, 1));
+    if (HasFatalFailure()) return;
+    focus("tab1");
+    press(Qt::Key_Escape);
+    EXPECT_EQ(sheetCloses(), 1) << "Escape closed a strip the screen does not show";
+    EXPECT_EQ(card->x(), -80);
 }
 
 // ---- Escape in a field with typed text ----
@@ -443,21 +620,8 @@ const CuePlace cuePlaces[] = {
      [](ChildScreenKeysTest& t) { t.poll(entries({"tiktok.com", "youtube.com", "reddit.com"}, false, 10)); }},
 };
 
-struct CueKey {
-    const char* name;
-    Qt::Key key;
-    Qt::KeyboardModifiers modifiers;
-};
-void PrintTo(const CueKey& k, std::ostream* os) { *os << k.name; }
-
-const CueKey cueKeys[] = {
-    {"Space", Qt::Key_Space, Qt::NoModifier},
-    {"Return", Qt::Key_Return, Qt::NoModifier},
-    {"KeypadEnter", Qt::Key_Enter, Qt::KeypadModifier},
-};
-
 class WaitingCueKeyTest : public ChildScreenKeysTest,
-                          public ::testing::WithParamInterface<std::tuple<CuePlace, CueKey, QSize>> {};
+                          public ::testing::WithParamInterface<std::tuple<CuePlace, PressKey, QSize>> {};
 
 // The cue reached by Tab after the tab's content and pressed: what waited comes in, and the focus
 // goes back to the control it came to the cue from, which stands where it stood, in view, with its
@@ -498,7 +662,7 @@ TEST_P(WaitingCueKeyTest, ItsKeyBringsTheChangesInAndMovesNothing) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Places, WaitingCueKeyTest,
-                         ::testing::Combine(::testing::ValuesIn(cuePlaces), ::testing::ValuesIn(cueKeys),
+                         ::testing::Combine(::testing::ValuesIn(cuePlaces), ::testing::ValuesIn(pressKeys),
                                             ::testing::Values(QSize(390, 560), QSize(1024, 768))),
                          [](const ::testing::TestParamInfo<WaitingCueKeyTest::ParamType>& info) {
                              const QSize size = std::get<2>(info.param);

@@ -77,7 +77,6 @@ TEST_P(UnlinkFocus, GoesToTheRowThatTookThePlaceOfTheUnlinkedDevice) {
     const std::string row = std::string("deviceRow_") + c.unlinked;
     focus(row.c_str());
     harness.press(Qt::Key_Return);
-    harness.press(Qt::Key_Tab);
     ASSERT_EQ(harness.focused(), "unlinkStripButton");
     harness.press(Qt::Key_Space);
     confirmFromTheKeyboard();

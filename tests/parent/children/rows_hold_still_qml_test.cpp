@@ -319,8 +319,9 @@ TEST_F(RowsHoldStillTest, AFingerOnARowHoldsTheListUntilItLifts) {
     EXPECT_EQ(keysOf(view->recentLogs()), visitsWithNewEntry) << "the list still holds after the finger lifted";
 }
 
-// A row with the keyboard focus stays where it is while entries arrive, and Enter acts on it; the
-// entries come in once the focus has left the list.
+// A row with the keyboard focus stays where it is while entries arrive, and Enter acts on it (on
+// its strip's button, which the first Enter opens); the entries come in once the focus has left
+// the list.
 TEST_F(RowsHoldStillTest, AFocusedRowStaysInPlaceWhileEntriesArrive) {
     showRealTime(*this);
     QQuickItem* row = reach("recentRow_reddit.com");
@@ -330,6 +331,7 @@ TEST_F(RowsHoldStillTest, AFocusedRowStaysInPlaceWhileEntriesArrive) {
     poll(entries(visitsWithNewEntry, false, 10));
     EXPECT_EQ(row->mapToScene(QPointF(0, 0)), rowAt) << "the focused row moved";
     EXPECT_EQ(keysOf(view->recentLogs()), visits);
+    harness.press(Qt::Key_Return);
     harness.press(Qt::Key_Return);
     ASSERT_EQ(client.count("allowChildDomain"), 1u);
     EXPECT_EQ(client.last("allowChildDomain").arguments[1], "reddit.com");

@@ -178,7 +178,7 @@ TEST(SwipeRowLogicTest, AnOpenDeviceRowClosesByTapByUnlinkOrByADrag) {
     EXPECT_EQ(row.offset(), 0);
 
     row.dragEnded(-200, 0);
-    EXPECT_TRUE(row.unlinkFromStrip());
+    EXPECT_TRUE(row.actFromStrip());
     EXPECT_FALSE(row.isSwiped());
 
     row.dragEnded(-200, 0);
@@ -189,19 +189,60 @@ TEST(SwipeRowLogicTest, AnOpenDeviceRowClosesByTapByUnlinkOrByADrag) {
     EXPECT_FALSE(row.isSwiped());
 }
 
-TEST(SwipeRowLogicTest, TheKeyboardReachesTheSameActions) {
-    SwipeRowLogic site(Kind::blockedSite);
-    EXPECT_TRUE(site.activate());
-    site.setIsAlreadyAllowed(true);
-    EXPECT_FALSE(site.activate()) << "an allowed site has no action, by drag or by key";
-    EXPECT_TRUE(SwipeRowLogic(Kind::permanentAllowedSite).activate());
+// The key opens every row by its threshold and never acts itself; only the strip's button acts,
+// and only on an open row.
+TEST(SwipeRowLogicTest, TheKeyOpensTheStripAndOnlyItsButtonActs) {
+    const struct {
+        Kind kind;
+        double openAt;
+    } rows[] = {{Kind::recentActivity, 80},      {Kind::blockedSite, 80}, {Kind::allowedSite, 80},
+                {Kind::permanentAllowedSite, -80}, {Kind::device, -80}};
+    for (const auto& r : rows) {
+        SCOPED_TRACE(int(r.kind));
+        SwipeRowLogic row(r.kind);
+        EXPECT_FALSE(row.actFromStrip()) << "a closed row's strip acts on nothing";
+        row.activate();
+        EXPECT_TRUE(row.isSwiped());
+        EXPECT_EQ(row.offset(), r.openAt);
+        EXPECT_TRUE(row.actFromStrip());
+        EXPECT_FALSE(row.isSwiped()) << "the row closes as it acts";
+        EXPECT_EQ(row.offset(), 0);
+        row.activate();
+        row.activate();
+        EXPECT_FALSE(row.isSwiped()) << "the key closes the row it opened";
+        EXPECT_FALSE(row.actFromStrip());
+    }
+}
 
-    SwipeRowLogic device(Kind::device);
-    EXPECT_FALSE(device.activate());
-    EXPECT_TRUE(device.isSwiped()) << "the key opens the row so that its Unlink button can be reached";
-    EXPECT_EQ(device.offset(), -80);
-    EXPECT_FALSE(device.activate());
-    EXPECT_FALSE(device.isSwiped());
+TEST(SwipeRowLogicTest, AnAllowedSiteHasNoStripToOpenAndItsOpenStripCloses) {
+    SwipeRowLogic site(Kind::blockedSite);
+    site.activate();
+    ASSERT_TRUE(site.isSwiped());
+    site.setIsAlreadyAllowed(true);
+    EXPECT_FALSE(site.isSwiped()) << "the strip stayed open over an action that is gone";
+    EXPECT_FALSE(site.actFromStrip());
+    site.activate();
+    EXPECT_FALSE(site.isSwiped()) << "an allowed site has no action, by drag or by key";
+
+    // A site blocked from the Sites Visited list has no allowed state to lose its action by.
+    SwipeRowLogic visited(Kind::allowedSite);
+    visited.activate();
+    visited.setIsAlreadyAllowed(true);
+    EXPECT_TRUE(visited.isSwiped());
+}
+
+TEST(SwipeRowLogicTest, AStripTheKeyOpenedClosesByTapOrByADragThatEndsShort) {
+    SwipeRowLogic site(Kind::allowedSite);
+    site.activate();
+    site.tapCard();
+    EXPECT_FALSE(site.isSwiped());
+    site.activate();
+    EXPECT_TRUE(site.openedByKey());
+    site.touchMoved(40, 0);
+    EXPECT_FALSE(site.openedByKey()) << "a finger's drag moves what the card shows with it";
+    EXPECT_FALSE(site.touchEnded(40, 0));
+    EXPECT_FALSE(site.isSwiped()) << "a drag back to rest left the strip open";
+    EXPECT_EQ(site.offset(), 0);
 }
 
 TEST(SwipeRowControllerTest, ActionFollowsTheCardBackToRest) {
@@ -216,12 +257,16 @@ TEST(SwipeRowControllerTest, ActionFollowsTheCardBackToRest) {
     EXPECT_EQ(actions.count(), 1);
     EXPECT_EQ(offsetAtAction, 0);
     controller.activate();
+    EXPECT_EQ(actions.count(), 1) << "the key acted without the strip's button";
+    QSignalSpy closings(&controller, &SwipeRowController::closing);
+    controller.actFromStrip();
     EXPECT_EQ(actions.count(), 2);
+    EXPECT_EQ(closings.count(), 1);
 
     controller.setKind(SwipeRowController::Kind::Device);
     controller.activate();
     EXPECT_TRUE(controller.isSwiped());
-    controller.unlinkFromStrip();
+    controller.actFromStrip();
     EXPECT_EQ(actions.count(), 3);
     EXPECT_FALSE(controller.isSwiped());
 }

@@ -1,7 +1,8 @@
 // The swipe rows of the child detail screen and of the link sheet operated with the mouse, by real
 // press, move and release events on the offscreen window: a plain click still reaches what the row
-// offers under its drag (linking a device, the device row's buttons and card), a drag still swipes,
-// and whatever a drag moves stays inside the rounded card that holds the row.
+// offers under its drag (linking a device, the device row's buttons and card, an open strip's
+// button), a drag still swipes, whatever a drag moves stays inside the rounded card that holds the
+// row, and a row makes its strip only once it is uncovered.
 
 #include "ChildrenTestSupport.h"
 #include "FocusRingCheck.h"
@@ -15,6 +16,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <functional>
 #include <ostream>
 #include <string>
 
@@ -92,6 +94,15 @@ public:
         if (!hold) QTest::mouseRelease(&harness.window, Qt::LeftButton, {}, (from + by).toPoint());
         settle();
     }
+    // `row` opened by its key, Space.
+    void openByKey(const char* row) {
+        QQuickItem* item = reach(row);
+        ASSERT_TRUE(item);
+        item->forceActiveFocus(Qt::TabFocusReason);
+        harness.press(Qt::Key_Space);
+        settle();
+        ASSERT_EQ(harness.focused(), "stripButton") << row << " did not open by its key";
+    }
     void openDeviceRow() {
         QQuickItem* card = reach("deviceRow_d-1/deviceCard");
         ASSERT_TRUE(card);
@@ -156,6 +167,20 @@ const ClickCase clickCases[] = {
      }},
     {"ActivityRowDoesNothing", [](SwipeRowsPointerTest&) {}, "recentRow_tiktok.com", {},
      [](SwipeRowsPointerTest& t) { EXPECT_EQ(t.client.count("allowChildDomain"), 0u); }},
+    // An activity row its key opened: the strip's button allows, a click on the card closes.
+    {"OpenActivityRowsAllowButtonAllows", [](SwipeRowsPointerTest& t) { t.openByKey("recentRow_tiktok.com"); },
+     "recentRow_tiktok.com/stripButton", {},
+     [](SwipeRowsPointerTest& t) {
+         ASSERT_EQ(t.client.count("allowChildDomain"), 1u);
+         EXPECT_EQ(t.client.last("allowChildDomain").arguments[1], "tiktok.com");
+         EXPECT_EQ(t.harness.find("recentRow_tiktok.com/rowCard")->x(), 0) << "the row closes as it acts";
+     }},
+    {"OpenActivityRowsCardClosesIt", [](SwipeRowsPointerTest& t) { t.openByKey("recentRow_tiktok.com"); },
+     "recentRow_tiktok.com/rowCard", {},
+     [](SwipeRowsPointerTest& t) {
+         EXPECT_EQ(t.harness.find("recentRow_tiktok.com/rowCard")->x(), 0);
+         EXPECT_EQ(t.client.count("allowChildDomain"), 0u);
+     }},
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, PlainClickTest, ::testing::ValuesIn(clickCases),
@@ -268,6 +293,33 @@ const DragCase givenUpDrags[] = {
 
 INSTANTIATE_TEST_SUITE_P(Rows, SheetRowDragEscapeTest, ::testing::ValuesIn(givenUpDrags),
                          [](const ::testing::TestParamInfo<DragCase>& info) { return std::string(info.param.name); });
+
+// A row at rest shows no strip, and so makes none: the screen opens without them; the first drag
+// of a row, or its key, makes that row's strip alone.
+TEST_F(SwipeRowsPointerTest, ARowMakesItsStripOnlyOnceSwipedOrOpened) {
+    const std::function<int(const QQuickItem*)> stripsIn = [&](const QQuickItem* item) {
+        const QString name = item->objectName();
+        int made = name == QLatin1String("actionStrip") ? 1 : 0;
+        for (const QQuickItem* child : item->childItems()) made += stripsIn(child);
+        return made;
+    };
+    const auto strips = [&] { return stripsIn(harness.window.contentItem()); };
+    ASSERT_TRUE(reach("deviceRow_d-1") && reach("recentRow_tiktok.com"));
+    EXPECT_EQ(strips(), 0) << "the screen made strips that no row shows";
+    EXPECT_FALSE(harness.find("unlinkStripButton")) << "the screen made a strip's button that no row shows";
+
+    QQuickItem* card = reach("deviceRow_d-1/deviceCard");
+    ASSERT_TRUE(card);
+    const QPointF from = sceneCentre(card);
+    drag(from, {-40, 0}, true);
+    EXPECT_EQ(strips(), 1) << "the dragged row has no strip to uncover";
+    EXPECT_TRUE(harness.find("deviceRow_d-1/unlinkStripButton"));
+    QTest::mouseRelease(&harness.window, Qt::LeftButton, {}, (from + QPointF(-40, 0)).toPoint());
+    settle();
+    openByKey("recentRow_tiktok.com");
+    EXPECT_EQ(strips(), 2);
+    EXPECT_TRUE(harness.find("recentRow_tiktok.com/actionStrip"));
+}
 
 TEST_F(SwipeRowsPointerTest, ASheetDraggedDownByItsBarCloses) {
     openLinkSheet();
