@@ -4,6 +4,7 @@
 
 #include "ChildrenTestSupport.h"
 #include "QmlHarness.h"
+#include "doubles/QtWarningCapture.h"
 #include "parent/children/ActivityListModel.h"
 #include "parent/children/ActivityReducer.h"
 #include "parent/children/ChildDetailViewModel.h"
@@ -239,30 +240,49 @@ const std::string lookAlike = "accounts.google.com.secure-login-verify-session-0
 const std::string longSite = "secure-login-verify-session-0042-accounts-google-com.example";
 
 class DomainRowTest : public ChildScreenTest,
-                      public ::testing::WithParamInterface<std::tuple<DomainRowCase, int>> {};
+                      public ::testing::WithParamInterface<std::tuple<DomainRowCase, int>> {
+protected:
+    // Shows the child's screen `width` wide on the case's tab, with the case's lists and visit, and
+    // finds the case's domain text once it is laid out.
+    QQuickItem* show(const DomainRowCase& c, int width) {
+        using namespace std::chrono_literals;
+        if (!ui.show(QStringLiteral("ChildDetailView"), QStringLiteral("animated: false"), {}, width, 844)) return nullptr;
+        view = ui.screen->property("model").value<ChildDetailViewModel*>();
+        if (!view) return nullptr;
+        view->setChild(readJson<records::ChildProfileWithDevices>(childJson("")));
+        view->setSelectedTab(c.tab);
+        view->loadChild();
+        client.child.answer(readJson<records::ChildProfileWithDevices>(
+            childJson(deviceJson("d-1"), policyJson(false, "blacklist", c.blocked, c.allowed))));
+        loop.runPending();
+        loop.advance(2s);
+        client.logs.answer(logs(logJson(1, c.visited, false)));
+        loop.runPending();
+        // The lists make their rows as the window draws them.
+        QQuickItem* text = nullptr;
+        if (!QTest::qWaitFor([&] { return (text = ui.findVisible(c.text.c_str())) != nullptr; }, 60'000)) {
+            ADD_FAILURE() << c.text << " is not shown";
+            return nullptr;
+        }
+        if (!QTest::qWaitFor([&] { return text->width() > 0; }, 60'000)) {
+            ADD_FAILURE() << c.text << " is never laid out";
+            return nullptr;
+        }
+        QCoreApplication::processEvents();
+        return text;
+    }
+    void TearDown() override {
+        if (view) view->stopAllTimers();
+    }
+
+    app::test::QmlHarness ui;
+    ChildDetailViewModel* view = nullptr;
+};
 
 TEST_P(DomainRowTest, TheSitesOwnNameIsDrawnWhole) {
-    using namespace std::chrono_literals;
     const auto& [c, width] = GetParam();
-    app::test::QmlHarness ui;
-    ASSERT_TRUE(ui.show(QStringLiteral("ChildDetailView"), QStringLiteral("animated: false"), {}, width, 844));
-    auto* view = ui.screen->property("model").value<ChildDetailViewModel*>();
-    ASSERT_TRUE(view);
-    view->setChild(readJson<records::ChildProfileWithDevices>(childJson("")));
-    view->setSelectedTab(c.tab);
-    view->loadChild();
-    client.child.answer(readJson<records::ChildProfileWithDevices>(
-        childJson(deviceJson("d-1"), policyJson(false, "blacklist", c.blocked, c.allowed))));
-    loop.runPending();
-    loop.advance(2s);
-    client.logs.answer(logs(logJson(1, c.visited, false)));
-    loop.runPending();
-    // The lists make their rows as the window draws them.
-    QQuickItem* text = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (text = ui.findVisible(c.text.c_str())) != nullptr; }, 60'000))
-        << c.text << " is not shown";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return text->width() > 0; }, 60'000)) << c.text << " is never laid out";
-    QCoreApplication::processEvents();
+    QQuickItem* text = show(c, width);
+    ASSERT_TRUE(text);
 
     const QString shown = text->property("text").toString().remove(QChar(0x200E));
     const QString domain = QString::fromStdString(c.domain);
@@ -286,7 +306,6 @@ TEST_P(DomainRowTest, TheSitesOwnNameIsDrawnWhole) {
         row = text;
     EXPECT_TRUE(QAccessible::queryAccessibleInterface(row)->text(QAccessible::Name).contains(domain))
         << "assistive tools do not hear the whole domain";
-    view->stopAllTimers();
 }
 
 const DomainRowCase domainRows[] = {
@@ -304,6 +323,53 @@ const DomainRowCase domainRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, DomainRowTest, ::testing::Combine(::testing::ValuesIn(domainRows), ::testing::Values(390, 1024)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
+
+// A domain of one letter under 300 combining marks is one character drawn ever taller. Every place
+// that draws a domain settles on it at once: working out what fits the room must not change the
+// room, which Qt would report as a binding loop (and settle by chance).
+std::string stackedMarks() {
+    std::string domain = "e";
+    for (int i = 0; i < 300; ++i) domain += "\u0301";
+    return domain;
+}
+const std::string stacked = stackedMarks();
+const std::string stackedItem = "\"" + stacked + "\"";
+
+class StackedMarksTest : public DomainRowTest {};
+
+TEST_P(StackedMarksTest, ADomainOfStackedMarksIsDrawnWithoutABindingLoop) {
+    const auto& [c, width] = GetParam();
+    platform::QtWarningCapture warnings;
+    ASSERT_TRUE(show(c, width));
+    // And drawn again at another width (the rows may be made anew).
+    ui.window.resize(width + 37, 844);
+    ui.screen->setWidth(width + 37);
+    QQuickItem* text = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (text = ui.findVisible(c.text.c_str())) != nullptr && text->width() > 0; },
+                                60'000));
+    EXPECT_EQ(warnings.containing(QStringLiteral("Binding loop")).join(QLatin1Char('\n')).toStdString(), "") << c.text;
+    EXPECT_TRUE(text->property("text").toString().endsWith(QString::fromStdString(stacked).right(4)))
+        << "the domain is not drawn";
+}
+
+const DomainRowCase stackedRows[] = {
+    {"ARecentSite", ChildDetailViewModel::Tab::RealTime, "", "", stacked, "recentActivityBox/rowDomain", stacked, ""},
+    {"AnAllowedSiteOnRealTime", ChildDetailViewModel::Tab::RealTime, stackedItem, "", "a.example", "allowedDomainText",
+     stacked, ""},
+    {"ABlockedSiteOnRealTime", ChildDetailViewModel::Tab::RealTime, "", stackedItem, "a.example", "blockedDomainText",
+     stacked, ""},
+    {"AVisitedSiteOnSitesAllowed", ChildDetailViewModel::Tab::SitesAllowed, "", "", stacked, "sitesAllowedTab/rowDomain",
+     stacked, ""},
+    {"AnAllowedSiteOnSitesAllowed", ChildDetailViewModel::Tab::SitesAllowed, stackedItem, "", "a.example",
+     "permanentAllowedBox/permanentDomain", stacked, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Places, StackedMarksTest,
+                         ::testing::Combine(::testing::ValuesIn(stackedRows), ::testing::Values(390, 1024)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + "_" +
                                     std::to_string(std::get<1>(info.param));
