@@ -85,23 +85,27 @@ Card {
                     }
                 }
             }
-            RowLayout {
+            // Made only while the internet is blocked.
+            Loader {
                 Layout.fillWidth: true
-                visible: root.view.isBlocked
-                spacing: root.warningSpacing
-                SymbolIcon {
-                    Layout.alignment: Qt.AlignTop
-                    name: "exclamationmark.triangle.fill"
-                    size: Theme.captionSize
-                    color: Colors.brandRed
-                }
-                SentenceText {
-                    objectName: "blockedWarning"
-                    Layout.fillWidth: true
-                    text: root.view.blockedWarning
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.captionSize
-                    color: Colors.brandRed
+                active: root.view.isBlocked
+                visible: active
+                sourceComponent: RowLayout {
+                    spacing: root.warningSpacing
+                    SymbolIcon {
+                        Layout.alignment: Qt.AlignTop
+                        name: "exclamationmark.triangle.fill"
+                        size: Theme.captionSize
+                        color: Colors.brandRed
+                    }
+                    SentenceText {
+                        objectName: "blockedWarning"
+                        Layout.fillWidth: true
+                        text: root.view.blockedWarning
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.captionSize
+                        color: Colors.brandRed
+                    }
                 }
             }
         }
