@@ -13,9 +13,13 @@
 //   --idle-minutes M     the idle time with live polling, on the virtual clock (default 10)
 //   --idle-seconds S     each real idle window for the CPU figure (default 3)
 //   --against PROGRAM    also runs PROGRAM (another build of this benchmark, e.g. of a branch),
-//                        its processes alternating with this one's, and sets the figures side by side
-//   --labels A,B         the names of this program and of PROGRAM in the table (default before,after;
-//                        alone, "this")
+//                        its processes alternating with this one's, and sets the figures side by side;
+//                        given again, a third program and so on, in that order in the table
+//   --labels A,B,...     the names of this program and of each PROGRAM in the table (default before,
+//                        after, then after2, ...; alone, "this")
+//   --item-types         also lists the Qt Quick items in the window at open by type (the QML type,
+//                        or the C++ class of an item that has none), and of them those that draw
+//                        nothing then (hidden or transparent): what the screen made and does not show
 //   --verbose            the screen processes keep their standard error (QML warnings, the log)
 // and, to look for where memory goes while the screen sits idle:
 //   --under-dashboard    the screen opens as the application opens it: the dashboard (DeviceListView)
@@ -104,11 +108,13 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -141,6 +147,27 @@ int itemCount(const QQuickItem* item) {
     int count = 1;
     for (const QQuickItem* child : item->childItems()) count += itemCount(child);
     return count;
+}
+
+// The type an item was made as: its QML type ("PlainText" of "PlainText_QMLTYPE_12"), or its C++
+// class for an item made straight from one ("QQuickLoader").
+std::string itemType(const QQuickItem* item) {
+    std::string name = item->metaObject()->className();
+    for (const char* mark : {"_QMLTYPE_", "_QML_"}) {
+        if (const auto at = name.find(mark); at != std::string::npos) name.erase(at);
+    }
+    return name;
+}
+
+// Counts the items under `item` by type, and apart those that draw nothing now: hidden, or
+// transparent (themselves or an item they are in).
+void countTypes(const QQuickItem* item, std::map<std::string, int>& counts, std::map<std::string, int>& unseen,
+                bool seen = true) {
+    const std::string type = itemType(item);
+    ++counts[type];
+    seen = seen && item->isVisible() && item->opacity() > 0;
+    if (!seen) ++unseen[type];
+    for (const QQuickItem* child : item->childItems()) countTypes(child, counts, unseen, seen);
 }
 
 QQuickItem* findShown(QQuickItem* item, const QString& name) {
@@ -412,6 +439,11 @@ bool ScreenProcess::run(int idleMinutes, double idleSeconds) {
     reportMiB("open_rss", norvanta::bench::residentKiB() - before);
     report("open_heap", heapMiB());
     report("open_items", itemCount(window_.contentItem()));
+    std::map<std::string, int> types;
+    std::map<std::string, int> unseen;
+    countTypes(window_.contentItem(), types, unseen);
+    for (const auto& [type, count] : types) report(("open_type_" + type).c_str(), count);
+    for (const auto& [type, count] : unseen) report(("open_unseen_" + type).c_str(), count);
 
     if (!click("tab2", "allowedFilterPicker", "tab_allowed_ms")) return false;
     quiet();
@@ -764,6 +796,60 @@ void printTable(const std::vector<Program>& programs, const std::vector<Case>& c
     }
 }
 
+// The items at open by type, per case: each type's median count per program, the types whose
+// counts differ between the programs first (most items first), then the others.
+void printItemTypes(const std::vector<Program>& programs, const std::vector<Case>& cases, const std::string& prefix,
+                    const char* what) {
+    std::string heading;
+    for (std::size_t i = 0; i < programs.size(); ++i) heading += (i > 0 ? " → " : "") + programs[i].label;
+    for (std::size_t scene = 0; scene < cases.size(); ++scene) {
+        std::printf("\n%s, %d / %d (%s)\n\n| type | items |\n|---|---|\n", what, cases[scene].allowed,
+                    cases[scene].blocked, heading.c_str());
+        std::set<std::string> types;
+        for (const Program& program : programs) {
+            for (const Figures& figures : program.runs.at(scene)) {
+                for (const auto& [key, value] : figures) {
+                    if (key.starts_with(prefix)) types.insert(key.substr(prefix.size()));
+                }
+            }
+        }
+        struct Line {
+            std::string type;
+            std::vector<double> medians;
+        };
+        std::vector<Line> lines;
+        for (const std::string& type : types) {
+            Line line{type, {}};
+            // A type a process did not make counts 0 for it.
+            for (const Program& program : programs) {
+                std::vector<double> values;
+                for (const Figures& figures : program.runs.at(scene)) {
+                    const auto found = figures.find(prefix + type);
+                    values.push_back(found == figures.end() ? 0 : found->second);
+                }
+                line.medians.push_back(median(values));
+            }
+            lines.push_back(std::move(line));
+        }
+        const auto differs = [](const Line& line) {
+            return std::adjacent_find(line.medians.begin(), line.medians.end(), std::not_equal_to<>()) !=
+                   line.medians.end();
+        };
+        std::stable_sort(lines.begin(), lines.end(), [&](const Line& a, const Line& b) {
+            if (differs(a) != differs(b)) return differs(a);
+            return *std::max_element(a.medians.begin(), a.medians.end()) >
+                   *std::max_element(b.medians.begin(), b.medians.end());
+        });
+        for (const Line& line : lines) {
+            std::string cells;
+            for (std::size_t i = 0; i < line.medians.size(); ++i) {
+                cells += (i > 0 ? " → " : "") + std::to_string(static_cast<long>(line.medians[i]));
+            }
+            std::printf("| %s | %s |\n", line.type.c_str(), cells.c_str());
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -773,6 +859,7 @@ int main(int argc, char* argv[]) {
     int idleMinutes = 10;
     double idleSeconds = 3;
     bool verbose = false;
+    bool itemTypes = false;
     std::vector<Case> cases = parseCases("0/0,100/0,1000/0,0/1000,1000/1000");
     std::vector<Program> programs{{"before", std::filesystem::canonical("/proc/self/exe").string(), {}}};
     std::string labels;
@@ -788,11 +875,14 @@ int main(int argc, char* argv[]) {
         } else if (option == "--idle-seconds" && hasValue) {
             idleSeconds = std::max(0.5, std::atof(argv[++i]));
         } else if (option == "--against" && hasValue) {
-            programs.push_back({"after", std::filesystem::absolute(argv[++i]).string(), {}});
+            const std::string label = programs.size() == 1 ? "after" : "after" + std::to_string(programs.size());
+            programs.push_back({label, std::filesystem::absolute(argv[++i]).string(), {}});
         } else if (option == "--labels" && hasValue) {
             labels = argv[++i];
         } else if (option == "--verbose") {
             verbose = true;
+        } else if (option == "--item-types") {
+            itemTypes = true;
         } else if (option == "--under-dashboard") {
             ::setenv("CHILD_SCREEN_BENCH_UNDER_DASHBOARD", "1", 1);
         } else if (option == "--idle-tab" && hasValue) {
@@ -819,10 +909,10 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     if (programs.size() == 1) programs[0].label = "this";
-    if (!labels.empty()) {
-        const auto comma = labels.find(',');
-        programs[0].label = labels.substr(0, comma);
-        if (programs.size() > 1 && comma != std::string::npos) programs[1].label = labels.substr(comma + 1);
+    for (std::size_t at = 0, k = 0; !labels.empty() && at <= labels.size() && k < programs.size(); ++k) {
+        const auto comma = std::min(labels.find(',', at), labels.size());
+        programs[k].label = labels.substr(at, comma - at);
+        at = comma + 1;
     }
 
     Service service;
@@ -872,6 +962,10 @@ int main(int argc, char* argv[]) {
                 {"frames/min polling", "idle_frames_per_minute", "%.0f"},
                 {"idle CPU, no screen", "cpu_empty", "%.2f"},
                 {"idle CPU after idle", "cpu_idle_end", "%.2f"}});
+    if (itemTypes) {
+        printItemTypes(programs, cases, "open_type_", "items at open by type");
+        printItemTypes(programs, cases, "open_unseen_", "of those, items that draw nothing (hidden or transparent)");
+    }
     std::printf("\nwhile idle, each minute: resident memory (MiB above the process before the screen opened), "
                 "then the C heap in use (MiB, the whole process), from the end of the tabs\n\n");
     for (const char* series : {"rss", "heap"}) {
