@@ -44,8 +44,10 @@
 //   2. opens the screen as the dashboard does: selects the child (openChild), makes ChildDetailView
 //      with the dashboard and puts it in the window. Time to first frame: from that call to the
 //      window's first frame after it. Time to show: to the first frame after the child's answer
-//      (the policy, whose domains fill the lists) has been applied. Memory at open: resident
-//      memory above "before" once the screen has settled;
+//      (the policy, whose domains fill the lists) has been applied. Beside each, the main thread's
+//      CPU time over the same span (it builds the screen and draws it), which a busy machine moves
+//      far less than the time. Memory at open: resident memory above "before" once the screen
+//      has settled;
 //   3. clicks (mouse press and release) the Sites Allowed tab: the time from the click to the
 //      first frame that shows the tab (its time filter); then Sites Blocked, then Real-Time; the pointer leaves the window (so that no
 //      list holds) and memory is read again ("after the tabs");
@@ -95,6 +97,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <malloc.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -231,6 +234,8 @@ public:
         norvanta::platform::installDefaults(&defaults_);
         defaults_.set(norvanta::client::NetworkService::regionKey, std::string("australia"));
         norvanta::app::installNetworkService(&service_);
+        // Made on the main thread: its clock, read from whichever thread tells of a frame.
+        ::pthread_getcpuclockid(::pthread_self(), &mainClock_);
     }
 
     bool run(int idleMinutes, double idleSeconds);
@@ -264,6 +269,14 @@ private:
         QTimer::singleShot(ms, &events, &QEventLoop::quit);
         events.exec();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // CPU time of the main thread, which builds the screen and (Qt Quick's software renderer on its
+    // basic render loop) draws it, in milliseconds: a figure of the work done that the other
+    // processes of a busy machine move far less than they move the time.
+    double mainCpuMs() const {
+        timespec now{};
+        ::clock_gettime(mainClock_, &now);
+        return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
     }
     // Runs events until a frame after `frames` has been shown; the time it was shown.
     std::optional<Steady::time_point> frameAfter(long long frames, int boundMs = 120000) {
@@ -336,6 +349,8 @@ private:
     long long frames_ = 0;
     double lastIdleFrameRate_ = 0;  // frames per second of the last idle CPU window
     std::vector<Steady::time_point> frameTimes_;  // when each frame was shown, the first at index 0
+    std::vector<double> frameCpu_;                 // the main thread's CPU time then (mainCpuMs)
+    clockid_t mainClock_ = CLOCK_THREAD_CPUTIME_ID;
 };
 
 bool ScreenProcess::click(const char* name, const char* shownName, const char* key) {
@@ -372,6 +387,7 @@ bool ScreenProcess::run(int idleMinutes, double idleSeconds) {
     QObject::connect(&window_, &QQuickWindow::frameSwapped, [this] {
         ++frames_;
         frameTimes_.push_back(Steady::now());
+        frameCpu_.push_back(mainCpuMs());
     });
 
     // What stands in the window before the screen: a line of text in the screens' face, or the
@@ -408,6 +424,7 @@ bool ScreenProcess::run(int idleMinutes, double idleSeconds) {
     // Opening, as the dashboard does on a click on the child's card.
     const long long framesBefore = frames_;
     const auto opened = Steady::now();
+    const double cpuOpened = mainCpuMs();
     dashboard.openChild(0);
     QQmlComponent component(&engine);
     std::unique_ptr<QQuickItem> screen;
@@ -427,13 +444,16 @@ bool ScreenProcess::run(int idleMinutes, double idleSeconds) {
     const auto firstFrame = frameAfter(framesBefore);
     if (!firstFrame) return false;
     report("first_frame_ms", msBetween(opened, *firstFrame));
+    report("first_frame_cpu_ms", frameCpu_.at(static_cast<std::size_t>(framesBefore)) - cpuOpened);
     // The child's answer, with its policy, then the frame that shows it (no frame comes when the
     // answer changes nothing on screen: then the moment it was applied).
     const long long framesAtAnswer = frames_;
     if (!settle()) return false;
     const auto applied = Steady::now();
+    const double cpuApplied = mainCpuMs();
     const auto shown = frameAfter(framesAtAnswer, 1000);
     report("shown_ms", msBetween(opened, shown.value_or(applied)));
+    report("shown_cpu_ms", (shown ? frameCpu_.at(static_cast<std::size_t>(framesAtAnswer)) : cpuApplied) - cpuOpened);
     if (!settle()) return false;
     quiet();
     reportMiB("open_rss", norvanta::bench::residentKiB() - before);
@@ -945,6 +965,8 @@ int main(int argc, char* argv[]) {
                 {"after " + std::to_string(idleMinutes) + " min idle, polling", "idle_rss", "%.1f"},
                 {"time to first frame (ms)", "first_frame_ms", "%.0f"},
                 {"time to show (ms)", "shown_ms", "%.0f"},
+                {"main thread's CPU to first frame (ms)", "first_frame_cpu_ms", "%.0f"},
+                {"main thread's CPU to show (ms)", "shown_cpu_ms", "%.0f"},
                 {"Sites Allowed tab (ms)", "tab_allowed_ms", "%.0f"},
                 {"idle CPU (%)", "cpu_open", "%.2f"}});
     std::printf("\nclues: Qt Quick items in the window; C heap in use (MiB, the whole process); memory after the "
