@@ -13,9 +13,13 @@
 //   --idle-minutes M     the idle time with live polling, on the virtual clock (default 10)
 //   --idle-seconds S     each real idle window for the CPU figure (default 3)
 //   --against PROGRAM    also runs PROGRAM (another build of this benchmark, e.g. of a branch),
-//                        its processes alternating with this one's, and sets the figures side by side
-//   --labels A,B         the names of this program and of PROGRAM in the table (default before,after;
-//                        alone, "this")
+//                        its processes alternating with this one's, and sets the figures side by side;
+//                        given again, a third program and so on, in that order in the table
+//   --labels A,B,...     the names of this program and of each PROGRAM in the table (default before,
+//                        after, then after2, ...; alone, "this")
+//   --item-types         also lists the Qt Quick items in the window at open by type (the QML type,
+//                        or the C++ class of an item that has none), and of them those that draw
+//                        nothing then (hidden or transparent): what the screen made and does not show
 //   --verbose            the screen processes keep their standard error (QML warnings, the log)
 // and, to look for where memory goes while the screen sits idle:
 //   --under-dashboard    the screen opens as the application opens it: the dashboard (DeviceListView)
@@ -40,8 +44,10 @@
 //   2. opens the screen as the dashboard does: selects the child (openChild), makes ChildDetailView
 //      with the dashboard and puts it in the window. Time to first frame: from that call to the
 //      window's first frame after it. Time to show: to the first frame after the child's answer
-//      (the policy, whose domains fill the lists) has been applied. Memory at open: resident
-//      memory above "before" once the screen has settled;
+//      (the policy, whose domains fill the lists) has been applied. Beside each, the main thread's
+//      CPU time over the same span (it builds the screen and draws it), which a busy machine moves
+//      far less than the time. Memory at open: resident memory above "before" once the screen
+//      has settled;
 //   3. clicks (mouse press and release) the Sites Allowed tab: the time from the click to the
 //      first frame that shows the tab (its time filter); then Sites Blocked, then Real-Time; the pointer leaves the window (so that no
 //      list holds) and memory is read again ("after the tabs");
@@ -92,6 +98,7 @@
 #include <QtQml/qqmlextensionplugin.h>
 
 #include <malloc.h>
+#include <pthread.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -105,11 +112,13 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -142,6 +151,27 @@ int itemCount(const QQuickItem* item) {
     int count = 1;
     for (const QQuickItem* child : item->childItems()) count += itemCount(child);
     return count;
+}
+
+// The type an item was made as: its QML type ("PlainText" of "PlainText_QMLTYPE_12"), or its C++
+// class for an item made straight from one ("QQuickLoader").
+std::string itemType(const QQuickItem* item) {
+    std::string name = item->metaObject()->className();
+    for (const char* mark : {"_QMLTYPE_", "_QML_"}) {
+        if (const auto at = name.find(mark); at != std::string::npos) name.erase(at);
+    }
+    return name;
+}
+
+// Counts the items under `item` by type, and apart those that draw nothing now: hidden, or
+// transparent (themselves or an item they are in).
+void countTypes(const QQuickItem* item, std::map<std::string, int>& counts, std::map<std::string, int>& unseen,
+                bool seen = true) {
+    const std::string type = itemType(item);
+    ++counts[type];
+    seen = seen && item->isVisible() && item->opacity() > 0;
+    if (!seen) ++unseen[type];
+    for (const QQuickItem* child : item->childItems()) countTypes(child, counts, unseen, seen);
 }
 
 QQuickItem* findShown(QQuickItem* item, const QString& name) {
@@ -205,6 +235,8 @@ public:
         norvanta::platform::installDefaults(&defaults_);
         defaults_.set(norvanta::client::NetworkService::regionKey, std::string("australia"));
         norvanta::app::installNetworkService(&service_);
+        // Made on the main thread: its clock, read from whichever thread tells of a frame.
+        ::pthread_getcpuclockid(::pthread_self(), &mainClock_);
     }
 
     bool run(int idleMinutes, double idleSeconds);
@@ -239,6 +271,14 @@ private:
         QTimer::singleShot(ms, &events, &QEventLoop::quit);
         events.exec();
         QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    // CPU time of the main thread, which builds the screen and (Qt Quick's software renderer on its
+    // basic render loop) draws it, in milliseconds: a figure of the work done that the other
+    // processes of a busy machine move far less than they move the time.
+    double mainCpuMs() const {
+        timespec now{};
+        ::clock_gettime(mainClock_, &now);
+        return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
     }
     // Runs events until a frame after `frames` has been shown; the time it was shown.
     std::optional<Steady::time_point> frameAfter(long long frames, int boundMs = 120000) {
@@ -311,6 +351,8 @@ private:
     long long frames_ = 0;
     double lastIdleFrameRate_ = 0;  // frames per second of the last idle CPU window
     std::vector<Steady::time_point> frameTimes_;  // when each frame was shown, the first at index 0
+    std::vector<double> frameCpu_;                 // the main thread's CPU time then (mainCpuMs)
+    clockid_t mainClock_ = CLOCK_THREAD_CPUTIME_ID;
 };
 
 bool ScreenProcess::click(const char* name, const char* shownName, const char* key) {
@@ -347,6 +389,7 @@ bool ScreenProcess::run(int idleMinutes, double idleSeconds) {
     QObject::connect(&window_, &QQuickWindow::frameSwapped, [this] {
         ++frames_;
         frameTimes_.push_back(Steady::now());
+        frameCpu_.push_back(mainCpuMs());
     });
 
     // What stands in the window before the screen: a line of text in the screens' face, or the
@@ -383,6 +426,7 @@ bool ScreenProcess::run(int idleMinutes, double idleSeconds) {
     // Opening, as the dashboard does on a click on the child's card.
     const long long framesBefore = frames_;
     const auto opened = Steady::now();
+    const double cpuOpened = mainCpuMs();
     dashboard.openChild(0);
     QQmlComponent component(&engine);
     std::unique_ptr<QQuickItem> screen;
@@ -402,18 +446,26 @@ bool ScreenProcess::run(int idleMinutes, double idleSeconds) {
     const auto firstFrame = frameAfter(framesBefore);
     if (!firstFrame) return false;
     report("first_frame_ms", msBetween(opened, *firstFrame));
+    report("first_frame_cpu_ms", frameCpu_.at(static_cast<std::size_t>(framesBefore)) - cpuOpened);
     // The child's answer, with its policy, then the frame that shows it (no frame comes when the
     // answer changes nothing on screen: then the moment it was applied).
     const long long framesAtAnswer = frames_;
     if (!settle()) return false;
     const auto applied = Steady::now();
+    const double cpuApplied = mainCpuMs();
     const auto shown = frameAfter(framesAtAnswer, 1000);
     report("shown_ms", msBetween(opened, shown.value_or(applied)));
+    report("shown_cpu_ms", (shown ? frameCpu_.at(static_cast<std::size_t>(framesAtAnswer)) : cpuApplied) - cpuOpened);
     if (!settle()) return false;
     quiet();
     reportMiB("open_rss", norvanta::bench::residentKiB() - before);
     report("open_heap", heapMiB());
     report("open_items", itemCount(window_.contentItem()));
+    std::map<std::string, int> types;
+    std::map<std::string, int> unseen;
+    countTypes(window_.contentItem(), types, unseen);
+    for (const auto& [type, count] : types) report(("open_type_" + type).c_str(), count);
+    for (const auto& [type, count] : unseen) report(("open_unseen_" + type).c_str(), count);
 
     if (!click("tab2", "allowedFilterPicker", "tab_allowed_ms")) return false;
     quiet();
@@ -766,6 +818,60 @@ void printTable(const std::vector<Program>& programs, const std::vector<Case>& c
     }
 }
 
+// The items at open by type, per case: each type's median count per program, the types whose
+// counts differ between the programs first (most items first), then the others.
+void printItemTypes(const std::vector<Program>& programs, const std::vector<Case>& cases, const std::string& prefix,
+                    const char* what) {
+    std::string heading;
+    for (std::size_t i = 0; i < programs.size(); ++i) heading += (i > 0 ? " → " : "") + programs[i].label;
+    for (std::size_t scene = 0; scene < cases.size(); ++scene) {
+        std::printf("\n%s, %d / %d (%s)\n\n| type | items |\n|---|---|\n", what, cases[scene].allowed,
+                    cases[scene].blocked, heading.c_str());
+        std::set<std::string> types;
+        for (const Program& program : programs) {
+            for (const Figures& figures : program.runs.at(scene)) {
+                for (const auto& [key, value] : figures) {
+                    if (key.starts_with(prefix)) types.insert(key.substr(prefix.size()));
+                }
+            }
+        }
+        struct Line {
+            std::string type;
+            std::vector<double> medians;
+        };
+        std::vector<Line> lines;
+        for (const std::string& type : types) {
+            Line line{type, {}};
+            // A type a process did not make counts 0 for it.
+            for (const Program& program : programs) {
+                std::vector<double> values;
+                for (const Figures& figures : program.runs.at(scene)) {
+                    const auto found = figures.find(prefix + type);
+                    values.push_back(found == figures.end() ? 0 : found->second);
+                }
+                line.medians.push_back(median(values));
+            }
+            lines.push_back(std::move(line));
+        }
+        const auto differs = [](const Line& line) {
+            return std::adjacent_find(line.medians.begin(), line.medians.end(), std::not_equal_to<>()) !=
+                   line.medians.end();
+        };
+        std::stable_sort(lines.begin(), lines.end(), [&](const Line& a, const Line& b) {
+            if (differs(a) != differs(b)) return differs(a);
+            return *std::max_element(a.medians.begin(), a.medians.end()) >
+                   *std::max_element(b.medians.begin(), b.medians.end());
+        });
+        for (const Line& line : lines) {
+            std::string cells;
+            for (std::size_t i = 0; i < line.medians.size(); ++i) {
+                cells += (i > 0 ? " → " : "") + std::to_string(static_cast<long>(line.medians[i]));
+            }
+            std::printf("| %s | %s |\n", line.type.c_str(), cells.c_str());
+        }
+    }
+}
+
 }  // namespace
 
 int main(int argc, char* argv[]) {
@@ -775,6 +881,7 @@ int main(int argc, char* argv[]) {
     int idleMinutes = 10;
     double idleSeconds = 3;
     bool verbose = false;
+    bool itemTypes = false;
     std::vector<Case> cases = parseCases("0/0,100/0,1000/0,0/1000,1000/1000");
     std::vector<Program> programs{{"before", std::filesystem::canonical("/proc/self/exe").string(), {}}};
     std::string labels;
@@ -790,11 +897,14 @@ int main(int argc, char* argv[]) {
         } else if (option == "--idle-seconds" && hasValue) {
             idleSeconds = std::max(0.5, std::atof(argv[++i]));
         } else if (option == "--against" && hasValue) {
-            programs.push_back({"after", std::filesystem::absolute(argv[++i]).string(), {}});
+            const std::string label = programs.size() == 1 ? "after" : "after" + std::to_string(programs.size());
+            programs.push_back({label, std::filesystem::absolute(argv[++i]).string(), {}});
         } else if (option == "--labels" && hasValue) {
             labels = argv[++i];
         } else if (option == "--verbose") {
             verbose = true;
+        } else if (option == "--item-types") {
+            itemTypes = true;
         } else if (option == "--under-dashboard") {
             ::setenv("CHILD_SCREEN_BENCH_UNDER_DASHBOARD", "1", 1);
         } else if (option == "--idle-tab" && hasValue) {
@@ -821,10 +931,10 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     if (programs.size() == 1) programs[0].label = "this";
-    if (!labels.empty()) {
-        const auto comma = labels.find(',');
-        programs[0].label = labels.substr(0, comma);
-        if (programs.size() > 1 && comma != std::string::npos) programs[1].label = labels.substr(comma + 1);
+    for (std::size_t at = 0, k = 0; !labels.empty() && at <= labels.size() && k < programs.size(); ++k) {
+        const auto comma = std::min(labels.find(',', at), labels.size());
+        programs[k].label = labels.substr(at, comma - at);
+        at = comma + 1;
     }
 
     Service service;
@@ -857,6 +967,8 @@ int main(int argc, char* argv[]) {
                 {"after " + std::to_string(idleMinutes) + " min idle, polling", "idle_rss", "%.1f"},
                 {"time to first frame (ms)", "first_frame_ms", "%.0f"},
                 {"time to show (ms)", "shown_ms", "%.0f"},
+                {"main thread's CPU to first frame (ms)", "first_frame_cpu_ms", "%.0f"},
+                {"main thread's CPU to show (ms)", "shown_cpu_ms", "%.0f"},
                 {"Sites Allowed tab (ms)", "tab_allowed_ms", "%.0f"},
                 {"idle CPU (%)", "cpu_open", "%.2f"}});
     std::printf("\nclues: Qt Quick items in the window; C heap in use (MiB, the whole process); memory after the "
@@ -874,6 +986,10 @@ int main(int argc, char* argv[]) {
                 {"frames/min polling", "idle_frames_per_minute", "%.0f"},
                 {"idle CPU, no screen", "cpu_empty", "%.2f"},
                 {"idle CPU after idle", "cpu_idle_end", "%.2f"}});
+    if (itemTypes) {
+        printItemTypes(programs, cases, "open_type_", "items at open by type");
+        printItemTypes(programs, cases, "open_unseen_", "of those, items that draw nothing (hidden or transparent)");
+    }
     std::printf("\nwhile idle, each minute: resident memory (MiB above the process before the screen opened), "
                 "then the C heap in use (MiB, the whole process), from the end of the tabs\n\n");
     for (const char* series : {"rss", "heap"}) {

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Layouts
 import Norvanta
 
 // A domain from outside (an activity row, an allowed or blocked site) on one line. A domain names
@@ -18,10 +19,25 @@ PlainText {
 
     // [what stands before the site's name, the site's name], each on one line.
     readonly property var parts: DomainParts.split(domain)
+    readonly property string whole: parts[0] + parts[1]
     readonly property string ellipsis: "\u2026"
     // Shaping a line as a whole can come out a little wider than its pieces measured apart.
     readonly property real measureSlack: 1
-    readonly property real room: width - leftPadding - rightPadding - measureSlack
+    // What is shown is worked out from the room, so nothing that the room is made of may follow
+    // what is shown, or each shortening would change the room and shorten again (Qt reports a
+    // binding loop, and the line settles where the loop happened to stop). So: the ink's room is
+    // that of the whole domain, not of the part shown (a letter under a tower of accents overhangs
+    // its line, an ellipsis in its place does not); a layout is asked for the whole domain's width,
+    // as a Text that elides asks for its whole text; and the whole domain is measured whole,
+    // without the slack its pieces need, so that with no width of its own (its width follows what
+    // it shows) it shows all.
+    readonly property var domainInk: TextInk.overhang("\u200E" + whole, font, false)
+    topPadding: padding + domainInk.above
+    bottomPadding: padding + domainInk.below
+    leftPadding: padding + domainInk.before
+    rightPadding: padding + domainInk.after
+    readonly property real room: width - leftPadding - rightPadding
+    Layout.preferredWidth: Math.ceil(metrics.advanceWidth(whole)) + leftPadding + rightPadding
 
     FontMetrics { id: metrics; font: root.font }
 
@@ -36,19 +52,19 @@ PlainText {
     maximumLineCount: 1
     // Should the line still come out too wide, what goes is its beginning, never the site's name.
     elide: Text.ElideLeft
-    Accessible.name: parts[0] + parts[1]
+    Accessible.name: whole
 
     function shown() {
         const head = parts[0]
         const site = parts[1]
-        const whole = head + site
         // Without a width of its own it shows all, and takes the width of that.
-        if (root.room <= 0 || metrics.advanceWidth(whole) <= root.room) return whole
+        if (root.room <= 0 || metrics.advanceWidth(root.whole) <= root.room) return root.whole
+        const room = root.room - root.measureSlack
         const siteWidth = metrics.advanceWidth(site)
         const ellipsisWidth = metrics.advanceWidth(root.ellipsis)
-        if (siteWidth + ellipsisWidth <= root.room)
-            return metrics.elidedText(head, Qt.ElideMiddle, root.room - siteWidth) + site
-        const shortened = metrics.elidedText(site, Qt.ElideMiddle, root.room - (head === "" ? 0 : ellipsisWidth))
+        if (siteWidth + ellipsisWidth <= room)
+            return metrics.elidedText(head, Qt.ElideMiddle, room - siteWidth) + site
+        const shortened = metrics.elidedText(site, Qt.ElideMiddle, room - (head === "" ? 0 : ellipsisWidth))
         return (head === "" ? "" : root.ellipsis) + shortened
     }
 }

@@ -16,7 +16,7 @@ Card {
     property string emptyText
     property string emptySymbol
     property color emptySymbolColor
-    property var rows
+    property ActivityListModel rows
     property bool loading: false
     property bool realTimeWindow: true
     // The scroll view the rows are in: rows are made as they come into its view.
@@ -74,19 +74,20 @@ Card {
             Layout.fillWidth: true
             rows: root.rows
         }
-        ActivityEmptyState {
-            objectName: "activityEmptyState"
-            visible: root.rows.count === 0
+        // Made only while the list has no rows to show.
+        Loader {
             Layout.fillWidth: true
-            symbol: root.emptySymbol
-            symbolColor: root.emptySymbolColor
-            text: root.emptyText
-            hasDevices: root.view.deviceCount > 0
-            loadFailed: root.rows.loadFailed
-            partial: root.rows.partial
-            waiting: root.rows.waitingChanges > 0
-            loading: root.rows.awaitingAnswer
-            realTimeWindow: root.realTimeWindow
+            active: root.rows.state !== ActivityListModel.Rows
+            visible: active
+            sourceComponent: ActivityEmptyState {
+                objectName: "activityEmptyState"
+                rows: root.rows
+                hasDevices: root.view.deviceCount > 0
+                symbol: root.emptySymbol
+                symbolColor: root.emptySymbolColor
+                text: root.emptyText
+                realTimeWindow: root.realTimeWindow
+            }
         }
     }
 }

@@ -4,6 +4,7 @@
 #include "records/DisplayValues.h"
 #include "records/DomainNames.h"
 
+#include <QScopedValueRollback>
 #include <QString>
 
 #include <unordered_set>
@@ -41,14 +42,13 @@ bool isDomainInList(const std::vector<std::string>& list, const std::string& dom
 
 ActivityListModel::ActivityListModel(QObject* parent)
     : KeyedListModel({"id", "domain", "timestamp", "wasBlocked", "isAlreadyAllowed", "relativeTime"}, parent,
-                     ValuesWhileHeld::showAtOnce) {}
+                     ValuesWhileHeld::showAtOnce) {
+    connect(this, &KeyedListModel::countChanged, this, &ActivityListModel::updateState);
+    connect(this, &KeyedListModel::waitingChangesChanged, this, &ActivityListModel::updateState);
+}
 
 void ActivityListModel::apply(const std::vector<ActivityRow>& rows, const std::vector<std::string>& allowedDomains,
                               Arrival arrival, Completeness completeness) {
-    setLoadFailed(false);
-    setAwaitingAnswer(false);
-    platform::assignProperty(this, partial_, completeness == Completeness::partial,
-                             &ActivityListModel::partialChanged);
     const AllowedSet allowed(allowedDomains);
     std::vector<KeyedRow> keyed;
     keyed.reserve(rows.size());
@@ -59,15 +59,41 @@ void ActivityListModel::apply(const std::vector<ActivityRow>& rows, const std::v
                      {QVariant::fromValue<qint64>(row.log.id), shown, QString::fromStdString(row.log.timestamp),
                       row.log.wasBlocked, allowed.contains(shown), relativeTimeOf(row.log.timestamp)}});
     }
-    replace(std::move(keyed), arrival);
+    {
+        // The state is worked out once the rows and the flags all say what the answer says: it
+        // goes from what it was straight there, never through "no activity" on the way to rows.
+        const QScopedValueRollback applying(applying_, true);
+        replace(std::move(keyed), arrival);
+        platform::assignProperty(this, partial_, completeness == Completeness::partial,
+                                 &ActivityListModel::partialChanged);
+        setLoadFailed(false);
+        setAwaitingAnswer(false);
+    }
+    updateState();
 }
 
 void ActivityListModel::setLoadFailed(bool failed) {
-    platform::assignProperty(this, loadFailed_, failed, &ActivityListModel::loadFailedChanged);
+    if (platform::assignProperty(this, loadFailed_, failed, &ActivityListModel::loadFailedChanged)) updateState();
 }
 
 void ActivityListModel::setAwaitingAnswer(bool awaiting) {
-    platform::assignProperty(this, awaitingAnswer_, awaiting, &ActivityListModel::awaitingAnswerChanged);
+    if (platform::assignProperty(this, awaitingAnswer_, awaiting, &ActivityListModel::awaitingAnswerChanged)) {
+        updateState();
+    }
+}
+
+ActivityListModel::State ActivityListModel::stateNow() const {
+    if (count() > 0) return Rows;
+    if (waitingChanges() > 0) return Waiting;
+    if (awaitingAnswer_) return Loading;
+    if (loadFailed_) return LoadFailed;
+    if (partial_) return PartlyLoaded;
+    return Empty;
+}
+
+void ActivityListModel::updateState() {
+    if (applying_) return;
+    platform::assignProperty(this, state_, stateNow(), &ActivityListModel::stateChanged);
 }
 
 void ActivityListModel::updateAllowed(const std::vector<std::string>& allowedDomains) {

@@ -85,23 +85,27 @@ Card {
                     }
                 }
             }
-            RowLayout {
+            // Made only while the internet is blocked.
+            Loader {
                 Layout.fillWidth: true
-                visible: root.view.isBlocked
-                spacing: root.warningSpacing
-                SymbolIcon {
-                    Layout.alignment: Qt.AlignTop
-                    name: "exclamationmark.triangle.fill"
-                    size: Theme.captionSize
-                    color: Colors.brandRed
-                }
-                SentenceText {
-                    objectName: "blockedWarning"
-                    Layout.fillWidth: true
-                    text: root.view.blockedWarning
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.captionSize
-                    color: Colors.brandRed
+                active: root.view.isBlocked
+                visible: active
+                sourceComponent: RowLayout {
+                    spacing: root.warningSpacing
+                    SymbolIcon {
+                        Layout.alignment: Qt.AlignTop
+                        name: "exclamationmark.triangle.fill"
+                        size: Theme.captionSize
+                        color: Colors.brandRed
+                    }
+                    SentenceText {
+                        objectName: "blockedWarning"
+                        Layout.fillWidth: true
+                        text: root.view.blockedWarning
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.captionSize
+                        color: Colors.brandRed
+                    }
                 }
             }
         }
@@ -138,15 +142,17 @@ Card {
                 liveText: "Sites visited in the last 60 seconds will appear here."
                 after: "Swipe right to add to allowed list."
             }
+            ActivityStateWords {
+                id: recentWords
+                rows: root.view.recentLogs
+                hasDevices: root.view.deviceCount > 0
+                emptyText: "No recent activity"
+            }
             RoundedBox {
                 id: recentBox
                 objectName: "recentActivityBox"
-                // No answer for the child's devices is in yet: the activity loads, it is not empty.
-                readonly property bool loads: root.view.recentLogs.count === 0 && root.view.deviceCount > 0
-                                              && root.view.recentLogs.awaitingAnswer
                 Layout.fillWidth: true
-                implicitHeight: recentRows.count > 0 ? recentRows.implicitHeight
-                                : loads ? recentLoading.implicitHeight : recentEmptyText.implicitHeight
+                implicitHeight: recentWords.showsRows ? recentRows.implicitHeight : recentState.implicitHeight
                 radius: ChildrenTheme.boxRadius
                 color: root.inset
                 outside: root.color
@@ -167,32 +173,35 @@ Card {
                         onAllow: root.view.allowDomainFromLog(model.domain)
                     }
                 }
-                LoadingNote {
-                    id: recentLoading
-                    objectName: "recentLoading"
-                    visible: recentBox.loads
+                // In place of rows, and made only then: that they load, or why there are none.
+                Loader {
+                    id: recentState
                     width: parent.width
-                    height: implicitHeight
-                    padding: Theme.standardPadding
+                    active: !recentWords.showsRows
+                    sourceComponent: recentWords.loads ? recentLoading : recentEmpty
+                }
+                Component {
+                    id: recentLoading
+                    LoadingNote {
+                        objectName: "recentLoading"
+                        padding: Theme.standardPadding
+                    }
                 }
                 // What the box says without rows is read out as its rows are.
-                PlainText {
-                    id: recentEmptyText
-                    objectName: "recentEmptyText"
-                    visible: root.view.recentLogs.count === 0 && !recentBox.loads
-                    Accessible.role: Accessible.StaticText
-                    Accessible.name: text
-                    width: parent.width
-                    padding: Theme.standardPadding
-                    horizontalAlignment: Text.AlignHCenter
-                    text: root.view.deviceCount === 0 ? "Link a device to see activity"
-                          : root.view.recentLogs.waitingChanges > 0 ? "New activity waits to be shown"
-                          : root.view.recentLogs.loadFailed ? "Activity could not be loaded"
-                          : "No recent activity"
-                    font.family: Theme.fontFamily
-                    font.pixelSize: Theme.captionSize
-                    font.italic: true
-                    color: Theme.secondaryText
+                Component {
+                    id: recentEmpty
+                    PlainText {
+                        objectName: "recentEmptyText"
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: text
+                        padding: Theme.standardPadding
+                        horizontalAlignment: Text.AlignHCenter
+                        text: recentWords.text
+                        font.family: Theme.fontFamily
+                        font.pixelSize: Theme.captionSize
+                        font.italic: true
+                        color: Theme.secondaryText
+                    }
                 }
             }
             PartialActivityNote {

@@ -27,6 +27,7 @@ norvanta_app_files(
     ActivityCard.qml
     ActivityEmptyState.qml
     ActivitySiteRow.qml
+    ActivityStateWords.qml
     AddChildView.qml
     AllowedSiteRow.qml
     BlockedSiteRow.qml

@@ -2,8 +2,12 @@
 // domain (case folded, newest first), the cap; and how the list model takes a new list by key
 // (insert, remove, move, change) without ever resetting, so a row's delegate survives a refresh.
 
+#include "ChildScreenRows.h"
 #include "ChildrenTestSupport.h"
 #include "QmlHarness.h"
+#include "RowPointer.h"
+#include "SessionTestSupport.h"
+#include "doubles/QtWarningCapture.h"
 #include "parent/children/ActivityListModel.h"
 #include "parent/children/ActivityReducer.h"
 #include "parent/children/ChildDetailViewModel.h"
@@ -12,8 +16,12 @@
 #include <QSignalSpy>
 
 #include <chrono>
+#include <future>
+#include <memory>
+#include <mutex>
 #include <ostream>
 #include <string>
+#include <utility>
 
 namespace norvanta::parent::test {
 namespace {
@@ -220,6 +228,273 @@ TEST_F(ActivityListModelTest, AnEmptyBatchRemovesEveryRow) {
     EXPECT_EQ(count.count(), 1);
 }
 
+// What an activity list says in place of rows, in both places that show one: the Real-Time tab's
+// recent activity and the Sites Blocked card. Each state a list can be in without rows is brought
+// about by the service's own answers (and a pointer resting on the list, which holds it), and both
+// places say the same words for it (the list's own words for "none" apart); a failure or a part of
+// the activity never reads as "none", nor does activity that waits to be shown.
+
+using norvanta::testing::Answer;
+using norvanta::testing::RecordedRequest;
+
+Answer jsonAnswer(const std::string& body, int status = 200) {
+    return Answer{status, {{"Content-Type", "application/json"}}, body};
+}
+
+// An answer the service holds back until the test lets it go, so that what the screen shows
+// meanwhile can be read.
+class HeldBackAnswer {
+public:
+    explicit HeldBackAnswer(Answer answer) : answer_(std::move(answer)), released_(promise_.get_future().share()) {}
+    ~HeldBackAnswer() { release(); }
+    norvanta::testing::Handler handler() const {
+        return [answer = answer_, released = released_](const RecordedRequest&) {
+            released.wait_for(std::chrono::seconds(60));
+            return answer;
+        };
+    }
+    void release() {
+        std::call_once(once_, [this] { promise_.set_value(); });
+    }
+
+private:
+    Answer answer_;
+    std::promise<void> promise_;
+    std::shared_future<void> released_;
+    std::once_flag once_;
+};
+
+// What the service answers at one path from now on; the test may change it between requests.
+class ChangingAnswer {
+public:
+    explicit ChangingAnswer(Answer answer) { set(std::move(answer)); }
+    void set(Answer answer) {
+        set([answer = std::move(answer)](const RecordedRequest&) { return answer; });
+    }
+    void set(norvanta::testing::Handler handler) {
+        const std::lock_guard lock(state_->mutex);
+        state_->now = std::move(handler);
+    }
+    norvanta::testing::Handler handler() const {
+        return [state = state_](const RecordedRequest& request) {
+            norvanta::testing::Handler now;
+            {
+                const std::lock_guard lock(state->mutex);
+                now = state->now;
+            }
+            return now(request);
+        };
+    }
+
+private:
+    struct State {
+        std::mutex mutex;
+        norvanta::testing::Handler now;
+    };
+    std::shared_ptr<State> state_ = std::make_shared<State>();
+};
+
+const std::string childPath = "/api/v1/children/c-1";
+const std::string firstLogs = "/api/v1/devices/d-1/logs";
+const std::string secondLogs = "/api/v1/devices/d-2/logs";
+const std::string noLogs = R"({"logs":[]})";
+const std::string failure = R"({"error":"Log store offline"})";
+
+struct Place {
+    const char* name;
+    const char* tab;  // the tab chosen with the mouse, or none for the Real-Time tab the screen opens on
+    const char* box;
+    std::string none;  // the list's own words for a window without activity
+};
+void PrintTo(const Place& place, std::ostream* os) { *os << place.name; }
+
+const Place places[] = {
+    {"RealTime", nullptr, "recentActivityBox", "No recent activity"},
+    {"SitesBlocked", "tab1", "activityEmptyState", "No sites blocked"},
+};
+
+class ActivityStateTest;
+
+struct StateCase {
+    const char* name;
+    // Scripts the service and brings the list on screen to its state.
+    void (*bring)(ActivityStateTest&);
+    std::string says;  // empty: the list's own words for "none"
+};
+void PrintTo(const StateCase& c, std::ostream* os) { *os << c.name; }
+
+class ActivityStateTest : public app::test::SessionTest,
+                          public ::testing::WithParamInterface<std::tuple<StateCase, Place>> {
+public:
+    using SessionTest::loop;
+    using SessionTest::runUntil;
+    using SessionTest::service;
+
+    ActivityStateTest() {
+        platform::installEnvironment({"en_US", "UTC"});
+        EXPECT_TRUE(client::NetworkService::saveToken("token-1"));
+    }
+    ~ActivityStateTest() override { platform::resetEnvironment(); }
+    void TearDown() override {
+        heldBack.release();
+        if (view) view->stopAllTimers();
+    }
+
+    const Place& place() const { return std::get<1>(GetParam()); }
+    ActivityListModel* list() const { return place().tab ? view->blockedLogs() : view->recentLogs(); }
+    std::size_t requestsTo(const std::string& path) const {
+        std::size_t n = 0;
+        for (const auto& request : service.requests()) n += request.path() == path;
+        return n;
+    }
+    void settle() { settleWindow(loop, ui.window); }
+
+    // The screen, opened on a child with `deviceIds` whose first device's activity the service
+    // answers with `answer` (an Answer or a Handler), showing the place's list.
+    template <class Scripted>
+    void open(const std::vector<std::string>& deviceIds, Scripted answer) {
+        child.set(jsonAnswer(childJson(devices(deviceIds))));
+        service.on("GET", childPath, child.handler());
+        firstDevice.set(std::move(answer));
+        service.on("GET", firstLogs, firstDevice.handler());
+        ASSERT_TRUE(ui.show(QStringLiteral("ChildDetailView"), QStringLiteral("animated: false")));
+        view = ui.screen->property("model").value<ChildDetailViewModel*>();
+        ASSERT_TRUE(view);
+        // The pointer rests on the screen's bar, where it holds nothing.
+        QTest::mouseMove(&ui.window, QPoint(int(ui.window.width()) / 2, 10));
+        view->setChild(readJson<records::ChildProfileWithDevices>(childJson("")));
+        view->loadChild();
+        ASSERT_TRUE(runUntil([&] { return view->loadState() == ChildDetailViewModel::LoadState::Loaded; })) << "no child";
+        settle();
+        if (place().tab) {
+            ui.tap(place().tab);
+            ASSERT_EQ(view->selectedTab(), ChildDetailViewModel::Tab::SitesBlocked) << "the tab was not chosen";
+            settle();
+        }
+    }
+    // Runs until the list on screen has had an answer: rows, none, or a failure.
+    void answered() {
+        ASSERT_TRUE(runUntil([&] { return !list()->awaitingAnswer(); })) << "the list's activity never came";
+        settle();
+    }
+    // Rests the pointer on the place's box, which holds the list still.
+    void holdTheList() {
+        QQuickItem* box = ui.findVisible(place().box);
+        ASSERT_TRUE(box);
+        QTest::mouseMove(&ui.window, sceneCentre(box).toPoint());
+        settle();
+        ASSERT_TRUE(view->rowsHeld()) << "the pointer on the list does not hold it";
+    }
+    // The next poll of the held list brings a site, which waits.
+    void aSiteWaits() {
+        firstDevice.set(jsonAnswer(R"({"logs":[)" + logJson(7, "www.tiktok.com", true) + "]}"));
+        const std::size_t asked = requestsTo(firstLogs);
+        loop.advance(std::chrono::seconds(2));
+        ASSERT_TRUE(runUntil([&] { return requestsTo(firstLogs) > asked && list()->waitingChanges() > 0; }))
+            << "the site did not come to wait";
+        settle();
+    }
+    // The words drawn in the place's box, in the order of its items (a symbol's glyph is no word).
+    std::vector<std::string> words() {
+        settle();
+        std::vector<std::string> found;
+        collectWords(ui.findVisible(place().box), found);
+        return found;
+    }
+    static void collectWords(QQuickItem* item, std::vector<std::string>& found) {
+        if (!item || !item->isVisible() || item->opacity() == 0) return;
+        if (QLatin1String(item->metaObject()->className()).startsWith(QLatin1String("SymbolIcon"))) return;
+        if (item->inherits("QQuickText") && !item->property("text").toString().isEmpty())
+            found.push_back(item->property("text").toString().toStdString());
+        for (QQuickItem* child : item->childItems()) collectWords(child, found);
+    }
+
+    app::test::QmlHarness ui;
+    ChildDetailViewModel* view = nullptr;
+    HeldBackAnswer heldBack{jsonAnswer(noLogs)};
+    ChangingAnswer child{jsonAnswer(childJson(""))};
+    ChangingAnswer firstDevice{jsonAnswer(noLogs)};
+};
+
+TEST_P(ActivityStateTest, WithoutRowsTheBoxSaysWhatTheListIsIn) {
+    const StateCase& c = std::get<0>(GetParam());
+    c.bring(*this);
+    if (HasFatalFailure()) return;
+    ASSERT_EQ(list()->count(), 0) << "the list shows rows";
+    const auto said = words();
+    ASSERT_FALSE(said.empty()) << place().box << " says nothing";
+    EXPECT_EQ(said.front(), c.says.empty() ? place().none : c.says);
+}
+
+const StateCase stateCases[] = {
+    {"NoDevice", [](ActivityStateTest& t) { t.open({}, jsonAnswer(noLogs)); }, "Link a device to see activity"},
+    {"FirstAnswerAwaited",
+     [](ActivityStateTest& t) {
+         t.open({"d-1"}, t.heldBack.handler());
+         ASSERT_TRUE(t.runUntil([&] { return t.requestsTo(firstLogs) > 0; }));
+         t.settle();
+     },
+     "Loading..."},
+    {"NoActivity",
+     [](ActivityStateTest& t) {
+         t.open({"d-1"}, jsonAnswer(noLogs));
+         t.answered();
+     },
+     ""},
+    {"AFailure",
+     [](ActivityStateTest& t) {
+         t.open({"d-1"}, jsonAnswer(failure, 500));
+         t.answered();
+     },
+     "Activity could not be loaded"},
+    {"ActivityWaitsBehindTheHold",
+     [](ActivityStateTest& t) {
+         t.open({"d-1"}, jsonAnswer(noLogs));
+         t.answered();
+         t.holdTheList();
+         t.aSiteWaits();
+     },
+     "New activity waits to be shown"},
+    // While a site waits, the 15-second check brings a second device: the list is asked again, and
+    // the site that waits is still there to be shown.
+    {"ActivityWaitsWhileANewDeviceIsAsked",
+     [](ActivityStateTest& t) {
+         t.open({"d-1"}, jsonAnswer(noLogs));
+         t.answered();
+         t.holdTheList();
+         t.aSiteWaits();
+         t.child.set(jsonAnswer(childJson(devices({"d-1", "d-2"}))));
+         t.service.on("GET", secondLogs, t.heldBack.handler());
+         t.loop.advance(std::chrono::seconds(15));
+         ASSERT_TRUE(t.runUntil([&] { return t.requestsTo(secondLogs) > 0 && t.list()->awaitingAnswer(); }))
+             << "the new device's activity was not asked for";
+         t.settle();
+     },
+     "New activity waits to be shown"},
+};
+
+const StateCase sitesStateCases[] = {
+    // One device answers with a site the filter let through, the other fails: none of what came is
+    // of the Sites Blocked list, and what did not come is unknown. The recent activity takes every
+    // entry that comes: a part of it is never empty.
+    {"APartNoneOfThisList",
+     [](ActivityStateTest& t) {
+         t.service.on("GET", secondLogs, jsonAnswer(failure, 500));
+         t.open({"d-1", "d-2"}, jsonAnswer(R"({"logs":[)" + logJson(3, "cdn.khan.org", false) + "]}"));
+         t.answered();
+     },
+     "Some activity could not be loaded"},
+};
+
+std::string stateCaseName(const ::testing::TestParamInfo<std::tuple<StateCase, Place>>& info) {
+    return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name;
+}
+INSTANTIATE_TEST_SUITE_P(States, ActivityStateTest,
+                         ::testing::Combine(::testing::ValuesIn(stateCases), ::testing::ValuesIn(places)), stateCaseName);
+INSTANTIATE_TEST_SUITE_P(SitesStates, ActivityStateTest,
+                         ::testing::Combine(::testing::ValuesIn(sitesStateCases), ::testing::Values(places[1])),
+                         stateCaseName);
+
 // A domain drawn in a row shows the site it names: its registrable part stays whole however long
 // what stands before it, and what gives way to the room is the middle of that, never the site.
 // Looked at in a real window, at a phone's width and a tablet's.
@@ -239,30 +514,49 @@ const std::string lookAlike = "accounts.google.com.secure-login-verify-session-0
 const std::string longSite = "secure-login-verify-session-0042-accounts-google-com.example";
 
 class DomainRowTest : public ChildScreenTest,
-                      public ::testing::WithParamInterface<std::tuple<DomainRowCase, int>> {};
+                      public ::testing::WithParamInterface<std::tuple<DomainRowCase, int>> {
+protected:
+    // Shows the child's screen `width` wide on the case's tab, with the case's lists and visit, and
+    // finds the case's domain text once it is laid out.
+    QQuickItem* show(const DomainRowCase& c, int width) {
+        using namespace std::chrono_literals;
+        if (!ui.show(QStringLiteral("ChildDetailView"), QStringLiteral("animated: false"), {}, width, 844)) return nullptr;
+        view = ui.screen->property("model").value<ChildDetailViewModel*>();
+        if (!view) return nullptr;
+        view->setChild(readJson<records::ChildProfileWithDevices>(childJson("")));
+        view->setSelectedTab(c.tab);
+        view->loadChild();
+        client.child.answer(readJson<records::ChildProfileWithDevices>(
+            childJson(deviceJson("d-1"), policyJson(false, "blacklist", c.blocked, c.allowed))));
+        loop.runPending();
+        loop.advance(2s);
+        client.logs.answer(logs(logJson(1, c.visited, false)));
+        loop.runPending();
+        // The lists make their rows as the window draws them.
+        QQuickItem* text = nullptr;
+        if (!QTest::qWaitFor([&] { return (text = ui.findVisible(c.text.c_str())) != nullptr; }, 60'000)) {
+            ADD_FAILURE() << c.text << " is not shown";
+            return nullptr;
+        }
+        if (!QTest::qWaitFor([&] { return text->width() > 0; }, 60'000)) {
+            ADD_FAILURE() << c.text << " is never laid out";
+            return nullptr;
+        }
+        QCoreApplication::processEvents();
+        return text;
+    }
+    void TearDown() override {
+        if (view) view->stopAllTimers();
+    }
+
+    app::test::QmlHarness ui;
+    ChildDetailViewModel* view = nullptr;
+};
 
 TEST_P(DomainRowTest, TheSitesOwnNameIsDrawnWhole) {
-    using namespace std::chrono_literals;
     const auto& [c, width] = GetParam();
-    app::test::QmlHarness ui;
-    ASSERT_TRUE(ui.show(QStringLiteral("ChildDetailView"), QStringLiteral("animated: false"), {}, width, 844));
-    auto* view = ui.screen->property("model").value<ChildDetailViewModel*>();
-    ASSERT_TRUE(view);
-    view->setChild(readJson<records::ChildProfileWithDevices>(childJson("")));
-    view->setSelectedTab(c.tab);
-    view->loadChild();
-    client.child.answer(readJson<records::ChildProfileWithDevices>(
-        childJson(deviceJson("d-1"), policyJson(false, "blacklist", c.blocked, c.allowed))));
-    loop.runPending();
-    loop.advance(2s);
-    client.logs.answer(logs(logJson(1, c.visited, false)));
-    loop.runPending();
-    // The lists make their rows as the window draws them.
-    QQuickItem* text = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] { return (text = ui.findVisible(c.text.c_str())) != nullptr; }, 60'000))
-        << c.text << " is not shown";
-    ASSERT_TRUE(QTest::qWaitFor([&] { return text->width() > 0; }, 60'000)) << c.text << " is never laid out";
-    QCoreApplication::processEvents();
+    QQuickItem* text = show(c, width);
+    ASSERT_TRUE(text);
 
     const QString shown = text->property("text").toString().remove(QChar(0x200E));
     const QString domain = QString::fromStdString(c.domain);
@@ -286,7 +580,6 @@ TEST_P(DomainRowTest, TheSitesOwnNameIsDrawnWhole) {
         row = text;
     EXPECT_TRUE(QAccessible::queryAccessibleInterface(row)->text(QAccessible::Name).contains(domain))
         << "assistive tools do not hear the whole domain";
-    view->stopAllTimers();
 }
 
 const DomainRowCase domainRows[] = {
@@ -304,6 +597,53 @@ const DomainRowCase domainRows[] = {
 };
 
 INSTANTIATE_TEST_SUITE_P(Rows, DomainRowTest, ::testing::Combine(::testing::ValuesIn(domainRows), ::testing::Values(390, 1024)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + "_" +
+                                    std::to_string(std::get<1>(info.param));
+                         });
+
+// A domain of one letter under 300 combining marks is one character drawn ever taller. Every place
+// that draws a domain settles on it at once: working out what fits the room must not change the
+// room, which Qt would report as a binding loop (and settle by chance).
+std::string stackedMarks() {
+    std::string domain = "e";
+    for (int i = 0; i < 300; ++i) domain += "\u0301";
+    return domain;
+}
+const std::string stacked = stackedMarks();
+const std::string stackedItem = "\"" + stacked + "\"";
+
+class StackedMarksTest : public DomainRowTest {};
+
+TEST_P(StackedMarksTest, ADomainOfStackedMarksIsDrawnWithoutABindingLoop) {
+    const auto& [c, width] = GetParam();
+    platform::QtWarningCapture warnings;
+    ASSERT_TRUE(show(c, width));
+    // And drawn again at another width (the rows may be made anew).
+    ui.window.resize(width + 37, 844);
+    ui.screen->setWidth(width + 37);
+    QQuickItem* text = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return (text = ui.findVisible(c.text.c_str())) != nullptr && text->width() > 0; },
+                                60'000));
+    EXPECT_EQ(warnings.containing(QStringLiteral("Binding loop")).join(QLatin1Char('\n')).toStdString(), "") << c.text;
+    EXPECT_TRUE(text->property("text").toString().endsWith(QString::fromStdString(stacked).right(4)))
+        << "the domain is not drawn";
+}
+
+const DomainRowCase stackedRows[] = {
+    {"ARecentSite", ChildDetailViewModel::Tab::RealTime, "", "", stacked, "recentActivityBox/rowDomain", stacked, ""},
+    {"AnAllowedSiteOnRealTime", ChildDetailViewModel::Tab::RealTime, stackedItem, "", "a.example", "allowedDomainText",
+     stacked, ""},
+    {"ABlockedSiteOnRealTime", ChildDetailViewModel::Tab::RealTime, "", stackedItem, "a.example", "blockedDomainText",
+     stacked, ""},
+    {"AVisitedSiteOnSitesAllowed", ChildDetailViewModel::Tab::SitesAllowed, "", "", stacked, "sitesAllowedTab/rowDomain",
+     stacked, ""},
+    {"AnAllowedSiteOnSitesAllowed", ChildDetailViewModel::Tab::SitesAllowed, stackedItem, "", "a.example",
+     "permanentAllowedBox/permanentDomain", stacked, ""},
+};
+
+INSTANTIATE_TEST_SUITE_P(Places, StackedMarksTest,
+                         ::testing::Combine(::testing::ValuesIn(stackedRows), ::testing::Values(390, 1024)),
                          [](const auto& info) {
                              return std::string(std::get<0>(info.param).name) + "_" +
                                     std::to_string(std::get<1>(info.param));

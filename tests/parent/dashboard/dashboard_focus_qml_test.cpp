@@ -8,11 +8,10 @@
 #include "QmlHarness.h"
 #include "app/AppearanceManager.h"
 #include "app/AuthState.h"
+#include "doubles/QtWarningCapture.h"
 #include "parent/dashboard/DeviceListViewModel.h"
 
 #include <QImage>
-#include <QMutex>
-#include <QStringList>
 
 #include <cstdlib>
 #include <string>
@@ -20,36 +19,6 @@
 
 namespace norvanta::parent::test {
 namespace {
-
-// Collects Qt's warnings while it lives.
-class Warnings {
-public:
-    Warnings() {
-        instance = this;
-        previous_ = qInstallMessageHandler(&Warnings::handle);
-    }
-    ~Warnings() {
-        qInstallMessageHandler(previous_);
-        instance = nullptr;
-    }
-    QStringList containing(const QString& text) const {
-        QMutexLocker lock(&mutex_);
-        return lines_.filter(text);
-    }
-
-private:
-    static void handle(QtMsgType type, const QMessageLogContext& context, const QString& message) {
-        if (instance && type == QtWarningMsg) {
-            QMutexLocker lock(&instance->mutex_);
-            instance->lines_.append(message);
-        }
-        if (instance && instance->previous_) instance->previous_(type, context, message);
-    }
-    static inline Warnings* instance = nullptr;
-    QtMessageHandler previous_ = nullptr;
-    mutable QMutex mutex_;
-    QStringList lines_;
-};
 
 class DashboardFocusTest : public ParentScreenTest {
 protected:
@@ -240,7 +209,7 @@ TEST_F(DashboardFocusTest, InTheDarkTheAccountMenuStandsOutFromWhatItCovers) {
 TEST_F(DashboardFocusTest, AListMadeAfreshForARepeatedChildWarnsOfNoNegativeDelay) {
     service.on("GET", childrenPath, json(200, childrenJson({"c-1", "c-2", "c-3"})));
     service.on("GET", childrenPath, json(200, childrenJson({"c-1", "c-2", "c-1"})));
-    Warnings warnings;
+    platform::QtWarningCapture warnings;
     ASSERT_TRUE(showDashboard(QStringLiteral("animated: true")));
     ASSERT_TRUE(runUntil([&] { return ui.find("childCard_c-3") != nullptr; }));
     QMetaObject::invokeMethod(ui.screen->property("model").value<QObject*>(), "loadChildren");
