@@ -5,8 +5,7 @@
 // on screen, also after the service reordered them; the waiting cue brings the changes in without
 // moving the view, the focus back in the list it was in; and the add buttons read as what they do.
 
-#include "ChildScreenRows.h"
-#include "ChildrenTestSupport.h"
+#include "ChildScreenFixture.h"
 #include "FocusRingCheck.h"
 #include "QmlHarness.h"
 #include "RowPointer.h"
@@ -33,63 +32,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class ChildScreenKeysTest : public ChildScreenTest {
+class ChildScreenKeysTest : public ChildScreenFixture {
 public:
-    using ChildScreenTest::client;
-    using ChildScreenTest::loop;
-
-    // The screen presented as the dashboard presents it, in a window of `size`, with two devices,
-    // two allowed and two blocked sites.
-    void open(QSize size) {
-        ASSERT_TRUE(harness.show(QStringLiteral("Item"),
-                                 QStringLiteral("SheetPresenter { objectName: \"childSheet\"; animated: false;"
-                                                " sheet: Component { ChildDetailView { animated: false } } }"),
-                                 {}, size.width(), size.height()));
-        QQuickItem* presenter = harness.find("childSheet");
-        ASSERT_TRUE(presenter);
-        closes = std::make_unique<QSignalSpy>(presenter, SIGNAL(dismissRequested()));
-        presenter->setProperty("presented", true);
-        QCoreApplication::processEvents();
-        QQuickItem* screen = harness.find("childDetailView");
-        ASSERT_TRUE(screen) << "the sheet shows no child's screen";
-        view = screen->property("model").value<ChildDetailViewModel*>();
-        ASSERT_TRUE(view);
-        moveAway();
-        view->setChild(readJson<records::ChildProfileWithDevices>(childJson("")));
-        view->loadChild();
-        client.child.answer(readJson<records::ChildProfileWithDevices>(
-            childJson(devices({"d-1", "d-2"}),
-                      policyJson(false, "blacklist", R"("blocked-1.com","blocked-2.com")", R"("a.com","b.com")"))));
-        settle();
-    }
-    void TearDown() override {
-        if (view) view->stopAllTimers();
-    }
-    void settle() {
-        settleWindow(loop, harness.window);
-    }
-    // The next poll of the list on screen brings `json` entries.
-    void poll(const std::string& json) {
-        loop.advance(2s);
-        ASSERT_GT(client.logs.size(), 0u) << "no poll is out";
-        client.logs.answer(logs(json), client.logs.size() - 1);
-        settle();
-    }
-    // The next refresh of the devices brings these.
-    void refreshDevices(const std::vector<std::string>& ids) {
-        loop.advance(15s);
-        ASSERT_GT(client.child.size(), 0u) << "no refresh of the devices is out";
-        client.child.answer(readJson<records::ChildProfileWithDevices>(childJson(devices(ids))));
-        settle();
-    }
     // The tab `tab` chosen from the keyboard, showing the activity `json` at once.
     void openTab(const char* tab, const std::string& json) {
         focus(tab);
         press(Qt::Key_Space);
-        ASSERT_GT(client.logs.size(), 0u) << "choosing " << tab << " fetched nothing";
-        client.logs.answer(logs(json), client.logs.size() - 1);
-        settle();
-        moveAway();
+        tabShows(tab, json);
     }
     // The child's lists reloaded with these devices and sites.
     void reload(const std::vector<std::string>& deviceIds, const std::vector<std::string>& blocked,
@@ -97,11 +46,6 @@ public:
         view->reloadAfterLink();
         client.child.answer(readJson<records::ChildProfileWithDevices>(
             childJson(devices(deviceIds), policyJson(false, "blacklist", quoted(blocked), quoted(allowed)))));
-        settle();
-    }
-    // The pointer over the screen's bar, above the tab's content: it holds nothing.
-    void moveAway() {
-        QTest::mouseMove(&harness.window, QPoint(int(harness.window.width()) / 2, 10));
         settle();
     }
     void focus(const char* name) {
@@ -124,11 +68,6 @@ public:
         const QQuickItem* scroller = harness.find("tabScroller");
         return scroller ? placeOf(scroller) : QRectF();
     }
-    int sheetCloses() const { return closes ? int(closes->count()) : -1; }
-
-    app::test::QmlHarness harness;
-    ChildDetailViewModel* view = nullptr;
-    std::unique_ptr<QSignalSpy> closes;
 };
 
 // ---- Escape and a device row's strip ----

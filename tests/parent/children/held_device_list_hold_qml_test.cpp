@@ -5,8 +5,7 @@
 // still waiting, until what waits comes in. The same for a site that comes while the pointer rests
 // far down a long list of the Sites Blocked or Sites Allowed tab.
 
-#include "ChildScreenRows.h"
-#include "ChildrenTestSupport.h"
+#include "ChildScreenFixture.h"
 #include "QmlHarness.h"
 #include "RowPointer.h"
 #include "app/AppearanceManager.h"
@@ -36,54 +35,6 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::string childPath = "/api/v1/children/c-1";
-
-// d-1 … d-n, every one online but the last.
-std::vector<std::string> deviceIds(int count) {
-    std::vector<std::string> ids;
-    for (int i = 1; i <= count; ++i) ids.push_back("d-" + std::to_string(i));
-    return ids;
-}
-
-// What the service holds of Mia's devices, changed by the test while the screen polls it.
-class MiasDevices {
-public:
-    explicit MiasDevices(int count) : ids_(deviceIds(count)) {}
-    std::string child() const {
-        std::lock_guard lock(mutex_);
-        std::string json;
-        for (const auto& id : ids_) {
-            json += (json.empty() ? "" : ",") + deviceJson(id, "Tablet " + id, true, id != offline_);
-        }
-        return childJson(json, policyJson(false, "blacklist", "", ""));
-    }
-    void remove(const std::string& id) {
-        std::lock_guard lock(mutex_);
-        std::erase(ids_, id);
-    }
-    // Her activity, as each device's logs answer it (none unless given).
-    std::string logs() const {
-        std::lock_guard lock(mutex_);
-        return R"({"logs":[)" + logs_ + "]}";
-    }
-    void setLogs(const std::string& entries) {
-        std::lock_guard lock(mutex_);
-        logs_ = entries;
-    }
-    // An entry that comes newer than all the others.
-    void addLog(const std::string& entry) {
-        std::lock_guard lock(mutex_);
-        logs_ = entry + (logs_.empty() ? "" : ",") + logs_;
-    }
-    std::string offline() const { return offline_; }
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> ids_;
-    std::string logs_;
-    const std::string offline_ = ids_.back();
-};
-
 // Where the cue's own place lies, the screen shown from its top or scrolled to its end.
 enum class Place { inView, belowTheView, aboveTheView };
 
@@ -95,25 +46,16 @@ struct Setting {
 };
 void PrintTo(const Setting& s, std::ostream* os) { *os << s.size.width() << "x" << s.size.height() << "_" << s.devices; }
 
-class HeldDeviceListScreen : public ParentScreenTest {
+class HeldDeviceListScreen : public DashboardScreenTest {
 public:
-    explicit HeldDeviceListScreen(Setting setting) : setting(setting), mia(setting.devices) {
-        authState.login("session-token", "p-1", "pat@example.com", "Pat Lee");
-    }
+    // Mia's devices every one online but the last.
+    explicit HeldDeviceListScreen(Setting setting)
+        : setting(setting),
+          mia(deviceIds(setting.devices), policyJson(false, "blacklist", "", ""), deviceIds(setting.devices).back()) {}
 
     void SetUp() override {
-        service.on("GET", childrenPath,
-                   [this](const RecordedRequest&) { return json(200, R"({"children":[)" + mia.child() + "]}"); });
-        service.on("GET", childPath, [this](const RecordedRequest&) { return json(200, mia.child()); });
-        for (const auto& id : deviceIds(setting.devices)) {
-            service.on("GET", "/api/v1/devices/" + id + "/logs",
-                       [this](const RecordedRequest&) { return json(200, mia.logs()); });
-        }
-        const QSize size = setting.size;
-        ASSERT_TRUE(ui.show(
-            "DeviceListView", "animated: false",
-            {{"authState", QVariant::fromValue(&authState)}, {"appearanceManager", QVariant::fromValue(&appearance)}},
-            size.width(), size.height()));
+        mia.answerAt(service, deviceIds(setting.devices));
+        ASSERT_TRUE(showDashboard(setting.size));
         ASSERT_TRUE(runUntil([&] {
             settle();
             return ui.findVisible("childCard_c-1/childArea") != nullptr;
@@ -180,9 +122,9 @@ public:
     // The device is deleted elsewhere, and the screen's next refresh reads the devices of now.
     void deletedElsewhere(const std::string& id) {
         mia.remove(id);
-        const std::size_t asked = requestsTo(childPath);
+        const std::size_t asked = requestsTo(miaPath);
         loop.advance(15s);
-        ASSERT_TRUE(runUntil([&] { return requestsTo(childPath) > asked && view->deviceRows()->hasWaiting(); }))
+        ASSERT_TRUE(runUntil([&] { return requestsTo(miaPath) > asked && view->deviceRows()->hasWaiting(); }))
             << "no refresh of the devices was answered, or its change did not wait";
         settle();
     }
@@ -222,10 +164,7 @@ public:
     }
 
     const Setting setting;
-    MiasDevices mia;
-    app::AuthState authState;
-    app::AppearanceManager appearance;
-    app::test::QmlHarness ui;
+    MiaAtTheService mia;
     ChildDetailViewModel* view = nullptr;
     QQuickItem* scroller = nullptr;
 };

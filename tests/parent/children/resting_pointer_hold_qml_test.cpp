@@ -5,8 +5,7 @@
 // the front with the pointer resting over the lists. A pointer that has left the window holds
 // nothing.
 
-#include "ChildScreenRows.h"
-#include "ChildrenTestSupport.h"
+#include "ChildScreenFixture.h"
 #include "QmlHarness.h"
 #include "RowPointer.h"
 #include "app/AppearanceManager.h"
@@ -32,65 +31,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
-const std::string childPath = "/api/v1/children/c-1";
 const std::string logsPath = "/api/v1/devices/d-1/logs";
 
-std::string devicesJson(const std::vector<std::string>& ids) {
-    std::string json;
-    for (const auto& id : ids) json += (json.empty() ? "" : ",") + deviceJson(id, "Tablet " + id, true, true);
-    return json;
-}
-
-std::string entriesJson(const std::vector<std::string>& domains, bool blocked, std::int64_t firstId) {
-    std::string json;
-    std::int64_t id = firstId;
-    for (const auto& domain : domains) json += (json.empty() ? "" : ",") + logJson(id++, domain, blocked);
-    return R"({"logs":[)" + json + "]}";
-}
-
-// What the service holds of Mia, changed by the test while the screen polls it.
-class MiaAtTheService {
+class RestingPointerTest : public DashboardScreenTest {
 public:
-    std::string child() const {
-        std::lock_guard lock(mutex_);
-        return childJson(devicesJson(devices_), policyJson(false, "blacklist", R"("ads.example")", R"("khan.org")"));
-    }
-    std::string logs() const {
-        std::lock_guard lock(mutex_);
-        return logs_;
-    }
-    void setDevices(std::vector<std::string> devices) {
-        std::lock_guard lock(mutex_);
-        devices_ = std::move(devices);
-    }
-    void setLogs(std::string logs) {
-        std::lock_guard lock(mutex_);
-        logs_ = std::move(logs);
-    }
-
-private:
-    mutable std::mutex mutex_;
-    std::vector<std::string> devices_{"d-1", "d-2", "d-3"};
-    std::string logs_ = R"({"logs":[]})";
-};
-
-class RestingPointerTest : public ParentScreenTest {
-public:
-    RestingPointerTest() { authState.login("session-token", "p-1", "pat@example.com", "Pat Lee"); }
-
     void SetUp() override {
-        service.on("GET", childrenPath,
-                   [this](const RecordedRequest&) { return json(200, R"({"children":[)" + mia.child() + "]}"); });
-        service.on("GET", childPath, [this](const RecordedRequest&) { return json(200, mia.child()); });
-        service.on("GET", logsPath, [this](const RecordedRequest&) { return json(200, mia.logs()); });
-        for (const char* other : {"/api/v1/devices/d-2/logs", "/api/v1/devices/d-3/logs"}) {
-            service.on("GET", other, json(200, R"({"logs":[]})"));
-        }
-        const QSize size = windowSize();
-        ASSERT_TRUE(ui.show(
-            "DeviceListView", animated() ? "" : "animated: false",
-            {{"authState", QVariant::fromValue(&authState)}, {"appearanceManager", QVariant::fromValue(&appearance)}},
-            size.width(), size.height()));
+        mia.answerAt(service, {"d-1"});
+        ASSERT_TRUE(showDashboard(windowSize(), animated() ? "" : "animated: false"));
         ASSERT_TRUE(runUntil([&] {
             frame();
             return ui.findVisible("childCard_c-1/childArea") != nullptr;
@@ -166,11 +113,11 @@ public:
     }
     // The next refresh of the devices, answered.
     void refreshDevices() {
-        const std::size_t asked = requestsTo(childPath);
+        const std::size_t asked = requestsTo(miaPath);
         const auto shown = keysOf(view->deviceRows());
         loop.advance(15s);
         ASSERT_TRUE(runUntil([&] {
-            return requestsTo(childPath) > asked &&
+            return requestsTo(miaPath) > asked &&
                    (view->deviceRows()->hasWaiting() || keysOf(view->deviceRows()) != shown);
         })) << "no refresh of the devices was answered";
         settle();
@@ -190,10 +137,7 @@ public:
         settle();
     }
 
-    MiaAtTheService mia;
-    app::AuthState authState;
-    app::AppearanceManager appearance;
-    app::test::QmlHarness ui;
+    MiaAtTheService mia{{"d-1", "d-2", "d-3"}, policyJson(false, "blacklist", R"("ads.example")", R"("khan.org")")};
     QWindow elsewhere;
     ChildDetailViewModel* view = nullptr;
 };
@@ -227,7 +171,7 @@ const Arrival arrivals[] = {
     // pointer rests (on the devices): they come in at once.
     {"NewActivity", "deviceRow_d-3",
      [](RestingPointerTest& t) {
-         t.mia.setLogs(entriesJson(visitsWithNewEntry, false, 10));
+         t.mia.setLogs(entries(visitsWithNewEntry, false, 10));
          t.pollActivity();
      },
      [](RestingPointerTest& t) { return keysOf(t.view->recentLogs()); }, visitsWithNewEntry, nullptr},
@@ -346,7 +290,7 @@ INSTANTIATE_TEST_SUITE_P(Sizes, SlidingSheetTest, ::testing::ValuesIn(windowSize
 TEST_P(RestingPointerAtSizeTest, TheChosenTabsListHoldsUnderTheRestingPointer) {
     openMiaWithAClick(cardAim());
     if (HasFatalFailure()) return;
-    mia.setLogs(entriesJson(visits, true, 1));
+    mia.setLogs(entries(visits, true, 1));
     for (int tabs = 0; tabs < 20 && ui.focused() != QStringLiteral("tab1"); ++tabs) ui.press(Qt::Key_Tab);
     ASSERT_EQ(ui.focused().toStdString(), "tab1");
     ui.press(Qt::Key_Space);
@@ -356,7 +300,7 @@ TEST_P(RestingPointerAtSizeTest, TheChosenTabsListHoldsUnderTheRestingPointer) {
     ASSERT_TRUE(row);
     const qreal top = topOf(row);
 
-    mia.setLogs(entriesJson(visitsWithNewEntry, true, 10));
+    mia.setLogs(entries(visitsWithNewEntry, true, 10));
     pollActivity();
     if (HasFatalFailure()) return;
     expectHeld(row, top, keysOf(view->blockedLogs()), visits, "Show 1 change waiting in Blocked Sites");

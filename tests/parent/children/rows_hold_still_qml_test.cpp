@@ -4,8 +4,7 @@
 // so that an allow, a block, a removal or an unlink goes to the row the person aimed at; and what
 // arrived meanwhile comes in once the pointer has left.
 
-#include "ChildScreenRows.h"
-#include "ChildrenTestSupport.h"
+#include "ChildScreenFixture.h"
 #include "FocusRingCheck.h"
 #include "QmlHarness.h"
 #include "RowPointer.h"
@@ -27,67 +26,25 @@ namespace {
 
 using namespace std::chrono_literals;
 
-class RowsHoldStillTest : public ChildScreenTest {
+class RowsHoldStillTest : public ChildScreenFixture {
 public:
-    using ChildScreenTest::client;
-    using ChildScreenTest::loop;
-
     void SetUp() override {
-        const QSize size = windowSize();
-        ASSERT_TRUE(harness.show(QStringLiteral("ChildDetailView"), QStringLiteral("animated: false"), {},
-                                 size.width(), size.height()));
-        view = harness.screen->property("model").value<ChildDetailViewModel*>();
-        ASSERT_TRUE(view);
-        moveAway();
-        view->setChild(readJson<records::ChildProfileWithDevices>(childJson("")));
-        view->loadChild();
-        client.child.answer(readJson<records::ChildProfileWithDevices>(
-            childJson(devices({"d-1", "d-2"}),
-                      policyJson(false, "blacklist", R"("blocked-1.com","blocked-2.com")", R"("a.com","b.com")"))));
-        settle();
+        ASSERT_NO_FATAL_FAILURE(open(windowSize(), Shown::alone));
         // The Real-Time activity, asked for as the devices came: none yet.
         ASSERT_EQ(client.logs.size(), 1u);
         client.logs.answer(logs(""));
         settle();
     }
-    void TearDown() override { view->stopAllTimers(); }
     virtual QSize windowSize() const { return {390, 844}; }
-    // Runs what is due and lets the window lay out and draw a frame, as it would before the
-    // person's next move: positioners place their rows only then.
-    void settle() {
-        settleWindow(loop, harness.window);
-    }
 
-    // The next poll of the list on screen brings `json` entries.
-    void poll(const std::string& json) {
-        loop.advance(2s);
-        ASSERT_GT(client.logs.size(), 0u) << "no poll is out";
-        client.logs.answer(logs(json));
-        settle();
-    }
-    // The 15-second refresh brings these devices.
-    void refreshDevices(const std::vector<std::string>& ids) {
-        loop.advance(15s);
-        ASSERT_GT(client.child.size(), 0u) << "no refresh is out";
-        client.child.answer(readJson<records::ChildProfileWithDevices>(childJson(devices(ids))));
-        settle();
-    }
     // The tab at `tab`, chosen with the mouse, showing the activity `json` at once.
     void openTab(const char* tab, const std::string& json) {
         harness.tap(tab);
         settle();
-        ASSERT_GT(client.logs.size(), 0u) << "choosing " << tab << " fetched nothing";
-        client.logs.answer(logs(json), client.logs.size() - 1);
-        settle();
-        moveAway();
+        tabShows(tab, json);
     }
 
     QQuickItem* reach(const char* name) { return test::reach(harness, name); }
-    // The pointer over the screen's bar, above the tab's content.
-    void moveAway() {
-        QTest::mouseMove(&harness.window, QPoint(int(harness.window.width()) / 2, 10));
-        settle();
-    }
     void hover(const QPointF& at) {
         QTest::mouseMove(&harness.window, at.toPoint());
         settle();
@@ -104,9 +61,6 @@ public:
         QTest::mouseRelease(&harness.window, Qt::LeftButton, {}, at.toPoint());
         settle();
     }
-
-    app::test::QmlHarness harness;
-    ChildDetailViewModel* view = nullptr;
 };
 
 // What arrives while the person aims.

@@ -3,6 +3,7 @@
 // brings children with it. Once the child's screen is closed each card stands below the one before
 // it, the cards' gap between them: none covers another and none leaves a hole.
 
+#include "ChildrenJson.h"
 #include "DashboardTestSupport.h"
 #include "QmlHarness.h"
 #include "RowPointer.h"
@@ -21,37 +22,13 @@
 namespace norvanta::parent::test {
 namespace {
 
-std::string deviceJson(const std::string& id, const std::string& name) {
-    return R"({"id":")" + id + R"(","parent_id":"p-1","device_name":")" + name +
-           R"(","device_type":"ios","doh_endpoint":"e","is_active":true,"created_at":"x","updated_at":"x"})";
-}
-// A child of the family with `devices` devices.
-struct Child {
-    std::string id;
-    std::string name;
-    int devices = 0;
-};
-std::string familyJson(const std::vector<Child>& children) {
-    std::string list;
-    for (const auto& child : children) {
-        std::string devices;
-        for (int i = 0; i < child.devices; ++i) {
-            devices += std::string(i ? "," : "") + deviceJson(child.id + "-d" + std::to_string(i),
-                                                   child.name + " tablet " + std::to_string(i + 1));
-        }
-        list += std::string(list.empty() ? "" : ",") + R"({"id":")" + child.id + R"(","family_id":"f-1","name":")" + child.name +
-                R"(","is_active":true,"created_at":"x","updated_at":"x","devices":[)" + devices + "]}";
-    }
-    return R"({"children":[)" + list + "]}";
-}
-
 // The family before, and the family the refresh behind Leo's screen brings: Leo's card grows or
 // shrinks, and children come after Mia (whose cards fade in) or before Leo (the cards below move
 // aside).
 struct Change {
     const char* name;
-    std::vector<Child> before;
-    std::vector<Child> after;
+    std::vector<FamilyChild> before;
+    std::vector<FamilyChild> after;
 };
 void PrintTo(const Change& c, std::ostream* os) { *os << c.name; }
 const Change changes[] = {
@@ -66,9 +43,8 @@ const Change changes[] = {
      {{"c-0", "Ava", 0}, {"c-1", "Leo", 4}, {"c-2", "Mia", 1}, {"c-3", "Zoe", 0}}},
 };
 
-class DashboardCardsKeepTheirPlaceTest : public ParentScreenTest, public ::testing::WithParamInterface<Change> {
+class DashboardCardsKeepTheirPlaceTest : public DashboardScreenTest, public ::testing::WithParamInterface<Change> {
 protected:
-    DashboardCardsKeepTheirPlaceTest() { authState.login("session-token", "p-1", "pat@example.com", "Pat Lee"); }
     // Draws frames while the animations run to their ends.
     void animate() {
         for (int frame = 0; frame < 20; ++frame) {
@@ -89,23 +65,17 @@ protected:
     }
 
     SteppedAnimations animations;
-    app::AuthState authState;
-    app::AppearanceManager appearance;
-    app::test::QmlHarness ui;
 };
 
 TEST_P(DashboardCardsKeepTheirPlaceTest, EachCardStandsBelowTheOneBeforeItOnceTheChildsScreenCloses) {
     const Change& change = GetParam();
-    service.on("GET", childrenPath, json(200, familyJson(change.before)));
+    service.on("GET", childrenPath, json(200, familyChildrenJson(change.before)));
     // The child's screen reads the family too; its answers and the refresh behind it bring the new one.
-    for (int load = 0; load < 4; ++load) service.on("GET", childrenPath, json(200, familyJson(change.after)));
+    service.on("GET", childrenPath, json(200, familyChildrenJson(change.after)));
     std::vector<std::string> keys;
     for (const auto& child : change.after) keys.push_back(child.id);
-    ASSERT_TRUE(ui.show(
-        "DeviceListView", "",
-        {{"authState", QVariant::fromValue(&authState)}, {"appearanceManager", QVariant::fromValue(&appearance)}},
-        1024, 768));
-    auto* view = ui.screen->property("model").value<DeviceListViewModel*>();
+    ASSERT_TRUE(showDashboard({1024, 768}, ""));
+    auto* view = dashboard();
     ASSERT_TRUE(view);
     ASSERT_TRUE(runUntil([&] { return ui.find("childCard_c-2") != nullptr; }));
     animate();

@@ -20,27 +20,11 @@
 namespace norvanta::parent::test {
 namespace {
 
-class DashboardFocusTest : public ParentScreenTest {
-protected:
-    DashboardFocusTest() { authState.login("session-token", "p-1", "pat@example.com", "Pat Lee"); }
-    bool showDashboard(const QString& bindings = QStringLiteral("animated: false")) {
-        return ui.show(
-            "DeviceListView", bindings,
-            {{"authState", QVariant::fromValue(&authState)}, {"appearanceManager", QVariant::fromValue(&appearance)}});
-    }
-    static void settle() {
-        QCoreApplication::processEvents();
-        QCoreApplication::processEvents();
-    }
-    app::AuthState authState;
-    app::AppearanceManager appearance;
-    app::test::QmlHarness ui;
-};
+class DashboardFocusTest : public DashboardScreenTest {};
 
 TEST_F(DashboardFocusTest, TheFirstTabAfterTheDashboardOpensShowsItsRing) {
     service.on("GET", childrenPath, json(200, childrenJson({"c-1"})));
-    ASSERT_TRUE(showDashboard());
-    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-1"); }));
+    ASSERT_TRUE(showDashboardWithCard("c-1"));
     ui.press(Qt::Key_Tab);
     ASSERT_EQ(ui.focused(), "accountMenuButton");
     EXPECT_TRUE(focusRingShowsWhole(ui.window));
@@ -48,8 +32,7 @@ TEST_F(DashboardFocusTest, TheFirstTabAfterTheDashboardOpensShowsItsRing) {
 
 TEST_F(DashboardFocusTest, TheHomeNetworkOpenedFromTheMenuGivesTheFocusBackToTheAccountButtonAndShowsIt) {
     for (int load = 0; load < 3; ++load) service.on("GET", childrenPath, json(200, childrenJson({"c-1", "c-2"})));
-    ASSERT_TRUE(showDashboard());
-    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-2"); }));
+    ASSERT_TRUE(showDashboardWithCard("c-2"));
     ui.press(Qt::Key_Tab);
     ASSERT_EQ(ui.focused(), "accountMenuButton");
     ui.press(Qt::Key_Space);
@@ -83,8 +66,7 @@ class MenuSheetFocus : public DashboardFocusTest, public ::testing::WithParamInt
 TEST_P(MenuSheetFocus, OpensWithTheFocusInsideAndEscapeClosesItBackToTheAccountButton) {
     const MenuSheet& c = GetParam();
     for (int load = 0; load < 3; ++load) service.on("GET", childrenPath, json(200, childrenJson({"c-1"})));
-    ASSERT_TRUE(showDashboard());
-    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-1"); }));
+    ASSERT_TRUE(showDashboardWithCard("c-1"));
     ui.press(Qt::Key_Tab);
     ASSERT_EQ(ui.focused(), "accountMenuButton");
     ui.press(Qt::Key_Space);
@@ -146,7 +128,7 @@ TEST_P(AddChildSheetFocus, EscapeInTheSheetOpenedByAClickGivesTheFocusBackToItsB
     settle();
     ASSERT_TRUE(runUntil([&] { return !ui.isShown("addChildView"); })) << "Escape closes the sheet";
     // Closing reloads the family; the focus returns once the dashboard shows again.
-    auto* view = ui.screen->property("model").value<DeviceListViewModel*>();
+    auto* view = dashboard();
     ASSERT_TRUE(view);
     ASSERT_TRUE(runUntil([&] {
         return requestsTo(childrenPath) == 2 && !view->isLoading() &&
@@ -170,8 +152,7 @@ int contrast(QRgb a, QRgb b) {
 
 TEST_F(DashboardFocusTest, InTheDarkTheAccountMenuStandsOutFromWhatItCovers) {
     service.on("GET", childrenPath, json(200, childrenJson({"c-1", "c-2"})));
-    ASSERT_TRUE(showDashboard());
-    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-2"); }));
+    ASSERT_TRUE(showDashboardWithCard("c-2"));
     app::theme(ui.engine)->setProperty("dark", true);
     settle();
     const QImage without = ui.window.grabWindow().convertToFormat(QImage::Format_RGB32);
@@ -210,9 +191,9 @@ TEST_F(DashboardFocusTest, AListMadeAfreshForARepeatedChildWarnsOfNoNegativeDela
     service.on("GET", childrenPath, json(200, childrenJson({"c-1", "c-2", "c-3"})));
     service.on("GET", childrenPath, json(200, childrenJson({"c-1", "c-2", "c-1"})));
     platform::QtWarningCapture warnings;
-    ASSERT_TRUE(showDashboard(QStringLiteral("animated: true")));
+    ASSERT_TRUE(showDashboard({390, 844}, QStringLiteral("animated: true")));
     ASSERT_TRUE(runUntil([&] { return ui.find("childCard_c-3") != nullptr; }));
-    QMetaObject::invokeMethod(ui.screen->property("model").value<QObject*>(), "loadChildren");
+    QMetaObject::invokeMethod(dashboard(), "loadChildren");
     ASSERT_TRUE(runUntil([&] { return requestsTo(childrenPath) == 2 && ui.find("childCard_c-3") == nullptr; }));
     settle();
     EXPECT_EQ(warnings.containing(QStringLiteral("Cannot set a duration")).join(u'\n').toStdString(), "");
@@ -225,8 +206,7 @@ TEST_F(DashboardFocusTest, AListMadeAfreshForARepeatedChildWarnsOfNoNegativeDela
 TEST_F(DashboardFocusTest, TheSummaryRefreshKeepsTheKeyboardFocusThroughTheTimersRefresh) {
     service.on("GET", childrenPath, json(200, childrenJson({"c-1"})));
     service.on("GET", childrenPath, gate.hold(json(200, childrenJson({"c-1", "c-2"}))));
-    ASSERT_TRUE(showDashboard());
-    ASSERT_TRUE(runUntil([&] { return ui.isShown("childCard_c-1"); }));
+    ASSERT_TRUE(showDashboardWithCard("c-1"));
     for (int presses = 0; presses < 8 && ui.focused() != "summaryRefreshButton"; ++presses) ui.press(Qt::Key_Tab);
     ASSERT_EQ(ui.focused().toStdString(), "summaryRefreshButton");
 

@@ -3,6 +3,7 @@
 // click opens the child (or adds a device for the child) whose card the person aimed at; and the
 // refreshed list comes in once the pointer has left.
 
+#include "ChildrenJson.h"
 #include "DashboardTestSupport.h"
 #include "FocusRingCheck.h"
 #include "QmlHarness.h"
@@ -21,15 +22,6 @@
 namespace norvanta::parent::test {
 namespace {
 
-std::string childrenJson(const std::vector<std::pair<std::string, std::string>>& children) {
-    std::string json;
-    for (const auto& [id, name] : children) {
-        json += std::string(json.empty() ? "" : ",") + R"({"id":")" + id + R"(","family_id":"f-1","name":")" + name +
-                R"(","is_active":true,"created_at":"x","updated_at":"x","devices":[]})";
-    }
-    return R"({"children":[)" + json + "]}";
-}
-
 // What the refresh brings while the person aims at Leo's card, the second of two: a child before
 // both, or the two the other way round. Either way Mia's card would take the place aimed at.
 struct Refresh {
@@ -39,8 +31,8 @@ struct Refresh {
 };
 void PrintTo(const Refresh& r, std::ostream* os) { *os << r.name; }
 const Refresh refreshes[] = {
-    {"NewChild", childrenJson({{"c-0", "Ava"}, {"c-1", "Mia"}, {"c-2", "Leo"}}), {"c-0", "c-1", "c-2"}},
-    {"Reordered", childrenJson({{"c-2", "Leo"}, {"c-1", "Mia"}}), {"c-2", "c-1"}},
+    {"NewChild", familyChildrenJson({{"c-0", "Ava"}, {"c-1", "Mia"}, {"c-2", "Leo"}}), {"c-0", "c-1", "c-2"}},
+    {"Reordered", familyChildrenJson({{"c-2", "Leo"}, {"c-1", "Mia"}}), {"c-2", "c-1"}},
 };
 
 // The part of Leo's card clicked, and what the click must set for Leo.
@@ -59,9 +51,8 @@ const CardTarget targets[] = {
      }},
 };
 
-class DashboardCardsTest : public ParentScreenTest {
+class DashboardCardsTest : public DashboardScreenTest {
 protected:
-    DashboardCardsTest() { authState.login("session-token", "p-1", "pat@example.com", "Pat Lee"); }
     // Lets the window lay out and draw, as it would before the person's next move.
     void settle() {
         QCoreApplication::processEvents();
@@ -78,7 +69,7 @@ protected:
     void moveAway() { mouse(QEvent::MouseMove, QPointF(ui.window.width() / 2.0, 10)); }
     // The dashboard showing Mia and Leo, with the pointer on its bar; the refresh brings `refreshed`.
     DeviceListViewModel* showMiaAndLeo(const std::string& refreshed, int height = 844) {
-        return showChildren(childrenJson({{"c-1", "Mia"}, {"c-2", "Leo"}}), refreshed, "c-2", 390, height);
+        return showChildren(familyChildrenJson({{"c-1", "Mia"}, {"c-2", "Leo"}}), refreshed, "c-2", 390, height);
     }
     // The dashboard showing the family `first`, with the pointer on its bar once the card of
     // `shownKey` shows; the refresh brings `refreshed`.
@@ -86,11 +77,8 @@ protected:
                                       const std::string& shownKey, int width, int height) {
         service.on("GET", childrenPath, json(200, first));
         service.on("GET", childrenPath, json(200, refreshed));
-        EXPECT_TRUE(ui.show(
-            "DeviceListView", "animated: false",
-            {{"authState", QVariant::fromValue(&authState)}, {"appearanceManager", QVariant::fromValue(&appearance)}},
-            width, height));
-        auto* view = ui.screen->property("model").value<DeviceListViewModel*>();
+        EXPECT_TRUE(showDashboard({width, height}));
+        auto* view = dashboard();
         if (!view) return nullptr;
         moveAway();
         const QByteArray card = QByteArray("childCard_") + shownKey.c_str();
@@ -116,9 +104,6 @@ protected:
         settle();
     }
 
-    app::AuthState authState;
-    app::AppearanceManager appearance;
-    app::test::QmlHarness ui;
 };
 
 class DashboardRowsHoldStillTest
@@ -166,7 +151,7 @@ class DashboardHeldCardsTest : public DashboardCardsTest {};
 // the list says that a change waits. A click on the held card of a child deleted meanwhile says
 // what happened, opens nothing and shows the family of now.
 TEST_F(DashboardHeldCardsTest, HeldCardsAreCountedAsShownAndAGoneChildsCardSaysSo) {
-    auto* view = showMiaAndLeo(childrenJson({{"c-1", "Mia"}}));
+    auto* view = showMiaAndLeo(familyChildrenJson({{"c-1", "Mia"}}));
     ASSERT_TRUE(view);
     if (HasFailure()) return;
     const QString updatedAtFirst = ui.text("refreshText");
@@ -196,7 +181,7 @@ TEST_F(DashboardHeldCardsTest, HeldCardsAreCountedAsShownAndAGoneChildsCardSaysS
 // brings a child: the cue that says so comes in a place of its own, which moves nothing and covers
 // nothing, and the click goes to the button.
 TEST_F(DashboardHeldCardsTest, TheCueComesWhereItCoversNothingAndTheClickStillAddsAChild) {
-    auto* view = showMiaAndLeo(childrenJson({{"c-0", "Ava"}, {"c-1", "Mia"}, {"c-2", "Leo"}}), 560);
+    auto* view = showMiaAndLeo(familyChildrenJson({{"c-0", "Ava"}, {"c-1", "Mia"}, {"c-2", "Leo"}}), 560);
     ASSERT_TRUE(view);
     if (HasFailure()) return;
     QQuickItem* button = ui.findVisible("addAnotherChildButton");
@@ -226,7 +211,7 @@ TEST_F(DashboardHeldCardsTest, TheCueComesWhereItCoversNothingAndTheClickStillAd
 // any other: the card stays under the pointer, the summary counts the cards shown, and the empty
 // family shows once the pointer has left.
 TEST_F(DashboardHeldCardsTest, ARefreshThatEmptiesTheFamilyWaitsBehindTheHold) {
-    auto* view = showMiaAndLeo(childrenJson({}));
+    auto* view = showMiaAndLeo(familyChildrenJson({}));
     ASSERT_TRUE(view);
     restOn("childCard_c-2/childArea");
     if (HasFailure()) return;
@@ -246,7 +231,7 @@ TEST_F(DashboardHeldCardsTest, ARefreshThatEmptiesTheFamilyWaitsBehindTheHold) {
 // Cards that waited behind the hold come in as of the answer that brought them, not as of a later
 // fetch that failed meanwhile.
 TEST_F(DashboardHeldCardsTest, HeldCardsComeInWithTheTimeOfTheirAnswerNotOfAFailedFetch) {
-    auto* view = showMiaAndLeo(childrenJson({{"c-0", "Ava"}, {"c-1", "Mia"}, {"c-2", "Leo"}}));
+    auto* view = showMiaAndLeo(familyChildrenJson({{"c-0", "Ava"}, {"c-1", "Mia"}, {"c-2", "Leo"}}));
     ASSERT_TRUE(view);
     if (HasFailure()) return;
     service.on("GET", childrenPath, json(500, R"({"error":"down"})"));
@@ -286,7 +271,7 @@ const BarArrival barArrivals[] = {
      "childCard_c-2/addDeviceTile"},
     {"Return", Qt::Key_Return, "", {"c-0", "c-1", "c-2"}, "addAnotherChildButton", Qt::Key_Backtab,
      "childCard_c-2/addDeviceTile"},
-    {"LastChildGone", Qt::Key_Space, childrenJson({}), {}, "addFirstChildButton", Qt::Key_Tab,
+    {"LastChildGone", Qt::Key_Space, familyChildrenJson({}), {}, "addFirstChildButton", Qt::Key_Tab,
      "setUpHomeNetworkButton"},
 };
 
@@ -297,7 +282,7 @@ class DashboardBarArrivalTest : public DashboardCardsTest, public ::testing::Wit
 // rather than from the window's first control.
 TEST_P(DashboardBarArrivalTest, TheFocusGoesFromTheBarToTheList) {
     const BarArrival& arrival = GetParam();
-    auto* view = showMiaAndLeo(childrenJson({{"c-0", "Ava"}, {"c-1", "Mia"}, {"c-2", "Leo"}}));
+    auto* view = showMiaAndLeo(familyChildrenJson({{"c-0", "Ava"}, {"c-1", "Mia"}, {"c-2", "Leo"}}));
     ASSERT_TRUE(view);
     if (HasFailure()) return;
     if (!arrival.secondRefresh.empty()) service.on("GET", childrenPath, json(200, arrival.secondRefresh));
@@ -358,11 +343,11 @@ class DashboardBarKeyTest : public DashboardCardsTest, public ::testing::WithPar
 // the end, where the person was, and the focus goes to the control it left to reach the bar.
 TEST_P(DashboardBarKeyTest, TheKeyOnTheBarBringsTheChangesInWhereThePersonIs) {
     const BarKey& barKey = GetParam();
-    std::vector<std::pair<std::string, std::string>> family;
-    for (int i = 1; i <= 8; ++i) family.emplace_back("c-" + std::to_string(i), "Child " + std::to_string(i));
+    std::vector<FamilyChild> family;
+    for (int i = 1; i <= 8; ++i) family.push_back({"c-" + std::to_string(i), "Child " + std::to_string(i)});
     auto grown = family;
     grown.insert(grown.begin(), {"c-0", "Ava"});
-    auto* view = showChildren(childrenJson(family), childrenJson(grown), "c-1", 1024, 768);
+    auto* view = showChildren(familyChildrenJson(family), familyChildrenJson(grown), "c-1", 1024, 768);
     ASSERT_TRUE(view);
     if (HasFailure()) return;
     auto* list = ui.find("dashboardList");

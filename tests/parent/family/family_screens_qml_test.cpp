@@ -3,6 +3,7 @@
 
 #include "FamilyTestSupport.h"
 #include "FocusRingCheck.h"
+#include "Patience.h"
 #include "QmlHarness.h"
 #include "app/AuthState.h"
 #include "app/ui/FocusReturn.h"
@@ -158,8 +159,8 @@ TEST_F(FamilyScreensTest, TheRemovalQuestionOpensOnCancelHoweverTheMemberSheetGo
         }
         loop.advance(platform::Seconds(0.3));
         // The slide and the fade run on the animation clock: wait for them, briefly.
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.isShown("familyMemberSheet"); }, 60'000));
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find("removeConfirmation")->opacity() == 1; }, 60'000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !ui.isShown("familyMemberSheet"); }, norvanta::testing::patienceMs));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ui.find("removeConfirmation")->opacity() == 1; }, norvanta::testing::patienceMs));
         if (c.away) {
             elsewhere.hide();
             ui.window.requestActivate();
