@@ -260,7 +260,10 @@ FocusScope {
     ListHold {
         id: hold
         lists: [realTimeTab.item?.devicesSection ?? null, realTimeTab.item?.realTimeCard ?? null,
-                sitesBlockedTab.item?.activityCard ?? null, sitesAllowedTab.item?.activityCard ?? null]
+                sitesBlockedTab.item?.activityCard ?? null, sitesAllowedTab.item?.activityCard ?? null,
+                view.selectedTab === ChildDetailViewModel.SitesAllowed ? sitesAllowedTab.item?.allowedDomainList ?? null
+                                                                        : realTimeTab.item?.realTimeCard.allowedDomainList ?? null,
+                realTimeTab.item?.realTimeCard.blockedDomainList ?? null]
         keepers: [cue.bar]
         enabled: !root.covered
     }

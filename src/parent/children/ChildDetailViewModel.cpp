@@ -48,6 +48,9 @@ ChildDetailViewModel::ChildDetailViewModel(QObject* parent)
     heldLists_.add(list(ActivityList::recent).model, QStringLiteral("Recent Activity"));
     heldLists_.add(list(ActivityList::blocked).model, QStringLiteral("Blocked Sites"));
     heldLists_.add(list(ActivityList::allowed).model, QStringLiteral("Sites Visited"));
+    // The status check brings the domain lists by itself too.
+    heldLists_.add(&allowedDomainRows_, QStringLiteral("Allowed Sites"));
+    heldLists_.add(&blockedDomainRows_, QStringLiteral("Blocked Sites"));
     speakForTab();
     connect(&heldLists_, &HeldLists::heldChanged, this, &ChildDetailViewModel::rowsHeldChanged);
     connect(&heldLists_, &HeldLists::waitingChangesChanged, this, &ChildDetailViewModel::waitingChangesChanged);
@@ -106,9 +109,14 @@ int ChildDetailViewModel::onlineDeviceCount() const {
 
 void ChildDetailViewModel::speakForTab() {
     switch (selectedTab_) {
-    case ChildDetailTab::realTime: heldLists_.speakFor({&deviceRows_, list(ActivityList::recent).model}); break;
+    case ChildDetailTab::realTime:
+        heldLists_.speakFor(
+            {&deviceRows_, list(ActivityList::recent).model, &allowedDomainRows_, &blockedDomainRows_});
+        break;
     case ChildDetailTab::sitesBlocked: heldLists_.speakFor({list(ActivityList::blocked).model}); break;
-    case ChildDetailTab::sitesAllowed: heldLists_.speakFor({list(ActivityList::allowed).model}); break;
+    case ChildDetailTab::sitesAllowed:
+        heldLists_.speakFor({list(ActivityList::allowed).model, &allowedDomainRows_});
+        break;
     }
 }
 

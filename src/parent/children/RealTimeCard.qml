@@ -17,6 +17,9 @@ Card {
     readonly property real badgeOpacity: 0.15
     readonly property real realTimeCardSpacing: 16
     readonly property real warningSpacing: 6
+    // The rows of the child's own allowed and blocked lists, which hold still on their own.
+    readonly property alias allowedDomainList: allowedRows
+    readonly property alias blockedDomainList: blockedRows
 
     component Heading: PlainText {
         font.family: Theme.fontFamily

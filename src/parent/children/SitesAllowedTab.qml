@@ -15,6 +15,8 @@ ColumnLayout {
     // The list that updates by itself, as it stands on screen (the screen's hold watches it).
     readonly property alias activityCard: activityCard
     readonly property color inset: Theme.dark ? Theme.chipFillDark : Theme.chipFillLight
+    // The rows of the child's own allowed list, which hold still on their own.
+    readonly property alias allowedDomainList: allowedRows
 
     ChildChipStrip {
         objectName: "allowedFilterPicker"

@@ -87,11 +87,11 @@ public:
         client.logs.answer(logs(json), client.logs.size() - 1);
         settle();
     }
-    // The next refresh of the devices brings these.
-    void refreshDevices(const std::vector<std::string>& ids) {
+    // The next status check brings these devices, and Mia's sites when `policy` is given.
+    void refreshDevices(const std::vector<std::string>& ids, const std::string& policy = "") {
         loop.advance(std::chrono::seconds(15));
         ASSERT_GT(client.child.size(), 0u) << "no refresh of the devices is out";
-        client.child.answer(readJson<records::ChildProfileWithDevices>(childJson(devices(ids))));
+        client.child.answer(readJson<records::ChildProfileWithDevices>(childJson(devices(ids), policy)));
         settle();
     }
     // The tab `tab`, just chosen, shows the activity `json` it asked for; the pointer then leaves.

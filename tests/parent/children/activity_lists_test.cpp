@@ -4,6 +4,7 @@
 
 #include "ChildScreenRows.h"
 #include "ChildrenTestSupport.h"
+#include "Patience.h"
 #include "QmlHarness.h"
 #include "RowPointer.h"
 #include "SessionTestSupport.h"
@@ -534,11 +535,11 @@ protected:
         loop.runPending();
         // The lists make their rows as the window draws them.
         QQuickItem* text = nullptr;
-        if (!QTest::qWaitFor([&] { return (text = ui.findVisible(c.text.c_str())) != nullptr; }, 60'000)) {
+        if (!QTest::qWaitFor([&] { return (text = ui.findVisible(c.text.c_str())) != nullptr; }, norvanta::testing::patienceMs)) {
             ADD_FAILURE() << c.text << " is not shown";
             return nullptr;
         }
-        if (!QTest::qWaitFor([&] { return text->width() > 0; }, 60'000)) {
+        if (!QTest::qWaitFor([&] { return text->width() > 0; }, norvanta::testing::patienceMs)) {
             ADD_FAILURE() << c.text << " is never laid out";
             return nullptr;
         }
@@ -624,7 +625,7 @@ TEST_P(StackedMarksTest, ADomainOfStackedMarksIsDrawnWithoutABindingLoop) {
     ui.screen->setWidth(width + 37);
     QQuickItem* text = nullptr;
     ASSERT_TRUE(QTest::qWaitFor([&] { return (text = ui.findVisible(c.text.c_str())) != nullptr && text->width() > 0; },
-                                60'000));
+                                norvanta::testing::patienceMs));
     EXPECT_EQ(warnings.containing(QStringLiteral("Binding loop")).join(QLatin1Char('\n')).toStdString(), "") << c.text;
     EXPECT_TRUE(text->property("text").toString().endsWith(QString::fromStdString(stacked).right(4)))
         << "the domain is not drawn";

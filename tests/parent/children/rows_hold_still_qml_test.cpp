@@ -99,6 +99,13 @@ const std::vector<std::string> visits = {"youtube.com", "reddit.com"};
 const std::vector<std::string> visitsWithNewEntry = {"tiktok.com", "youtube.com", "reddit.com"};
 const std::vector<std::string> visitsReordered = {"reddit.com", "youtube.com"};
 
+// Mia's sites as the service answers them: the allowed and the blocked ones given, or those she
+// was opened with.
+std::string sitesOfMia(const std::string& allowed, const std::string& blocked) {
+    return policyJson(false, "blacklist", blocked.empty() ? R"("blocked-1.com","blocked-2.com")" : blocked,
+                      allowed.empty() ? R"("a.com","b.com")" : allowed);
+}
+
 void showRealTime(RowsHoldStillTest& t) {
     t.poll(entries(visits, false, 1));
     t.moveAway();
@@ -133,6 +140,30 @@ const LiveList liveLists[] = {
      [](RowsHoldStillTest& t) { t.poll(entries({"reddit.com", "youtube.com"}, false, 10)); },
      [](RowsHoldStillTest& t) -> const KeyedListModel* { return t.view->allowedLogs(); },
      {"tiktok.com", "youtube.com"}, {"reddit.com", "youtube.com"}, "removeChildAllowedDomain", "b.com"},
+    // Mia's own sites, which the status check brings as another session changed them: one added
+    // before the aimed row, or the list turned round.
+    {"AllowedSitesOnRealTime", showRealTime, "removeAllowed_b.com", {}, nullptr,
+     [](RowsHoldStillTest& t) { t.refreshDevices({"d-1", "d-2"}, sitesOfMia(R"("0.com","a.com","b.com")", "")); },
+     [](RowsHoldStillTest& t) { t.refreshDevices({"d-1", "d-2"}, sitesOfMia(R"("b.com","a.com")", "")); },
+     [](RowsHoldStillTest& t) -> const KeyedListModel* { return t.view->allowedDomainRows(); },
+     {"0.com", "a.com", "b.com"}, {"b.com", "a.com"}, "removeChildAllowedDomain", "b.com"},
+    {"BlockedSitesOnRealTime", showRealTime, "removeBlocked_blocked-2.com", {}, nullptr,
+     [](RowsHoldStillTest& t) {
+         t.refreshDevices({"d-1", "d-2"}, sitesOfMia("", R"("blocked-0.com","blocked-1.com","blocked-2.com")"));
+     },
+     [](RowsHoldStillTest& t) {
+         t.refreshDevices({"d-1", "d-2"}, sitesOfMia("", R"("blocked-2.com","blocked-1.com")"));
+     },
+     [](RowsHoldStillTest& t) -> const KeyedListModel* { return t.view->blockedDomainRows(); },
+     {"blocked-0.com", "blocked-1.com", "blocked-2.com"}, {"blocked-2.com", "blocked-1.com"},
+     "unblockChildDomain", "blocked-2.com"},
+    {"SitesYouveAllowedByTheStatusCheck",
+     [](RowsHoldStillTest& t) { t.openTab("tab2", entries({"youtube.com"}, false, 1)); },
+     "permanentRow_b.com", {-120, 0}, nullptr,
+     [](RowsHoldStillTest& t) { t.refreshDevices({"d-1", "d-2"}, sitesOfMia(R"("0.com","a.com","b.com")", "")); },
+     [](RowsHoldStillTest& t) { t.refreshDevices({"d-1", "d-2"}, sitesOfMia(R"("b.com","a.com")", "")); },
+     [](RowsHoldStillTest& t) -> const KeyedListModel* { return t.view->allowedDomainRows(); },
+     {"0.com", "a.com", "b.com"}, {"b.com", "a.com"}, "removeChildAllowedDomain", "b.com"},
     {"Devices", showRealTime, "deviceRow_d-2", {}, "removeDeviceButton",
      [](RowsHoldStillTest& t) { t.refreshDevices({"d-0", "d-1", "d-2"}); },
      [](RowsHoldStillTest& t) { t.refreshDevices({"d-2", "d-1"}); },
