@@ -148,7 +148,7 @@ void ListHold::input(QEvent* event) {
             },
             Qt::QueuedConnection);
     };
-    const bool active = isVisible() && isEnabled();
+    const bool active = isVisible() && isEnabled() && !paused_;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonDblClick:
@@ -168,7 +168,15 @@ void ListHold::input(QEvent* event) {
     recheck();
 }
 
+void ListHold::setPaused(bool paused) {
+    if (!platform::assignProperty(this, paused_, paused, &ListHold::pausedChanged)) return;
+    // Once whatever ended the pause has settled: the lists it covered are enabled again by the
+    // same change, in no set order.
+    QMetaObject::invokeMethod(this, &ListHold::recheck, Qt::QueuedConnection);
+}
+
 void ListHold::recheck() {
+    if (paused_) return;
     const bool active = window_ && isVisible() && isEnabled();
     const std::optional<QPointF> pointer = active && pointer_ ? pointer_->at() : std::nullopt;
     const QQuickItem* focused = active && keyboard_->steering() ? window_->activeFocusItem() : nullptr;

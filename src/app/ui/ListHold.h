@@ -41,6 +41,10 @@ class ListHold : public QQuickItem {
     // card), in the scrolling content that moves with it. A null entry (a tab not made) holds nothing.
     Q_PROPERTY(QVariantList lists READ lists WRITE setLists NOTIFY listsChanged)
     Q_PROPERTY(QVariantList keepers READ keepers WRITE setKeepers NOTIFY keepersChanged)
+    // While paused (a question or sheet of the screen's own over it), every list keeps the hold it
+    // had: the person comes back to the row they left for the question, which must not have moved
+    // meanwhile. Once the pause ends, the pointer and the focus decide again.
+    Q_PROPERTY(bool paused READ paused WRITE setPaused NOTIFY pausedChanged)
     Q_PROPERTY(QList<bool> held READ held NOTIFY heldChanged)
     // Whether any list holds.
     Q_PROPERTY(bool holding READ holding NOTIFY heldChanged)
@@ -53,12 +57,15 @@ public:
     void setLists(const QVariantList& lists);
     QVariantList keepers() const;
     void setKeepers(const QVariantList& keepers);
+    bool paused() const { return paused_; }
+    void setPaused(bool paused);
     QList<bool> held() const { return held_; }
     bool holding() const { return held_.contains(true); }
 
 signals:
     void listsChanged();
     void keepersChanged();
+    void pausedChanged();
     void heldChanged();
 
 protected:
@@ -77,6 +84,7 @@ private:
     QList<QMetaObject::Connection> windowWatch_;
     QList<QPointer<QQuickItem>> lists_;
     QList<QPointer<QQuickItem>> keepers_;
+    bool paused_ = false;
     // Per list: a press that went down on it is held.
     QList<bool> pressed_;
     QList<bool> held_;

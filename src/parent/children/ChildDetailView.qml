@@ -53,7 +53,7 @@ FocusScope {
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
-        enabled: !root.covered
+        paused: root.covered
 
         SheetBar {
             id: bar
@@ -256,7 +256,8 @@ FocusScope {
 
     // Each list holds still while the person aims at it, or at what follows it in the tab (a list
     // that changes moves every row, field and button below it); the pointer or the focus on the
-    // cue keeps what holds. In the order of the model's `heldLists`.
+    // cue keeps what holds, and so does a question or sheet of the screen's own, so that the row a
+    // question was asked about has not moved when it closes. In the order of the model's `heldLists`.
     ListHold {
         id: hold
         lists: [realTimeTab.item?.devicesSection ?? null, realTimeTab.item?.realTimeCard ?? null,
@@ -265,7 +266,7 @@ FocusScope {
                                                                         : realTimeTab.item?.realTimeCard.allowedDomainList ?? null,
                 realTimeTab.item?.realTimeCard.blockedDomainList ?? null]
         keepers: [cue.bar]
-        enabled: !root.covered
+        paused: root.covered
     }
     // Changes brought in leave what is in view where it stands.
     ViewAnchor {

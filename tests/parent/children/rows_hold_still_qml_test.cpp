@@ -837,6 +837,37 @@ TEST_F(RowsHoldStillTest, AnUnlinkOfADeviceGoneMeanwhileSaysSoAndShowsTheDevices
     EXPECT_EQ(client.count("unlinkDeviceFromChild"), 0u);
 }
 
+// A question a row asked covers the screen: what waits behind the hold stays behind it, so that
+// the row the person comes back to after Cancel stands where it stood, under the pointer.
+TEST_F(RowsHoldStillTest, ARowsQuestionKeepsWhatWaitsBehindTheHoldUntilItIsAnswered) {
+    showRealTime(*this);
+    QQuickItem* row = reach("deviceRow_d-2");
+    ASSERT_TRUE(row);
+    QQuickItem* cross = partOf(row, "removeDeviceButton");
+    ASSERT_TRUE(cross);
+    const QPointF aim = sceneCentre(cross);
+    const qreal rowY = row->mapToScene(QPointF(0, 0)).y();
+    hover(aim);
+    // A device before the aimed one comes, from another session: the list holds.
+    refreshDevices({"d-0", "d-1", "d-2"});
+    ASSERT_EQ(keysOf(view->deviceRows()), (std::vector<std::string>{"d-1", "d-2"}));
+    press(aim);
+    release(aim);
+    ASSERT_TRUE(view->showUnlinkConfirmation()) << "the cross asked nothing";
+    EXPECT_EQ(keysOf(view->deviceRows()), (std::vector<std::string>{"d-1", "d-2"}))
+        << "what waited came in behind the question";
+    EXPECT_EQ(row->mapToScene(QPointF(0, 0)).y(), rowY) << "the row moved behind the question";
+    QTest::keyClick(&harness.window, Qt::Key_Escape);
+    settle();
+    ASSERT_FALSE(view->showUnlinkConfirmation()) << "Escape did not cancel the question";
+    EXPECT_EQ(row->mapToScene(QPointF(0, 0)).y(), rowY) << "the row moved once the question was cancelled";
+    EXPECT_EQ(client.count("unlinkDeviceFromChild"), 0u);
+    // The pointer still rests on the row: the list holds until it leaves.
+    EXPECT_EQ(keysOf(view->deviceRows()), (std::vector<std::string>{"d-1", "d-2"}));
+    moveAway();
+    EXPECT_EQ(keysOf(view->deviceRows()), (std::vector<std::string>{"d-0", "d-1", "d-2"}));
+}
+
 // How what waits comes in while the bar, reached by Tab, has the keyboard focus: by a key on it,
 // or by itself, once the hold has let go while the person was in another window.
 struct BarArrival {
