@@ -56,19 +56,18 @@ Item {
 
     // Where the focus was when the alert opened.
     property Item focusBefore: null
-    onShownChanged: {
-        if (shown) {
-            focusBefore = returnFocusTo !== null ? returnFocusTo : Window.activeFocusItem
-            // A question starts on the answer that changes nothing.
-            if (asksQuestion) cancelButton.takeFocus()
-            else okButton.takeFocus()
-        } else {
-            // Later: the screen beneath turns enabled again by its own binding first.
-            Qt.callLater(restoreFocus)
-        }
+    onShownChanged: shown ? takeFocus() : Qt.callLater(restoreFocus)
+    // The box is made as the alert opens (`content` below), before or after this runs: it runs on
+    // both, and acts once, when the box is there and the focus is not in it yet.
+    function takeFocus() {
+        if (!shown || content.item === null || FocusReturn.contains(content.item, Window.activeFocusItem)) return
+        focusBefore = returnFocusTo !== null ? returnFocusTo : Window.activeFocusItem
+        // A question starts on the answer that changes nothing.
+        content.item.firstAnswer.takeFocus()
     }
     function restoreFocus() {
-        if (!shown) FocusReturn.giveBack(root, focusBefore, root.screen, Window.activeFocusItem)
+        if (shown) return
+        FocusReturn.giveBack(root, focusBefore, root.screen, Window.activeFocusItem)
         focusBefore = null
     }
     Keys.onEscapePressed: if (root.shown) root.asksQuestion ? root.cancelled() : root.accepted()
@@ -77,100 +76,111 @@ Item {
     Accessible.name: root.title
     Accessible.description: root.message
 
-    // Swallows touches meant for the screen beneath; beside an action sheet, a tap cancels.
-    MouseArea { anchors.fill: parent; onClicked: if (root.actionSheet && root.asksQuestion) root.cancelled() }
-
-    Rectangle {
+    // What the alert draws, made only while it shows or fades: a screen holds several alerts, most
+    // of them never shown.
+    Loader {
+        id: content
         anchors.fill: parent
-        color: Theme.sheetScrim
-    }
+        active: root.shown || root.visible
+        onLoaded: root.takeFocus()
+        sourceComponent: Item {
+            readonly property Item firstAnswer: root.asksQuestion ? (root.actionSheet ? cancelLast : cancelFirst) : okButton
 
-    Rectangle {
-        objectName: "alertBox"
-        width: root.actionSheet ? Math.min(parent.width - 2 * Theme.standardPadding, Theme.contentMaxWidth) : root.alertWidth
-        // Never taller than the window: a longer message scrolls between the title and the buttons.
-        height: Math.min(column.implicitHeight, parent.height - 2 * Theme.standardPadding)
-        x: (parent.width - width) / 2
-        y: root.actionSheet ? parent.height - height - Theme.standardPadding : (parent.height - height) / 2
-        radius: root.alertRadius
-        color: (Theme.dark ? Theme.alertSurfaceDark : Theme.alertSurfaceLight)
-        scale: root.shown || root.actionSheet ? 1 : root.alertAppearScale
-        Behavior on scale { enabled: root.animated; NumberAnimation { duration: Theme.alertDuration } }
+            // Swallows touches meant for the screen beneath; beside an action sheet, a tap cancels.
+            MouseArea { anchors.fill: parent; onClicked: if (root.actionSheet && root.asksQuestion) root.cancelled() }
 
-        ColumnLayout {
-            id: column
-            width: parent.width
-            height: parent.height
-            spacing: 0
+            Rectangle {
+                anchors.fill: parent
+                color: Theme.sheetScrim
+            }
 
-            // The title and the message take the height the buttons leave, and scroll in it
-            // together: either may hold text from outside (a name, a service's error) of any length.
-            Flickable {
-                id: messageScroll
-                objectName: "alertMessageScroll"
-                Layout.fillWidth: true
-                Layout.fillHeight: true
-                Layout.preferredHeight: contentHeight
-                clip: true
-                contentWidth: width
-                contentHeight: texts.implicitHeight + 2 * root.alertTextInset
-                interactive: contentHeight > height
-                boundsBehavior: Flickable.StopAtBounds
-                Column {
-                    id: texts
-                    x: Theme.standardPadding
-                    y: root.alertTextInset
-                    width: messageScroll.width - 2 * Theme.standardPadding
-                    spacing: root.alertLineGap
-                    SentenceText {
-                        objectName: "alertTitle"
-                        width: parent.width
-                        horizontalAlignment: Text.AlignHCenter
-                        text: root.title
-                        font.family: Theme.fontFamily
-                        font.pixelSize: root.actionSheet ? Theme.footnoteSize : root.alertTitleSize
-                        font.weight: Font.DemiBold
-                        color: root.actionSheet ? Theme.secondaryText : Theme.primaryText
+            Rectangle {
+                objectName: "alertBox"
+                width: root.actionSheet ? Math.min(parent.width - 2 * Theme.standardPadding, Theme.contentMaxWidth) : root.alertWidth
+                // Never taller than the window: a longer message scrolls between the title and the buttons.
+                height: Math.min(column.implicitHeight, parent.height - 2 * Theme.standardPadding)
+                x: (parent.width - width) / 2
+                y: root.actionSheet ? parent.height - height - Theme.standardPadding : (parent.height - height) / 2
+                radius: root.alertRadius
+                color: (Theme.dark ? Theme.alertSurfaceDark : Theme.alertSurfaceLight)
+                // Grows in from a little larger as it fades in, and back out as it fades out.
+                scale: root.actionSheet ? 1 : root.alertAppearScale + (1 - root.alertAppearScale) * root.opacity
+
+                ColumnLayout {
+                    id: column
+                    width: parent.width
+                    height: parent.height
+                    spacing: 0
+
+                    // The title and the message take the height the buttons leave, and scroll in it
+                    // together: either may hold text from outside (a name, a service's error) of any length.
+                    Flickable {
+                        id: messageScroll
+                        objectName: "alertMessageScroll"
+                        Layout.fillWidth: true
+                        Layout.fillHeight: true
+                        Layout.preferredHeight: contentHeight
+                        clip: true
+                        contentWidth: width
+                        contentHeight: texts.implicitHeight + 2 * root.alertTextInset
+                        interactive: contentHeight > height
+                        boundsBehavior: Flickable.StopAtBounds
+                        Column {
+                            id: texts
+                            x: Theme.standardPadding
+                            y: root.alertTextInset
+                            width: messageScroll.width - 2 * Theme.standardPadding
+                            spacing: root.alertLineGap
+                            SentenceText {
+                                objectName: "alertTitle"
+                                width: parent.width
+                                horizontalAlignment: Text.AlignHCenter
+                                text: root.title
+                                font.family: Theme.fontFamily
+                                font.pixelSize: root.actionSheet ? Theme.footnoteSize : root.alertTitleSize
+                                font.weight: Font.DemiBold
+                                color: root.actionSheet ? Theme.secondaryText : Theme.primaryText
+                            }
+                            SentenceText {
+                                objectName: "alertMessage"
+                                width: parent.width
+                                horizontalAlignment: Text.AlignHCenter
+                                text: root.message
+                                font.family: Theme.fontFamily
+                                font.pixelSize: root.alertMessageSize
+                                color: root.actionSheet ? Theme.secondaryText : Theme.primaryText
+                            }
+                        }
                     }
-                    SentenceText {
-                        objectName: "alertMessage"
-                        width: parent.width
-                        horizontalAlignment: Text.AlignHCenter
-                        text: root.message
-                        font.family: Theme.fontFamily
-                        font.pixelSize: root.alertMessageSize
-                        color: root.actionSheet ? Theme.secondaryText : Theme.primaryText
+                    // The alert puts the cancelling answer first; the action sheet lists it last.
+                    AlertButton {
+                        id: cancelFirst
+                        present: root.asksQuestion && !root.actionSheet
+                        name: present ? "cancelConfirmationButton" : ""
+                        text: root.cancelText
+                        bold: true
+                        onClicked: root.cancelled()
+                    }
+                    AlertButton {
+                        id: okButton
+                        name: root.asksQuestion ? "confirmButton" : "alertOkButton"
+                        text: root.buttonText
+                        bold: !root.asksQuestion
+                        tint: root.destructive ? Colors.brandRed : Colors.brandBlue
+                        onClicked: root.accepted()
+                    }
+                    AlertButton {
+                        id: cancelLast
+                        present: root.asksQuestion && root.actionSheet
+                        name: present ? "cancelConfirmationButton" : ""
+                        text: root.cancelText
+                        bold: true
+                        onClicked: root.cancelled()
                     }
                 }
             }
-            // The alert puts the cancelling answer first; the action sheet lists it last.
-            AlertButton {
-                id: cancelFirst
-                present: root.asksQuestion && !root.actionSheet
-                name: present ? "cancelConfirmationButton" : ""
-                text: root.cancelText
-                bold: true
-                onClicked: root.cancelled()
-            }
-            AlertButton {
-                id: okButton
-                name: root.asksQuestion ? "confirmButton" : "alertOkButton"
-                text: root.buttonText
-                bold: !root.asksQuestion
-                tint: root.destructive ? Colors.brandRed : Colors.brandBlue
-                onClicked: root.accepted()
-            }
-            AlertButton {
-                id: cancelLast
-                present: root.asksQuestion && root.actionSheet
-                name: present ? "cancelConfirmationButton" : ""
-                text: root.cancelText
-                bold: true
-                onClicked: root.cancelled()
-            }
         }
     }
-    readonly property Item cancelButton: root.actionSheet ? cancelLast : cancelFirst
 
     // One answer: a hairline above it, its text centred in the alert's tint.
     component AlertButton: ColumnLayout {

@@ -28,16 +28,21 @@ NavigationBar {
         fontWeight: Font.Normal
         onClicked: root.leadingClicked()
     }
-    trailing: LinkButton {
-        objectName: "sheetTrailingButton"
+    // Made only where it has a text: many a sheet's bar has a button at one edge alone.
+    trailing: Loader {
         anchors.right: parent.right
         anchors.rightMargin: Theme.standardPadding
         anchors.verticalCenter: parent.verticalCenter
-        visible: root.trailingText !== ""
-        enabled: root.trailingEnabled
-        text: root.trailingText
-        fontSize: Theme.bodySize
-        fontWeight: root.trailingBold ? Font.DemiBold : Font.Normal
-        onClicked: root.trailingClicked()
+        // Hidden while empty, so that the title keeps no room for it.
+        visible: active
+        active: root.trailingText !== ""
+        sourceComponent: LinkButton {
+            objectName: "sheetTrailingButton"
+            enabled: root.trailingEnabled
+            text: root.trailingText
+            fontSize: Theme.bodySize
+            fontWeight: root.trailingBold ? Font.DemiBold : Font.Normal
+            onClicked: root.trailingClicked()
+        }
     }
 }

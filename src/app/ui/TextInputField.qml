@@ -51,7 +51,7 @@ Basic.TextField {
         FocusRing {
             target: root
             cornerRadius: Theme.fieldRadius
-            visible: !root.outlined && root.activeFocus
+            shown: !root.outlined && root.activeFocus
         }
     }
     PlainText {

@@ -29,6 +29,8 @@ norvanta_app_files(
     ListKeys.h
     Motion.cpp
     Motion.h
+    OnDemand.cpp
+    OnDemand.h
     OpenThing.cpp
     OpenThing.h
     RelativeTimeTick.cpp
