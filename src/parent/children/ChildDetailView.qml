@@ -53,7 +53,7 @@ FocusScope {
     ColumnLayout {
         anchors.fill: parent
         spacing: 0
-        paused: root.covered
+        enabled: !root.covered
 
         SheetBar {
             id: bar
