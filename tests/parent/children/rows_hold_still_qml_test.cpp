@@ -816,16 +816,23 @@ TEST_F(RowsHoldStillTest, TheHeaderCountsTheDeviceRowsShown) {
     EXPECT_EQ(harness.text("onlineText"), QStringLiteral("3/3 online"));
 }
 
+// The Real-Time tab shown and the pointer resting on the unlink cross of the device row `name`.
+void restOnCrossOf(RowsHoldStillTest& t, const char* name, QQuickItem*& row, QPointF& aim) {
+    showRealTime(t);
+    row = t.reach(name);
+    ASSERT_TRUE(row);
+    QQuickItem* cross = partOf(row, "removeDeviceButton");
+    ASSERT_TRUE(cross);
+    aim = sceneCentre(cross);
+    t.hover(aim);
+}
+
 // An unlink aimed at a held row whose device went meanwhile says so, asks nothing of the service
 // and shows the devices of now.
 TEST_F(RowsHoldStillTest, AnUnlinkOfADeviceGoneMeanwhileSaysSoAndShowsTheDevicesOfNow) {
-    showRealTime(*this);
-    QQuickItem* row = reach("deviceRow_d-2");
-    ASSERT_TRUE(row);
-    QQuickItem* strip = partOf(row, "removeDeviceButton");
-    ASSERT_TRUE(strip);
-    const QPointF aim = sceneCentre(strip);
-    hover(aim);
+    QQuickItem* row = nullptr;
+    QPointF aim;
+    ASSERT_NO_FATAL_FAILURE(restOnCrossOf(*this, "deviceRow_d-2", row, aim));
     refreshDevices({"d-1"});
     ASSERT_EQ(keysOf(view->deviceRows()), (std::vector<std::string>{"d-1", "d-2"}));
     press(aim);
@@ -840,14 +847,10 @@ TEST_F(RowsHoldStillTest, AnUnlinkOfADeviceGoneMeanwhileSaysSoAndShowsTheDevices
 // A question a row asked covers the screen: what waits behind the hold stays behind it, so that
 // the row the person comes back to after Cancel stands where it stood, under the pointer.
 TEST_F(RowsHoldStillTest, ARowsQuestionKeepsWhatWaitsBehindTheHoldUntilItIsAnswered) {
-    showRealTime(*this);
-    QQuickItem* row = reach("deviceRow_d-2");
-    ASSERT_TRUE(row);
-    QQuickItem* cross = partOf(row, "removeDeviceButton");
-    ASSERT_TRUE(cross);
-    const QPointF aim = sceneCentre(cross);
+    QQuickItem* row = nullptr;
+    QPointF aim;
+    ASSERT_NO_FATAL_FAILURE(restOnCrossOf(*this, "deviceRow_d-2", row, aim));
     const qreal rowY = row->mapToScene(QPointF(0, 0)).y();
-    hover(aim);
     // A device before the aimed one comes, from another session: the list holds.
     refreshDevices({"d-0", "d-1", "d-2"});
     ASSERT_EQ(keysOf(view->deviceRows()), (std::vector<std::string>{"d-1", "d-2"}));
