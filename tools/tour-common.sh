@@ -54,6 +54,10 @@ export DISPLAY=":$(cat "$work/display")"
 # its accessible tree over AT-SPI once the accessibility bus of the application's D-Bus session
 # shows up, with no screen reader needed. The tour drives an X display whatever platform the
 # environment names (offscreen, say, draws no window).
+# A new file, not the old one truncated: a process of an earlier run that was stopped without its
+# clean-up (its application, its stand-in) still holds the old file open and would go on writing
+# into it, its own stand-in's settings and check-ins among this run's lines.
+rm -f "$out/app.log"
 exec 4>"$out/app.log"
 # shellcheck disable=SC2086 # the options are words
 launch_stand_in "$stand_in_binary" "$work/stand-in" 0 ${TOUR_STAND_IN_OPTIONS:-} >&4 2>&1 || tour_fail "the stand-in did not start (its log: $out/app.log)"
