@@ -290,6 +290,12 @@ const std::vector<NamedState>& namedStates() {
         {"DeviceListView", "list", familyList()},
         {"DeviceListView", "menu", familyList({QStringLiteral("menuOpen=true")})},
         {"DeviceListView", "logout", familyList({QStringLiteral("model.showLogoutConfirmation=true")})},
+        // The person aims at the cards (held, as the list's hold says while the pointer is on them)
+        // when a refresh finds Leo's phone online: the change waits behind the cue. The refresh is
+        // the one its timer makes, which ticks only while a window shows the list.
+        {"DeviceListView", "waiting",
+         familyList({answer("getChildren", norvanta::preview::laterFamilyChildren()),
+                     QStringLiteral("model.rowsHeld=true"), QStringLiteral("model.backgroundRefresh()")})},
         // Names as a service may send them: one long word, right-to-left, with line breaks.
         {"DeviceListView", "outsideText", dashboard({answer("getChildren", norvanta::preview::outsideTextChildren)})},
         {"SettingsView", "list", signedIn({})},
