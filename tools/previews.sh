@@ -75,6 +75,7 @@ DeviceListView empty
 DeviceListView list
 DeviceListView menu
 DeviceListView logout
+DeviceListView waiting
 DeviceListView outsideText
 SettingsView list
 SettingsView confirm
@@ -96,6 +97,8 @@ ChildDetailView realTime
 ChildDetailView blocked
 ChildDetailView sitesBlocked
 ChildDetailView sitesAllowed
+ChildDetailView waiting
+ChildDetailView waitingTwo
 ChildDetailView empty
 ChildDetailView delete
 ChildDetailView unlink

@@ -205,6 +205,9 @@ TEST(PreviewTool, SampleAnswersReachTheScreens) {
         {"DeviceListView", "loading", "list"},        {"ManualEnrollmentView", "filled", "instructions"},
         {"HomeNetworkView", "connected", "banner"},   {"ChildDetailView", "realTime", "error"},
         {"ChildEnrollmentView", "code", "stopped"},
+        // A change that waits behind the hold shows its cue; one in two lists another.
+        {"ChildDetailView", "realTime", "waiting"},   {"ChildDetailView", "waiting", "waitingTwo"},
+        {"DeviceListView", "list", "waiting"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.screen) + " " + c.answered);
@@ -278,6 +281,10 @@ TEST(PreviewTool, FailsWithoutWritingFilesForScreensItCannotShow) {
         {"a size of nothing", {QStringLiteral("LoginView"), QStringLiteral("@size=0x0")}},
         {"a state with a bad size",
          {QStringLiteral("LoginView"), QStringLiteral("empty"), QStringLiteral("@size=wide")}},
+        {"a wait of no time", {QStringLiteral("LoginView"), QStringLiteral("@wait=0")}},
+        {"a wait that is not a time", {QStringLiteral("LoginView"), QStringLiteral("@wait=soon")}},
+        {"a list property given a list left open",
+         {QStringLiteral("ChildDetailView"), QStringLiteral("model.heldLists=[true")}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -18,7 +18,8 @@ norvanta_add_screen_tests(app_shell_tests shell
   ui_shared_pieces_test.cpp
   ui_spinner_spokes_test.cpp
   ui_symbols_test.cpp
-  ui_view_tab_order_test.cpp)
+  ui_view_tab_order_test.cpp
+  ui_waiting_cue_test.cpp)
 target_compile_definitions(app_shell_tests PRIVATE
   NORVANTA_SYMBOL_NAMES_FILE="${CMAKE_CURRENT_SOURCE_DIR}/shell/symbol_names.txt"
   NORVANTA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

@@ -9,6 +9,8 @@
 #include <QDeadlineTimer>
 #include <QThread>
 
+#include <algorithm>
+
 namespace norvanta::preview {
 
 namespace platform = norvanta::platform;
@@ -56,7 +58,15 @@ platform::WallTime PreviewClock::now() const {
     return system_.now() + std::chrono::duration_cast<platform::WallTime::duration>(shift_);
 }
 
-platform::MonotonicTime PreviewClock::monotonicNow() const { return system_.monotonicNow(); }
+platform::MonotonicTime PreviewClock::monotonicNow() const {
+    std::lock_guard lock(mutex_);
+    return system_.monotonicNow() + passed_;
+}
+
+void PreviewClock::passUntil(platform::MonotonicTime time) {
+    std::lock_guard lock(mutex_);
+    passed_ += std::max(time - (system_.monotonicNow() + passed_), platform::MonotonicTime::duration::zero());
+}
 
 void PreviewClock::sleepFor(platform::Seconds interval) {
     std::unique_lock lock(mutex_);

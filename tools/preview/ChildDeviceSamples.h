@@ -50,6 +50,8 @@ void recordCheckin(app::ChildAppState& state, PreviewClock& clock);
 // The system clock, except that `wakeSleepers` ends every sleep under way and all later ones at
 // once: the enrolment screen's polling worker then finds its screen gone and stops, instead of
 // keeping the process up for the rest of its interval. `now` can be set back for a moment.
+// The monotonic time can be moved on (`passUntil`), for the run loop that lets time pass at once;
+// `now` stays, so that the sample answers, written relative to it, read as they were written.
 class PreviewClock final : public platform::Clock {
 public:
     platform::WallTime now() const override;
@@ -59,6 +61,8 @@ public:
     void wakeSleepers();
     bool isAwake() const;
     void setShift(platform::Seconds shift);
+    // Moves the monotonic time on to `time`, if it is later.
+    void passUntil(platform::MonotonicTime time);
 
 private:
     platform::SystemClock system_;
@@ -66,6 +70,7 @@ private:
     std::condition_variable woken_;
     bool awake_ = false;
     platform::Seconds shift_{0};
+    platform::MonotonicTime::duration passed_{0};
 };
 
 // Runs the main loop until every enrolment polling worker has ended (at most a few seconds), so

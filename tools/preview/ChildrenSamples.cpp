@@ -89,6 +89,13 @@ QString childAnswer(bool withDevices, bool blocked) {
     return QString::fromStdString(records::write(mia(withDevices, blocked)));
 }
 
+QString laterChildAnswer(bool siteBlocked) {
+    records::ChildProfileWithDevices child = mia(true, false);
+    child.devices.push_back(device("d-3", "School Chromebook", "chromeos", true));
+    if (siteBlocked) child.policy->blockedDomains.push_back("roblox.com");
+    return QString::fromStdString(records::write(child));
+}
+
 QString childrenAnswer(bool withDevices, bool blocked) {
     records::ChildrenResponse response;
     response.children = {mia(withDevices, blocked)};

@@ -2,6 +2,8 @@
 // them: the screens' objects take them through the same readers as a real answer.
 #pragma once
 
+#include <QString>
+
 namespace norvanta::preview {
 
 // GET children of a family with no children and no devices yet.
@@ -107,6 +109,9 @@ inline constexpr const char* familyChildren = R"json({
   ],
   "unassigned_devices": []
 })json";
+
+// The family of familyChildren asked again a while later: Leo's Pixel 8 has come online.
+QString laterFamilyChildren();
 
 // GET children whose names a service may well send: one unbroken 100-character word, a name in a
 // right-to-left script, names and device names with line breaks in them, and a name whose first

@@ -9,7 +9,8 @@
 // AppearanceManager of a fresh installation, and without motion (`animated: false`). A state is one
 // of the screen's named states in the table below (e.g. LoginView "error"), settings given
 // directly, or a named state followed by more settings (LoginView error @size=1024x768):
-//   path=value   sets a property of the screen or of an object it holds ("model.email=a@b.c");
+//   path=value   sets a property of the screen or of an object it holds ("model.email=a@b.c"), a
+//                list property to a list written in JSON ("model.heldLists=[true]");
 //   path()       calls a method ("model.login()") once the screen is complete; path(text) calls it
 //                with one text argument ("model.selectMember(m-2)");
 //   @remember=e-mail:password   remembers a sign-in in the keychain before the screen is made;
@@ -35,7 +36,11 @@
 //   @vpn=connected|connecting|configured   saves the child's tunnel configuration in that state;
 //   @enrolled[=DEVICEID]        stores a completed enrolment (identifier, endpoint, base URL) in that
 //                               state, as the enrolment screen does; DEVICEID replaces the identifier;
-//   @size=WIDTHxHEIGHT          the window's size in points, e.g. 1024x768 for a wide window.
+//   @size=WIDTHxHEIGHT          the window's size in points, e.g. 1024x768 for a wide window;
+//   @wait=SECONDS               a step among the screen's own: that much time passes at once, the
+//                               work the screen scheduled meanwhile (a status check, a refresh)
+//                               running in its order; the wall clock, which the sample answers'
+//                               times are relative to, stays.
 // A screen's own settings run one after another, each once the answers of the one before have
 // reached the screen. The appearance is set through Theme.dark before the screen is made. Exits
 // non-zero when the screen cannot be made or saved, when a setting names nothing, or when QML
@@ -46,6 +51,7 @@
 #include "ChildrenSamples.h"
 #include "DashboardSamples.h"
 #include "FamilySamples.h"
+#include "PreviewRunLoop.h"
 #include "ScriptedService.h"
 #include "app/AppearanceManager.h"
 #include "app/AuthState.h"
@@ -65,7 +71,6 @@
 #include "platform/Dispatch.h"
 #include "platform/Keychain.h"
 #include "platform/VpnPreferences.h"
-#include "platform/qt/QtMainRunLoop.h"
 
 #include <QColor>
 #include <QDir>
@@ -73,6 +78,8 @@
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QImage>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -227,6 +234,12 @@ norvanta::preview::PreviewClock& previewClock() {
     static auto* clock = new norvanta::preview::PreviewClock;
     return *clock;
 }
+// Made once the application is, on its thread; lives for the process, as in the application
+// (work posted late is never run).
+norvanta::preview::PreviewRunLoop& previewRunLoop() {
+    static auto* loop = new norvanta::preview::PreviewRunLoop(previewClock());
+    return *loop;
+}
 
 const std::vector<NamedState>& namedStates() {
     static const std::vector<NamedState> states = {
@@ -277,6 +290,12 @@ const std::vector<NamedState>& namedStates() {
         {"DeviceListView", "list", familyList()},
         {"DeviceListView", "menu", familyList({QStringLiteral("menuOpen=true")})},
         {"DeviceListView", "logout", familyList({QStringLiteral("model.showLogoutConfirmation=true")})},
+        // The person aims at the cards (held, as the list's hold says while the pointer is on them)
+        // when a refresh finds Leo's phone online: the change waits behind the cue. The refresh is
+        // the one its timer makes, which ticks only while a window shows the list.
+        {"DeviceListView", "waiting",
+         familyList({answer("getChildren", norvanta::preview::laterFamilyChildren()),
+                     QStringLiteral("model.rowsHeld=true"), QStringLiteral("model.backgroundRefresh()")})},
         // Names as a service may send them: one long word, right-to-left, with line breaks.
         {"DeviceListView", "outsideText", dashboard({answer("getChildren", norvanta::preview::outsideTextChildren)})},
         {"SettingsView", "list", signedIn({})},
@@ -382,6 +401,20 @@ const std::vector<NamedState>& namedStates() {
          childDetail(false, {QStringLiteral("model.selectedTab=SitesBlocked"),
                              QStringLiteral("model.blockedTimeFilter=LastHour")})},
         {"ChildDetailView", "sitesAllowed", childDetail(false, {QStringLiteral("model.selectedTab=SitesAllowed")})},
+        // The person aims at the devices (held, as the screen's hold says while the pointer is on
+        // them) when the status check finds a device linked elsewhere: the new row waits behind
+        // the cue. The screen's two loads answer as before; the check, 15 seconds on, finds it.
+        {"ChildDetailView", "waiting",
+         childDetail(false, {answer("getChild", norvanta::preview::childAnswer(true, false)),
+                             answer("getChild", norvanta::preview::laterChildAnswer(false)),
+                             QStringLiteral("model.heldLists=[true]"), QStringLiteral("@wait=15")})},
+        // The aim on the blocked sites holds every list above them too, whose changes would move
+        // them; the check finds a device linked and roblox.com blocked: changes in two lists.
+        {"ChildDetailView", "waitingTwo",
+         childDetail(false, {answer("getChild", norvanta::preview::childAnswer(true, false)),
+                             answer("getChild", norvanta::preview::laterChildAnswer(true)),
+                             QStringLiteral("model.heldLists=[true, true, false, false, true, true]"),
+                             QStringLiteral("@wait=15")})},
         // A child without devices: no activity to ask for.
         {"ChildDetailView", "empty",
          dashboard({answer("getChildren", norvanta::preview::childrenAnswer(false, false)),
@@ -527,6 +560,14 @@ std::optional<World> worldFromSettings(const QStringList& settings) {
                 return std::nullopt;
             }
             world.size = QSize(match.captured(1).toInt(), match.captured(2).toInt());
+        } else if (setting.startsWith(QLatin1String("@wait="))) {
+            bool number = false;
+            const double seconds = setting.mid(6).toDouble(&number);
+            if (!number || !(seconds > 0 && seconds <= 3600)) {
+                printLine(QStringLiteral("@wait wants seconds (up to an hour), not %1").arg(setting.mid(6)));
+                return std::nullopt;
+            }
+            world.screenSettings << setting;  // a step among the screen's own
         } else if (setting.startsWith(QLatin1Char('@')) ||
                    !(setting.contains(QLatin1Char('=')) || setting.endsWith(QLatin1Char(')')))) {
             printLine(QStringLiteral("not a setting: %1").arg(setting));
@@ -552,6 +593,21 @@ bool invokeNamed(QObject* target, const QString& name, const std::optional<QStri
             return method.invoke(target, Qt::DirectConnection, Q_ARG(QString, *argument));
     }
     return false;
+}
+
+// A setting's value for `property`: a list where it is written as one in JSON ("[true, false]"),
+// of the kind of list the property holds, else the text itself.
+QVariant settingValue(const QQmlProperty& property, const QString& text) {
+    const QJsonDocument list = QJsonDocument::fromJson(text.toUtf8());
+    if (!text.startsWith(QLatin1Char('[')) || !list.isArray()) return text;
+    const QVariantList values = list.array().toVariantList();
+    // QVariant converts no list of variants to a list of something else.
+    if (property.propertyMetaType() == QMetaType::fromType<QList<bool>>()) {
+        QList<bool> flags;
+        for (const QVariant& value : values) flags.append(value.toBool());
+        return QVariant::fromValue(flags);
+    }
+    return values;
 }
 
 // Sets `path` ("model.email", "roleManager.pendingParentSelection") to `value`, or calls the method
@@ -581,7 +637,7 @@ bool applySetting(QObject* root, const QString& setting) {
         return true;
     }
     QQmlProperty property(target, last);
-    if (!property.isValid() || !property.write(setting.mid(equals + 1))) {
+    if (!property.isValid() || !property.write(settingValue(property, setting.mid(equals + 1)))) {
         printLine(QStringLiteral("%1: cannot set %2").arg(setting, last));
         return false;
     }
@@ -689,7 +745,11 @@ bool render(const Screen& screen, bool dark, const World& world, norvanta::previ
     component.completeCreate();
     settle();
     for (const QString& setting : world.screenSettings) {
-        if (!applySetting(root.get(), setting)) return false;
+        if (setting.startsWith(QLatin1String("@wait="))) {
+            previewRunLoop().pass(norvanta::platform::Seconds(setting.mid(6).toDouble()));
+        } else if (!applySetting(root.get(), setting)) {
+            return false;
+        }
         settle();
     }
 
@@ -781,8 +841,7 @@ int main(int argc, char* argv[]) {
         return 1;
     }
 
-    // Lives for the process, as in the application (work posted late is never run).
-    norvanta::platform::installMainRunLoop(new norvanta::platform::QtMainRunLoop);
+    norvanta::platform::installMainRunLoop(&previewRunLoop());
     norvanta::platform::installClock(&previewClock());
     // A preview shows a screen as a fresh installation would: it neither reads nor writes the
     // user's stored settings, keychain or saved VPN configurations (a child screen reaches those

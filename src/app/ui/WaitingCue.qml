@@ -26,6 +26,14 @@ Item {
     property alias color: ground.color
     readonly property string countText: changes === 1 ? "1 change waiting" : changes + " changes waiting"
     readonly property string waitingText: countText + (where.length > 0 ? " in " + where : "")
+    // The label: the first of these that fits on one line. The whole sentence; where that does not
+    // fit (a phone, two lists), the names with the bare number ("2 waiting in …"), then without the
+    // "Show" that the bar's look and its symbol say already, so that the person still reads which
+    // lists the changes wait in; where even that does not fit, the count alone. The accessible name
+    // always says it whole.
+    readonly property string namedText: where.length > 0 ? changes + " waiting in " + where : ""
+    readonly property var labels: [waitingText + " · Show", namedText.length > 0 ? namedText + " · Show" : "",
+                                   namedText, countText + " · Show"]
     // Room for the bar's label: the strip's width less the bar's own padding, symbol and margins.
     readonly property real labelRoom: width - 2 * Theme.standardPadding - 2 * bar.padding - bar.symbolSize - bar.spacing
     readonly property alias bar: bar
@@ -48,15 +56,19 @@ Item {
         y: root.padding
         anchors.horizontalCenter: parent.horizontalCenter
         visible: root.changes > 0
-        // Where the lists' names do not fit on one line (a phone, two lists), the count alone;
-        // the accessible name still names them.
-        text: (fullLabel.advanceWidth <= root.labelRoom ? root.waitingText : root.countText) + " · Show"
+        text: fullLabel.advanceWidth <= root.labelRoom ? root.labels[0]
+            : namedLabel.text.length > 0 && namedLabel.advanceWidth <= root.labelRoom ? root.labels[1]
+            : bareLabel.text.length > 0 && bareLabel.advanceWidth <= root.labelRoom ? root.labels[2]
+            : root.labels[3]
         accessibleName: "Show " + root.waitingText
         symbol: "arrow.clockwise"
         symbolSize: Theme.subheadlineSize
         fontSize: Theme.subheadlineSize
         radius: height / 2
         verticalPadding: Theme.controlInset / 2
+        // One height whichever form the label takes (the middle dot may come from a font of
+        // another line height), so that the strip's room never changes.
+        implicitHeight: Math.max(symbolSize, lineSample.implicitHeight) + 2 * verticalPadding
         onClicked: root.clicked()
 
         // The tint is translucent: an opaque surface below it keeps what is behind it from showing
@@ -71,12 +83,28 @@ Item {
         }
     }
 
+    PlainText {
+        id: lineSample
+        visible: false
+        font: fullLabel.font
+        text: root.labels[0]
+    }
     TextMetrics {
         id: fullLabel
         font.family: Theme.fontFamily
         font.pixelSize: bar.fontSize
         font.weight: bar.fontWeight
-        text: root.waitingText + " · Show"
+        text: root.labels[0]
+    }
+    TextMetrics {
+        id: namedLabel
+        font: fullLabel.font
+        text: root.labels[1]
+    }
+    TextMetrics {
+        id: bareLabel
+        font: fullLabel.font
+        text: root.labels[2]
     }
 
     FocusHandback {

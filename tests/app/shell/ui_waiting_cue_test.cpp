@@ -1,0 +1,104 @@
+// The waiting cue in a real window of a phone's width and of a desktop's: its bar says which lists
+// the changes wait in wherever a form of that fits on one line, and its strip keeps one height
+// whatever the bar says, and whether or not it shows.
+
+#include "app/QmlModule.h"
+
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QtTest/QTest>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+
+namespace norvanta::app {
+namespace {
+
+struct Label {
+    const char* name;
+    int width;
+    int changes;
+    const char* where;
+    const char* shown;
+};
+void PrintTo(const Label& l, std::ostream* os) { *os << l.name; }
+
+const Label labels[] = {
+    {"WideWindowSaysItWhole", 1024, 2, "Devices and Blocked Sites",
+     "2 changes waiting in Devices and Blocked Sites · Show"},
+    {"LargePhoneNamesBothListsWithTheBareNumber", 430, 2, "Devices and Blocked Sites",
+     "2 waiting in Devices and Blocked Sites · Show"},
+    {"PhoneNamesBothListsWithoutTheShow", 390, 2, "Devices and Blocked Sites",
+     "2 waiting in Devices and Blocked Sites"},
+    {"PhoneGivesTheCountWhereNoNamingFits", 390, 3, "Devices, Recent Activity and Blocked Sites",
+     "3 changes waiting · Show"},
+    {"PhoneSaysOneListWhole", 390, 1, "Devices", "1 change waiting in Devices · Show"},
+    {"PhoneNamesALongListWithTheBareNumber", 390, 12, "Recent Activity", "12 waiting in Recent Activity · Show"},
+    {"OneListScreenSaysTheCount", 390, 3, "", "3 changes waiting · Show"},
+};
+
+class WaitingCueLabelTest : public ::testing::TestWithParam<Label> {
+protected:
+    void SetUp() override {
+        // The application's own fonts, which the label is measured in.
+        addModuleFonts();
+        addModuleImportPath(engine);
+        QQmlComponent component(&engine);
+        component.setData("import QtQuick\nimport Norvanta\nWaitingCue { width: parent ? parent.width : 0 }\n",
+                          moduleFileUrl(QStringLiteral("waiting-cue-test.qml")));
+        cue.reset(qobject_cast<QQuickItem*>(component.create()));
+        ASSERT_TRUE(cue) << component.errorString().toStdString();
+        cue->setParentItem(window.contentItem());
+        window.resize(GetParam().width, 200);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        settle();
+    }
+    void TearDown() override { cue.reset(); }
+    void settle() {
+        for (int round = 0; round < 5; ++round) QCoreApplication::processEvents();
+        window.grabWindow();
+    }
+    static QRectF sceneRect(const QQuickItem* item) {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+    }
+
+    QQuickWindow window;
+    QQmlEngine engine;
+    std::unique_ptr<QQuickItem> cue;
+};
+
+// Nothing waits, then the changes come: the bar reads the form that fits, stands whole inside the
+// strip, and the strip has not grown or shrunk; the accessible name says it whole.
+TEST_P(WaitingCueLabelTest, SaysWhichListsWhereItFitsAndKeepsItsRoom) {
+    const Label& label = GetParam();
+    ASSERT_EQ(qRound(cue->width()), label.width) << "the cue is not as wide as the window";
+    QQuickItem* bar = cue->property("bar").value<QQuickItem*>();
+    ASSERT_TRUE(bar);
+    EXPECT_FALSE(bar->isVisible()) << "the bar shows while nothing waits";
+    const qreal room = cue->height();
+    ASSERT_GT(room, 0);
+
+    cue->setProperty("where", QString::fromUtf8(label.where));
+    cue->setProperty("changes", label.changes);
+    settle();
+    ASSERT_TRUE(bar->isVisible()) << "nothing says that changes wait";
+    EXPECT_EQ(bar->property("text").toString().toStdString(), label.shown);
+    const QString where = QString::fromUtf8(label.where);
+    EXPECT_EQ(bar->property("accessibleName").toString(),
+              QStringLiteral("Show %1 %2 waiting").arg(label.changes).arg(label.changes == 1 ? "change" : "changes") +
+                  (where.isEmpty() ? QString() : QStringLiteral(" in ") + where));
+    EXPECT_EQ(cue->height(), room) << "the strip changed its height to show the bar";
+    EXPECT_TRUE(sceneRect(cue.get()).contains(sceneRect(bar))) << "the bar stands outside its strip";
+}
+
+INSTANTIATE_TEST_SUITE_P(Widths, WaitingCueLabelTest, ::testing::ValuesIn(labels),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace norvanta::app
