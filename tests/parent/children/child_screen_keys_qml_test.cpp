@@ -59,6 +59,13 @@ public:
         settle();
     }
     std::string focused() const { return harness.focused().toStdString(); }
+    // What assistive tools read as `item`'s name, isolation marks left out.
+    static std::string accessibleName(QQuickItem* item) {
+        QAccessibleInterface* accessible = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+        QString name = accessible ? accessible->text(QAccessible::Name) : QString();
+        name.remove(QChar(0x2068)).remove(QChar(0x2069));
+        return name.toStdString();
+    }
     // Where `item` stands in the window.
     static QRectF placeOf(const QQuickItem* item) {
         return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
@@ -203,13 +210,7 @@ class SiteStripKeyTest : public ChildScreenKeysTest,
                          public ::testing::WithParamInterface<std::tuple<SiteRowKind, PressKey>> {
 public:
     // The accessible name of the focused control, isolation marks left out.
-    std::string focusedName() const {
-        QQuickItem* item = harness.window.activeFocusItem();
-        QAccessibleInterface* accessible = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
-        QString name = accessible ? accessible->text(QAccessible::Name) : QString();
-        name.remove(QChar(0x2068)).remove(QChar(0x2069));
-        return name.toStdString();
-    }
+    std::string focusedName() const { return accessibleName(harness.window.activeFocusItem()); }
 };
 
 // The key on a site row opens its strip with the strip's button focused and sends nothing; Escape
@@ -320,11 +321,7 @@ class OwnSiteRowKeyTest : public ChildScreenKeysTest,
 public:
     // The accessible name of `name`'s item, isolation marks left out.
     std::string accessibleName(const char* name) const {
-        QQuickItem* item = harness.find(name);
-        QAccessibleInterface* accessible = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
-        QString text = accessible ? accessible->text(QAccessible::Name) : QString();
-        text.remove(QChar(0x2068)).remove(QChar(0x2069));
-        return text.toStdString();
+        return ChildScreenKeysTest::accessibleName(harness.find(name));
     }
 };
 
