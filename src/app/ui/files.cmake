@@ -56,6 +56,7 @@ norvanta_app_files(
     WindowPointer.cpp
     WindowPointer.h
   QML
+    ActionRow.qml
     ActivityIndicator.qml
     AdaptiveContent.qml
     AlertBox.qml

@@ -37,7 +37,8 @@ Card {
         color: Theme.secondaryText
     }
 
-    // A site removed from the keyboard hands the focus to its neighbour, else to the list's field.
+    // A site removed from the keyboard hands the focus to the row that took its place (the row, not
+    // its "×"), else to the list's field.
     RowRemovalFocus { id: allowedRemoval; rows: allowedRows; after: allowedAddRow.input }
     RowRemovalFocus { id: blockedRemoval; rows: blockedRows; after: blockedAddRow.input }
 
@@ -238,16 +239,25 @@ Card {
                 flickable: root.scroller
                 spacing: ChildrenTheme.cardSpacing
                 model: root.view.allowedDomainRows
-                delegate: Rectangle {
+                // Tab reaches the row; a key on it hands the focus to its "×", which alone removes.
+                delegate: ActionRow {
                     id: allowedRow
                     required property string domain
                     required property string key
                     required property int index
                     readonly property string rowKey: key
+                    objectName: "allowedRow_" + domain
                     width: allowedRows.width
                     implicitHeight: allowedLine.implicitHeight + 2 * ChildrenTheme.rowPadding
-                    radius: ChildrenTheme.boxRadius
-                    color: Colors.opacity(Colors.brandGreen, ChildrenTheme.tintOpacity)
+                    button: removeAllowed
+                    accessibleName: TextIsolation.isolatedName(domain) + ", allowed site"
+                    Accessible.description: "Show Remove"
+                    focusRadius: ChildrenTheme.boxRadius
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: ChildrenTheme.boxRadius
+                        color: Colors.opacity(Colors.brandGreen, ChildrenTheme.tintOpacity)
+                    }
                     RowLayout {
                         id: allowedLine
                         anchors.fill: parent
@@ -262,6 +272,7 @@ Card {
                             color: Theme.primaryText
                         }
                         RemoveSymbolButton {
+                            id: removeAllowed
                             objectName: "removeAllowed_" + allowedRow.domain
                             accessibleName: "Remove " + TextIsolation.isolatedName(allowedRow.domain) + " from allowed sites"
                             onClicked: {
@@ -335,8 +346,9 @@ Card {
                     flickable: root.scroller
                     spacing: ChildrenTheme.smallSpacing
                     model: root.view.blockedDomainRows
-                    // Each row padded above and below, inside the list's own spacing.
-                    delegate: RowLayout {
+                    // Each row padded above and below, inside the list's own spacing. Tab reaches
+                    // the row; a key on it hands the focus to its "×", which alone removes.
+                    delegate: ActionRow {
                         id: blockedRow
                         required property string domain
                         required property string key
@@ -344,22 +356,32 @@ Card {
                         readonly property string rowKey: key
                         objectName: "blockedRow_" + domain
                         width: blockedRows.width
+                        implicitHeight: blockedLine.implicitHeight
                         height: implicitHeight + 2 * ChildrenTheme.smallSpacing
-                        SymbolIcon { name: "nosign"; size: Theme.captionSize; color: Colors.brandRed }
-                        DomainText {
-                            objectName: "blockedDomainText"
-                            Layout.fillWidth: true
-                            domain: blockedRow.domain
-                            font.family: Theme.fontFamily
-                            font.pixelSize: Theme.bodySize
-                            color: Theme.primaryText
-                        }
-                        RemoveSymbolButton {
-                            objectName: "removeBlocked_" + blockedRow.domain
-                            accessibleName: "Remove " + TextIsolation.isolatedName(blockedRow.domain) + " from blocked sites"
-                            onClicked: {
-                                blockedRemoval.removing(blockedRow.index)
-                                root.view.removeBlockedDomain(blockedRow.domain)
+                        button: removeBlocked
+                        accessibleName: TextIsolation.isolatedName(domain) + ", blocked site"
+                        Accessible.description: "Show Remove"
+                        focusRadius: ChildrenTheme.boxRadius
+                        RowLayout {
+                            id: blockedLine
+                            anchors.fill: parent
+                            SymbolIcon { name: "nosign"; size: Theme.captionSize; color: Colors.brandRed }
+                            DomainText {
+                                objectName: "blockedDomainText"
+                                Layout.fillWidth: true
+                                domain: blockedRow.domain
+                                font.family: Theme.fontFamily
+                                font.pixelSize: Theme.bodySize
+                                color: Theme.primaryText
+                            }
+                            RemoveSymbolButton {
+                                id: removeBlocked
+                                objectName: "removeBlocked_" + blockedRow.domain
+                                accessibleName: "Remove " + TextIsolation.isolatedName(blockedRow.domain) + " from blocked sites"
+                                onClicked: {
+                                    blockedRemoval.removing(blockedRow.index)
+                                    root.view.removeBlockedDomain(blockedRow.domain)
+                                }
                             }
                         }
                     }

@@ -119,13 +119,13 @@ struct SiteList {
     const char* call;      // what the removal asks of the service
     bool allowedList;      // the list the service's answer fills
     const char* addField;  // the list's field, which takes the focus once the list is empty
-    bool opensStrip;       // an entry's key opens its strip, whose button removes it
+    bool opensStrip;       // an entry's key opens its strip or focuses its "×", which removes it
 };
 
 TEST_F(ChildDetailQmlTest, ASiteRemovedFromTheKeyboardHandsTheFocusToTheEntryThatTakesItsPlace) {
     const SiteList lists[] = {
-        {nullptr, "removeAllowed_", "removeChildAllowedDomain", true, "realTimeAllowedField", false},
-        {nullptr, "removeBlocked_", "unblockChildDomain", false, "blockedField", false},
+        {nullptr, "allowedRow_", "removeChildAllowedDomain", true, "realTimeAllowedField", true},
+        {nullptr, "blockedRow_", "unblockChildDomain", false, "blockedField", true},
         {"tab2", "permanentRow_", "removeChildAllowedDomain", true, "sitesAllowedField", true},
     };
     // Removed in turn: a middle entry (the next takes its place), the last one (the one before
@@ -230,7 +230,7 @@ TEST_F(ChildDetailQmlTest, RealTimeRowsRemovedBeforeTheirTabIsFirstLaidOutLeaveT
     const RealTimeList lists[] = {
         {"devices", [](const std::string& key) { return "deviceRow_d-" + key; }, 0},
         {"allowed sites", [](const std::string& key) { return "removeAllowed_" + key + ".com"; }, 2},
-        {"blocked sites", [](const std::string& key) { return "removeBlocked_" + key + ".com"; }, 1},
+        {"blocked sites", [](const std::string& key) { return "removeBlocked_" + key + ".com"; }, 2},
     };
     // The rows are made while their tab is hidden; two of each list go right after it shows, before
     // a frame lays it out, and the next frames lay out the screen.

@@ -59,6 +59,13 @@ public:
         settle();
     }
     std::string focused() const { return harness.focused().toStdString(); }
+    // What assistive tools read as `item`'s name, isolation marks left out.
+    static std::string accessibleName(QQuickItem* item) {
+        QAccessibleInterface* accessible = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
+        QString name = accessible ? accessible->text(QAccessible::Name) : QString();
+        name.remove(QChar(0x2068)).remove(QChar(0x2069));
+        return name.toStdString();
+    }
     // Where `item` stands in the window.
     static QRectF placeOf(const QQuickItem* item) {
         return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
@@ -203,13 +210,7 @@ class SiteStripKeyTest : public ChildScreenKeysTest,
                          public ::testing::WithParamInterface<std::tuple<SiteRowKind, PressKey>> {
 public:
     // The accessible name of the focused control, isolation marks left out.
-    std::string focusedName() const {
-        QQuickItem* item = harness.window.activeFocusItem();
-        QAccessibleInterface* accessible = item ? QAccessible::queryAccessibleInterface(item) : nullptr;
-        QString name = accessible ? accessible->text(QAccessible::Name) : QString();
-        name.remove(QChar(0x2068)).remove(QChar(0x2069));
-        return name.toStdString();
-    }
+    std::string focusedName() const { return accessibleName(harness.window.activeFocusItem()); }
 };
 
 // The key on a site row opens its strip with the strip's button focused and sends nothing; Escape
@@ -284,6 +285,134 @@ TEST_F(SiteStripKeyTest, AKeyPlannedOnTheOrderBeforeAReSortActsOnNoRow) {
     EXPECT_EQ(focused(), "siteRow_instagram.com");
     EXPECT_EQ(client.count("allowChildDomain"), 0u);
 }
+
+// ---- Mia's own allowed and blocked sites on the Real-Time tab ----
+
+// One of her lists: the control Tab leaves for its first row, that row's site, the names of its
+// first two rows and their "×", the call a removal makes, what the first "×" says, words of the
+// rows' names, and her sites as the service answers once the first site has gone.
+struct OwnSiteList {
+    const char* name;
+    const char* before;
+    const char* domain;
+    const char* firstRow;
+    const char* firstCross;
+    const char* secondRow;
+    const char* secondCross;
+    const char* call;
+    const char* crossName;
+    const char* rowWords;
+    std::string policyAfter;
+};
+void PrintTo(const OwnSiteList& l, std::ostream* os) { *os << l.name; }
+
+const OwnSiteList ownSiteLists[] = {
+    {"AllowedSites", "blockInternetSwitch", "a.com", "allowedRow_a.com", "removeAllowed_a.com", "allowedRow_b.com",
+     "removeAllowed_b.com", "removeChildAllowedDomain", "Remove a.com from allowed sites", "allowed site",
+     policyJson(false, "blacklist", R"("blocked-1.com","blocked-2.com")", R"("b.com")")},
+    {"BlockedSites", "blockedField", "blocked-1.com", "blockedRow_blocked-1.com", "removeBlocked_blocked-1.com",
+     "blockedRow_blocked-2.com", "removeBlocked_blocked-2.com", "unblockChildDomain",
+     "Remove blocked-1.com from blocked sites", "blocked site",
+     policyJson(false, "blacklist", R"("blocked-2.com")", R"("a.com","b.com")")},
+};
+
+class OwnSiteRowKeyTest : public ChildScreenKeysTest,
+                          public ::testing::WithParamInterface<std::tuple<OwnSiteList, PressKey, QSize>> {
+public:
+    // The accessible name of `name`'s item, isolation marks left out.
+    std::string accessibleName(const char* name) const {
+        return ChildScreenKeysTest::accessibleName(harness.find(name));
+    }
+};
+
+// Tab reaches the site's row, never its "×"; the key on the row removes nothing and puts the
+// focus on the "×"; Escape goes back to the row; the key on the "×" removes that site alone, and
+// the next row (not its "×") takes the focus, so that the same key again removes nothing more.
+TEST_P(OwnSiteRowKeyTest, AKeyOnTheRowFocusesItsCrossAndOnlyTheCrossRemoves) {
+    const auto& [list, key, size] = GetParam();
+    open(size);
+    if (HasFatalFailure()) return;
+    focus(list.before);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(focused(), list.firstRow) << "Tab did not reach the site's row";
+    const std::string rowName = accessibleName(list.firstRow);
+    EXPECT_NE(rowName.find(list.domain), std::string::npos)
+        << "the row's name \"" << rowName << "\" does not name its site";
+    EXPECT_NE(rowName.find(list.rowWords), std::string::npos) << "the row's name does not name its list";
+    EXPECT_TRUE(focusRingShowsWhole(harness.window));
+
+    press(key.key, key.modifiers);
+    EXPECT_EQ(client.count(list.call), 0u) << "one key on the row removed a site";
+    EXPECT_EQ(focused(), list.firstCross) << "the key did not put the focus on the row's \u00d7";
+    EXPECT_EQ(accessibleName(list.firstCross), list.crossName);
+    EXPECT_TRUE(focusRingShowsWhole(harness.window));
+
+    press(Qt::Key_Escape);
+    EXPECT_EQ(sheetCloses(), 0) << "Escape on the \u00d7 closed the child's screen";
+    EXPECT_EQ(focused(), list.firstRow) << "Escape did not give the focus back to the row";
+    EXPECT_EQ(client.count(list.call), 0u);
+
+    press(key.key, key.modifiers);
+    ASSERT_EQ(focused(), list.firstCross);
+    press(Qt::Key_Space);
+    ASSERT_EQ(client.count(list.call), 1u) << "Space on the \u00d7 removed nothing";
+    EXPECT_EQ(client.last(list.call).arguments[1], list.domain);
+    client.policy.answer(readJson<records::ChildPolicy>(list.policyAfter));
+    settle();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(harness.find(list.firstRow)) << "the removed site is still listed";
+    EXPECT_EQ(focused(), list.secondRow) << "the focus did not go to the row that took the site's place";
+
+    press(Qt::Key_Space);
+    EXPECT_EQ(client.count(list.call), 1u) << "a second Space removed another site";
+    EXPECT_EQ(focused(), list.secondCross);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(focused(), list.secondRow);
+    press(Qt::Key_Escape);
+    EXPECT_EQ(sheetCloses(), 1) << "Escape on a row does not close the screen as on every other row";
+    EXPECT_EQ(client.count(list.call), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, OwnSiteRowKeyTest,
+                         ::testing::Combine(::testing::ValuesIn(ownSiteLists), ::testing::ValuesIn(pressKeys),
+                                            ::testing::Values(QSize(390, 560), QSize(1024, 768))),
+                         [](const ::testing::TestParamInfo<OwnSiteRowKeyTest::ParamType>& info) {
+                             const QSize size = std::get<2>(info.param);
+                             return std::string(std::get<0>(info.param).name) + "_" + std::get<1>(info.param).name +
+                                    "_" + std::to_string(size.width()) + "x" + std::to_string(size.height());
+                         });
+
+class OwnSiteRowClickTest : public ChildScreenKeysTest,
+                            public ::testing::WithParamInterface<std::tuple<OwnSiteList, QSize>> {};
+
+// The mouse sees and does what it did: one click on a row's "×" removes its site at once.
+TEST_P(OwnSiteRowClickTest, OneClickOnTheCrossRemovesTheSite) {
+    const auto& [list, size] = GetParam();
+    open(size);
+    if (HasFatalFailure()) return;
+    // Scrolled to the list first: its rows are made as they come into view.
+    ASSERT_TRUE(reach(harness, list.before));
+    settle();
+    QQuickItem* cross = reach(harness, list.firstCross);
+    ASSERT_TRUE(cross);
+    settle();
+    const QPoint aim = sceneCentre(cross).toPoint();
+    QTest::mouseMove(&harness.window, aim);
+    QTest::mousePress(&harness.window, Qt::LeftButton, {}, aim);
+    QTest::mouseRelease(&harness.window, Qt::LeftButton, {}, aim);
+    settle();
+    ASSERT_EQ(client.count(list.call), 1u) << "the click on the \u00d7 removed nothing";
+    EXPECT_EQ(client.last(list.call).arguments[1], list.domain);
+}
+
+INSTANTIATE_TEST_SUITE_P(Lists, OwnSiteRowClickTest,
+                         ::testing::Combine(::testing::ValuesIn(ownSiteLists),
+                                            ::testing::Values(QSize(390, 560), QSize(1024, 768))),
+                         [](const ::testing::TestParamInfo<OwnSiteRowClickTest::ParamType>& info) {
+                             const QSize size = std::get<1>(info.param);
+                             return std::string(std::get<0>(info.param).name) + "_" + std::to_string(size.width()) +
+                                    "x" + std::to_string(size.height());
+                         });
 
 // Two strips open at once, one swiped open with the mouse and one opened by key: Escape closes the
 // one the keyboard is in first, then the other, then the screen.
@@ -436,11 +565,11 @@ const TabList tabLists[] = {
      [](ChildScreenKeysTest& t) -> const KeyedListModel* { return t.view->recentLogs(); }},
     {"AllowedSites",
      [](ChildScreenKeysTest& t, const std::vector<std::string>& sites) { t.reload({"d-1"}, {}, sites); },
-     "blockInternetSwitch", "removeAllowed_",
+     "blockInternetSwitch", "allowedRow_",
      [](ChildScreenKeysTest& t) -> const KeyedListModel* { return t.view->allowedDomainRows(); }},
     {"BlockedSites",
      [](ChildScreenKeysTest& t, const std::vector<std::string>& sites) { t.reload({"d-1"}, sites, {}); },
-     "realTimeAllowedField", "removeBlocked_",
+     "realTimeAllowedField", "blockedRow_",
      [](ChildScreenKeysTest& t) -> const KeyedListModel* { return t.view->blockedDomainRows(); }},
     {"Devices", [](ChildScreenKeysTest& t, const std::vector<std::string>& ids) { t.reload(ids, {}, {}); },
      "linkDeviceButton", "deviceRow_",

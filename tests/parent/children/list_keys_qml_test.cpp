@@ -174,9 +174,8 @@ const TravelledList lists[] = {
      },
      [](int index) { return "permanentRow_" + siteName(index); }, thousand, "tabScroller", "sitesAllowedField", true,
      true},
-    // Rows whose control is the button inside them.
     {"RealTimeAllowedSites", [](ListKeysTest& test) { test.openChild(); },
-     [](int index) { return "removeAllowed_" + siteName(index); }, thousand, "tabScroller", "realTimeAllowedField",
+     [](int index) { return "allowedRow_" + siteName(index); }, thousand, "tabScroller", "realTimeAllowedField",
      true, true},
     {"ChildsDevices", [](ListKeysTest& test) { test.openChild(manyDevices); },
      [](int index) { return "deviceRow_d-" + std::to_string(index); }, manyDevices, "tabScroller",
