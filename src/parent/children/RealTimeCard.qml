@@ -432,7 +432,9 @@ Card {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: ChildrenTheme.smallSpacing
-                        PlainText { text: "Block Internet"; font.family: Theme.fontFamily; font.pixelSize: Theme.captionSize; font.weight: Font.Medium; color: Theme.primaryText }
+                        // Its width grows: a column whose texts keep their own widths cannot,
+                        // which left the switch short of the row's end.
+                        PlainText { Layout.fillWidth: true; text: "Block Internet"; font.family: Theme.fontFamily; font.pixelSize: Theme.captionSize; font.weight: Font.Medium; color: Theme.primaryText }
                         PlainText { text: "9:00 PM - 7:00 AM"; font.family: Theme.fontFamily; font.pixelSize: Theme.captionSize; color: Theme.secondaryText }
                     }
                     ToggleSwitch { enabled: false; checked: false; accessibleName: "Block Internet 9:00 PM - 7:00 AM" }
