@@ -28,6 +28,9 @@ Item {
     readonly property real columnWidth: Theme.limitedWidth(width, Theme.wideContentMaxWidth) - 2 * Theme.standardPadding
     readonly property real columnX: (width - columnWidth) / 2
     readonly property Item addAnotherChildButton: cards.footerItem ? cards.footerItem.button : null
+    // Where the focus goes when what had it leaves and no card can take it: the button below the
+    // cards, else (the last child gone) the empty family's control.
+    readonly property var focusFallbacks: [addAnotherChildButton, emptyFamilyControl]
     signal addChild()
 
     Binding { target: root.model; property: "rowsHeld"; value: hold.holding }
@@ -161,7 +164,7 @@ Item {
         anchors.bottom: parent.bottom
         padding: Theme.standardPadding
         changes: root.model.waitingChanges
-        returnTo: [root.addAnotherChildButton, root.emptyFamilyControl]
+        returnTo: root.focusFallbacks
         onClicked: {
             viewAnchor.keep(cue.focusReturnsTo)
             root.model.showWaitingChanges()
@@ -183,8 +186,9 @@ Item {
     RowRemovalFocus {
         rows: cards
         keys: root.model.childCards.map(card => card.id)
-        after: [root.addAnotherChildButton, root.emptyFamilyControl]
+        after: root.focusFallbacks
     }
+    // The cards shown changed: they stand in their places at once, and Tab follows their order.
     Connections {
         target: root.model
         function onShownChildrenChanged() {
