@@ -41,7 +41,12 @@ Item {
     property bool waiting: false
 
     readonly property bool lazy: keys !== null
-    function rowAt(index) { return lazy ? rows.itemAtIndex(index) : rows.itemAt(index) }
+    // A view's row scrolled out of view is made still while it is the view's current one (the one
+    // with the focus), but only `currentItem` gives it.
+    function rowAt(index) {
+        if (!lazy) return rows.itemAt(index)
+        return rows.itemAtIndex(index) ?? (index === rows.currentIndex ? rows.currentItem : null)
+    }
 
     // The keys of the rows from `next` on, then of those from `previous` back, nearest first,
     // `gone` left out.
@@ -72,7 +77,7 @@ Item {
         waiting = true
     }
     function removedFromView(first, last) {
-        for (let i = first; i <= last; ++i) if (rows.itemAtIndex(i)) removed(i, rows.itemAtIndex(i))
+        for (let i = first; i <= last; ++i) if (rowAt(i)) removed(i, rowAt(i))
     }
     function rowWith(key) {
         for (let i = 0; i < rows.count; ++i) {

@@ -233,14 +233,24 @@ TEST_F(DashboardFocusTest, TheSummaryRefreshKeepsTheKeyboardFocusThroughTheTimer
 // A child deleted elsewhere (another device, the service's own page) while the keyboard focus rests
 // on its card, reached by Tab: a press on the bar lets the list go (the focus no longer aims), and
 // the 30-second refresh takes the card away. The focus goes to the card that took its place, else,
-// the last child gone, to the empty family's control; never to the window's start.
+// the last child gone, to the empty family's control; never to the window's start. A list scrolled
+// away from the focused card (the view keeps that card, not its neighbours) brings the next card
+// back into view for it.
 struct GoneCard {
     const char* name;
     std::vector<std::string> before;
     std::vector<std::string> after;
     const char* focusedIn;
+    bool scrolledToTheEnd = false;
 };
 void PrintTo(const GoneCard& c, std::ostream* os) { *os << c.name; }
+
+// The children c-<first> … c-24.
+std::vector<std::string> manyChildren(int first) {
+    std::vector<std::string> ids;
+    for (int i = first; i <= 24; ++i) ids.push_back("c-" + std::to_string(i));
+    return ids;
+}
 
 class GoneCardFocus : public DashboardFocusTest, public ::testing::WithParamInterface<GoneCard> {};
 
@@ -262,6 +272,16 @@ TEST_P(GoneCardFocus, TheRefreshThatTakesTheFocusedCardAwayGivesTheFocusOn) {
     QTest::mouseRelease(&ui.window, Qt::LeftButton, {}, onBar);
     settle();
     ASSERT_EQ(ui.window.activeFocusItem(), aimed) << "the press on the bar took the focus";
+    if (c.scrolledToTheEnd) {
+        QQuickItem* list = ui.find("dashboardList");
+        ASSERT_TRUE(list);
+        list->setProperty("contentY", list->property("contentHeight").toReal() - list->height() +
+                                          list->property("originY").toReal());
+        settle();
+        const std::string next = "childCard_" + c.before[1];
+        ASSERT_FALSE(ui.find(next.c_str())) << "the card after the focused one is still made";
+        ASSERT_EQ(ui.window.activeFocusItem(), aimed);
+    }
 
     loop.advance(std::chrono::seconds(30));
     auto* view = dashboard();
@@ -279,7 +299,9 @@ INSTANTIATE_TEST_SUITE_P(
     Table, GoneCardFocus,
     ::testing::Values(GoneCard{"FirstOfThreeGivesItToTheNext", {"c-1", "c-2", "c-3"}, {"c-2", "c-3"},
                                "childCard_c-2/childArea"},
-                      GoneCard{"OnlyOneGivesItToTheEmptyFamily", {"c-1"}, {}, "addFirstChildButton"}),
+                      GoneCard{"OnlyOneGivesItToTheEmptyFamily", {"c-1"}, {}, "addFirstChildButton"},
+                      GoneCard{"ScrolledAwayBringsTheNextIntoView", manyChildren(1), manyChildren(2),
+                               "childCard_c-2/childArea", true}),
     [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
