@@ -28,6 +28,7 @@ Item {
     // A Repeater, or a RowsView (which makes only the rows in view: a row not made is not there),
     // or a ListView with `keys`.
     property var rows
+    // Every row's key, in order, for a ListView: its rows not made have no `rowKey` to read.
     property var keys: null
     // An item, or an array of items tried in turn.
     property var after
@@ -51,7 +52,10 @@ Item {
     // The keys of the rows from `next` on, then of those from `previous` back, nearest first,
     // `gone` left out.
     function keysAround(next, previous, gone) {
-        if (lazy) return keys.slice(next).concat(keys.slice(0, Math.max(0, previous + 1)).reverse()).filter(key => key !== gone.rowKey)
+        if (lazy) {
+            const before = keys.slice(0, Math.max(0, previous + 1)).reverse()
+            return keys.slice(next).concat(before).filter(key => key !== gone.rowKey)
+        }
         const found = []
         for (let i = next; rows.itemAt(i) !== null; ++i) if (rows.itemAt(i) !== gone) found.push(rows.itemAt(i).rowKey)
         for (let i = previous; i >= 0 && rows.itemAt(i) !== null; --i) if (rows.itemAt(i) !== gone) found.push(rows.itemAt(i).rowKey)
