@@ -28,6 +28,9 @@ Item {
     readonly property real columnWidth: Theme.limitedWidth(width, Theme.wideContentMaxWidth) - 2 * Theme.standardPadding
     readonly property real columnX: (width - columnWidth) / 2
     readonly property Item addAnotherChildButton: cards.footerItem ? cards.footerItem.button : null
+    // Where the focus goes when what had it leaves and no card can take it: the button below the
+    // cards, else (the last child gone) the empty family's control.
+    readonly property var focusFallbacks: [addAnotherChildButton, emptyFamilyControl]
     signal addChild()
 
     Binding { target: root.model; property: "rowsHeld"; value: hold.holding }
@@ -161,7 +164,7 @@ Item {
         anchors.bottom: parent.bottom
         padding: Theme.standardPadding
         changes: root.model.waitingChanges
-        returnTo: [root.addAnotherChildButton, root.emptyFamilyControl]
+        returnTo: root.focusFallbacks
         onClicked: {
             viewAnchor.keep(cue.focusReturnsTo)
             root.model.showWaitingChanges()
@@ -176,80 +179,38 @@ Item {
     ViewTabOrder { id: tabOrder; view: cards }
     ListKeys { view: cards; scroller: cards }
 
-    // The cards shown changed: a card that held the focus and went gives it to the card that took
-    // its place.
+    // A card whose child went (deleted from its own screen or elsewhere, the reload that follows
+    // taking it away) took the keyboard focus with it: the card of the same child, when a list made
+    // afresh brings it back, else the nearest card that took its place, else the button below, else
+    // (the last child gone) the empty family's control, takes it. Never nowhere.
+    RowRemovalFocus {
+        rows: cards
+        keys: root.model.childCards.map(card => card.id)
+        after: root.focusFallbacks
+    }
+    // The cards shown changed: they stand in their places at once, and Tab follows their order.
     Connections {
         target: root.model
         function onShownChildrenChanged() {
             cards.forceLayout()
             tabOrder.order()
-            Qt.callLater(root.refocus)
         }
     }
-
-    // The key of the card that has, or last had, the keyboard focus, while the focus is on it or
-    // has fell from it with its card; and the keys shown around it then.
-    property string focusedKey
-    property var keysAroundFocus: []
-    function rowOf(item) {
-        for (let at = item; at && at !== cards.contentItem; at = at.parent) {
-            if (at.isCardRow) return at
-        }
-        return null
-    }
+    // The card with the keyboard focus is the view's current one, which the view keeps made while
+    // it scrolls out of view.
     Connections {
         target: root.Window.window
         function onActiveFocusItemChanged() {
             const item = root.Window.activeFocusItem
             const row = item ? root.rowOf(item) : null
-            if (row && item.activeFocusOnTab) {
-                root.focusedKey = row.rowKey
-                root.keysAroundFocus = root.keysAround(row.index)
-                cards.currentIndex = row.index
-            } else if (item !== null && !row && item !== cards && item !== root.Window.contentItem) {
-                // Put elsewhere by the person or an alert, not left behind by a card that went.
-                root.focusedKey = ""
-            }
+            if (row && item.activeFocusOnTab) cards.currentIndex = row.index
         }
     }
-    // The keys of the cards after `index`, nearest first, then of those before it.
-    function keysAround(index) {
-        const cardsShown = root.model.childCards
-        const keys = []
-        for (let i = index + 1; i < cardsShown.length; ++i) keys.push(cardsShown[i].id)
-        for (let i = index - 1; i >= 0; --i) keys.push(cardsShown[i].id)
-        return keys
-    }
-    function indexOfKey(key) {
-        const cardsShown = root.model.childCards
-        for (let i = 0; i < cardsShown.length; ++i) if (cardsShown[i].id === key) return i
-        return -1
-    }
-    // A card whose child went (deleted from its own screen, the reload that follows taking it away)
-    // took the keyboard focus with it: the card of the same child, when a list made afresh brings
-    // it back, else the nearest card that took its place, else the button below, else (the last
-    // child gone) the empty family's control, takes it. Never nowhere.
-    function refocus() {
-        if (root.focusedKey === "") return
-        // The focus fell back to the view, or to the card the view made current in the place of the
-        // one that went; anywhere else, the person (or an alert) has put it there.
-        const current = root.Window.activeFocusItem
-        const row = current !== null ? root.rowOf(current) : null
-        if (row && current.activeFocusOnTab) {
-            root.keysAroundFocus = root.keysAround(row.index)
-            return
+    function rowOf(item) {
+        for (let at = item; at && at !== cards.contentItem; at = at.parent) {
+            if (at.isCardRow) return at
         }
-        if (current !== null && !row && current !== cards && current !== root.Window.contentItem) return
-        const candidates = []
-        for (const key of [root.focusedKey].concat(root.keysAroundFocus)) {
-            const index = root.indexOfKey(key)
-            if (index < 0) continue
-            cards.positionViewAtIndex(index, ListView.Contain)
-            const row = cards.itemAtIndex(index)
-            if (row) candidates.push(FocusReturn.firstControl(row))
-        }
-        root.focusedKey = ""
-        FocusReturn.moveTo(candidates.concat([root.addAnotherChildButton, root.emptyFamilyControl]), root.Window.contentItem)
+        return null
     }
 
     // The cards fade one after another: each waits 0.1 s per card before it.

@@ -13,7 +13,9 @@
 
 #include <QImage>
 
+#include <chrono>
 #include <cstdlib>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -227,6 +229,80 @@ TEST_F(DashboardFocusTest, TheSummaryRefreshKeepsTheKeyboardFocusThroughTheTimer
     ui.press(Qt::Key_Tab);
     EXPECT_EQ(ui.focused().toStdString(), "homeNetworkCard");
 }
+
+// A child deleted elsewhere (another device, the service's own page) while the keyboard focus rests
+// on its card, reached by Tab: a press on the bar lets the list go (the focus no longer aims), and
+// the 30-second refresh takes the card away. The focus goes to the card that took its place, else,
+// the last child gone, to the empty family's control; never to the window's start. A list scrolled
+// away from the focused card (the view keeps that card, not its neighbours) brings the next card
+// back into view for it.
+struct GoneCard {
+    const char* name;
+    std::vector<std::string> before;
+    std::vector<std::string> after;
+    const char* focusedIn;
+    bool scrolledToTheEnd = false;
+};
+void PrintTo(const GoneCard& c, std::ostream* os) { *os << c.name; }
+
+// The children c-<first> … c-24.
+std::vector<std::string> manyChildren(int first) {
+    std::vector<std::string> ids;
+    for (int i = first; i <= 24; ++i) ids.push_back("c-" + std::to_string(i));
+    return ids;
+}
+
+class GoneCardFocus : public DashboardFocusTest, public ::testing::WithParamInterface<GoneCard> {};
+
+TEST_P(GoneCardFocus, TheRefreshThatTakesTheFocusedCardAwayGivesTheFocusOn) {
+    const GoneCard& c = GetParam();
+    service.on("GET", childrenPath, json(200, childrenJson(c.before)));
+    service.on("GET", childrenPath, json(200, childrenJson(c.after)));
+    ASSERT_TRUE(showDashboardWithCard(c.before.front()));
+    const std::string card = "childCard_" + c.before.front() + "/childArea";
+    QQuickItem* aimed = ui.findVisible(card.c_str());
+    ASSERT_TRUE(aimed);
+    for (int presses = 0; presses < 8 && ui.window.activeFocusItem() != aimed; ++presses) ui.press(Qt::Key_Tab);
+    ASSERT_EQ(ui.window.activeFocusItem(), aimed) << "Tab never reached " << card;
+    QQuickItem* bar = ui.findVisible("dashboardBar");
+    ASSERT_TRUE(bar);
+    const QPoint onBar = bar->mapToScene(QPointF(bar->width() / 2, bar->height() / 2)).toPoint();
+    QTest::mouseMove(&ui.window, onBar);
+    QTest::mousePress(&ui.window, Qt::LeftButton, {}, onBar);
+    QTest::mouseRelease(&ui.window, Qt::LeftButton, {}, onBar);
+    settle();
+    ASSERT_EQ(ui.window.activeFocusItem(), aimed) << "the press on the bar took the focus";
+    if (c.scrolledToTheEnd) {
+        QQuickItem* list = ui.find("dashboardList");
+        ASSERT_TRUE(list);
+        list->setProperty("contentY", list->property("contentHeight").toReal() - list->height() +
+                                          list->property("originY").toReal());
+        settle();
+        const std::string next = "childCard_" + c.before[1];
+        ASSERT_FALSE(ui.find(next.c_str())) << "the card after the focused one is still made";
+        ASSERT_EQ(ui.window.activeFocusItem(), aimed);
+    }
+
+    loop.advance(std::chrono::seconds(30));
+    auto* view = dashboard();
+    ASSERT_TRUE(view);
+    ASSERT_TRUE(runUntil([&] { return requestsTo(childrenPath) == 2 && !view->isBackgroundRefreshing(); }))
+        << "the refresh never came";
+    settle();
+    ASSERT_FALSE(ui.isShown(card.c_str())) << "the gone child's card is still there";
+    QQuickItem* landing = ui.findVisible(c.focusedIn);
+    ASSERT_TRUE(landing) << c.focusedIn;
+    EXPECT_EQ(ui.window.activeFocusItem(), landing) << "the focus is on " << ui.focused().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, GoneCardFocus,
+    ::testing::Values(GoneCard{"FirstOfThreeGivesItToTheNext", {"c-1", "c-2", "c-3"}, {"c-2", "c-3"},
+                               "childCard_c-2/childArea"},
+                      GoneCard{"OnlyOneGivesItToTheEmptyFamily", {"c-1"}, {}, "addFirstChildButton"},
+                      GoneCard{"ScrolledAwayBringsTheNextIntoView", manyChildren(1), manyChildren(2),
+                               "childCard_c-2/childArea", true}),
+    [](const auto& info) { return std::string(info.param.name); });
 
 }  // namespace
 }  // namespace norvanta::parent::test
