@@ -159,12 +159,14 @@ void ListHold::watchPlacement() {
 }
 
 void ListHold::recheckAtFrame() {
-    if (frame_ || !window_) return;
+    // A window that is going (its content item already taken down) draws no more frames.
+    if (frame_ || !window_ || !window_->contentItem()) return;
     // Whatever brings a list under a pointer that does not move (a sheet that slides in or is laid
     // out, a tab that is chosen, a view that scrolls, a list above that grows) may move it in
-    // several steps, some of them only as the frame lays out: the hold looks once, as the frame
-    // has placed everything and before it is drawn, so that it never lets changes in for a list
-    // that is only half way there.
+    // several steps, some of them only as the frame lays out: the hold looks once, after the
+    // animations and every layout of the frame have placed everything and before it is drawn, so
+    // that it never lets changes in for a list that is only half way there. (A look as the hold
+    // itself is polished could come before a layout polished after it in the same frame.)
     frame_ = connect(window_, &QQuickWindow::afterAnimating, this, [this] {
         disconnect(frame_);
         frame_ = {};
