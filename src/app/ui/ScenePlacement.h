@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QQuickItem>
@@ -20,6 +21,8 @@ public:
     using QObject::QObject;
 
     // Watches `items` (null entries are skipped) and what holds them, in place of what it watched.
+    // What it watched already stays watched as it was: a focus that moves to the next row costs
+    // only that row.
     void watch(const QList<QQuickItem*>& items);
 
 signals:
@@ -27,9 +30,9 @@ signals:
     void regrouped();
 
 private:
-    void watchOne(QQuickItem* item);
+    QList<QMetaObject::Connection> watchOne(QQuickItem* item);
 
-    QList<QMetaObject::Connection> connections_;
+    QHash<QQuickItem*, QList<QMetaObject::Connection>> watched_;
 };
 
 }  // namespace norvanta::app
