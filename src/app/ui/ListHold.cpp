@@ -1,6 +1,7 @@
 #include "app/ui/ListHold.h"
 
 #include "app/ui/KeyboardUse.h"
+#include "app/ui/ScenePlacement.h"
 #include "app/ui/WindowPointer.h"
 #include "platform/PropertyAssign.h"
 
@@ -74,8 +75,14 @@ bool follows(const QQuickItem* item, const QQuickItem* focused) {
 
 }  // namespace
 
-ListHold::ListHold(QQuickItem* parent) : QQuickItem(parent), keyboard_(new KeyboardUse(this)) {
-    connect(keyboard_, &KeyboardUse::steeringChanged, this, &ListHold::recheck);
+ListHold::ListHold(QQuickItem* parent)
+    : QQuickItem(parent), keyboard_(new KeyboardUse(this)), placement_(new ScenePlacement(this)) {
+    connect(keyboard_, &KeyboardUse::steeringChanged, this, &ListHold::focusMoved);
+    connect(placement_, &ScenePlacement::moved, this, &ListHold::recheckAtFrame);
+    connect(placement_, &ScenePlacement::regrouped, this, [this] {
+        regrouped_ = true;
+        recheckAtFrame();
+    });
 }
 
 ListHold::~ListHold() { watch(nullptr); }
@@ -88,6 +95,7 @@ void ListHold::setLists(const QVariantList& lists) {
     lists_ = items;
     pressed_ = QList<bool>(lists_.size(), false);
     emit listsChanged();
+    watchPlacement();
     recheck();
 }
 
@@ -98,6 +106,7 @@ void ListHold::setKeepers(const QVariantList& keepers) {
     if (items == keepers_) return;
     keepers_ = items;
     emit keepersChanged();
+    watchPlacement();
     recheck();
 }
 
@@ -115,22 +124,56 @@ void ListHold::watch(QQuickWindow* window) {
     if (window_ == window) return;
     for (const auto& connection : std::as_const(windowWatch_)) disconnect(connection);
     windowWatch_.clear();
+    disconnect(frame_);
+    frame_ = {};
     window_ = window;
     pointer_ = window_ ? WindowPointer::of(window_) : nullptr;
     pressed_ = QList<bool>(lists_.size(), false);
     if (window_) {
         windowWatch_ = {
             connect(pointer_, &WindowPointer::input, this, &ListHold::input),
-            connect(window_, &QQuickWindow::activeFocusItemChanged, this, &ListHold::recheck),
-            // Whatever brings a list under a pointer that does not move (a sheet that slides in or
-            // is laid out, a tab that is chosen, a view that scrolls, a list above that grows) is
-            // drawn in a frame, and only then can it have moved: so the hold looks again once a
-            // frame, after the animations and the layout have placed everything and before it is
-            // drawn. A window draws no frame while nothing changes, so a still screen costs nothing.
-            connect(window_, &QQuickWindow::afterAnimating, this, &ListHold::recheck),
+            connect(window_, &QQuickWindow::activeFocusItemChanged, this, &ListHold::focusMoved),
         };
     }
+    watchPlacement();
     recheck();
+}
+
+void ListHold::focusMoved() {
+    recheck();
+    // The focused control is watched too (it may move below or above a list it keeps held); a
+    // Tab may move the focus several times, so it is found again once, in the frame that follows.
+    regrouped_ = true;
+    recheckAtFrame();
+}
+
+void ListHold::watchPlacement() {
+    regrouped_ = false;
+    QList<QQuickItem*> items;
+    if (window_) {
+        for (const auto& item : std::as_const(lists_)) items.append(item);
+        for (const auto& item : std::as_const(keepers_)) items.append(item);
+        if (keyboard_->steering()) items.append(window_->activeFocusItem());
+    }
+    placement_->watch(items);
+}
+
+void ListHold::recheckAtFrame() {
+    // A window that is going (its content item already taken down) draws no more frames.
+    if (frame_ || !window_ || !window_->contentItem()) return;
+    // Whatever brings a list under a pointer that does not move (a sheet that slides in or is laid
+    // out, a tab that is chosen, a view that scrolls, a list above that grows) may move it in
+    // several steps, some of them only as the frame lays out: the hold looks once, after the
+    // animations and every layout of the frame have placed everything and before it is drawn, so
+    // that it never lets changes in for a list that is only half way there. (A look as the hold
+    // itself is polished could come before a layout polished after it in the same frame.)
+    frame_ = connect(window_, &QQuickWindow::afterAnimating, this, [this] {
+        disconnect(frame_);
+        frame_ = {};
+        if (regrouped_) watchPlacement();
+        recheck();
+    });
+    window_->update();
 }
 
 void ListHold::pressAt(QPointF scenePoint) {

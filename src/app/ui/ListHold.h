@@ -10,6 +10,7 @@
 namespace norvanta::app {
 
 class KeyboardUse;
+class ScenePlacement;
 class WindowPointer;
 
 // Says which of a screen's lists that update by themselves must hold still, each on its own, so
@@ -34,6 +35,12 @@ class WindowPointer;
 // A pointer that rests aims as much as one that moves: where it rests is the window's
 // (WindowPointer), so that a list holds as soon as it lies under a resting pointer: when its sheet
 // opens there, when a tab brings it under it, when the window comes back.
+// The answer depends only on the input, the keyboard's focus, this hold's own state and where the
+// lists, the keepers and the focused control stand in the scene and whether they show (what covers
+// them turns this hold hidden, disabled or paused). So it looks again on input and on a change of
+// focus at once, and on a change of that placement (ScenePlacement) once in the frame that follows,
+// after the animations and the layout have placed everything and before it is drawn: a screen
+// that animates something else costs it nothing.
 class ListHold : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
@@ -77,11 +84,21 @@ private:
     void input(QEvent* event);
     void pressAt(QPointF scenePoint);
     void recheck();
+    // Looks again in the window's next frame; several changes before it make one look.
+    void recheckAtFrame();
+    void focusMoved();
+    // Watches where the lists, the keepers and the focused control stand.
+    void watchPlacement();
 
     QPointer<QQuickWindow> window_;
     QPointer<WindowPointer> pointer_;
     KeyboardUse* keyboard_ = nullptr;
     QList<QMetaObject::Connection> windowWatch_;
+    ScenePlacement* placement_ = nullptr;
+    // What the placement watches must be found again: an item got another parent, or the focus moved.
+    bool regrouped_ = false;
+    // While a look in the next frame is due.
+    QMetaObject::Connection frame_;
     QList<QPointer<QQuickItem>> lists_;
     QList<QPointer<QQuickItem>> keepers_;
     bool paused_ = false;
