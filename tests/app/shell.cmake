@@ -10,6 +10,7 @@ norvanta_add_screen_tests(app_shell_tests shell
   state_on_main_test.cpp
   state_role_manager_test.cpp
   ui_color_hex_test.cpp
+  ui_focus_reveal_qml_test.cpp
   ui_list_hold_test.cpp
   ui_plain_text_test.cpp
   ui_relative_time_tick_test.cpp

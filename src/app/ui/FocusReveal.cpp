@@ -1,47 +1,75 @@
 #include "app/ui/FocusReveal.h"
 
 #include "app/ui/Theme.h"
+#include "app/ui/ViewTabOrder.h"
 
 #include <algorithm>
-#include <cmath>
 
 namespace norvanta::app {
 
 namespace {
 
-// How many times a view is scrolled and measured again before the control is taken to show: a list
-// settles in two (the scroll, then its items' true places), a third is there to spare.
-constexpr int revealPasses = 3;
+// ListView.Contain: scrolled just enough to show the whole row.
+constexpr int positionContain = 4;
+
+QQuickItem* contentOf(const QQuickItem* view) { return qvariant_cast<QQuickItem*>(view->property("contentItem")); }
+
+// Any flickable (a scroll view, a list): known by its content item and scroll direction.
+bool isFlickable(const QQuickItem* item) {
+    return item->property("flickableDirection").isValid() && contentOf(item) != nullptr;
+}
+
+// Where `view` should be scrolled to show `item` with `margin` around it, within its content.
+qreal scrollFor(const QQuickItem* view, const QQuickItem* item, qreal margin) {
+    const qreal top = item->mapToItem(contentOf(view), QPointF(0, 0)).y() - margin;
+    const qreal bottom = top + item->height() + 2 * margin;
+    const qreal contentY = view->property("contentY").toReal();
+    // A list view's content may begin above 0 (its header).
+    const qreal lowest = view->property("originY").toReal();
+    const qreal highest = lowest + std::max(0.0, view->property("contentHeight").toReal() - view->height());
+    if (top < contentY) return std::max(lowest, top);
+    if (bottom > contentY + view->height()) return std::min(highest, bottom - view->height());
+    return contentY;
+}
+
+// Where `item` lies out of view in the list `view`, the list scrolls to show its part that holds
+// it: the row (just enough to show it whole), the header (the list's beginning) or the footer (its
+// end). A list places the rows it has not made, and so its header and footer, by a guess at the
+// rows' height, and lays them out with their true heights once it makes them: only the list knows
+// where its part will stand once scrolled to.
+void showPart(QQuickItem* view, const QQuickItem* item, qreal margin) {
+    if (scrollFor(view, item, margin) == view->property("contentY").toReal()) return;
+    const QQuickItem* const content = contentOf(view);
+    const QQuickItem* part = item;
+    while (part != nullptr && part->parentItem() != content) part = part->parentItem();
+    if (part == nullptr) return;
+    const QVariant place = rowPlace(part);
+    if (place.isValid() && place.toInt() >= 0) {
+        QMetaObject::invokeMethod(view, "positionViewAtIndex", Q_ARG(int, place.toInt()), Q_ARG(int, positionContain));
+    } else if (part == view->property("headerItem").value<QQuickItem*>()) {
+        QMetaObject::invokeMethod(view, "positionViewAtBeginning");
+    } else if (part == view->property("footerItem").value<QQuickItem*>()) {
+        QMetaObject::invokeMethod(view, "positionViewAtEnd");
+    }
+}
 
 }  // namespace
 
 void FocusReveal::show(QQuickItem* item) const {
     if (item == nullptr) return;
     const qreal margin = Theme().standardPadding;
-    // Any flickable (a scroll view, a list): known by its content item and scroll direction.
+    // From the innermost view out: each view is placed once what it holds stands where it will.
     for (QQuickItem* view = item->parentItem(); view != nullptr; view = view->parentItem()) {
-        auto* const content = qvariant_cast<QQuickItem*>(view->property("contentItem"));
-        if (!view->property("flickableDirection").isValid() || content == nullptr) continue;
-        // A list makes its items as they scroll into view and places those it had not made by a
-        // guess at their height: scrolled a long way, it lays them out again with their true
-        // heights, which moves its header and every item with it. So the control's place is
-        // measured again after each scroll, until it stands in view.
-        for (int pass = 0; pass < revealPasses; ++pass) {
-            const qreal top = item->mapToItem(content, QPointF(0, 0)).y() - margin;
-            const qreal bottom = top + item->height() + 2 * margin;
-            const qreal contentY = view->property("contentY").toReal();
-            // A list view's content may begin above 0 (its header).
-            const qreal lowest = view->property("originY").toReal();
-            const qreal highest = lowest + std::max(0.0, view->property("contentHeight").toReal() - view->height());
-            qreal wanted = contentY;
-            if (top < contentY) {
-                wanted = std::max(lowest, top);
-            } else if (bottom > contentY + view->height()) {
-                wanted = std::min(highest, bottom - view->height());
-            }
-            if (std::abs(wanted - contentY) < 0.5) break;
-            view->setProperty("contentY", wanted);
-        }
+        // What lays its children out once a frame (a list, a column) does so now: a change that
+        // came with the focus (a row that grows or shrinks as it takes or loses it) moves the
+        // control at the next frame, and it is measured where it will stand then.
+        view->ensurePolished();
+        if (!isFlickable(view)) continue;
+        if (view->inherits("QQuickListView")) showPart(view, item, margin);
+        // Then the margin, measured where the list put the control: the rows it makes near there
+        // are made next to the ones it placed, which stay where they are.
+        const qreal wanted = scrollFor(view, item, margin);
+        if (wanted != view->property("contentY").toReal()) view->setProperty("contentY", wanted);
     }
 }
 
