@@ -44,7 +44,10 @@
 //   2. opens the screen as the dashboard does: selects the child (openChild), makes ChildDetailView
 //      with the dashboard and puts it in the window. Time to first frame: from that call to the
 //      window's first frame after it. Time to show: to the first frame after the child's answer
-//      (the policy, whose domains fill the lists) has been applied. Beside each, the main thread's
+//      (the policy, whose domains fill the lists) has been applied, Qt drawing as the application's
+//      event loop does while what that answer asked for (the devices' activity) is still out. Time
+//      to activity: to the first frame after those requests too are answered (no frame: then the
+//      moment they were). --verbose adds each request's times to the log. Beside each, the main thread's
 //      CPU time over the same span (it builds the screen and draws it), which a busy machine moves
 //      far less than the time. Memory at open: resident memory above "before" once the screen
 //      has settled;
@@ -111,6 +114,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <iterator>
@@ -196,28 +200,50 @@ public:
     long long sent() const { return sent_.load(); }
 
     void getChildren(norvanta::client::Callback<norvanta::records::ChildrenResponse> callback) override {
-        begin();
-        NetworkService::getChildren(counted(std::move(callback)));
+        NetworkService::getChildren(counted("children", std::move(callback)));
     }
     void getChild(const std::string& childId,
                   norvanta::client::Callback<norvanta::records::ChildProfileWithDevices> callback) override {
-        begin();
-        NetworkService::getChild(childId, counted(std::move(callback)));
+        NetworkService::getChild(childId, counted("child", std::move(callback)));
     }
     void getLogs(const std::vector<std::string>& deviceIds, long long seconds, long long limit,
                  norvanta::client::Callback<norvanta::client::GatheredLogs> callback) override {
-        begin();
-        NetworkService::getLogs(deviceIds, seconds, limit, counted(std::move(callback)));
+        NetworkService::getLogs(deviceIds, seconds, limit,
+                                counted("logs of " + std::to_string(deviceIds.size()) + " device(s)", std::move(callback)));
+    }
+    // Each request since `from`, when it was sent and answered (its answer came back to the client,
+    // before the main thread took it), in milliseconds after `from`; for the log of --verbose.
+    void printRequests(Steady::time_point from) {
+        std::lock_guard lock(mutex_);
+        for (const auto& request : requests_) {
+            if (request.sent < from) continue;
+            std::fprintf(stderr, "child_screen_bench: %-22s sent %7.1f ms, answered %7.1f ms\n", request.what.c_str(),
+                         msBetween(from, request.sent),
+                         request.answered ? msBetween(from, *request.answered) : -1.0);
+        }
     }
 
 private:
-    void begin() {
+    struct Request {
+        std::string what;
+        Steady::time_point sent;
+        std::optional<Steady::time_point> answered;
+    };
+    template <class T>
+    norvanta::client::Callback<T> counted(std::string what, norvanta::client::Callback<T> callback) {
         ++underWay_;
         ++sent_;
-    }
-    template <class T>
-    norvanta::client::Callback<T> counted(norvanta::client::Callback<T> callback) {
-        return [this, callback = std::move(callback)](norvanta::client::Result<T> result) {
+        std::size_t at = 0;
+        {
+            std::lock_guard lock(mutex_);
+            at = requests_.size();
+            requests_.push_back(Request{std::move(what), Steady::now(), std::nullopt});
+        }
+        return [this, at, callback = std::move(callback)](norvanta::client::Result<T> result) {
+            {
+                std::lock_guard lock(mutex_);
+                requests_[at].answered = Steady::now();
+            }
             callback(std::move(result));
             norvanta::platform::mainRunLoop().post([this] { --underWay_; });
         };
@@ -225,6 +251,8 @@ private:
 
     std::atomic<int> underWay_{0};
     std::atomic<long long> sent_{0};
+    std::mutex mutex_;
+    std::deque<Request> requests_;
 };
 
 class ScreenProcess {
@@ -448,14 +476,38 @@ bool ScreenProcess::run(int idleMinutes, double idleSeconds) {
     report("first_frame_ms", msBetween(opened, *firstFrame));
     report("first_frame_cpu_ms", frameCpu_.at(static_cast<std::size_t>(framesBefore)) - cpuOpened);
     // The child's answer, with its policy, then the frame that shows it (no frame comes when the
-    // answer changes nothing on screen: then the moment it was applied).
+    // answer changes nothing on screen: then the moment it was applied). The answer may set off
+    // requests of its own (the activity of the devices it brings): the frame is the one Qt draws
+    // once the child's answer is in, as the application's event loop draws it, not one held back
+    // until those are answered too.
+    QQuickItem* opening = findShown(window_.contentItem(), QStringLiteral("childDetailView"));
+    auto* openingModel = opening ? opening->property("model").value<norvanta::parent::ChildDetailViewModel*>() : nullptr;
+    const auto childIn = [&] {
+        return openingModel == nullptr ||
+               openingModel->loadState() != norvanta::parent::ChildDetailViewModel::LoadState::Loading;
+    };
+    if (!loop_.runUntil(childIn, norvanta::testing::patience)) {
+        std::fprintf(stderr, "child_screen_bench: the child's answer never came\n");
+        return false;
+    }
+    if (openingModel == nullptr && !settle()) return false;
     const long long framesAtAnswer = frames_;
-    if (!settle()) return false;
     const auto applied = Steady::now();
     const double cpuApplied = mainCpuMs();
     const auto shown = frameAfter(framesAtAnswer, 1000);
     report("shown_ms", msBetween(opened, shown.value_or(applied)));
     report("shown_cpu_ms", (shown ? frameCpu_.at(static_cast<std::size_t>(framesAtAnswer)) : cpuApplied) - cpuOpened);
+    // Then what the child's answer asked for (the devices' activity), and the frame that shows it.
+    const long long framesAtActivity = frames_;
+    if (!settle()) return false;
+    const auto settled = Steady::now();
+    const auto activityShown = frameAfter(framesAtActivity, 1000);
+    report("activity_shown_ms", msBetween(opened, activityShown.value_or(settled)));
+    // For --verbose (standard error is dropped without it).
+    std::fprintf(stderr, "child_screen_bench: first frame %.1f ms, child applied %.1f ms, shown %.1f ms, "
+                 "activity shown %.1f ms\n", msBetween(opened, *firstFrame), msBetween(opened, applied),
+                 msBetween(opened, shown.value_or(applied)), msBetween(opened, activityShown.value_or(settled)));
+    service_.printRequests(opened);
     if (!settle()) return false;
     quiet();
     reportMiB("open_rss", norvanta::bench::residentKiB() - before);
@@ -776,10 +828,10 @@ void printRun(const Program& program, const Case& scene, int round, const Figure
     const auto get = [&](const char* key) { return f.contains(key) ? f.at(key) : 0.0; };
     std::printf(
         "round %d %-7s %4d/%-4d  open %6.1f MiB  tabs %6.1f  idle %6.1f (%6.1f collected)  first frame %7.1f ms  "
-        "shown %7.1f ms  Sites Allowed %7.1f ms  CPU %5.2f %% (empty %4.2f, after idle %5.2f)  items %5.0f/%5.0f  "
+        "shown %7.1f ms  activity %7.1f ms  Sites Allowed %7.1f ms  CPU %5.2f %% (empty %4.2f, after idle %5.2f)  items %5.0f/%5.0f  "
         "heap %6.1f -> %6.1f MiB  requests %4.0f  frames/min %4.0f  held %.0f\n",
         round, program.label.c_str(), scene.allowed, scene.blocked, get("open_rss"), get("tabs_rss"), get("idle_rss"),
-        get("idle_rss_collected"), get("first_frame_ms"), get("shown_ms"), get("tab_allowed_ms"), get("cpu_open"),
+        get("idle_rss_collected"), get("first_frame_ms"), get("shown_ms"), get("activity_shown_ms"), get("tab_allowed_ms"), get("cpu_open"),
         get("cpu_empty"), get("cpu_idle_end"), get("open_items"), get("idle_items"), get("open_heap"),
         get("idle_heap"), get("idle_requests"), get("idle_frames_per_minute"), get("held"));
     std::fflush(stdout);
@@ -967,6 +1019,7 @@ int main(int argc, char* argv[]) {
                 {"after " + std::to_string(idleMinutes) + " min idle, polling", "idle_rss", "%.1f"},
                 {"time to first frame (ms)", "first_frame_ms", "%.0f"},
                 {"time to show (ms)", "shown_ms", "%.0f"},
+                {"time to activity (ms)", "activity_shown_ms", "%.0f"},
                 {"main thread's CPU to first frame (ms)", "first_frame_cpu_ms", "%.0f"},
                 {"main thread's CPU to show (ms)", "shown_cpu_ms", "%.0f"},
                 {"Sites Allowed tab (ms)", "tab_allowed_ms", "%.0f"},
