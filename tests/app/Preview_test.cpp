@@ -185,49 +185,56 @@ TEST(PreviewTool, HandsTheScreenTheAppearanceManager) {
 
 // The screens take the samples of the tool as service answers: each answered state shows more than
 // the same screen before its answer, so a sample that no longer reads, or an entry the screen no
-// longer has, shows here.
-TEST(PreviewTool, SampleAnswersReachTheScreens) {
-    struct Case {
-        const char* screen;
-        const char* unanswered;
-        const char* answered;
-        const char* page = "";  // where the answer shows: "-scroll1" for the second page
-    };
-    const std::vector<Case> cases = {
-        {"JoinFamilyView", "typed", "invalid"},       {"JoinFamilyView", "typed", "account"},
-        {"FamilyMembersView", "loading", "primary"},  {"FamilyMembersView", "primary", "invite"},
-        {"HomeNetworkView", "loading", "notSetUp"},   {"HomeNetworkView", "notSetUp", "connected"},
-        {"ChildDetailView", "empty", "realTime"},     {"LinkDeviceView", "loading", "list"},
-        {"ChildEnrollmentView", "start", "code"},     {"ChildHomeView", "offline", "active"},
-        {"ChildHomeView", "offline", "disconnected"}, {"ChildHomeView", "active", "connecting"},
-        {"ScannerView", "processing", "success"},     {"SettingsView", "password", "error"},
-        {"ChildSettingsView", "list", "enrolled"},    {"DoHInstructionsView", "empty", "enrolled", "-scroll1"},
-        {"DeviceListView", "loading", "list"},        {"ManualEnrollmentView", "filled", "instructions"},
-        {"HomeNetworkView", "connected", "banner"},   {"ChildDetailView", "realTime", "error"},
-        {"ChildEnrollmentView", "code", "stopped"},
-        // A change that waits behind the hold shows its cue; one in two lists another.
-        {"ChildDetailView", "realTime", "waiting"},   {"ChildDetailView", "waiting", "waitingTwo"},
-        {"DeviceListView", "list", "waiting"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.screen) + " " + c.answered);
-        QTemporaryDir out;
-        ASSERT_TRUE(out.isValid());
-        QImage images[2];
-        int index = 0;
-        for (const char* state : {c.unanswered, c.answered}) {
-            const PreviewRun run =
-                runPreview({QLatin1String(c.screen), out.filePath(QLatin1String(state)), QLatin1String(state)});
-            ASSERT_EQ(run.exitCode, 0) << run.diagnostics.toStdString();
-            images[index++] =
-                QImage(out.filePath(QStringLiteral("%1/%2-light%3.png")
-                                        .arg(QLatin1String(state), QLatin1String(c.screen), QLatin1String(c.page))))
-                    .convertToFormat(QImage::Format_RGB32);
-            ASSERT_FALSE(images[index - 1].isNull());
-        }
-        EXPECT_NE(images[0], images[1]) << "the answer changed nothing on the screen";
+// longer has, shows here. One test per pair: each runs the tool twice.
+struct SampleCase {
+    const char* screen;
+    const char* unanswered;
+    const char* answered;
+    const char* page = "";  // where the answer shows: "-scroll1" for the second page
+};
+const SampleCase sampleCases[] = {
+    {"JoinFamilyView", "typed", "invalid"},       {"JoinFamilyView", "typed", "account"},
+    {"FamilyMembersView", "loading", "primary"},  {"FamilyMembersView", "primary", "invite"},
+    {"HomeNetworkView", "loading", "notSetUp"},   {"HomeNetworkView", "notSetUp", "connected"},
+    {"ChildDetailView", "empty", "realTime"},     {"LinkDeviceView", "loading", "list"},
+    {"ChildEnrollmentView", "start", "code"},     {"ChildHomeView", "offline", "active"},
+    {"ChildHomeView", "offline", "disconnected"}, {"ChildHomeView", "active", "connecting"},
+    {"ScannerView", "processing", "success"},     {"SettingsView", "password", "error"},
+    {"ChildSettingsView", "list", "enrolled"},    {"DoHInstructionsView", "empty", "enrolled", "-scroll1"},
+    {"DeviceListView", "loading", "list"},        {"ManualEnrollmentView", "filled", "instructions"},
+    {"HomeNetworkView", "connected", "banner"},   {"ChildDetailView", "realTime", "error"},
+    {"ChildEnrollmentView", "code", "stopped"},
+    // A change that waits behind the hold shows its cue; one in two lists another.
+    {"ChildDetailView", "realTime", "waiting"},   {"ChildDetailView", "waiting", "waitingTwo"},
+    {"DeviceListView", "list", "waiting"},
+};
+
+class SampleAnswersReachTheScreens : public ::testing::TestWithParam<SampleCase> {};
+
+TEST_P(SampleAnswersReachTheScreens, TheAnswerChangesWhatTheScreenShows) {
+    const SampleCase& c = GetParam();
+    QTemporaryDir out;
+    ASSERT_TRUE(out.isValid());
+    QImage images[2];
+    int index = 0;
+    for (const char* state : {c.unanswered, c.answered}) {
+        const PreviewRun run =
+            runPreview({QLatin1String(c.screen), out.filePath(QLatin1String(state)), QLatin1String(state)});
+        ASSERT_EQ(run.exitCode, 0) << run.diagnostics.toStdString();
+        images[index++] =
+            QImage(out.filePath(QStringLiteral("%1/%2-light%3.png")
+                                    .arg(QLatin1String(state), QLatin1String(c.screen), QLatin1String(c.page))))
+                .convertToFormat(QImage::Format_RGB32);
+        ASSERT_FALSE(images[index - 1].isNull());
     }
+    EXPECT_NE(images[0], images[1]) << "the answer changed nothing on the screen";
 }
+
+INSTANTIATE_TEST_SUITE_P(PreviewTool, SampleAnswersReachTheScreens, ::testing::ValuesIn(sampleCases),
+                         [](const auto& info) {
+                             return std::string(info.param.screen) + "_" + info.param.unanswered + "_to_" +
+                                    info.param.answered;
+                         });
 
 // A failure may carry the service's own text, written as the client writes it out: the screen
 // shows that text, as it shows the text of the client's failure of the same words.
