@@ -22,6 +22,8 @@ norvanta_add_screen_tests(app_shell_tests shell
   ui_symbols_test.cpp
   ui_view_tab_order_test.cpp
   ui_waiting_cue_test.cpp)
+# The shared window for an item of the module, as "qt/ItemWindow.h".
+target_include_directories(app_shell_tests PRIVATE "${PROJECT_SOURCE_DIR}/tests/support")
 target_compile_definitions(app_shell_tests PRIVATE
   NORVANTA_SYMBOL_NAMES_FILE="${CMAKE_CURRENT_SOURCE_DIR}/shell/symbol_names.txt"
   NORVANTA_SOURCE_DIR="${PROJECT_SOURCE_DIR}")

@@ -5,6 +5,7 @@
 
 #include "app/QmlModule.h"
 #include "Patience.h"
+#include "qt/ItemWindow.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -153,18 +154,10 @@ private:
     QQuickItem* findPath(const char* path, bool visibleOnly) const {
         QQuickItem* scope = window.contentItem();
         for (const QString& part : QString::fromUtf8(path).split(QLatin1Char('/'))) {
-            scope = findIn(scope, QLatin1String(part.toLatin1()), visibleOnly);
+            scope = findItem(scope, part, visibleOnly);
             if (!scope) return nullptr;
         }
         return scope;
-    }
-    static QQuickItem* findIn(QQuickItem* item, QLatin1String name, bool visibleOnly = false) {
-        if (visibleOnly && (!item->isVisible() || item->opacity() == 0)) return nullptr;
-        if (item->objectName() == name) return item;
-        for (QQuickItem* child : item->childItems()) {
-            if (QQuickItem* found = findIn(child, name, visibleOnly)) return found;
-        }
-        return nullptr;
     }
 };
 

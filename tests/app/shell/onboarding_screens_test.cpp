@@ -6,6 +6,7 @@
 #include "app/QmlModule.h"
 #include "app/RoleManager.h"
 #include "app/onboarding/RoleSelectionViewModel.h"
+#include "qt/ItemWindow.h"
 
 #include <QQmlComponent>
 #include <QQmlEngine>
@@ -57,19 +58,12 @@ protected:
     }
 
     // Searches the visual tree, where the screen's items are wherever they were made.
-    QQuickItem* find(const char* name) const { return findIn(window.contentItem(), QLatin1String(name)); }
-    static QQuickItem* findIn(QQuickItem* item, QLatin1String name) {
-        if (item->objectName() == name) return item;
-        for (QQuickItem* child : item->childItems()) {
-            if (QQuickItem* found = findIn(child, name)) return found;
-        }
-        return nullptr;
-    }
+    QQuickItem* find(const char* name) const { return test::findItem(window.contentItem(), QLatin1String(name)); }
 
     // The first item of that name inside the item named `within`.
     QQuickItem* findInside(const char* within, const char* name) const {
         QQuickItem* container = find(within);
-        return container ? findIn(container, QLatin1String(name)) : nullptr;
+        return container ? test::findItem(container, QLatin1String(name)) : nullptr;
     }
 
     QPoint centreOf(QQuickItem* item) const {

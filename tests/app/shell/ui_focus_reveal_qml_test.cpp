@@ -7,10 +7,9 @@
 // (none where the content ends there).
 
 #include "app/QmlModule.h"
+#include "qt/ItemWindow.h"
 
 #include <QCoreApplication>
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest/QTest>
@@ -18,11 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <memory>
 #include <ostream>
 #include <sstream>
 #include <string>
-#include <vector>
 
 namespace norvanta::app {
 namespace {
@@ -120,38 +117,12 @@ const Jump jumps[] = {
     {"RowsViewWrapToControlBefore", rowsInScrollView, "last", Qt::Key_Tab, Qt::NoModifier, "first"},
 };
 
-class FocusRevealTest : public ::testing::TestWithParam<Jump> {
+class FocusRevealTest : public ::testing::TestWithParam<Jump>, protected test::ItemWindow {
 protected:
     void SetUp() override {
-        addModuleImportPath(engine);
-        QQmlComponent component(&engine);
-        component.setData(QByteArray::fromStdString(GetParam().screen()),
-                          moduleFileUrl(QStringLiteral("focus-reveal-test.qml")));
-        root.reset(qobject_cast<QQuickItem*>(component.create()));
-        ASSERT_TRUE(root) << component.errorString().toStdString();
-        root->setParentItem(window.contentItem());
-        window.resize(windowWidth, windowHeight);
-        window.show();
-        window.requestActivate();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(show(QByteArray::fromStdString(GetParam().screen()), QStringLiteral("focus-reveal-test.qml"),
+                         {windowWidth, windowHeight}));
         settle();
-    }
-    void TearDown() override { root.reset(); }
-    // Runs all that the last change set off (layouts, deferred calls) and draws a frame.
-    void settle() {
-        for (int round = 0; round < 5; ++round) QCoreApplication::processEvents();
-        window.grabWindow();
-    }
-    // The item of that name in the window's item tree (a view's rows are its items' children).
-    QQuickItem* find(const char* name) const {
-        std::vector<QQuickItem*> open{window.contentItem()};
-        while (!open.empty()) {
-            QQuickItem* item = open.back();
-            open.pop_back();
-            if (item->objectName() == QLatin1String(name)) return item;
-            for (QQuickItem* child : item->childItems()) open.push_back(child);
-        }
-        return nullptr;
     }
     std::string focused() const {
         return window.activeFocusItem() ? window.activeFocusItem()->objectName().toStdString() : "(nothing)";
@@ -176,10 +147,6 @@ protected:
         }
         return ::testing::AssertionSuccess();
     }
-
-    QQuickWindow window;
-    QQmlEngine engine;
-    std::unique_ptr<QQuickItem> root;
 };
 
 TEST_P(FocusRevealTest, AFarControlStandsInViewAfterOneTurn) {

@@ -3,11 +3,9 @@
 // holds in the frame that shows it there, and lets go in the frame that shows it gone; a frame in
 // which only something else changed asks nothing of the hold.
 
-#include "app/QmlModule.h"
 #include "app/ui/ListHold.h"
+#include "qt/ItemWindow.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
@@ -15,7 +13,6 @@
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <ostream>
 
 namespace norvanta::app {
@@ -53,19 +50,12 @@ Item {
 }
 )";
 
-class ListHoldWindowTest : public ::testing::Test {
+class ListHoldWindowTest : public ::testing::Test, public test::ItemWindow {
 public:
     void SetUp() override {
-        addModuleImportPath(engine);
-        QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Norvanta\n" + kScene, moduleFileUrl(QStringLiteral("hold-test.qml")));
-        scene.reset(qobject_cast<QQuickItem*>(component.create()));
-        ASSERT_TRUE(scene) << component.errorString().toStdString();
-        scene->setParentItem(window.contentItem());
-        window.resize(300, 400);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-        hold = scene->findChild<ListHold*>(QStringLiteral("hold"));
+        ASSERT_TRUE(show("import QtQuick\nimport Norvanta\n" + kScene, QStringLiteral("hold-test.qml"), {300, 400},
+                         Until::exposed));
+        hold = root->findChild<ListHold*>(QStringLiteral("hold"));
         ASSERT_TRUE(hold);
         // A move to where the pointer already is (as the last window left it) is no move at all.
         QTest::mouseMove(&window, kRest + QPoint(0, 1));
@@ -73,12 +63,8 @@ public:
         frame();
         ASSERT_EQ(held(), false) << "the list held for a pointer above it";
     }
-    ~ListHoldWindowTest() override {
-        scene.reset();
-        window.hide();
-    }
 
-    QQuickItem* part(const char* name) const { return scene->findChild<QQuickItem*>(QLatin1String(name)); }
+    QQuickItem* part(const char* name) const { return root->findChild<QQuickItem*>(QLatin1String(name)); }
     // Lets the window draw its next frame.
     void frame() {
         QCoreApplication::processEvents();
@@ -89,9 +75,6 @@ public:
     // where none is expected.
     bool holdCalledAtNextFrame() { return QObject::disconnect(&window, SIGNAL(afterAnimating()), hold, nullptr); }
 
-    QQmlEngine engine;
-    QQuickWindow window;
-    std::unique_ptr<QQuickItem> scene;
     ListHold* hold = nullptr;
 };
 
@@ -109,7 +92,7 @@ const Move moves[] = {
     {"AViewScrolled", [](ListHoldWindowTest& t, bool under) { t.part("scroller")->setProperty("contentY", under ? 150 : 0); }},
     {"AnItemAboveShrank", [](ListHoldWindowTest& t, bool under) { t.part("above")->setHeight(under ? 50 : 200); }},
     {"TheSheetSlid", [](ListHoldWindowTest& t, bool under) { t.part("sheet")->setY(under ? -150 : 0); }},
-    {"ATransformSlidTheSheet", [](ListHoldWindowTest& t, bool under) { t.scene->setProperty("slide", under ? -150 : 0); }},
+    {"ATransformSlidTheSheet", [](ListHoldWindowTest& t, bool under) { t.root->setProperty("slide", under ? -150 : 0); }},
 };
 
 TEST_P(ListMovedTest, AListMovedUnderTheRestingPointerHoldsAndLetsGoOnceMovedAway) {

@@ -3,20 +3,16 @@
 // rows below them. The dashboard's list, with a header and a footer, keeps its order through the
 // same helper; its own screen test drives it.
 
-#include "app/QmlModule.h"
+#include "qt/ItemWindow.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <ostream>
 #include <string>
-#include <vector>
 
 namespace norvanta::app {
 namespace {
@@ -63,26 +59,11 @@ Flickable {
 )";
 }
 
-class ViewTabOrderTest : public ::testing::TestWithParam<RowKind> {
+class ViewTabOrderTest : public ::testing::TestWithParam<RowKind>, protected test::ItemWindow {
 protected:
     void SetUp() override {
-        addModuleImportPath(engine);
-        QQmlComponent component(&engine);
-        component.setData(screen(GetParam().delegate), moduleFileUrl(QStringLiteral("view-tab-order-test.qml")));
-        root.reset(qobject_cast<QQuickItem*>(component.create()));
-        ASSERT_TRUE(root) << component.errorString().toStdString();
-        root->setParentItem(window.contentItem());
-        window.resize(300, 200);
-        window.show();
-        window.requestActivate();
-        ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+        ASSERT_TRUE(show(screen(GetParam().delegate), QStringLiteral("view-tab-order-test.qml"), {300, 200}));
         settle();
-    }
-    void TearDown() override { root.reset(); }
-    // Runs what the last change set off (the view's layout, deferred calls) and draws a frame.
-    void settle() {
-        for (int round = 0; round < 5; ++round) QCoreApplication::processEvents();
-        window.grabWindow();
     }
     void scrollTo(qreal y) {
         root->setProperty("contentY", y);
@@ -91,22 +72,6 @@ protected:
     QString focused() const {
         return window.activeFocusItem() ? window.activeFocusItem()->objectName() : QStringLiteral("(nothing)");
     }
-    // The item of that name in the window's item tree (a view's rows are its items' children, not
-    // their objects').
-    QQuickItem* find(const QString& name) const {
-        std::vector<QQuickItem*> open{window.contentItem()};
-        while (!open.empty()) {
-            QQuickItem* item = open.back();
-            open.pop_back();
-            if (item->objectName() == name) return item;
-            for (QQuickItem* child : item->childItems()) open.push_back(child);
-        }
-        return nullptr;
-    }
-
-    QQuickWindow window;
-    QQmlEngine engine;
-    std::unique_ptr<QQuickItem> root;
 };
 
 // Scrolled to the end and back up a row's height at a time, so that each row above is made after

@@ -3,16 +3,13 @@
 // whatever the bar says, and whether or not it shows.
 
 #include "app/QmlModule.h"
+#include "qt/ItemWindow.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
-#include <QtTest/QTest>
+#include <QRectF>
 
 #include <gtest/gtest.h>
 
-#include <memory>
 #include <ostream>
 #include <string>
 
@@ -42,35 +39,21 @@ const Label labels[] = {
     {"OneListScreenSaysTheCount", 390, 3, "", "3 changes waiting · Show"},
 };
 
-class WaitingCueLabelTest : public ::testing::TestWithParam<Label> {
+class WaitingCueLabelTest : public ::testing::TestWithParam<Label>, protected test::ItemWindow {
 protected:
     void SetUp() override {
         // The application's own fonts, which the label is measured in.
         addModuleFonts();
-        addModuleImportPath(engine);
-        QQmlComponent component(&engine);
-        component.setData("import QtQuick\nimport Norvanta\nWaitingCue { width: parent ? parent.width : 0 }\n",
-                          moduleFileUrl(QStringLiteral("waiting-cue-test.qml")));
-        cue.reset(qobject_cast<QQuickItem*>(component.create()));
-        ASSERT_TRUE(cue) << component.errorString().toStdString();
-        cue->setParentItem(window.contentItem());
-        window.resize(GetParam().width, 200);
-        window.show();
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        ASSERT_TRUE(show("import QtQuick\nimport Norvanta\nWaitingCue { width: parent ? parent.width : 0 }\n",
+                         QStringLiteral("waiting-cue-test.qml"), {GetParam().width, 200}, Until::exposed));
+        cue = root.get();
         settle();
-    }
-    void TearDown() override { cue.reset(); }
-    void settle() {
-        for (int round = 0; round < 5; ++round) QCoreApplication::processEvents();
-        window.grabWindow();
     }
     static QRectF sceneRect(const QQuickItem* item) {
         return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
     }
 
-    QQuickWindow window;
-    QQmlEngine engine;
-    std::unique_ptr<QQuickItem> cue;
+    QQuickItem* cue = nullptr;
 };
 
 // Nothing waits, then the changes come: the bar reads the form that fits, stands whole inside the
@@ -94,7 +77,7 @@ TEST_P(WaitingCueLabelTest, SaysWhichListsWhereItFitsAndKeepsItsRoom) {
               QStringLiteral("Show %1 %2 waiting").arg(label.changes).arg(label.changes == 1 ? "change" : "changes") +
                   (where.isEmpty() ? QString() : QStringLiteral(" in ") + where));
     EXPECT_EQ(cue->height(), room) << "the strip changed its height to show the bar";
-    EXPECT_TRUE(sceneRect(cue.get()).contains(sceneRect(bar))) << "the bar stands outside its strip";
+    EXPECT_TRUE(sceneRect(cue).contains(sceneRect(bar))) << "the bar stands outside its strip";
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, WaitingCueLabelTest, ::testing::ValuesIn(labels),

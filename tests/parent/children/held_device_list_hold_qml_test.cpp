@@ -14,6 +14,7 @@
 #include "parent/children/ActivityListModel.h"
 #include "parent/children/ChildDetailViewModel.h"
 #include "parent/dashboard/DeviceListViewModel.h"
+#include "qt/ItemWindow.h"
 
 #include <QCursor>
 #include <QPointer>
@@ -447,16 +448,13 @@ public:
     std::vector<std::pair<QPointer<QQuickItem>, qreal>> namedInView() {
         std::vector<std::pair<QPointer<QQuickItem>, qreal>> tops;
         const QRectF viewport = sceneRect(scroller);
-        std::vector<QQuickItem*> open{scroller};
-        while (!open.empty()) {
-            QQuickItem* item = open.back();
-            open.pop_back();
-            if (!item->isVisible()) continue;
+        app::test::forEachItem(scroller, [&](QQuickItem* item) {
+            if (!item->isVisible()) return false;
             const QRectF at = sceneRect(item);
             if (!item->objectName().isEmpty() && item->height() > 0 && viewport.contains(at))
                 tops.emplace_back(item, at.y());
-            for (QQuickItem* child : item->childItems()) open.push_back(child);
-        }
+            return true;
+        });
         return tops;
     }
 };

@@ -9,6 +9,7 @@
 #include "QmlHarness.h"
 #include "RowPointer.h"
 #include "parent/children/ChildDetailViewModel.h"
+#include "qt/ItemWindow.h"
 
 #include <QQuickItem>
 #include <QRectF>
@@ -699,17 +700,13 @@ TEST_F(RowsHoldStillTest, AThousandSitesMakeOnlyTheRowsInView) {
     client.child.answer(readJson<records::ChildProfileWithDevices>(
         childJson(devices({"d-1", "d-2"}), policyJson(false, "blacklist", domains, domains))));
     settle();
-    // The items in the window's item tree (a view's rows are its items' children, not their
-    // objects') whose name starts with `prefix`.
+    // The items in the window whose name starts with `prefix`.
     const auto made = [&](const char* prefix) {
         int count = 0;
-        std::vector<QQuickItem*> open{harness.window.contentItem()};
-        while (!open.empty()) {
-            QQuickItem* item = open.back();
-            open.pop_back();
+        app::test::forEachItem(harness.window.contentItem(), [&](const QQuickItem* item) {
             if (item->objectName().startsWith(QLatin1String(prefix))) ++count;
-            for (QQuickItem* child : item->childItems()) open.push_back(child);
-        }
+            return true;
+        });
         return count;
     };
     ASSERT_EQ(view->allowedDomainRows()->count(), 1000);
