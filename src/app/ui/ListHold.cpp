@@ -140,9 +140,12 @@ void ListHold::watch(QQuickWindow* window) {
 }
 
 void ListHold::focusMoved() {
-    recheck();
-    // The focused control is watched too (it may move below or above a list it keeps held); a
-    // Tab may move the focus several times, so it is found again once, in the frame that follows.
+    // A focus that comes to a list holds it at once; one that leaves lets go only in the frame that
+    // follows: the focus moves in the middle of a change (a question opening takes it before the
+    // screen has paused its hold for it, in no set order), and a Tab may move it several times.
+    // The focused control is watched too (it may move below or above a list it keeps held), so it
+    // is found again then.
+    recheck(Release::AtFrame);
     regrouped_ = true;
     recheckAtFrame();
 }
@@ -215,10 +218,10 @@ void ListHold::setPaused(bool paused) {
     if (!platform::assignProperty(this, paused_, paused, &ListHold::pausedChanged)) return;
     // Once whatever ended the pause has settled: the lists it covered are enabled again by the
     // same change, in no set order.
-    QMetaObject::invokeMethod(this, &ListHold::recheck, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, [this] { recheck(); }, Qt::QueuedConnection);
 }
 
-void ListHold::recheck() {
+void ListHold::recheck(Release release) {
     if (paused_) return;
     const bool active = window_ && isVisible() && isEnabled();
     const std::optional<QPointF> pointer = active && pointer_ ? pointer_->at() : std::nullopt;
@@ -236,7 +239,7 @@ void ListHold::recheck() {
         const bool begins = (pointer && pointerAims(list, *pointer)) || pressed_.value(i) ||
                             (focusAims && holdsFocus(list, focused));
         const bool keeps = was && (onKeeper || (focused && follows(list, focused)));
-        held[i] = begins || keeps;
+        held[i] = begins || keeps || (was && release == Release::AtFrame);
     }
     platform::assignProperty(this, held_, held, &ListHold::heldChanged);
 }

@@ -83,7 +83,9 @@ private:
     // An input event of the window, before anything in the window acts on it.
     void input(QEvent* event);
     void pressAt(QPointF scenePoint);
-    void recheck();
+    // Whether a list that no longer holds lets go now, or keeps holding until the next frame's look.
+    enum class Release { Now, AtFrame };
+    void recheck(Release release = Release::Now);
     // Looks again in the window's next frame; several changes before it make one look.
     void recheckAtFrame();
     void focusMoved();

@@ -841,6 +841,34 @@ TEST_F(RowsHoldStillTest, AnUnlinkOfADeviceGoneMeanwhileSaysSoAndShowsTheDevices
     EXPECT_EQ(client.count("unlinkDeviceFromChild"), 0u);
 }
 
+// The same question asked from the keyboard (the row's strip, then its Unlink): the focus going
+// into the question lets nothing in, and Escape brings the person back to the row where it stood.
+TEST_F(RowsHoldStillTest, AQuestionAskedFromTheKeyboardKeepsWhatWaitsBehindTheHold) {
+    showRealTime(*this);
+    QQuickItem* row = reach("deviceRow_d-2");
+    ASSERT_TRUE(row);
+    row->forceActiveFocus(Qt::TabFocusReason);
+    settle();
+    const qreal rowY = row->mapToScene(QPointF(0, 0)).y();
+    // A device before the focused one comes, from another session: the list holds.
+    refreshDevices({"d-0", "d-1", "d-2"});
+    ASSERT_EQ(keysOf(view->deviceRows()), (std::vector<std::string>{"d-1", "d-2"})) << "the focused list moved";
+    harness.press(Qt::Key_Space);
+    settle();
+    harness.press(Qt::Key_Return);
+    settle();
+    ASSERT_TRUE(view->showUnlinkConfirmation()) << "Unlink asked nothing; the focus is on "
+                                                << harness.focused().toStdString();
+    EXPECT_EQ(keysOf(view->deviceRows()), (std::vector<std::string>{"d-1", "d-2"}))
+        << "what waited came in behind the question";
+    EXPECT_EQ(row->mapToScene(QPointF(0, 0)).y(), rowY) << "the row moved behind the question";
+    harness.press(Qt::Key_Escape);
+    settle();
+    ASSERT_FALSE(view->showUnlinkConfirmation()) << "Escape did not cancel the question";
+    EXPECT_EQ(row->mapToScene(QPointF(0, 0)).y(), rowY) << "the row moved once the question was cancelled";
+    EXPECT_EQ(client.count("unlinkDeviceFromChild"), 0u);
+}
+
 // A question a row asked covers the screen: what waits behind the hold stays behind it, so that
 // the row the person comes back to after Cancel stands where it stood, under the pointer.
 TEST_F(RowsHoldStillTest, ARowsQuestionKeepsWhatWaitsBehindTheHoldUntilItIsAnswered) {
