@@ -209,6 +209,8 @@ const SampleCase sampleCases[] = {
     {"DeviceListView", "list", "waiting"},
 };
 
+void PrintTo(const SampleCase& c, std::ostream* os) { *os << c.screen << " " << c.unanswered << " to " << c.answered; }
+
 class SampleAnswersReachTheScreens : public ::testing::TestWithParam<SampleCase> {};
 
 TEST_P(SampleAnswersReachTheScreens, TheAnswerChangesWhatTheScreenShows) {
