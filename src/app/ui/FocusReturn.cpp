@@ -83,4 +83,6 @@ bool FocusReturn::contains(const QJSValue& outer, const QJSValue& item) const {
     return containsItem(itemOf(outer), itemOf(item));
 }
 
+bool FocusReturn::containsIn(const QQuickItem* outer, const QQuickItem* item) { return containsItem(outer, item); }
+
 }  // namespace norvanta::app

@@ -36,6 +36,7 @@ public:
     static QQuickItem* firstControlIn(QQuickItem* item);
     // Whether `item` is `outer` or lies inside it.
     Q_INVOKABLE bool contains(const QJSValue& outer, const QJSValue& item) const;
+    static bool containsIn(const QQuickItem* outer, const QQuickItem* item);
 
     // `moveTo` for C++ callers.
     static void moveFocus(const QList<QQuickItem*>& candidates, QQuickItem* screen);

@@ -35,6 +35,8 @@ norvanta_app_files(
     OpenThing.h
     RelativeTimeTick.cpp
     RelativeTimeTick.h
+    RowRemovalFocus.cpp
+    RowRemovalFocus.h
     ScenePlacement.cpp
     ScenePlacement.h
     ShadowBox.cpp
@@ -81,7 +83,6 @@ norvanta_app_files(
     Pressable.qml
     RemoveSymbolButton.qml
     RoundedBox.qml
-    RowRemovalFocus.qml
     RowsView.qml
     SentenceText.qml
     Shadow.qml
