@@ -119,10 +119,16 @@ QVariantMap TextInk::overhang(const QString& text, const QFont& font, bool wraps
         return {{QStringLiteral("above"), 0}, {QStringLiteral("below"), 0}, {QStringLiteral("before"), 0},
                 {QStringLiteral("after"), 0}, {QStringLiteral("lineHeight"), 0}};
     }
+    // A list's rows are made anew as it scrolls, changes or comes back with its tab, with the same
+    // texts: each is laid out once.
+    const QString key = font.key() + QChar(wraps ? u'w' : u'n') + text;
+    if (const QVariantMap* known = measured_.object(key)) return *known;
     const TextInkExtent extent = textInk(text, font, wraps);
-    return {{QStringLiteral("above"), extent.above}, {QStringLiteral("below"), extent.below},
-            {QStringLiteral("before"), extent.before}, {QStringLiteral("after"), extent.after},
-            {QStringLiteral("lineHeight"), extent.lineHeight}};
+    const QVariantMap found{{QStringLiteral("above"), extent.above}, {QStringLiteral("below"), extent.below},
+                            {QStringLiteral("before"), extent.before}, {QStringLiteral("after"), extent.after},
+                            {QStringLiteral("lineHeight"), extent.lineHeight}};
+    measured_.insert(key, new QVariantMap(found));
+    return found;
 }
 
 }  // namespace norvanta::app
