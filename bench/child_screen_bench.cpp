@@ -319,6 +319,16 @@ private:
         return frameTimes_.at(static_cast<std::size_t>(frames));
     }
 
+    // The answers to what the child's answer asked for (the devices' activity) and the frame that
+    // shows them. A function of its own so that callgrind can count just it:
+    //   valgrind --tool=callgrind --toggle-collect='*activityArrives*' ...
+    [[gnu::noinline]] bool activityArrives(long long framesAtActivity, Steady::time_point& settled,
+                                           std::optional<Steady::time_point>& shown) {
+        if (!settle()) return false;
+        settled = Steady::now();
+        shown = frameAfter(framesAtActivity, 1000);
+        return true;
+    }
     // Lets the frames a change scheduled be rendered, and an animation it started play out (on
     // real time, as Qt's animations run), up to half a second.
     void playOut() {
@@ -499,9 +509,9 @@ bool ScreenProcess::run(int idleMinutes, double idleSeconds) {
     report("shown_cpu_ms", (shown ? frameCpu_.at(static_cast<std::size_t>(framesAtAnswer)) : cpuApplied) - cpuOpened);
     // Then what the child's answer asked for (the devices' activity), and the frame that shows it.
     const long long framesAtActivity = frames_;
-    if (!settle()) return false;
-    const auto settled = Steady::now();
-    const auto activityShown = frameAfter(framesAtActivity, 1000);
+    Steady::time_point settled;
+    std::optional<Steady::time_point> activityShown;
+    if (!activityArrives(framesAtActivity, settled, activityShown)) return false;
     report("activity_shown_ms", msBetween(opened, activityShown.value_or(settled)));
     // For --verbose (standard error is dropped without it).
     std::fprintf(stderr, "child_screen_bench: first frame %.1f ms, child applied %.1f ms, shown %.1f ms, "

@@ -20,6 +20,7 @@ norvanta_add_screen_tests(app_shell_tests shell
   ui_shared_pieces_test.cpp
   ui_spinner_spokes_test.cpp
   ui_symbols_test.cpp
+  ui_text_ink_test.cpp
   ui_view_tab_order_test.cpp
   ui_waiting_cue_test.cpp)
 # The shared window for an item of the module, as "qt/ItemWindow.h".

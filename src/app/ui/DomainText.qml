@@ -31,11 +31,7 @@ PlainText {
     // as a Text that elides asks for its whole text; and the whole domain is measured whole,
     // without the slack its pieces need, so that with no width of its own (its width follows what
     // it shows) it shows all.
-    readonly property var domainInk: TextInk.overhang("\u200E" + whole, font, false)
-    topPadding: padding + domainInk.above
-    bottomPadding: padding + domainInk.below
-    leftPadding: padding + domainInk.before
-    rightPadding: padding + domainInk.after
+    inkText: "\u200E" + whole
     readonly property real room: width - leftPadding - rightPadding
     Layout.preferredWidth: Math.ceil(metrics.advanceWidth(whole)) + leftPadding + rightPadding
 

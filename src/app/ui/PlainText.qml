@@ -12,10 +12,13 @@ import Norvanta
 // draw a character past its advance, so the text pads its box by as much (TextInk.overhang) and the
 // layout gives it that room, instead of drawing over the texts beside it. Ordinary text needs no
 // padding. `padding` still pads every side; a text that sets its own `topPadding` (or another side)
-// adds `inkOverhang.above` (`.below`, `.before`, `.after`) to it.
+// adds `inkOverhang.above` (`.below`, `.before`, `.after`) to it. A text that shows a part of a
+// longer one and keeps the room of the whole (DomainText) sets `inkText` to the whole: its ink is
+// then measured once, not again for each part it shows.
 Text {
     textFormat: Text.PlainText
-    readonly property var inkOverhang: TextInk.overhang(text, font, wrapMode !== Text.NoWrap)
+    property string inkText: text
+    readonly property var inkOverhang: TextInk.overhang(inkText, font, wrapMode !== Text.NoWrap)
     topPadding: padding + inkOverhang.above
     bottomPadding: padding + inkOverhang.below
     leftPadding: padding + inkOverhang.before

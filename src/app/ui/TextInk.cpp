@@ -53,6 +53,13 @@ LineInk lineInk(QTextLayout& layout) {
     return {ink, line};
 }
 
+// A character that only sets the direction of what follows (a mark, an embedding, an isolate):
+// it draws nothing, and a domain or an address is led by one.
+bool directionOnly(QChar c) {
+    const char16_t u = c.unicode();
+    return u == 0x200E || u == 0x200F || u == 0x061C || (u >= 0x202A && u <= 0x202E) || (u >= 0x2066 && u <= 0x2069);
+}
+
 // How far the ink of a user-perceived character of `text` reaches before and after its own
 // advance, of the characters that may start or end a line: any of them in a text that wraps, the
 // first and the last in one that does not.
@@ -67,6 +74,7 @@ std::pair<qreal, qreal> sidewaysOverhang(const QString& text, const QFont& font,
         const bool last = end == text.size();
         if (!wraps && !first && !last) continue;
         const QString cluster = text.mid(start, end - start);
+        if (std::all_of(cluster.begin(), cluster.end(), directionOnly)) continue;  // no ink to lay out
         if (wraps && seen.contains(cluster)) continue;
         seen.insert(cluster);
         QTextLayout layout(cluster, font);
@@ -119,10 +127,16 @@ QVariantMap TextInk::overhang(const QString& text, const QFont& font, bool wraps
         return {{QStringLiteral("above"), 0}, {QStringLiteral("below"), 0}, {QStringLiteral("before"), 0},
                 {QStringLiteral("after"), 0}, {QStringLiteral("lineHeight"), 0}};
     }
+    // A list's rows are made anew as it scrolls, changes or comes back with its tab, with the same
+    // texts: each is laid out once.
+    const QString key = font.key() + QChar(wraps ? u'w' : u'n') + text;
+    if (const QVariantMap* known = measured_.object(key)) return *known;
     const TextInkExtent extent = textInk(text, font, wraps);
-    return {{QStringLiteral("above"), extent.above}, {QStringLiteral("below"), extent.below},
-            {QStringLiteral("before"), extent.before}, {QStringLiteral("after"), extent.after},
-            {QStringLiteral("lineHeight"), extent.lineHeight}};
+    const QVariantMap found{{QStringLiteral("above"), extent.above}, {QStringLiteral("below"), extent.below},
+                            {QStringLiteral("before"), extent.before}, {QStringLiteral("after"), extent.after},
+                            {QStringLiteral("lineHeight"), extent.lineHeight}};
+    measured_.insert(key, new QVariantMap(found));
+    return found;
 }
 
 }  // namespace norvanta::app

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCache>
 #include <QFont>
 #include <QObject>
 #include <QRectF>
@@ -27,7 +28,8 @@ struct TextInkExtent {
 TextInkExtent textInk(const QString& text, const QFont& font, bool wraps = false);
 
 // For QML: `TextInk.overhang(text, font, wraps)` gives `{above, below, before, after}` (PlainText pads by
-// them) and `lineHeight`, all 0 for printable ASCII, which overhangs nothing;
+// them) and `lineHeight`, all 0 for printable ASCII, which overhangs nothing, and kept for the last
+// texts measured;
 // `TextInk.inkRect(text, font)` the ink relative to the line box (InitialText fits it).
 class TextInk : public QObject {
     Q_OBJECT
@@ -38,6 +40,11 @@ public:
     using QObject::QObject;
     Q_INVOKABLE QVariantMap overhang(const QString& text, const QFont& font, bool wraps) const;
     Q_INVOKABLE QRectF inkRect(const QString& text, const QFont& font) const { return textInk(text, font).ink; }
+
+private:
+    // By the font's key, whether it wraps and the text; a few hundred rows' worth.
+    static constexpr qsizetype measuredKept = 512;
+    mutable QCache<QString, QVariantMap> measured_{measuredKept};
 };
 
 }  // namespace norvanta::app

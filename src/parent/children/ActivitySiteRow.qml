@@ -41,6 +41,12 @@ Item {
         ? (kind === SwipeRowController.BlockedSite ? "Now Allowed" : "Allowed")
         : (kind === SwipeRowController.RecentActivity && wasBlocked ? "Blocked" : "")
     readonly property bool badgeGreen: isAlreadyAllowed
+    // The wash's opacity, kept on the row so that the wash is made only while it shows or fades.
+    property real washOpacity: confirmation.shown ? confirmationOpacity : 0
+    Behavior on washOpacity {
+        enabled: root.animated
+        NumberAnimation { duration: root.confirmationFadeDuration; easing.type: Easing.InOutQuad }
+    }
 
     implicitHeight: card.implicitHeight
     clip: true
@@ -111,19 +117,21 @@ Item {
             onReleased: (dx, dy) => controller.touchEnded(dx, dy)
             onCancelled: controller.cancelDrag()
         }
-        // The desktop's stand-in for the success haptic: the card washes in the action's colour.
-        Rectangle {
-            objectName: "actionConfirmation"
-            anchors.fill: parent
-            color: root.stripColor
-            opacity: confirmation.shown ? root.confirmationOpacity : 0
-            Behavior on opacity {
-                enabled: root.animated
-                NumberAnimation { duration: root.confirmationFadeDuration; easing.type: Easing.InOutQuad }
+        // The desktop's stand-in for the success haptic: the card washes in the action's colour,
+        // under the row's content. Made only while it shows: a list has many rows, and one washes
+        // now and then.
+        OnDemand {
+            active: root.washOpacity > 0
+            Rectangle {
+                objectName: "actionConfirmation"
+                anchors.fill: parent
+                color: root.stripColor
+                opacity: root.washOpacity
             }
         }
         RowLayout {
             id: line
+            z: 1  // over the wash, which comes last among the card's children when it is made
             anchors.fill: parent
             anchors.margins: ChildrenTheme.rowPadding
             spacing: ChildrenTheme.rowPadding
@@ -158,28 +166,32 @@ Item {
                     color: Theme.secondaryText
                 }
             }
-            Rectangle {
-                objectName: "rowBadge"
-                visible: root.badgeText !== ""
-                implicitWidth: badge.implicitWidth + 2 * root.rowBadgeHorizontalPadding
-                implicitHeight: badge.implicitHeight + 2 * root.rowBadgeVerticalPadding
-                radius: ChildrenTheme.boxRadius
-                color: Colors.opacity(root.badgeGreen ? Colors.brandGreen : Colors.brandRed, ChildrenTheme.tintOpacity)
-                RowLayout {
-                    id: badge
-                    anchors.centerIn: parent
-                    spacing: ChildrenTheme.nameLineSpacing
-                    SymbolIcon {
-                        visible: root.badgeGreen
-                        name: "checkmark"
-                        size: Theme.caption2Size
-                        color: Colors.brandGreen
-                    }
-                    PlainText {
-                        text: root.badgeText
-                        font.family: Theme.fontFamily
-                        font.pixelSize: Theme.caption2Size
-                        color: root.badgeGreen ? Colors.brandGreen : Colors.brandRed
+            // Made only for a row that has a word to show: most rows have none. It comes last in
+            // the line, where it is made.
+            OnDemand {
+                active: root.badgeText !== ""
+                Rectangle {
+                    objectName: "rowBadge"
+                    implicitWidth: badge.implicitWidth + 2 * root.rowBadgeHorizontalPadding
+                    implicitHeight: badge.implicitHeight + 2 * root.rowBadgeVerticalPadding
+                    radius: ChildrenTheme.boxRadius
+                    color: Colors.opacity(root.badgeGreen ? Colors.brandGreen : Colors.brandRed, ChildrenTheme.tintOpacity)
+                    RowLayout {
+                        id: badge
+                        anchors.centerIn: parent
+                        spacing: ChildrenTheme.nameLineSpacing
+                        SymbolIcon {
+                            visible: root.badgeGreen
+                            name: "checkmark"
+                            size: Theme.caption2Size
+                            color: Colors.brandGreen
+                        }
+                        PlainText {
+                            text: root.badgeText
+                            font.family: Theme.fontFamily
+                            font.pixelSize: Theme.caption2Size
+                            color: root.badgeGreen ? Colors.brandGreen : Colors.brandRed
+                        }
                     }
                 }
             }

@@ -7,6 +7,8 @@
 #include "QmlHarness.h"
 #include "parent/children/ChildDetailViewModel.h"
 
+#include <QPointer>
+
 #include <chrono>
 
 namespace norvanta::parent::test {
@@ -348,9 +350,10 @@ TEST_F(ChildDetailQmlTest, TheRealTimeBlockedSitesStandFourApartEachPaddedFour) 
 
 // Without haptics, the row that allowed or blocked a site confirms it to the eye for a moment.
 TEST_F(ChildDetailQmlTest, ARowWhoseActionSucceededConfirmsItForAMomentOnThePlatformClock) {
+    // The wash is made only while it shows: a row without one washes nothing.
     const auto confirmation = [&](const std::string& row) {
         QQuickItem* wash = harness.find((row + "/actionConfirmation").c_str());
-        return wash ? wash->opacity() : -1.0;
+        return wash && wash->isVisible() ? wash->opacity() : 0.0;
     };
     loop.advance(2s);
     ASSERT_GT(client.logs.size(), 0u);
@@ -400,9 +403,11 @@ TEST_F(ChildDetailQmlTest, ASiteBlockedFromTheSitesVisitedCardConfirmsItOnItsRow
     QQuickItem* wash = harness.find("siteRow_example.com/actionConfirmation");
     ASSERT_TRUE(wash);
     EXPECT_GT(wash->opacity(), 0) << "the row itself does not change after a block: only this shows it took";
+    const QPointer<QQuickItem> shownWash = wash;
     loop.advance(std::chrono::milliseconds(600));
     settle();
-    EXPECT_EQ(wash->opacity(), 0);
+    // Gone with its wash, or still there and clear.
+    EXPECT_TRUE(!shownWash || !shownWash->isVisible() || shownWash->opacity() == 0);
 }
 
 TEST_F(ChildDetailQmlTest, TheLinkSheetsUnassignedDeviceShowsItsFocusRing) {
