@@ -5,6 +5,7 @@
 #include "app/QmlModule.h"
 #include "qt/ItemWindow.h"
 
+#include <QPointer>
 #include <QQuickItem>
 #include <QRectF>
 
@@ -56,28 +57,36 @@ protected:
     QQuickItem* cue = nullptr;
 };
 
-// Nothing waits, then the changes come: the bar reads the form that fits, stands whole inside the
-// strip, and the strip has not grown or shrunk; the accessible name says it whole.
+// Nothing waits: no bar is made, and the strip keeps its room. Then the changes come: the bar reads
+// the form that fits, stands whole inside the strip, and the strip has not grown or shrunk; the
+// accessible name says it whole. Once they have come in, the bar goes again, and the room stays.
 TEST_P(WaitingCueLabelTest, SaysWhichListsWhereItFitsAndKeepsItsRoom) {
     const Label& label = GetParam();
     ASSERT_EQ(qRound(cue->width()), label.width) << "the cue is not as wide as the window";
-    QQuickItem* bar = cue->property("bar").value<QQuickItem*>();
-    ASSERT_TRUE(bar);
-    EXPECT_FALSE(bar->isVisible()) << "the bar shows while nothing waits";
+    EXPECT_EQ(cue->property("bar").value<QQuickItem*>(), nullptr) << "the bar is made while nothing waits";
+    EXPECT_FALSE(find("waitingChangesBar")) << "the bar stands in the window while nothing waits";
     const qreal room = cue->height();
     ASSERT_GT(room, 0);
 
     cue->setProperty("where", QString::fromUtf8(label.where));
     cue->setProperty("changes", label.changes);
     settle();
-    ASSERT_TRUE(bar->isVisible()) << "nothing says that changes wait";
+    QPointer<QQuickItem> bar = cue->property("bar").value<QQuickItem*>();
+    ASSERT_TRUE(bar && bar->isVisible()) << "nothing says that changes wait";
     EXPECT_EQ(bar->property("text").toString().toStdString(), label.shown);
     const QString where = QString::fromUtf8(label.where);
     EXPECT_EQ(bar->property("accessibleName").toString(),
               QStringLiteral("Show %1 %2 waiting").arg(label.changes).arg(label.changes == 1 ? "change" : "changes") +
                   (where.isEmpty() ? QString() : QStringLiteral(" in ") + where));
     EXPECT_EQ(cue->height(), room) << "the strip changed its height to show the bar";
+    EXPECT_EQ(bar->height() + 2 * cue->property("padding").toReal(), room) << "the bar does not fill its strip";
     EXPECT_TRUE(sceneRect(cue).contains(sceneRect(bar))) << "the bar stands outside its strip";
+
+    cue->setProperty("changes", 0);
+    settle();
+    EXPECT_EQ(cue->property("bar").value<QQuickItem*>(), nullptr) << "the bar stays with nothing waiting";
+    EXPECT_FALSE(find("waitingChangesBar")) << "the bar stands in the window with nothing waiting";
+    EXPECT_EQ(cue->height(), room) << "the strip changed its height as the bar went";
 }
 
 INSTANTIATE_TEST_SUITE_P(Widths, WaitingCueLabelTest, ::testing::ValuesIn(labels),
