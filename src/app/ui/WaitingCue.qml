@@ -72,10 +72,9 @@ Item {
             objectName: "waitingChangesBar"
             // Room for the label: the strip's width less the bar's own padding, symbol and margins.
             readonly property real labelRoom: root.width - 2 * Theme.standardPadding - 2 * padding - symbolSize - spacing
-            // Centred on a whole pixel, as a centring anchor would place it; no anchor, whose
-            // parent turns null as the bar is let go.
-            x: Math.round((root.width - width) / 2)
             y: root.padding
+            // Cleared as the bar is let go, its parent gone.
+            anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
             visible: root.changes > 0
             text: fullLabel.advanceWidth <= labelRoom ? root.labels[0]
                 : namedLabel.text.length > 0 && namedLabel.advanceWidth <= labelRoom ? root.labels[1]
