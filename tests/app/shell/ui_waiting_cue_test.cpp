@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QQuickItem>
 #include <QRectF>
+#include <QtTest/QTest>
 
 #include <gtest/gtest.h>
 
@@ -91,6 +92,53 @@ TEST_P(WaitingCueLabelTest, SaysWhichListsWhereItFitsAndKeepsItsRoom) {
 
 INSTANTIATE_TEST_SUITE_P(Widths, WaitingCueLabelTest, ::testing::ValuesIn(labels),
                          [](const auto& info) { return std::string(info.param.name); });
+
+
+// A bar that comes while the focus rests on a control above it, and that Tab reaches from there at
+// once: once what waited has come in, the bar goes and the focus is back on that control, not on
+// the first control of the window.
+class WaitingCueFocusTest : public ::testing::Test, protected test::ItemWindow {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(show("import QtQuick\nimport Norvanta\n"
+                         "Column {\n"
+                         "    width: parent ? parent.width : 0\n"
+                         "    property alias cue: cue\n"
+                         "    TintedButton { objectName: \"first\"; text: \"First\" }\n"
+                         "    TintedButton { objectName: \"second\"; text: \"Second\" }\n"
+                         "    WaitingCue { id: cue; width: parent.width }\n"
+                         "}\n",
+                         QStringLiteral("waiting-cue-focus-test.qml"), {390, 300}));
+        cue = root->property("cue").value<QQuickItem*>();
+        ASSERT_TRUE(cue);
+        settle();
+    }
+    std::string focused() const {
+        const QQuickItem* item = window.activeFocusItem();
+        return item ? item->objectName().toStdString() : std::string();
+    }
+
+    QQuickItem* cue = nullptr;
+};
+
+TEST_F(WaitingCueFocusTest, TheFocusGoesBackToTheControlTabCameFromOnceTheBarGoes) {
+    QQuickItem* second = find(QStringLiteral("second"));
+    ASSERT_TRUE(second);
+    second->forceActiveFocus(Qt::TabFocusReason);
+    settle();
+    ASSERT_EQ(focused(), "second");
+
+    cue->setProperty("changes", 1);
+    settle();
+    QTest::keyClick(&window, Qt::Key_Tab);
+    settle();
+    ASSERT_EQ(focused(), "waitingChangesBar") << "Tab did not reach the bar";
+
+    cue->setProperty("changes", 0);
+    settle();
+    EXPECT_FALSE(find(QStringLiteral("waitingChangesBar"))) << "the bar stays with nothing waiting";
+    EXPECT_EQ(focused(), "second");
+}
 
 }  // namespace
 }  // namespace norvanta::app
