@@ -32,7 +32,12 @@ void FocusHandback::setControl(QQuickItem* control) {
 void FocusHandback::follow(QQuickWindow* window) {
     if (window_) disconnect(window_, &QQuickWindow::activeFocusItemChanged, this, &FocusHandback::focusMoved);
     window_ = window;
-    if (window_) connect(window_, &QQuickWindow::activeFocusItemChanged, this, &FocusHandback::focusMoved);
+    if (!window_) return;
+    connect(window_, &QQuickWindow::activeFocusItemChanged, this, &FocusHandback::focusMoved);
+    // A control made while the focus rests elsewhere (a bar that comes as something waits) gets it
+    // from there by the next Tab: that is where it goes back to.
+    QQuickItem* const focused = window_->activeFocusItem();
+    if (focused && !within(control_, focused)) last_ = focused;
 }
 
 void FocusHandback::focusMoved() {
@@ -60,7 +65,8 @@ void FocusHandback::handBack() {
     hadFocusLast_ = false;
     QList<QQuickItem*> candidates{before_.data()};
     for (const QVariant& item : std::as_const(fallbacks_)) candidates.append(qvariant_cast<QQuickItem*>(item));
-    FocusReturn::moveFocus(candidates, screen_ ? screen_.data() : window_->contentItem());
+    QQuickItem* const screen = screen_ ? screen_.data() : window_ ? window_->contentItem() : nullptr;
+    if (screen) FocusReturn::moveFocus(candidates, screen);
 }
 
 }  // namespace norvanta::app

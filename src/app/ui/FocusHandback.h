@@ -14,7 +14,8 @@ namespace norvanta::app {
 // control of `screen`; so that the next Tab goes on from where the person was, never from the
 // window's start. A window the person has left has no focus item: the control that had it last
 // counts as having it. The focus moves on the next turn of the event loop, once what came in with
-// the control's going is made.
+// the control's going is made. A control made only while it shows may turn null once it has gone;
+// one made anew takes the control that has the focus as it comes for the one before it.
 class FocusHandback : public QObject {
     Q_OBJECT
     QML_ELEMENT

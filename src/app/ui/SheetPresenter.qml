@@ -70,7 +70,7 @@ Item {
             returnsFocus = false
             focusBefore = returnFocusTo !== null ? returnFocusTo : lastControl !== null ? lastControl : Window.activeFocusItem
             stage.active = true
-            stage.forceActiveFocus(Qt.PopupFocusReason)
+            stage.item.forceActiveFocus(Qt.PopupFocusReason)
             // Later: the bindings this change sets off make the sheet first.
             Qt.callLater(focusFirstControl)
         } else {
@@ -110,24 +110,23 @@ Item {
         function onDismissed() { root.dismissRequested() }
     }
 
-    // The dimming and the container, made closed and then bound to `presented`.
-    Loader {
+    // The dimming and the container, made closed and then bound to `presented`; no Loader, whose
+    // own item every presenter would hold from the screen's opening on.
+    OnDemand {
         id: stage
-        anchors.fill: parent
-        // Only while presented: the presenter is no focus scope, so a closed one inside a sheet
-        // would otherwise hold the focus of the sheet around it, where no key reaches a control.
-        focus: root.presented
         active: false
-        sourceComponent: stageComponent
-        onLoaded: item.up = Qt.binding(() => root.presented)
-    }
+        onItemChanged: if (item) item.up = Qt.binding(() => root.presented)
 
-    Component {
-        id: stageComponent
-        Item {
+        // A focus scope that has the focus only while presented: the presenter is none, so a closed
+        // one inside a sheet would otherwise hold the focus of the sheet around it, where no key
+        // reaches a control.
+        FocusScope {
             id: stageItem
             property bool up: false
             readonly property Item sheetItem: loader.item
+
+            anchors.fill: parent
+            focus: root.presented
 
             Rectangle {
                 anchors.fill: parent

@@ -10,7 +10,8 @@ import Norvanta
 //     WaitingCue { Layout.fillWidth: true; changes: view.waitingChanges; where: view.waitingIn
 //                  onClicked: view.showWaitingChanges() }
 // Name its `bar` among the hold's keepers, so that the pointer or the focus on it keeps the hold
-// (and the bar). Once the bar goes with the focus on it, the focus goes back to the control that
+// (and the bar). The bar is made only while something waits (most screens open with nothing
+// waiting, and keep nothing of it until then): `bar` is null meanwhile. Once the bar goes with the focus on it, the focus goes back to the control that
 // had it before the bar, else to the first of `returnTo` that shows.
 // Give `enabled: false` while the screen is covered, so that the key goes to what covers it.
 Item {
@@ -34,14 +35,23 @@ Item {
     readonly property string namedText: where.length > 0 ? changes + " waiting in " + where : ""
     readonly property var labels: [waitingText + " · Show", namedText.length > 0 ? namedText + " · Show" : "",
                                    namedText, countText + " · Show"]
-    // Room for the bar's label: the strip's width less the bar's own padding, symbol and margins.
-    readonly property real labelRoom: width - 2 * Theme.standardPadding - 2 * bar.padding - bar.symbolSize - bar.spacing
-    readonly property alias bar: bar
+    readonly property font labelFont: Qt.font({ family: Theme.fontFamily, pixelSize: Theme.subheadlineSize,
+                                                weight: Font.Medium })
+    // The label's line as its text would lay it out, ink included, measured without making one: the
+    // middle dot of every form may come from a font of another line height than the letters.
+    readonly property var labelLine: TextInk.overhang(labels[0], labelFont, false)
+    // The bar's height, one whichever form the label takes, and whether or not the bar is made: the
+    // strip's room never changes.
+    readonly property real barHeight: Math.max(labelFont.pixelSize, labelLine.lineHeight + labelLine.above + labelLine.below)
+                                      + Theme.controlInset
+    // The bar, while something waits (or while it still has the focus, until the focus is back
+    // where it came from); else null.
+    readonly property Item bar: barMaker.item
     // While the bar has the focus: the control the focus came to it from, where it goes back to.
-    readonly property Item focusReturnsTo: bar.activeFocus ? handback.before : null
+    readonly property Item focusReturnsTo: bar !== null && bar.activeFocus ? handback.before : null
     signal clicked()
 
-    implicitHeight: bar.implicitHeight + 2 * padding
+    implicitHeight: barHeight + 2 * padding
 
     Rectangle {
         id: ground
@@ -50,75 +60,77 @@ Item {
         visible: color.a > 0
     }
 
-    TintedButton {
-        id: bar
-        objectName: "waitingChangesBar"
-        y: root.padding
-        anchors.horizontalCenter: parent.horizontalCenter
-        visible: root.changes > 0
-        text: fullLabel.advanceWidth <= root.labelRoom ? root.labels[0]
-            : namedLabel.text.length > 0 && namedLabel.advanceWidth <= root.labelRoom ? root.labels[1]
-            : bareLabel.text.length > 0 && bareLabel.advanceWidth <= root.labelRoom ? root.labels[2]
-            : root.labels[3]
-        accessibleName: "Show " + root.waitingText
-        symbol: "arrow.clockwise"
-        symbolSize: Theme.subheadlineSize
-        fontSize: Theme.subheadlineSize
-        radius: height / 2
-        verticalPadding: Theme.controlInset / 2
-        // One height whichever form the label takes (the middle dot may come from a font of
-        // another line height), so that the strip's room never changes.
-        implicitHeight: Math.max(symbolSize, lineSample.implicitHeight) + 2 * verticalPadding
-        onClicked: root.clicked()
+    OnDemand {
+        id: barMaker
+        // The bar that goes with the focus on it stays (hidden) until the focus is handed back:
+        // taken out of the window with the focus, it would take the focus with it. (The bar is the
+        // only child of the strip that takes the focus.)
+        active: root.changes > 0 || root.Window.activeFocusItem?.parent === root
 
-        // The tint is translucent: an opaque surface below it keeps what is behind it from showing
-        // through.
-        Rectangle {
-            z: -1
-            anchors.fill: parent
-            radius: bar.radius
-            color: Theme.cardSurface
-            border.width: Theme.outlineWidth
-            border.color: bar.tint
+        TintedButton {
+            id: bar
+            objectName: "waitingChangesBar"
+            // Room for the label: the strip's width less the bar's own padding, symbol and margins.
+            readonly property real labelRoom: root.width - 2 * Theme.standardPadding - 2 * padding - symbolSize - spacing
+            y: root.padding
+            // Cleared as the bar is let go, its parent gone.
+            anchors.horizontalCenter: parent ? parent.horizontalCenter : undefined
+            visible: root.changes > 0
+            text: fullLabel.advanceWidth <= labelRoom ? root.labels[0]
+                : namedLabel.text.length > 0 && namedLabel.advanceWidth <= labelRoom ? root.labels[1]
+                : bareLabel.text.length > 0 && bareLabel.advanceWidth <= labelRoom ? root.labels[2]
+                : root.labels[3]
+            accessibleName: "Show " + root.waitingText
+            symbol: "arrow.clockwise"
+            symbolSize: root.labelFont.pixelSize
+            fontSize: root.labelFont.pixelSize
+            fontWeight: root.labelFont.weight
+            radius: height / 2
+            verticalPadding: Theme.controlInset / 2
+            implicitHeight: root.barHeight
+            onClicked: root.clicked()
+
+            // The tint is translucent: an opaque surface below it keeps what is behind it from
+            // showing through.
+            Rectangle {
+                z: -1
+                anchors.fill: parent
+                radius: bar.radius
+                color: Theme.cardSurface
+                border.width: Theme.outlineWidth
+                border.color: bar.tint
+            }
+
+            TextMetrics {
+                id: fullLabel
+                font: root.labelFont
+                text: root.labels[0]
+            }
+            TextMetrics {
+                id: namedLabel
+                font: root.labelFont
+                text: root.labels[1]
+            }
+            TextMetrics {
+                id: bareLabel
+                font: root.labelFont
+                text: root.labels[2]
+            }
+
+            // Both keys whatever the platform's refresh key is: a sequence named twice would make
+            // the shortcut ambiguous, and it would then do nothing.
+            Shortcut {
+                sequences: ["F5", "Ctrl+R"]
+                enabled: bar.visible && bar.enabled
+                onActivated: root.clicked()
+            }
         }
-    }
-
-    PlainText {
-        id: lineSample
-        visible: false
-        font: fullLabel.font
-        text: root.labels[0]
-    }
-    TextMetrics {
-        id: fullLabel
-        font.family: Theme.fontFamily
-        font.pixelSize: bar.fontSize
-        font.weight: bar.fontWeight
-        text: root.labels[0]
-    }
-    TextMetrics {
-        id: namedLabel
-        font: fullLabel.font
-        text: root.labels[1]
-    }
-    TextMetrics {
-        id: bareLabel
-        font: fullLabel.font
-        text: root.labels[2]
     }
 
     FocusHandback {
         id: handback
-        control: bar
+        control: root.bar
         fallbacks: root.returnTo
         screen: root.Window.contentItem
-    }
-
-    // Both keys whatever the platform's refresh key is: a sequence named twice would make the
-    // shortcut ambiguous, and it would then do nothing.
-    Shortcut {
-        sequences: ["F5", "Ctrl+R"]
-        enabled: bar.visible && bar.enabled
-        onActivated: root.clicked()
     }
 }

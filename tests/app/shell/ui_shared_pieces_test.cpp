@@ -72,8 +72,9 @@ TEST_F(SharedPiecesTest, ASpinnerHidesWhenStoppedAndReturnsWhenStarted) {
     EXPECT_GT(large->implicitWidth(), spinner->implicitWidth());
 }
 
-// A presenter makes its dimming and container only when first presented; that first presentation
-// must still start below the screen and slide up (or, without motion, show at once).
+// A presenter makes its dimming and container (and any item of its own) only when first
+// presented; that first presentation must still start below the screen and slide up (or, without
+// motion, show at once).
 TEST_F(SharedPiecesTest, ASheetIsMadeAtItsFirstPresentationAndSlidesInFromBelow) {
     struct Case {
         const char* name;
@@ -92,6 +93,8 @@ TEST_F(SharedPiecesTest, ASheetIsMadeAtItsFirstPresentationAndSlidesInFromBelow)
         ASSERT_TRUE(presenter);
         EXPECT_FALSE(presenter->findChild<QQuickItem*>(QStringLiteral("sheetContainer")))
             << "made before it was ever presented";
+        // A screen holds several presenters, most never used: a closed one holds no item of its own.
+        EXPECT_TRUE(presenter->childItems().isEmpty()) << "a presenter never presented holds items";
 
         presenter->setProperty("presented", true);
         auto* container = presenter->findChild<QQuickItem*>(QStringLiteral("sheetContainer"));

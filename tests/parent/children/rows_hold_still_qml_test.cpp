@@ -11,6 +11,7 @@
 #include "parent/children/ChildDetailViewModel.h"
 #include "qt/ItemWindow.h"
 
+#include <QPointer>
 #include <QQuickItem>
 #include <QRectF>
 #include <QSize>
@@ -764,7 +765,8 @@ TEST_F(RowsHoldStillTest, ThePointerHoldsOnTheRowsNotOnItsWayAndTheScreenSaysWha
     arrived.insert(arrived.begin(), "tiktok.com");
     poll(entries(arrived, false, 1000));
     EXPECT_EQ(keysOf(view->recentLogs()), shownBefore) << "a visit moved the rows under the pointer";
-    QQuickItem* bar = harness.findVisible("waitingChangesBar");
+    // Guarded: the bar goes once nothing waits.
+    QPointer<QQuickItem> bar = harness.findVisible("waitingChangesBar");
     ASSERT_TRUE(bar) << "nothing says that a visit waits";
     EXPECT_EQ(bar->property("accessibleName").toString(), QStringLiteral("Show 1 change waiting in Recent Activity"));
 
@@ -774,7 +776,7 @@ TEST_F(RowsHoldStillTest, ThePointerHoldsOnTheRowsNotOnItsWayAndTheScreenSaysWha
     press(barAt);
     release(barAt);
     EXPECT_EQ(keysOf(view->recentLogs()), arrived) << "the click brought nothing in";
-    EXPECT_FALSE(bar->isVisible()) << "the bar stays with nothing waiting";
+    EXPECT_FALSE(bar && bar->isVisible()) << "the bar stays with nothing waiting";
 }
 
 // A row focused by Tab holds its own list, not the devices above it; the screen says what waits,
@@ -949,7 +951,8 @@ TEST_P(WaitingBarFocusTest, WhatWaitsComesInWithTheFocusBackWhereItCameFrom) {
     QQuickItem* before = reach("deleteChildButton");
     ASSERT_TRUE(before);
     const qreal beforeAt = before->mapToScene(QPointF(0, 0)).y();
-    QQuickItem* bar = harness.find("waitingChangesBar");
+    // Guarded: the bar goes once nothing waits.
+    QPointer<QQuickItem> bar = harness.find("waitingChangesBar");
     EXPECT_TRUE(bar->isVisible()) << "the bar went as Tab reached it";
     EXPECT_EQ(keysOf(view->deviceRows()), (std::vector<std::string>{"d-1", "d-2"}))
         << "the lists let go as the bar took the focus";
@@ -959,7 +962,7 @@ TEST_P(WaitingBarFocusTest, WhatWaitsComesInWithTheFocusBackWhereItCameFrom) {
     const bool away = std::string(GetParam().name) == "ByItselfWhileAway";
     EXPECT_EQ(keysOf(view->deviceRows()),
               away ? devicesWhileAway : (std::vector<std::string>{"d-1", "d-2", "d-3"}));
-    EXPECT_FALSE(bar->isVisible()) << "the bar stays with nothing waiting";
+    EXPECT_FALSE(bar && bar->isVisible()) << "the bar stays with nothing waiting";
     EXPECT_EQ(harness.focused().toStdString(), "deleteChildButton");
     if (!away) {
         EXPECT_EQ(before->mapToScene(QPointF(0, 0)).y(), beforeAt) << "what was in view moved";
