@@ -35,6 +35,8 @@ norvanta_app_files(
     OpenThing.h
     RelativeTimeTick.cpp
     RelativeTimeTick.h
+    RowsExtent.cpp
+    RowsExtent.h
     ScenePlacement.cpp
     ScenePlacement.h
     ShadowBox.cpp
