@@ -14,6 +14,7 @@ norvanta_add_screen_tests(app_shell_tests shell
   ui_list_hold_test.cpp
   ui_plain_text_test.cpp
   ui_relative_time_tick_test.cpp
+  ui_rows_view_varied_test.cpp
   ui_shadow_box_test.cpp
   ui_shadow_box_window_test.cpp
   ImageDifference.h

@@ -2,6 +2,7 @@
 
 #include "app/ui/FocusReturn.h"
 #include "app/ui/FocusReveal.h"
+#include "app/ui/RowsExtent.h"
 #include "app/ui/ViewTabOrder.h"
 
 #include <QKeyEvent>
@@ -56,6 +57,12 @@ void ListKeys::setScroller(QQuickItem* scroller) {
     emit scrollerChanged();
 }
 
+void ListKeys::setExtent(RowsExtent* extent) {
+    if (extent == extent_) return;
+    extent_ = extent;
+    emit extentChanged();
+}
+
 void ListKeys::watchKeys() {
     if (watched_) watched_->removeEventFilter(this);
     watched_ = view_ && isRepeater(view_) ? view_->parentItem() : view_.data();
@@ -94,10 +101,13 @@ bool ListKeys::press(const QKeyEvent& key) {
         if (!scroll || !row) return true;
         const int step = code == Qt::Key_PageDown ? 1 : -1;
         const qreal height = scroll->height();
-        const qreal wanted = contentY(row) + step * height;
         scrollTo(scroll->property("contentY").toReal() + step * height);
+        const qreal scrolled = scroll->property("contentY").toReal();
+        // The row's place before the layout, moved as far as the layout moved the scroll view to
+        // keep the rows it shows in place (the guess for the rows above them changed).
+        const qreal wanted = contentY(row) + step * height;
         layOut();
-        int target = rowAtY(wanted);
+        int target = rowAtY(wanted + scroll->property("contentY").toReal() - scrolled);
         if (target < 0 || (target - current) * step <= 0) target = current + step;
         moveTo(target, step);
     }
@@ -205,7 +215,11 @@ void ListKeys::scrollTo(qreal y) {
 }
 
 void ListKeys::layOut() {
-    if (!isRepeater(view_)) QMetaObject::invokeMethod(view_, "forceLayout");
+    if (extent_) {
+        extent_->layOut();
+    } else if (!isRepeater(view_)) {
+        QMetaObject::invokeMethod(view_, "forceLayout");
+    }
 }
 
 void ListKeys::moveTo(int index, int step) {

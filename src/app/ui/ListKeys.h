@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/ui/RowsExtent.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QQuickItem>
@@ -19,7 +21,9 @@ namespace norvanta::app {
 //     Repeater { id: members; ... }
 //     ListKeys { view: members }
 // `view` is a ListView or a Repeater; `scroller` the scroll view that shows the list (the view
-// itself for a list that scrolls on its own), by default the nearest one that holds the view.
+// itself for a list that scrolls on its own), by default the nearest one that holds the view;
+// `extent` what takes the height of a list laid out at its full height (RowsView's), laid out with
+// it: the scroll view's content then has the list's new height before a row is scrolled into view.
 //
 // A key moves only when it reaches the list unaccepted: a control that uses it (a text field's Home,
 // an open strip's arrows) keeps it. A list view makes only the rows near what its scroll view shows:
@@ -30,6 +34,7 @@ class ListKeys : public QObject {
     QML_ELEMENT
     Q_PROPERTY(QQuickItem* view READ view WRITE setView NOTIFY viewChanged)
     Q_PROPERTY(QQuickItem* scroller READ scroller WRITE setScroller NOTIFY scrollerChanged)
+    Q_PROPERTY(norvanta::app::RowsExtent* extent READ extent WRITE setExtent NOTIFY extentChanged)
 
 public:
     using QObject::QObject;
@@ -39,10 +44,13 @@ public:
     // The scroll view set, else the one found (see above).
     QQuickItem* scroller() const;
     void setScroller(QQuickItem* scroller);
+    RowsExtent* extent() const { return extent_; }
+    void setExtent(RowsExtent* extent);
 
 signals:
     void viewChanged();
     void scrollerChanged();
+    void extentChanged();
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -67,6 +75,7 @@ private:
 
     QPointer<QQuickItem> view_;
     QPointer<QQuickItem> scroller_;
+    QPointer<RowsExtent> extent_;
     QPointer<QQuickItem> watched_;
 };
 

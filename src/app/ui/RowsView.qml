@@ -28,7 +28,10 @@ Item {
 
     function itemAt(index) { return list.itemAtIndex(index) }
 
-    implicitHeight: list.count > 0 ? list.contentHeight : 0
+    // The list's height, taken between its layouts (rows of different heights change the view's
+    // guess of the rows not made as it makes and lets go of rows).
+    implicitHeight: extent.extent
+    RowsExtent { id: extent; view: list; flickable: root.flickable }
 
     // The part of the rows that the scroll view shows, widened by `reach`: the view makes the rows
     // there (through display margins, negative where rows lie out of sight; its own height is the
@@ -51,7 +54,7 @@ Item {
         }
         list.displayMarginBeginning = -from
         list.displayMarginEnd = to - height
-        Qt.callLater(list.forceLayout)
+        Qt.callLater(extent.layOut)
     }
 
     // Whatever moves the rows against the scroll view: its scrolling and size, this item's size and
@@ -90,7 +93,7 @@ Item {
     // row made again above the others (scrolled back to) is put back in its place.
     ViewTabOrder { view: list }
     // Up, Down, Page Up, Page Down, Home and End go from row to row, over rows not made yet.
-    ListKeys { view: list; scroller: root.flickable }
+    ListKeys { view: list; scroller: root.flickable; extent: extent }
 
     Connections {
         target: root.model
@@ -115,11 +118,11 @@ Item {
         function onModelReset() { Qt.callLater(root.added, 0) }
         // The view lays its rows out once a frame; the rows that a change brings stand at once, so
         // that what acts on them before the next frame (a key, a focus move) finds them.
-        function onRowsMoved() { Qt.callLater(list.forceLayout) }
+        function onRowsMoved() { Qt.callLater(extent.layOut) }
     }
-    function layoutNow() { list.forceLayout() }
+    function layoutNow() { extent.layOut() }
     function added(index) {
-        list.forceLayout()
+        extent.layOut()
         itemAdded(index, list.itemAtIndex(index))
     }
 

@@ -37,6 +37,8 @@ norvanta_app_files(
     RelativeTimeTick.h
     RowRemovalFocus.cpp
     RowRemovalFocus.h
+    RowsExtent.cpp
+    RowsExtent.h
     ScenePlacement.cpp
     ScenePlacement.h
     ShadowBox.cpp
