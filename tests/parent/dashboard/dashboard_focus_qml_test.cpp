@@ -293,6 +293,15 @@ TEST_P(GoneCardFocus, TheRefreshThatTakesTheFocusedCardAwayGivesTheFocusOn) {
     QQuickItem* landing = ui.findVisible(c.focusedIn);
     ASSERT_TRUE(landing) << c.focusedIn;
     EXPECT_EQ(ui.window.activeFocusItem(), landing) << "the focus is on " << ui.focused().toStdString();
+    if (c.scrolledToTheEnd) {
+        // The card that took the focus stands whole in the list's view.
+        QQuickItem* list = ui.find("dashboardList");
+        ASSERT_TRUE(list);
+        const QRectF shown = list->mapRectToScene(QRectF(0, 0, list->width(), list->height()));
+        const QRectF card = landing->mapRectToScene(QRectF(0, 0, landing->width(), landing->height()));
+        EXPECT_TRUE(shown.contains(card)) << c.focusedIn << " stands at y " << card.top() << ".." << card.bottom()
+                                          << ", the list shows " << shown.top() << ".." << shown.bottom();
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
