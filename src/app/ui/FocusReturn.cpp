@@ -1,5 +1,7 @@
 #include "app/ui/FocusReturn.h"
 
+#include "app/ui/RowItems.h"
+
 #include <QQuickWindow>
 
 #include <algorithm>
@@ -7,8 +9,6 @@
 namespace norvanta::app {
 
 namespace {
-
-QQuickItem* itemOf(const QJSValue& value) { return qobject_cast<QQuickItem*>(value.toQObject()); }
 
 bool containsItem(const QQuickItem* outer, const QQuickItem* item) {
     if (outer == nullptr) return false;

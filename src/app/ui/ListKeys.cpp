@@ -2,6 +2,7 @@
 
 #include "app/ui/FocusReturn.h"
 #include "app/ui/FocusReveal.h"
+#include "app/ui/RowItems.h"
 #include "app/ui/RowsExtent.h"
 #include "app/ui/ViewTabOrder.h"
 
@@ -23,7 +24,6 @@ constexpr int makePasses = 4;
 // ListView.Contain: scrolled just enough to show the whole row.
 constexpr int positionContain = 4;
 
-bool isRepeater(const QQuickItem* view) { return view->inherits("QQuickRepeater"); }
 
 bool isFlickable(const QQuickItem* item) {
     return item->property("flickableDirection").isValid() && item->property("contentItem").value<QQuickItem*>();
@@ -134,12 +134,7 @@ int ListKeys::focusedRow() const {
     return -1;
 }
 
-QQuickItem* ListKeys::rowAt(int index) const {
-    QQuickItem* row = nullptr;
-    const char* const method = isRepeater(view_) ? "itemAt" : "itemAtIndex";
-    QMetaObject::invokeMethod(view_, method, Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, index));
-    return row;
-}
+QQuickItem* ListKeys::rowAt(int index) const { return rowItemAt(view_, index); }
 
 QQuickItem* ListKeys::makeRow(int index) {
     QQuickItem* const scroll = scroller();

@@ -1,6 +1,7 @@
 #include "app/ui/RowRemovalFocus.h"
 
 #include "app/ui/FocusReturn.h"
+#include "app/ui/RowItems.h"
 
 #include <QAbstractItemModel>
 #include <QQuickWindow>
@@ -14,17 +15,7 @@ namespace {
 // ListView.Contain: scrolled just enough to show the whole row.
 constexpr int positionContain = 4;
 
-bool isRepeater(const QQuickItem* rows) { return rows->inherits("QQuickRepeater"); }
-
-QQuickItem* itemOf(const QJSValue& value) { return qobject_cast<QQuickItem*>(value.toQObject()); }
-
 QString keyOf(const QQuickItem* row) { return row->property("rowKey").toString(); }
-
-QQuickItem* itemAtIndex(QQuickItem* view, int index) {
-    QQuickItem* row = nullptr;
-    if (view != nullptr) QMetaObject::invokeMethod(view, "itemAtIndex", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, index));
-    return row;
-}
 
 }  // namespace
 
@@ -67,17 +58,13 @@ QStringList RowRemovalFocus::keyList() const { return keys_.toStringList(); }
 QQuickItem* RowRemovalFocus::rowAt(int index) const {
     if (!rows_) return nullptr;
     if (lazy()) {
-        if (QQuickItem* row = itemAtIndex(rows_, index)) return row;
+        if (QQuickItem* row = rowItemAt(rows_, index)) return row;
         return index == rows_->property("currentIndex").toInt() ? rows_->property("currentItem").value<QQuickItem*>()
                                                                  : nullptr;
     }
-    if (isRepeater(rows_)) {
-        QQuickItem* row = nullptr;
-        QMetaObject::invokeMethod(rows_, "itemAt", Q_RETURN_ARG(QQuickItem*, row), Q_ARG(int, index));
-        return row;
-    }
+    if (isRepeater(rows_)) return rowItemAt(rows_, index);
     // A RowsView: the rows of the view inside it.
-    return itemAtIndex(rows_->property("view").value<QQuickItem*>(), index);
+    return rowItemAt(rows_->property("view").value<QQuickItem*>(), index);
 }
 
 QStringList RowRemovalFocus::keysAround(int next, int previous, const QQuickItem* gone) const {
@@ -129,7 +116,7 @@ QList<QQuickItem*> RowRemovalFocus::candidateRows() const {
     if (first == candidateKeys_.end()) return found;
     const int index = int(keys.indexOf(*first));
     QMetaObject::invokeMethod(rows_, "positionViewAtIndex", Q_ARG(int, index), Q_ARG(int, positionContain));
-    found.append(itemAtIndex(rows_, index));
+    found.append(rowItemAt(rows_, index));
     return found;
 }
 

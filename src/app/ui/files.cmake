@@ -36,6 +36,7 @@ norvanta_app_files(
     RelativeTimeTick.cpp
     RelativeTimeTick.h
     RowRemovalFocus.cpp
+    RowItems.h
     RowRemovalFocus.h
     RowsExtent.cpp
     RowsExtent.h
