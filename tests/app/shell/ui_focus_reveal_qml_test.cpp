@@ -8,6 +8,7 @@
 
 #include "app/QmlModule.h"
 #include "qt/ItemWindow.h"
+#include "qt/RowsScene.h"
 
 #include <QCoreApplication>
 #include <QQuickItem>
@@ -64,34 +65,7 @@ Item {
 
 // The rows of a list among other content in a screen's scroll view, which makes only the rows near
 // what the scroll view shows.
-std::string rowsInScrollView() {
-    std::ostringstream qml;
-    qml << R"(
-import QtQuick
-import Norvanta
-Flickable {
-    id: scroller
-    objectName: "view"
-    width: )" << windowWidth << "; height: " << windowHeight << R"(
-    contentWidth: width
-    contentHeight: column.height
-    Column {
-        id: column
-        width: scroller.width
-        Pressable { objectName: "first"; width: scroller.width; height: 40; accessibleName: "First" }
-        RowsView {
-            width: scroller.width
-            flickable: scroller
-            model: ListModel { id: rows }
-            delegate: )" << row(0) << R"(
-        }
-        Pressable { objectName: "last"; width: scroller.width; height: 40; accessibleName: "Last" }
-    }
-    Component.onCompleted: { for (let i = 0; i < 1000; ++i) rows.append({}) }
-}
-)";
-    return qml.str();
-}
+std::string rowsInScrollView() { return test::rowsInScrollView(windowWidth, windowHeight, "", row(0)); }
 
 struct Jump {
     const char* name;

@@ -8,6 +8,7 @@
 #include "Patience.h"
 #include "app/QmlModule.h"
 #include "doubles/QtWarningCapture.h"
+#include "qt/RowsScene.h"
 
 #include <QCoreApplication>
 #include <QQmlComponent>
@@ -34,40 +35,10 @@ constexpr int rowCount = 1000;
 // A thousand rows from 28 px up to 28 + 12 × `step` px in no order, among a control above them and
 // one below them in the scroll view.
 std::string screen(int step) {
-    std::ostringstream qml;
-    qml << R"(
-import QtQuick
-import Norvanta
-Flickable {
-    id: scroller
-    objectName: "view"
-    width: )" << windowWidth << "; height: " << windowHeight << R"(
-    contentWidth: width
-    contentHeight: column.height
-    Column {
-        id: column
-        width: scroller.width
-        Pressable { objectName: "first"; width: scroller.width; height: 40; accessibleName: "First" }
-        RowsView {
-            width: scroller.width
-            flickable: scroller
-            spacing: 2
-            model: ListModel { id: rows }
-            delegate: Pressable {
-                objectName: "row_" + index
-                width: scroller.width
-                height: 28 + (index * 37 % 13) * )"
-        << step << R"(
-                accessibleName: "Row " + index
-            }
-        }
-        Pressable { objectName: "last"; width: scroller.width; height: 40; accessibleName: "Last" }
-    }
-    Component.onCompleted: { for (let i = 0; i < )"
-        << rowCount << R"(; ++i) rows.append({}) }
-}
-)";
-    return qml.str();
+    return test::rowsInScrollView(windowWidth, windowHeight, "spacing: 2",
+                                  "Pressable { objectName: 'row_' + index; width: scroller.width; height: 28 + (index * 37 % 13) * " +
+                                      std::to_string(step) + "; accessibleName: 'Row ' + index }",
+                                  rowCount);
 }
 
 struct Press {
